@@ -1,0 +1,59 @@
+#pragma once
+
+// Log sinks. The OS singleton owns exactly one `CompositeLogger`, which fans out to
+// the loggers added to it; the line printers reach it through the OS print
+// operations and the error printers through its error operation.
+//
+// Whether a logger writes at all is decided per call by `print_to_stdout` (output
+// lines) and `print_error_messages` (error lines). Loggers take no lock: they are
+// called from any thread that prints, so concurrent lines may interleave.
+
+#include "core/error/error_macros.h"
+#include "core/templates/vector.h"
+
+#include <cstdarg>
+
+// Flush standard output after every output line; set by start-up from the project.
+extern bool flush_stdout_on_print;
+
+class Logger {
+protected:
+	// True when lines of this side (error or output) may be written now.
+	static bool should_log(bool p_err);
+
+public:
+	virtual void log_formatted(const char *p_format, va_list p_list, bool p_err)
+			__attribute__((format(printf, 2, 0))) = 0;
+	// Writes the type label with the shown text (the message, or the error text when
+	// the message is null or empty), then the "   at:" line.
+	virtual void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
+						   const char *p_rationale, bool p_editor_notify, ErrorType p_type);
+
+	// Writes an error line when error messages are enabled.
+	void log_formatted_error(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
+
+	virtual ~Logger() = default;
+};
+
+// The process's standard output and error streams.
+class StdLogger : public Logger {
+public:
+	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
+};
+
+// Forwards every line and report to its loggers in the order they were added. It
+// owns them and destroys them with itself.
+class CompositeLogger : public Logger {
+	Vector<Logger *> loggers;
+
+public:
+	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
+	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale,
+				   bool p_editor_notify, ErrorType p_type) override;
+
+	// Takes ownership of p_logger.
+	void add_logger(Logger *p_logger);
+
+	explicit CompositeLogger(const Vector<Logger *> &p_loggers);
+	~CompositeLogger() override;
+};

@@ -1,0 +1,123 @@
+#include "core/string/grisu2.h"
+
+#include "core/string/grisu2_cached_powers.h"
+
+#include <cstring>
+
+namespace {
+
+// A value f * 2^e with a 64-bit significand.
+struct DiyFp {
+	uint64_t f;
+	int e;
+};
+
+constexpr uint64_t HIDDEN_BIT = uint64_t(1) << 52;
+constexpr uint64_t FRACTION_MASK = HIDDEN_BIT - 1;
+constexpr uint64_t TOP_BIT = uint64_t(1) << 63;
+
+DiyFp normalize(DiyFp p_value) {
+	while (!(p_value.f & TOP_BIT)) {
+		p_value.f <<= 1;
+		p_value.e--;
+	}
+	return p_value;
+}
+
+// Upper 64 bits of the 128-bit product, rounded half up.
+DiyFp multiply(const DiyFp &p_a, const DiyFp &p_b) {
+	const uint64_t mask = 0xFFFFFFFFu;
+	const uint64_t a = p_a.f >> 32, b = p_a.f & mask;
+	const uint64_t c = p_b.f >> 32, d = p_b.f & mask;
+	const uint64_t ac = a * c, bc = b * c, ad = a * d, bd = b * d;
+	uint64_t middle = (bd >> 32) + (ad & mask) + (bc & mask);
+	middle += uint64_t(1) << 31;
+	return {ac + (ad >> 32) + (bc >> 32) + (middle >> 32), p_a.e + p_b.e + 64};
+}
+
+// The cached power c = 10^q with c * m+ landing in the exponent window.
+const Grisu2CachedPower &cached_power_for(int p_binary_exponent) {
+	const int f = -61 - p_binary_exponent;
+	const int k = f * 78913 / (1 << 18) + (f > 0 ? 1 : 0);
+	return GRISU2_CACHED_POWERS[(k + 307) / GRISU2_CACHED_POWER_EXPONENT_STEP];
+}
+
+void round_last_digit(char *p_digits, int p_count, uint64_t p_delta, uint64_t p_rest, uint64_t p_ten, uint64_t p_dist) {
+	while (p_rest < p_dist && p_delta - p_rest >= p_ten &&
+		   (p_rest + p_ten < p_dist || p_dist - p_rest > p_rest + p_ten - p_dist)) {
+		p_digits[p_count - 1]--;
+		p_rest += p_ten;
+	}
+}
+
+// Number of decimal digits of p_value and the largest power of ten not above it.
+int integer_digit_count(uint32_t p_value, uint32_t *r_power) {
+	uint32_t power = 1000000000u;
+	int count = 10;
+	while (power > p_value && power > 1) {
+		power /= 10;
+		count--;
+	}
+	*r_power = power;
+	return count;
+}
+
+int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, char *r_digits, int *r_exponent) {
+	const int shift = -p_upper.e;
+	const uint64_t one = uint64_t(1) << shift;
+	uint64_t dist = p_upper.f - p_w.f;
+	uint32_t p1 = uint32_t(p_upper.f >> shift);
+	uint64_t p2 = p_upper.f & (one - 1);
+	uint32_t power;
+	int left = integer_digit_count(p1, &power);
+	int count = 0;
+	while (left > 0) {
+		r_digits[count++] = char('0' + p1 / power);
+		p1 %= power;
+		left--;
+		const uint64_t rest = (uint64_t(p1) << shift) + p2;
+		if (rest <= p_delta) {
+			*r_exponent += left;
+			round_last_digit(r_digits, count, p_delta, rest, uint64_t(power) << shift, dist);
+			return count;
+		}
+		power /= 10;
+	}
+	int fraction_digits = 0;
+	do {
+		p2 *= 10;
+		p_delta *= 10;
+		dist *= 10;
+		r_digits[count++] = char('0' + (p2 >> shift));
+		p2 &= one - 1;
+		fraction_digits++;
+	} while (p2 > p_delta);
+	*r_exponent -= fraction_digits;
+	round_last_digit(r_digits, count, p_delta, p2, one, dist);
+	return count;
+}
+
+} // namespace
+
+int grisu2_digits(double p_value, char *r_digits, int *r_exponent) {
+	uint64_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	const uint64_t fraction = bits & FRACTION_MASK;
+	const int biased = int((bits >> 52) & 0x7FF);
+	const DiyFp v = biased != 0 ? DiyFp{fraction + HIDDEN_BIT, biased - 1075} : DiyFp{fraction, -1074};
+
+	const DiyFp upper = normalize({(v.f << 1) + 1, v.e - 1});
+	DiyFp lower = (fraction == 0 && biased > 1) ? DiyFp{(v.f << 2) - 1, v.e - 2} : DiyFp{(v.f << 1) - 1, v.e - 1};
+	lower.f <<= lower.e - upper.e;
+	lower.e = upper.e;
+
+	const Grisu2CachedPower &power = cached_power_for(upper.e);
+	const DiyFp c = {power.significand, power.binary_exponent};
+	const DiyFp w = multiply(normalize(v), c);
+	DiyFp w_upper = multiply(upper, c);
+	DiyFp w_lower = multiply(lower, c);
+	w_lower.f++;
+	w_upper.f--;
+	*r_exponent = -power.decimal_exponent;
+	return generate_digits(w, w_upper, w_upper.f - w_lower.f, r_digits, r_exponent);
+}

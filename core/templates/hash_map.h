@@ -1,0 +1,403 @@
+#pragma once
+
+// HashMap: open addressing with robin-hood probing over prime capacities, with
+// every key-value pair in its own element. The elements also form a doubly
+// linked list in insertion order, which is the iteration order. A pair's address
+// stays valid until it is erased; growth moves only the slot arrays.
+//
+// Capacity never shrinks; erasure shifts the following entries back instead of
+// leaving tombstones. A map is not thread-safe.
+//
+// Running out of memory refuses the insertion (the allocator has reported it)
+// and leaves the map as it was.
+
+#include "core/error/error_macros.h"
+#include "core/os/memory.h"
+#include "core/templates/hashfuncs.h"
+#include "core/typedefs.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+template <typename TKey, typename TValue>
+struct KeyValue {
+	const TKey key;
+	TValue value;
+
+	KeyValue(const TKey &p_key, const TValue &p_value) :
+			key(p_key), value(p_value) {}
+};
+
+template <typename TKey, typename TValue>
+struct HashMapElement {
+	HashMapElement *next = nullptr;
+	HashMapElement *prev = nullptr;
+	KeyValue<TKey, TValue> data;
+
+	HashMapElement(const TKey &p_key, const TValue &p_value) :
+			data(p_key, p_value) {}
+};
+
+template <typename TKey, typename TValue, typename Hasher = HashMapHasherDefault,
+		typename Comparator = HashMapComparatorDefault<TKey>,
+		typename Allocator = DefaultTypedAllocator<HashMapElement<TKey, TValue>>>
+class HashMap {
+public:
+	using Element = HashMapElement<TKey, TValue>;
+
+	static constexpr uint32_t MIN_CAPACITY_INDEX = 2;
+	static constexpr float MAX_OCCUPANCY = 0.75;
+	static constexpr uint32_t EMPTY_HASH = 0;
+
+	template <typename E, typename KV>
+	class IteratorBase {
+		E *element;
+
+	public:
+		explicit IteratorBase(E *p_element) :
+				element(p_element) {}
+		KV &operator*() const { return element->data; }
+		KV *operator->() const { return &element->data; }
+		IteratorBase &operator++() {
+			element = element->next;
+			return *this;
+		}
+		IteratorBase &operator--() {
+			element = element->prev;
+			return *this;
+		}
+		bool operator==(const IteratorBase &p_other) const { return element == p_other.element; }
+		bool operator!=(const IteratorBase &p_other) const { return element != p_other.element; }
+		explicit operator bool() const { return element != nullptr; }
+	};
+	using Iterator = IteratorBase<Element, KeyValue<TKey, TValue>>;
+	using ConstIterator = IteratorBase<const Element, const KeyValue<TKey, TValue>>;
+
+private:
+	Allocator element_alloc;
+	Element **elements = nullptr;
+	uint32_t *hashes = nullptr;
+	Element *head_element = nullptr;
+	Element *tail_element = nullptr;
+	uint32_t _capacity_idx = MIN_CAPACITY_INDEX;
+	uint32_t num_elements = 0;
+
+	static uint32_t _hash(const TKey &p_key) {
+		const uint32_t hash = Hasher::hash(p_key);
+		return hash == EMPTY_HASH ? EMPTY_HASH + 1 : hash;
+	}
+	uint32_t _capacity() const { return hash_table_size_primes[_capacity_idx]; }
+	uint32_t _home(uint32_t p_hash) const {
+		return fastmod(p_hash, hash_table_size_primes_inv.values[_capacity_idx], _capacity());
+	}
+	uint32_t _next(uint32_t p_pos) const { return p_pos + 1 == _capacity() ? 0 : p_pos + 1; }
+	// Distance of slot p_pos from the home slot of the hash stored there.
+	uint32_t _probe_length(uint32_t p_pos) const {
+		const uint32_t home = _home(hashes[p_pos]);
+		return p_pos >= home ? p_pos - home : p_pos + _capacity() - home;
+	}
+
+	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const;
+	void _place(uint32_t p_hash, Element *p_element);
+	bool _resize_and_rehash(uint32_t p_capacity_index);
+	Element *_insert_new(const TKey &p_key, const TValue &p_value);
+	void _free_elements();
+
+public:
+	uint32_t size() const { return num_elements; }
+	bool is_empty() const { return num_elements == 0; }
+	uint32_t get_capacity() const { return _capacity(); }
+
+	Iterator insert(const TKey &p_key, const TValue &p_value);
+	bool erase(const TKey &p_key);
+	void reserve(uint32_t p_new_capacity);
+	// Drops every pair and keeps the slot arrays and the capacity.
+	void clear();
+
+	bool has(const TKey &p_key) const {
+		uint32_t pos = 0;
+		return _lookup_pos(p_key, pos);
+	}
+	TValue *getptr(const TKey &p_key) {
+		uint32_t pos = 0;
+		return _lookup_pos(p_key, pos) ? &elements[pos]->data.value : nullptr;
+	}
+	const TValue *getptr(const TKey &p_key) const { return const_cast<HashMap *>(this)->getptr(p_key); }
+	TValue &get(const TKey &p_key) {
+		uint32_t pos = 0;
+		const bool exists = _lookup_pos(p_key, pos);
+		CRASH_COND_MSG(!exists, "HashMap key not found.");
+		return elements[pos]->data.value;
+	}
+	const TValue &get(const TKey &p_key) const { return const_cast<HashMap *>(this)->get(p_key); }
+	// Inserts a default value for an absent key.
+	TValue &operator[](const TKey &p_key);
+	const TValue &operator[](const TKey &p_key) const {
+		uint32_t pos = 0;
+		const bool exists = _lookup_pos(p_key, pos);
+		CRASH_COND(!exists);
+		return elements[pos]->data.value;
+	}
+
+	Iterator find(const TKey &p_key) {
+		uint32_t pos = 0;
+		return Iterator(_lookup_pos(p_key, pos) ? elements[pos] : nullptr);
+	}
+	ConstIterator find(const TKey &p_key) const {
+		uint32_t pos = 0;
+		return ConstIterator(_lookup_pos(p_key, pos) ? elements[pos] : nullptr);
+	}
+	Iterator begin() { return Iterator(head_element); }
+	Iterator end() { return Iterator(nullptr); }
+	ConstIterator begin() const { return ConstIterator(head_element); }
+	ConstIterator end() const { return ConstIterator(nullptr); }
+
+	HashMap() = default;
+	HashMap(const HashMap &p_other) { *this = p_other; }
+	HashMap &operator=(const HashMap &p_other);
+	// Moving hands the elements over, which only a stateless allocator allows.
+	HashMap(HashMap &&p_other)
+		requires std::is_empty_v<Allocator>;
+	~HashMap();
+};
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+	if (elements == nullptr || num_elements == 0) {
+		return false;
+	}
+	const uint32_t hash = _hash(p_key);
+	uint32_t pos = _home(hash);
+	uint32_t distance = 0;
+	while (hashes[pos] != EMPTY_HASH && distance <= _probe_length(pos)) {
+		if (hashes[pos] == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
+			r_pos = pos;
+			return true;
+		}
+		pos = _next(pos);
+		distance++;
+	}
+	return false;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_place(uint32_t p_hash, Element *p_element) {
+	uint32_t pos = _home(p_hash);
+	uint32_t distance = 0;
+	while (hashes[pos] != EMPTY_HASH) {
+		const uint32_t resident_distance = _probe_length(pos);
+		if (resident_distance < distance) {
+			// Robin hood: the entry further from home takes the slot; carry on with the resident.
+			const uint32_t hash = hashes[pos];
+			Element *element = elements[pos];
+			hashes[pos] = p_hash;
+			elements[pos] = p_element;
+			p_hash = hash;
+			p_element = element;
+			distance = resident_distance;
+		}
+		pos = _next(pos);
+		distance++;
+	}
+	hashes[pos] = p_hash;
+	elements[pos] = p_element;
+	num_elements++;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_resize_and_rehash(uint32_t p_capacity_index) {
+	const uint32_t new_idx = MAX(p_capacity_index, MIN_CAPACITY_INDEX);
+	const size_t new_capacity = hash_table_size_primes[new_idx];
+	uint32_t *new_hashes = static_cast<uint32_t *>(Memory::alloc_static_zeroed(new_capacity * sizeof(uint32_t)));
+	Element **new_elements =
+			new_hashes ? static_cast<Element **>(Memory::alloc_static(new_capacity * sizeof(Element *))) : nullptr;
+	if (!new_elements) {
+		if (new_hashes) {
+			Memory::free_static(new_hashes);
+		}
+		return false;
+	}
+	const uint32_t old_capacity = _capacity();
+	uint32_t *old_hashes = hashes;
+	Element **old_elements = elements;
+	_capacity_idx = new_idx;
+	hashes = new_hashes;
+	elements = new_elements;
+	num_elements = 0;
+	if (old_hashes == nullptr) {
+		return true;
+	}
+	for (uint32_t i = 0; i < old_capacity; i++) {
+		if (old_hashes[i] != EMPTY_HASH) {
+			_place(old_hashes[i], old_elements[i]);
+		}
+	}
+	Memory::free_static(old_hashes);
+	Memory::free_static(old_elements);
+	return true;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Element *
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(const TKey &p_key, const TValue &p_value) {
+	if (elements == nullptr && !_resize_and_rehash(_capacity_idx)) {
+		return nullptr;
+	}
+	if (float(num_elements + 1) > float(_capacity()) * MAX_OCCUPANCY) {
+		ERR_FAIL_COND_V_MSG(_capacity_idx + 1 == HASH_TABLE_SIZE_MAX, nullptr,
+				"Hash table maximum capacity reached, aborting insertion.");
+		if (!_resize_and_rehash(_capacity_idx + 1)) {
+			return nullptr;
+		}
+	}
+	Element *element = element_alloc.alloc(p_key, p_value);
+	if (!element) {
+		return nullptr;
+	}
+	if (tail_element) {
+		tail_element->next = element;
+		element->prev = tail_element;
+	} else {
+		head_element = element;
+	}
+	tail_element = element;
+	_place(_hash(p_key), element);
+	return element;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Iterator
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::insert(const TKey &p_key, const TValue &p_value) {
+	uint32_t pos = 0;
+	if (_lookup_pos(p_key, pos)) {
+		elements[pos]->data.value = p_value;
+		return Iterator(elements[pos]);
+	}
+	return Iterator(_insert_new(p_key, p_value));
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+TValue &HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator[](const TKey &p_key) {
+	uint32_t pos = 0;
+	if (_lookup_pos(p_key, pos)) {
+		return elements[pos]->data.value;
+	}
+	Element *element = _insert_new(p_key, TValue());
+	// A refused insertion leaves no value to refer to.
+	CRASH_COND_MSG(!element, "HashMap could not insert the key.");
+	return element->data.value;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::erase(const TKey &p_key) {
+	uint32_t pos = 0;
+	if (!_lookup_pos(p_key, pos)) {
+		return false;
+	}
+	Element *element = elements[pos];
+	for (uint32_t next = _next(pos); hashes[next] != EMPTY_HASH && _probe_length(next) != 0; next = _next(next)) {
+		hashes[pos] = hashes[next];
+		elements[pos] = elements[next];
+		pos = next;
+	}
+	hashes[pos] = EMPTY_HASH;
+	elements[pos] = nullptr;
+	if (head_element == element) {
+		head_element = element->next;
+	}
+	if (tail_element == element) {
+		tail_element = element->prev;
+	}
+	if (element->prev) {
+		element->prev->next = element->next;
+	}
+	if (element->next) {
+		element->next->prev = element->prev;
+	}
+	element_alloc.free(element);
+	num_elements--;
+	return true;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::reserve(uint32_t p_new_capacity) {
+	uint32_t new_idx = _capacity_idx;
+	while (hash_table_size_primes[new_idx] < p_new_capacity) {
+		ERR_FAIL_COND(new_idx + 1 == (uint32_t)HASH_TABLE_SIZE_MAX);
+		new_idx++;
+	}
+	if (new_idx == _capacity_idx) {
+		if (p_new_capacity < num_elements) {
+			WARN_VERBOSE("reserve() called with a capacity smaller than the current size. This is likely a mistake.");
+		}
+		return;
+	}
+	if (elements == nullptr) {
+		_capacity_idx = new_idx;
+		return;
+	}
+	_resize_and_rehash(new_idx);
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_free_elements() {
+	for (Element *element = tail_element; element;) {
+		Element *prev = element->prev;
+		element_alloc.free(element);
+		element = prev;
+	}
+	head_element = nullptr;
+	tail_element = nullptr;
+	num_elements = 0;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::clear() {
+	if (elements == nullptr || num_elements == 0) {
+		return;
+	}
+	_free_elements();
+	memset(hashes, 0, sizeof(uint32_t) * _capacity());
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+HashMap<TKey, TValue, Hasher, Comparator, Allocator> &HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator=(
+		const HashMap &p_other) {
+	if (this == &p_other) {
+		return *this;
+	}
+	clear();
+	reserve(p_other.get_capacity());
+	for (const Element *element = p_other.head_element; element; element = element->next) {
+		insert(element->data.key, element->data.value);
+	}
+	return *this;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::HashMap(HashMap &&p_other)
+	requires std::is_empty_v<Allocator>
+		:
+		elements(p_other.elements),
+		hashes(p_other.hashes),
+		head_element(p_other.head_element),
+		tail_element(p_other.tail_element),
+		_capacity_idx(p_other._capacity_idx),
+		num_elements(p_other.num_elements) {
+	p_other.elements = nullptr;
+	p_other.hashes = nullptr;
+	p_other.head_element = nullptr;
+	p_other.tail_element = nullptr;
+	p_other._capacity_idx = MIN_CAPACITY_INDEX;
+	p_other.num_elements = 0;
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::~HashMap() {
+	_free_elements();
+	if (elements != nullptr) {
+		Memory::free_static(elements);
+		Memory::free_static(hashes);
+	}
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// Hash functions and the default hasher and comparator of the hash containers.
+//
+// Key types with a `uint32_t hash() const` member (String, StringName, NodePath
+// ...) hash through it, so this header needs none of their declarations.
+// The containers replace a hash of 0 (their empty-slot marker) with 1.
+
+#include <cstdint>
+
+static constexpr uint32_t HASH_MURMUR3_SEED = 0x7F07C65;
+
+// djb2 over the unsigned bytes of a zero-terminated text: start 5381, then h * 33 + c.
+constexpr uint32_t hash_djb2(const char *p_text) {
+	uint32_t hash = 5381;
+	for (const char *c = p_text; *c; c++) {
+		hash = hash * 33 + static_cast<uint8_t>(*c);
+	}
+	return hash;
+}
+
+constexpr uint32_t hash_rotl32(uint32_t p_value, uint32_t p_shift) {
+	return (p_value << p_shift) | (p_value >> (32 - p_shift));
+}
+
+// One 32-bit block step of MurmurHash3.
+constexpr uint32_t hash_murmur3_one_32(uint32_t p_in, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	p_in *= 0xCC9E2D51;
+	p_in = hash_rotl32(p_in, 15);
+	p_in *= 0x1B873593;
+	p_seed ^= p_in;
+	p_seed = hash_rotl32(p_seed, 13);
+	return p_seed * 5 + 0xE6546B64;
+}
+
+// The low 32 bits, then the high 32 bits, as two block steps.
+constexpr uint32_t hash_murmur3_one_64(uint64_t p_in, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	p_seed = hash_murmur3_one_32(static_cast<uint32_t>(p_in & 0xFFFFFFFF), p_seed);
+	return hash_murmur3_one_32(static_cast<uint32_t>(p_in >> 32), p_seed);
+}
+
+// The MurmurHash3 32-bit finaliser.
+constexpr uint32_t hash_fmix32(uint32_t p_hash) {
+	p_hash ^= p_hash >> 16;
+	p_hash *= 0x85EBCA6B;
+	p_hash ^= p_hash >> 13;
+	p_hash *= 0xC2B2AE35;
+	p_hash ^= p_hash >> 16;
+	return p_hash;
+}
+
+// Thomas Wang's 64-bit to 32-bit integer hash.
+constexpr uint32_t hash_one_uint64(uint64_t p_value) {
+	p_value = (p_value << 18) - p_value - 1;
+	p_value ^= p_value >> 31;
+	p_value *= 21;
+	p_value ^= p_value >> 11;
+	p_value *= 65;
+	p_value ^= p_value >> 22;
+	return static_cast<uint32_t>(p_value);
+}
+
+struct HashMapHasherDefault {
+	template <typename T>
+		requires requires(const T &p_key) { p_key.hash(); }
+	static uint32_t hash(const T &p_key) {
+		return p_key.hash();
+	}
+	template <typename T>
+	static uint32_t hash(const T *p_pointer) {
+		return hash_one_uint64(reinterpret_cast<uintptr_t>(p_pointer));
+	}
+
+	static uint32_t hash(uint64_t p_value) { return hash_one_uint64(p_value); }
+	static uint32_t hash(int64_t p_value) { return hash_one_uint64(static_cast<uint64_t>(p_value)); }
+	static uint32_t hash(uint32_t p_value) { return hash_fmix32(p_value); }
+	static uint32_t hash(int32_t p_value) { return hash_fmix32(static_cast<uint32_t>(p_value)); }
+	static uint32_t hash(uint16_t p_value) { return hash_fmix32(p_value); }
+	static uint32_t hash(int16_t p_value) { return hash_fmix32(static_cast<uint32_t>(p_value)); }
+	static uint32_t hash(uint8_t p_value) { return hash_fmix32(p_value); }
+	static uint32_t hash(int8_t p_value) { return hash_fmix32(static_cast<uint32_t>(p_value)); }
+	static uint32_t hash(char p_value) { return hash_fmix32(static_cast<uint32_t>(p_value)); }
+	static uint32_t hash(char16_t p_value) { return hash_fmix32(p_value); }
+	static uint32_t hash(char32_t p_value) { return hash_fmix32(p_value); }
+	static uint32_t hash(bool p_value) { return hash_fmix32(p_value); }
+};
+
+template <typename T>
+struct HashMapComparatorDefault {
+	static bool compare(const T &p_lhs, const T &p_rhs) { return p_lhs == p_rhs; }
+};
+
+// Capacities of the prime-sized hash tables, indexed by capacity index.
+static constexpr uint32_t HASH_TABLE_SIZE_MAX = 29;
+inline constexpr uint32_t hash_table_size_primes[HASH_TABLE_SIZE_MAX] = {
+	5,
+	13,
+	23,
+	47,
+	97,
+	193,
+	389,
+	769,
+	1543,
+	3079,
+	6151,
+	12289,
+	24593,
+	49157,
+	98317,
+	196613,
+	393241,
+	786433,
+	1572869,
+	3145739,
+	6291469,
+	12582917,
+	25165843,
+	50331653,
+	100663319,
+	201326611,
+	402653189,
+	805306457,
+	1610612741,
+};
+
+// floor(2^64 / p) + 1 for each prime p: the multiplier of fastmod.
+struct HashTablePrimeInverses {
+	uint64_t values[HASH_TABLE_SIZE_MAX] = {};
+
+	constexpr HashTablePrimeInverses() {
+		for (uint32_t i = 0; i < HASH_TABLE_SIZE_MAX; i++) {
+			// No prime divides 2^64, so (2^64 - 1) / p rounds down to floor(2^64 / p).
+			values[i] = UINT64_MAX / hash_table_size_primes[i] + 1;
+		}
+	}
+};
+inline constexpr HashTablePrimeInverses hash_table_size_primes_inv;
+
+// p_n mod p_d for a 32-bit p_n, without a division: p_c is the inverse of p_d above.
+constexpr uint32_t fastmod(uint32_t p_n, uint64_t p_c, uint32_t p_d) {
+	const uint64_t lowbits = p_c * p_n;
+	// High 64 bits of the 128-bit product lowbits * p_d, in two 64-bit halves.
+	const uint64_t high = (lowbits >> 32) * p_d;
+	const uint64_t low = (lowbits & 0xFFFFFFFF) * p_d;
+	return static_cast<uint32_t>((high + (low >> 32)) >> 32);
+}

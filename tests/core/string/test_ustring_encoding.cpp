@@ -1,0 +1,307 @@
+#include "core/string/ustring.h"
+
+#include "tests/support/error_capture.h"
+#include "tests/support/string_print.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string critical(const std::string &p_message) {
+	return "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD (U+FFFD): " + p_message;
+}
+
+std::string plain(const std::string &p_message) {
+	return "Unicode parsing error: " + p_message;
+}
+
+std::vector<char32_t> code_points(const String &p_string) {
+	return std::vector<char32_t>(p_string.ptr(), p_string.ptr() + p_string.length());
+}
+
+std::vector<std::string> printed_errors(const ErrorCapture &p_capture) {
+	std::vector<std::string> lines;
+	for (const CapturedPrint &print : p_capture.get_prints()) {
+		if (print.error) {
+			lines.push_back(print.text);
+		}
+	}
+	return lines;
+}
+
+// Builds a String from raw code points, bypassing validation.
+String raw(const std::vector<char32_t> &p_chars) {
+	String result;
+	result.append_span(Span<char32_t>(p_chars.data(), p_chars.size()));
+	return result;
+}
+
+struct Utf8DecodeCase {
+	std::vector<uint8_t> bytes;
+	int length; // -1: up to the first zero byte
+	std::vector<char32_t> expected;
+	std::vector<std::string> reports;
+	Error error;
+};
+
+TEST(StringEncoding, Utf8DecodingReportsEveryMalformedSequence) {
+	const char32_t R = 0xFFFD;
+	const std::vector<Utf8DecodeCase> cases = {
+			{{0xEF, 0xBB, 0xBF, 'A'}, -1, {'A'}, {}, OK},
+			{{'A', 0xEF, 0xBB, 0xBF}, -1, {'A', 0xFEFF}, {}, OK},
+			{{0xEF, 0xBB, 0xBF}, 3, {}, {}, OK},
+			{{0xC2, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, -1, {0xA9, 0x20AC, 0x1F600}, {}, OK},
+			{{'A', 0, 'B'}, 3, {'A'}, {}, OK},
+			{{}, 0, {}, {}, OK},
+			{{0xC0, 0x80},
+			 2,
+			 {R, R},
+			 {plain("Overlong encoding (c0 80)"), critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xC3}, 1, {R}, {critical("Missing c3 UTF-8 continuation byte")}, ERR_INVALID_DATA},
+			{{0xC3, 0, 'B'}, 3, {R}, {plain("Byte 0 is not a correct continuation byte after c3")}, ERR_INVALID_DATA},
+			{{0xC3, 'A'},
+			 2,
+			 {R, 'A'},
+			 {plain("Byte 41 is not a correct continuation byte after c3")},
+			 ERR_INVALID_DATA},
+			{{0xE2, 0x82},
+			 2,
+			 {R, R},
+			 {critical("Missing e2 82 UTF-8 continuation byte"), critical("Invalid UTF-8 leading byte (82)")},
+			 ERR_INVALID_DATA},
+			{{0xE2, 0, 'B'}, 3, {R}, {critical("Missing e2 UTF-8 continuation byte")}, ERR_INVALID_DATA},
+			{{0xED, 0xA0, 0x80},
+			 3,
+			 {R, R, R},
+			 {plain("Byte a0 is not a correct continuation byte after ed"), critical("Invalid UTF-8 leading byte (a0)"),
+			  critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xE0, 0x80, 0x80},
+			 3,
+			 {R, R, R},
+			 {plain("Byte 80 is not a correct continuation byte after e0"), critical("Invalid UTF-8 leading byte (80)"),
+			  critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xE2, 0x82, '('},
+			 3,
+			 {R, '('},
+			 {plain("Byte 28 is not a correct continuation byte after e2 82")},
+			 ERR_INVALID_DATA},
+			{{0xF4, 0x90, 0x80, 0x80},
+			 4,
+			 {R, R, R, R},
+			 {plain("Byte 90 is not a correct continuation byte after f4"), critical("Invalid UTF-8 leading byte (90)"),
+			  critical("Invalid UTF-8 leading byte (80)"), critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xF5, 0x80, 0x80, 0x80},
+			 4,
+			 {R, R, R, R},
+			 {critical("Invalid unicode codepoint (1310720)"), critical("Invalid UTF-8 leading byte (80)"),
+			  critical("Invalid UTF-8 leading byte (80)"), critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xF0}, 1, {R}, {critical("Missing f0 UTF-8 continuation byte")}, ERR_INVALID_DATA},
+			{{0xF0, 0x9F},
+			 2,
+			 {R, R},
+			 {critical("Missing f0 9f UTF-8 continuation byte"), critical("Invalid UTF-8 leading byte (9f)")},
+			 ERR_INVALID_DATA},
+			{{0xF0, 0x9F, 0x28},
+			 3,
+			 {R, '('},
+			 {plain("Byte 28 is not a correct continuation byte after f0 9f")},
+			 ERR_INVALID_DATA},
+			{{0xF0, 0x9F, 0x98},
+			 3,
+			 {R, R, R},
+			 {critical("Missing f0 9f 98 UTF-8 continuation byte"), critical("Invalid UTF-8 leading byte (9f)"),
+			  critical("Invalid UTF-8 leading byte (98)")},
+			 ERR_INVALID_DATA},
+			{{0xF0, 0x9F, 0x98, 0x28},
+			 4,
+			 {R, '('},
+			 {plain("Byte 28 is not a correct continuation byte after f0 9f 98")},
+			 ERR_INVALID_DATA},
+			{{0xF8}, 1, {R}, {critical("Invalid UTF-8 leading byte (f8)")}, ERR_INVALID_DATA},
+	};
+	for (size_t i = 0; i < cases.size(); i++) {
+		const Utf8DecodeCase &test = cases[i];
+		SCOPED_TRACE("case " + std::to_string(i));
+		std::vector<char> bytes(test.bytes.begin(), test.bytes.end());
+		bytes.push_back(0);
+		ErrorCapture capture;
+		String text;
+		EXPECT_EQ(text.append_utf8(bytes.data(), test.length), test.error);
+		EXPECT_EQ(code_points(text), test.expected);
+		EXPECT_EQ(printed_errors(capture), test.reports);
+	}
+}
+
+TEST(StringEncoding, Utf8AppendsAfterExistingTextAndRefusesNull) {
+	String text = "ab";
+	EXPECT_EQ(text.append_utf8(nullptr), ERR_INVALID_DATA);
+	EXPECT_EQ(text, "ab");
+	EXPECT_EQ(text.append_utf8("c\xC3\xA9"), OK);
+	EXPECT_EQ(code_points(text), (std::vector<char32_t>{'a', 'b', 'c', 0xE9}));
+	ErrorCapture capture;
+	EXPECT_EQ(code_points(String::from_utf8("x\xC3\xA9", 2)),
+			  (std::vector<char32_t>{'x', 0xFFFD})); // Cut inside a sequence.
+}
+
+struct Utf16DecodeCase {
+	std::vector<char16_t> units;
+	int length;
+	bool little_endian;
+	std::vector<char32_t> expected;
+	std::vector<std::string> reports;
+	Error error;
+};
+
+TEST(StringEncoding, Utf16DecodingPairsSurrogatesAndReportsUnpairedOnes) {
+	const std::vector<Utf16DecodeCase> cases = {
+			{{0xD800, 0xDC00}, -1, true, {0x10000}, {}, OK},
+			{{0xD800}, -1, true, {0xD800}, {plain("Unpaired lead surrogate (d800 [eol])")}, ERR_PARSE_ERROR},
+			{{0xDC00}, -1, true, {0xDC00}, {plain("Unpaired trail surrogate (0 [lead?] dc00)")}, ERR_PARSE_ERROR},
+			{{'A', 0xDC00},
+			 -1,
+			 true,
+			 {'A', 0xDC00},
+			 {plain("Unpaired trail surrogate (41 [lead?] dc00)")},
+			 ERR_PARSE_ERROR},
+			{{0xD800, 0xD800, 0xDC00},
+			 -1,
+			 true,
+			 {0xD800, 0x10000},
+			 {plain("Unpaired lead surrogate (d800 [trail?] d800)")},
+			 ERR_PARSE_ERROR},
+			{{0xD800, 0x0041}, -1, true, {0xD800, 'A'}, {}, OK},
+			{{0xFFFE, 0x4100}, -1, true, {'A'}, {}, OK},
+			{{0xFEFF, 0x0041}, -1, false, {'A'}, {}, OK},
+			{{0x0041}, -1, false, {0x4100}, {}, OK},
+			{{0x0041, 0, 0x0042}, 3, true, {'A'}, {}, OK},
+			{{0x0041, 0x0042}, 1, true, {'A'}, {}, OK},
+			{{0xFEFF}, 1, true, {}, {}, OK},
+	};
+	for (size_t i = 0; i < cases.size(); i++) {
+		const Utf16DecodeCase &test = cases[i];
+		SCOPED_TRACE("case " + std::to_string(i));
+		std::vector<char16_t> units = test.units;
+		units.push_back(0);
+		ErrorCapture capture;
+		String text;
+		EXPECT_EQ(text.append_utf16(units.data(), test.length, test.little_endian), test.error);
+		EXPECT_EQ(code_points(text), test.expected);
+		EXPECT_EQ(printed_errors(capture), test.reports);
+	}
+	String text = "x";
+	EXPECT_EQ(text.append_utf16(nullptr), ERR_INVALID_DATA);
+	EXPECT_EQ(text, "x");
+}
+
+struct EncodeCase {
+	std::vector<char32_t> chars;
+	std::vector<uint8_t> utf8;
+	std::vector<std::string> reports;
+};
+
+TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
+	const std::vector<EncodeCase> cases = {
+			{{'a', 0xE9, 0x20AC, 0x1F600}, {'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, {}},
+			{{0xD800}, {0xED, 0xA0, 0x80}, {}},
+			{{0x110000}, {0xF4, 0x90, 0x80, 0x80}, {}},
+			{{0x200000}, {0xF8, 0x88, 0x80, 0x80, 0x80}, {plain("Invalid unicode codepoint (200000)")}},
+			{{0x4000000}, {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, {plain("Invalid unicode codepoint (4000000)")}},
+			{{0x80000000, 'a'},
+			 {0xEF, 0xBF, 0xBD, 'a'},
+			 {critical("Invalid unicode codepoint (80000000), cannot represent as UTF-8"),
+			  critical("Non scalar value (80000000)")}},
+	};
+	for (size_t i = 0; i < cases.size(); i++) {
+		const EncodeCase &test = cases[i];
+		SCOPED_TRACE("case " + std::to_string(i));
+		ErrorCapture capture;
+		const CharString utf8 = raw(test.chars).utf8();
+		ASSERT_EQ(utf8.length(), int(test.utf8.size()));
+		EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), test.utf8);
+		EXPECT_EQ(utf8.get_data()[utf8.length()], 0);
+		EXPECT_EQ(printed_errors(capture), test.reports);
+	}
+	EXPECT_EQ(String().utf8().size(), 0);
+}
+
+TEST(StringEncoding, Utf16EncodingSplitsSupplementaryCodePoints) {
+	ErrorCapture capture;
+	const Char16String pair = raw({'a', 0x10FFFF}).utf16();
+	EXPECT_EQ(std::u16string(pair.get_data()), u"a\U0010FFFF");
+	EXPECT_EQ(pair.length(), 3);
+	EXPECT_TRUE(printed_errors(capture).empty());
+
+	const Char16String replaced = raw({0x110000, 0xD800}).utf16();
+	EXPECT_EQ(std::u16string(replaced.get_data()), (std::u16string{0xFFFD, 0xD800}));
+	EXPECT_EQ(printed_errors(capture),
+			  (std::vector<std::string>{critical("Invalid unicode codepoint (110000), cannot represent as UTF-16"),
+										plain("Unpaired surrogate (d800)")}));
+	EXPECT_EQ(String().utf16().size(), 0);
+}
+
+TEST(StringEncoding, Latin1ReplacesWhatDoesNotFitWithASpace) {
+	ErrorCapture capture;
+	const String text = raw({'a', 0xE9, 0x100});
+	EXPECT_EQ(std::string(text.latin1(true).get_data()), "a\xE9 ");
+	EXPECT_EQ(std::string(text.latin1(false).get_data()), "a  ");
+	EXPECT_EQ(printed_errors(capture),
+			  (std::vector<std::string>{plain("Invalid unicode codepoint (100), cannot represent as ASCII/Latin-1"),
+										plain("Invalid unicode codepoint (e9), cannot represent as ASCII/Latin-1"),
+										plain("Invalid unicode codepoint (100), cannot represent as ASCII/Latin-1")}));
+	EXPECT_EQ(text.latin1(true).size(), text.size());
+	EXPECT_EQ(String().latin1(true).size(), 0);
+}
+
+TEST(StringEncoding, RandomValidTextRoundTrips) {
+	std::mt19937 rng(7);
+	std::uniform_int_distribution<uint32_t> pick(1, 0x10FFFF);
+	for (int round = 0; round < 200; round++) {
+		std::vector<char32_t> chars;
+		for (int i = 0; i < 20; i++) {
+			char32_t c = pick(rng);
+			if ((c & 0xFFFFF800) == 0xD800) {
+				c = 'x';
+			}
+			chars.push_back(c);
+		}
+		const String text = raw(chars);
+		EXPECT_EQ(String::from_utf8(text.utf8().get_data()), text);
+		EXPECT_EQ(String::from_utf16(text.utf16().get_data()), text);
+	}
+}
+
+TEST(StringEncoding, CharStringValueBehaviour) {
+	CharString empty;
+	EXPECT_EQ(empty.size(), 0);
+	EXPECT_EQ(empty.get_data()[0], 0);
+	empty.copy_from("");
+	EXPECT_EQ(empty.size(), 0);
+
+	CharString abc = "abc";
+	EXPECT_EQ(abc.length(), 3);
+	EXPECT_EQ(abc.size(), 4);
+	const CharString shared = abc;
+	abc += 'd';
+	EXPECT_EQ(std::string(abc.get_data()), "abcd");
+	EXPECT_EQ(std::string(shared.get_data()), "abc");
+	EXPECT_TRUE(shared == CharString("abc"));
+	EXPECT_TRUE(shared < abc);
+	EXPECT_FALSE(abc < shared);
+	EXPECT_TRUE(CharString("\x7F") < CharString("\x80"));
+
+	EXPECT_EQ(CharString().hash(), 5381u);
+	EXPECT_EQ(CharString("a").hash(), (5381u * 33) ^ 'a');
+	EXPECT_EQ(CharString("\xE9").hash(), (5381u * 33) ^ 0xE9u);
+	EXPECT_EQ(Char16String(u"\u00E9").length(), 1);
+}
+
+} // namespace
