@@ -10,6 +10,7 @@ packages=(
   clang-format
   libabsl-dev   # benchmarks: absl::flat_hash_map as the HashMap reference
   libicu-dev    # benchmarks: ICU as the UTF-8/UTF-16 reference
+  libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
 )
 
 missing=()

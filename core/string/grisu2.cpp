@@ -35,7 +35,10 @@ DiyFp multiply(const DiyFp &p_a, const DiyFp &p_b) {
 	return {ac + (ad >> 32) + (bc >> 32) + (middle >> 32), p_a.e + p_b.e + 64};
 }
 
-// The cached power c = 10^q with c * m+ landing in the exponent window.
+static_assert(GRISU2_CACHED_POWERS[0].decimal_exponent == -300, "the row index below assumes the first q is -300");
+
+// The cached power c = 10^q, q in [k, k + 7] for k = ceil((-61 - e) * log10(2)),
+// so that c * m+ lands in the exponent window.
 const Grisu2CachedPower &cached_power_for(int p_binary_exponent) {
 	const int f = -61 - p_binary_exponent;
 	const int k = f * 78913 / (1 << 18) + (f > 0 ? 1 : 0);

@@ -12,9 +12,9 @@ struct Grisu2CachedPower {
 };
 
 inline constexpr int GRISU2_CACHED_POWER_COUNT = 79;
-inline constexpr int GRISU2_CACHED_POWER_MIN_EXPONENT = -300;
 inline constexpr int GRISU2_CACHED_POWER_EXPONENT_STEP = 8;
 
+// clang-format off
 inline constexpr Grisu2CachedPower GRISU2_CACHED_POWERS[GRISU2_CACHED_POWER_COUNT] = {
 	{ 0xab70fe17c79ac6caULL, -1060, -300 },
 	{ 0xff77b1fcbebcdc4fULL, -1034, -292 },
@@ -96,3 +96,4 @@ inline constexpr Grisu2CachedPower GRISU2_CACHED_POWERS[GRISU2_CACHED_POWER_COUN
 	{ 0xd433179d9c8cb841ULL, 986, 316 },
 	{ 0x9e19db92b4e31ba9ULL, 1013, 324 },
 };
+// clang-format on

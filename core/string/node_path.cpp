@@ -41,7 +41,7 @@ String join(const Vector<StringName> &p_parts, const char *p_separator) {
 
 StringName cached_join(std::atomic<bool> &p_cached, StringName &p_cache, const Vector<StringName> &p_parts,
 					   const char *p_separator) {
-	if (p_cached.load(std::memory_order_relaxed)) {
+	if (p_cached.load(std::memory_order_acquire)) {
 		return p_cache;
 	}
 	// An empty join is not cached; it is cheap to make again.
@@ -49,6 +49,7 @@ StringName cached_join(std::atomic<bool> &p_cached, StringName &p_cache, const V
 	if (joined.is_empty()) {
 		return joined;
 	}
+	MutexLock lock(cache_mutex);
 	if (!p_cached.load(std::memory_order_relaxed)) {
 		p_cache = joined;
 		p_cached.store(true, std::memory_order_release);
@@ -202,14 +203,15 @@ NodePath::NodePath(const Vector<StringName> &p_path, const Vector<StringName> &p
 	data = _make_data(p_path, p_subpath, p_absolute);
 }
 
+// Names and subnames count as one sequence; each part is sliced on its own.
 NodePath NodePath::slice(int p_begin, int p_end) const {
-	const int name_count = get_name_count();
-	const int total = name_count + get_subname_count();
-	const int begin = p_begin < 0 ? MAX(p_begin, -total) + total : MIN(p_begin, total);
-	const int end = p_end < 0 ? MAX(p_end, -total) + total : MIN(p_end, total);
 	if (!data) {
 		return NodePath();
 	}
+	const int name_count = data->path.size();
+	const int total = name_count + data->subpath.size();
+	const int begin = p_begin < 0 ? MAX(p_begin, -total) + total : MIN(p_begin, total);
+	const int end = p_end < 0 ? MAX(p_end, -total) + total : MIN(p_end, total);
 	const Vector<StringName> names = data->path.slice(begin, end);
 	const Vector<StringName> subnames = data->subpath.slice(MAX(0, begin - name_count), MAX(0, end - name_count));
 	return NodePath(names, subnames, data->absolute && begin == 0);

@@ -165,6 +165,100 @@ public:
 	String rpad(int p_min_length, const String &p_character = " ") const;
 	String pad_decimals(int p_digits) const;
 
+	// Substrings, trimming, searching, digests, splitting and joining.
+	// Positions are code point indices; searches give -1 when nothing is found
+	// and never match an empty needle. Names ending in "n" ignore case.
+	// Negative lengths count from the other end; out-of-range values are clamped.
+	String right(int p_length) const;
+	String insert(int p_pos, const String &p_what) const;
+	String erase(int p_pos, int p_chars = 1) const;
+	char32_t unicode_at(int p_idx) const;
+	String reverse() const;
+	// Whitespace is every code point up to U+0020.
+	String strip_edges(bool p_left = true, bool p_right = true) const;
+	// Strip the leading (trailing) code points found in the set p_chars.
+	String lstrip(const String &p_chars) const;
+	String rstrip(const String &p_chars) const;
+	// Drops every code point below U+0020.
+	String strip_escapes() const;
+	// Prefixes every line except bare "\n" lines.
+	String indent(const String &p_prefix) const;
+	// Removes the indentation the first line with content has, from every line.
+	String dedent() const;
+
+	String md5_text() const;
+	String sha1_text() const;
+	String sha256_text() const;
+	Vector<uint8_t> md5_buffer() const;
+	Vector<uint8_t> sha1_buffer() const;
+	Vector<uint8_t> sha256_buffer() const;
+
+	// A negative p_from counts back from the last start where the needle fits.
+	int find(const String &p_str, int p_from = 0) const;
+	int findn(const String &p_str, int p_from = 0) const;
+	int find_latin1(const char *p_str, int p_from = 0) const;
+	int rfind(const String &p_str, int p_from = -1) const;
+	int rfindn(const String &p_str, int p_from = -1) const;
+	// A negative p_from counts back from the end: -1 is the last code point.
+	int rfind_char(char32_t p_char, int p_from = -1) const;
+	// The first position from p_from where any key matches (keys tried in order;
+	// an empty key matches anywhere); *r_key receives the key's index.
+	int find_first_of_keys(const Vector<String> &p_keys, int p_from = 0, int *r_key = nullptr) const;
+	// Non-overlapping occurrences in [p_from, p_to); p_to 0 means the end.
+	int count(const String &p_string, int p_from = 0, int p_to = 0) const;
+	int countn(const String &p_string, int p_from = 0, int p_to = 0) const;
+	bool begins_with(const String &p_string) const;
+	bool ends_with(const String &p_string) const;
+	// Null text gives false.
+	bool begins_with_latin1(const char *p_string) const;
+	bool ends_with_latin1(const char *p_string) const;
+	// Whether this String's code points occur in p_string in order.
+	bool is_subsequence_of(const String &p_string) const;
+	bool is_subsequence_ofn(const String &p_string) const;
+	// '*' matches any run, '?' any one code point except '.'. Empty texts never match.
+	bool match(const String &p_wildcard) const;
+	bool matchn(const String &p_wildcard) const;
+	// Shared-bigram score in 0..1.
+	float similarity(const String &p_string) const;
+	Vector<String> bigrams() const;
+	bool has_enclosing_quotes() const;
+	// Begins with "//" or "\\\\".
+	bool has_share_prefix() const;
+
+	// Byte-string separators are read as Latin-1; a null one counts as empty.
+	int get_slice_count(const String &p_splitter) const;
+	int get_slice_count(const char *p_splitter) const;
+	// Without any separator, every p_slice >= 0 gives the whole text.
+	String get_slice(const String &p_splitter, int p_slice) const;
+	String get_slice(const char *p_splitter, int p_slice) const;
+	String get_slicec(char32_t p_splitter, int p_slice) const;
+	// An empty separator gives one part per code point. p_maxsplit > 0 caps the
+	// parts: the last (for rsplit the first) part holds the unsplit rest.
+	Vector<String> split(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> split(const char *p_splitter, bool p_allow_empty = true, int p_maxsplit = 0) const;
+	Vector<String> rsplit(const String &p_splitter = "", bool p_allow_empty = true, int p_maxsplit = 0) const;
+	// Splits at the last occurrence only (at most two parts).
+	Vector<String> rsplit(const char *p_splitter, bool p_allow_empty) const;
+	// Words are runs above U+0020. p_maxsplit > 0 caps the parts; the last holds
+	// the rest of the text, trailing separators included.
+	Vector<String> split_whitespace(int p_maxsplit = 0) const;
+	// Each part read with built_in_strtod(); empty parts read as 0.
+	Vector<double> split_floats(const String &p_splitter, bool p_allow_empty = true) const;
+	// Splits at whichever separator occurs first.
+	Vector<float> split_floats_multi(const Vector<String> &p_splitters, bool p_allow_empty = true) const;
+	// Each part read with to_int(), unclamped, narrowed to 32 bits.
+	Vector<int32_t> split_integers(const String &p_splitter, bool p_allow_empty = true) const;
+	// p_parts with this String between each two.
+	String join(const Vector<String> &p_parts) const;
+
+private:
+	// This text with [p_from, p_to) replaced by p_what, in one allocation.
+	String _splice(int p_from, int p_to, const String &p_what) const;
+	int count_occurrences(const String &p_string, int p_from, int p_to, bool p_case_insensitive) const;
+	bool subsequence_test(const String &p_string, bool p_case_insensitive) const;
+
+public:
+
 	// Number text. Independent of the locale: '.' is the decimal point.
 	static String num(double p_value, int p_decimals = -1);
 	static String num_int64(int64_t p_value, int p_base = 10, bool p_capitalize_hex = false);
@@ -193,6 +287,59 @@ public:
 	// printf-style formatting of this format text. On failure returns the
 	// problem's text and leaves *r_error true; never prints for a bad format.
 	String sprintf(const Span<Variant> &p_args, bool *r_error) const;
+
+	// Case, name styles, orderings, paths, padding, byte buffers and URLs.
+	// Case mapping is per code point through the simple Unicode mappings.
+	String to_upper() const;
+	String to_lower() const;
+	// Lower-cased words split at case and digit boundaries; '_', '-' and whitespace become spaces.
+	String separate_words() const;
+	String capitalize() const;
+	String to_camel_case() const;
+	String to_pascal_case() const;
+	String to_snake_case() const;
+	String to_kebab_case() const;
+
+	// Three-way orderings for lists shown to people: -1, 0 or 1.
+	int casecmp_to(const String &p_str) const;
+	int nocasecmp_to(const String &p_str) const;
+	// Digit runs compare by value; leading dots sort first.
+	int naturalcasecmp_to(const String &p_str) const;
+	int naturalnocasecmp_to(const String &p_str) const;
+	// As the natural orders, with leading underscores after dots and before anything else.
+	int filecasecmp_to(const String &p_str) const;
+	int filenocasecmp_to(const String &p_str) const;
+
+	// Path text; '\\' is accepted as a separator when taking paths apart. Touches no file.
+	String simplify_path() const;
+	bool is_absolute_path() const;
+	bool is_relative_path() const;
+	String get_base_dir() const;
+	String get_file() const;
+	String get_extension() const;
+	String get_basename() const;
+	String path_join(const String &p_file) const;
+	bool is_plain_resource_path() const;
+	// p_target written relative to this directory, or unchanged when no relative form exists.
+	String relative_file_path(const String &p_target) const;
+
+	String pad_zeros(int p_digits) const;
+	String trim_prefix(const String &p_prefix) const;
+	String trim_prefix(const char *p_prefix) const;
+	String trim_suffix(const String &p_suffix) const;
+	String trim_suffix(const char *p_suffix) const;
+	Vector<uint8_t> to_ascii_buffer() const;
+	Vector<uint8_t> to_utf8_buffer() const;
+	Vector<uint8_t> to_utf16_buffer() const;
+	Vector<uint8_t> to_wchar_buffer() const;
+	Vector<uint8_t> to_utf32_buffer() const;
+	Vector<uint8_t> to_multibyte_char_buffer(const String &p_encoding = String()) const;
+	// A byte count with binary unit prefixes ("1.50 KiB"); decimals are cut, not rounded.
+	static String humanize_size(uint64_t p_size);
+
+	// Scheme (with "://", lower case), host (lower case), port (0 when absent), path, fragment.
+	// ERR_INVALID_PARAMETER for an empty host or a bad port; prints nothing.
+	Error split_url(String &r_scheme, String &r_host, int &r_port, String &r_path, String &r_fragment) const;
 };
 
 String operator+(const char *p_latin1, const String &p_string);
@@ -201,6 +348,19 @@ bool operator==(const char *p_latin1, const String &p_string);
 bool operator!=(const char *p_latin1, const String &p_string);
 
 String itos(int64_t p_value);
+
+// The message translated by the translation server's main domain for the
+// current locale, or the message itself when there is no translation server.
+String translate_runtime(const String &p_message, const String &p_context = String());
+
+// Allocation-free equality of code-point runs. The Latin-1 forms read bytes as
+// 0-255; the nocase forms compare through the simple lower-case mapping and
+// read their bytes as signed, so bytes from 0x80 up never match.
+bool span_equals(const Span<char32_t> &p_a, const Span<char32_t> &p_b);
+bool span_equals_latin1(const Span<char32_t> &p_a, const Span<char> &p_b);
+bool text_equals_latin1_n(const char32_t *p_a, const char *p_b, int p_count);
+bool text_equals_nocase_n(const char32_t *p_a, const char32_t *p_b, int p_count);
+bool text_equals_nocase_latin1_n(const char32_t *p_a, const char *p_b, int p_count);
 
 // The engine's only text-to-double conversion: the decimal number at the start
 // of a zero-terminated text. *r_end (when given) receives the position after

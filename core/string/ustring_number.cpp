@@ -6,6 +6,7 @@
 
 #include "core/string/char_utils.h"
 #include "core/string/grisu2.h"
+#include "core/typedefs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,8 +27,7 @@ constexpr char HEX_ALPHABET[] = "0123456789abcdef";
 // The default decimals of a value: about 15 significant digits in all.
 int automatic_decimals(double p_value, int p_digits) {
 	const double magnitude = std::fabs(p_value);
-	// log10 of a finite value above 10 is small: the conversion cannot overflow.
-	return magnitude > 10 ? p_digits - int(std::floor(std::log10(magnitude))) : p_digits;
+	return magnitude > 10 ? p_digits - double_to_int32(std::floor(std::log10(magnitude))) : p_digits;
 }
 
 String base_error_message(int p_base) {
@@ -132,8 +132,10 @@ String String::num_decimal(double p_value) {
 	if (!std::isfinite(p_value)) {
 		return num(p_value, 0);
 	}
-	if (p_value >= -0x1p63 && p_value < 0x1p63 && double(int64_t(p_value)) == p_value) {
-		return num_int64(int64_t(p_value)) + ".0";
+	// Values outside the signed 64-bit range count as not whole, except -2^63 itself.
+	const int64_t whole = double_to_int64(p_value);
+	if (double(whole) == p_value) {
+		return num_int64(whole) + ".0";
 	}
 	return num(p_value, automatic_decimals(p_value, 14));
 }
@@ -142,12 +144,13 @@ String String::num_decimal(float p_value, bool p_add_point_zero) {
 	if (!std::isfinite(p_value)) {
 		return num(p_value, 0);
 	}
-	if (p_value >= -0x1p63f && p_value < 0x1p63f && float(int64_t(p_value)) == p_value) {
-		const String digits = num_int64(int64_t(p_value));
+	const int64_t whole = double_to_int64(p_value);
+	if (float(whole) == p_value) {
+		const String digits = num_int64(whole);
 		return p_add_point_zero ? digits + ".0" : digits;
 	}
 	const float magnitude = std::fabs(p_value);
-	const int decimals = magnitude > 10 ? 6 - int(std::floor(std::log10(magnitude))) : 6;
+	const int decimals = magnitude > 10 ? 6 - double_to_int32(std::floor(std::log10(magnitude))) : 6;
 	return num(p_value, decimals);
 }
 

@@ -260,7 +260,9 @@ bool Formatter::modifier(char32_t p_char) {
 	}
 	switch (p_char) {
 		case '-':
+			// Left justification wins over an earlier '0' flag: zeros on the right would change the number.
 			left_justify = true;
+			zero_pad = false;
 			return true;
 		case '+':
 			show_sign = true;

@@ -61,7 +61,8 @@ private:
 	// over, reference parameters see it.
 	template <typename Params, typename I, typename M, typename Stored, size_t... INDEXES>
 	static decltype(auto) _invoke(I *p_instance, M p_method, Stored &p_args, std::index_sequence<INDEXES...>) {
-		return (p_instance->*p_method)(static_cast<std::tuple_element_t<INDEXES, Params> &&>(std::get<INDEXES>(p_args))...);
+		return (p_instance->*p_method)(
+				static_cast<std::tuple_element_t<INDEXES, Params> &&>(std::get<INDEXES>(p_args))...);
 	}
 
 	template <typename I, typename M>
@@ -72,8 +73,8 @@ private:
 		typename Traits::Stored args;
 
 		template <typename... Args>
-		CommandData(I *p_instance, M p_method, Args &&...p_args) :
-				instance(p_instance), method(p_method), args(static_cast<Args &&>(p_args)...) {}
+		CommandData(I *p_instance, M p_method, Args &&...p_args)
+			: instance(p_instance), method(p_method), args(static_cast<Args &&>(p_args)...) {}
 
 		decltype(auto) invoke() {
 			using Params = typename Traits::Params;
@@ -86,8 +87,8 @@ private:
 		CommandData<I, M> data;
 
 		template <typename... Args>
-		explicit Command(I *p_instance, M p_method, Args &&...p_args) :
-				data(p_instance, p_method, static_cast<Args &&>(p_args)...) {}
+		explicit Command(I *p_instance, M p_method, Args &&...p_args)
+			: data(p_instance, p_method, static_cast<Args &&>(p_args)...) {}
 		void call() override { data.invoke(); }
 	};
 
@@ -98,8 +99,8 @@ private:
 		Return *ret;
 
 		template <typename... Args>
-		explicit CommandRet(I *p_instance, M p_method, Return *r_ret, Args &&...p_args) :
-				data(p_instance, p_method, static_cast<Args &&>(p_args)...), ret(r_ret) {}
+		explicit CommandRet(I *p_instance, M p_method, Return *r_ret, Args &&...p_args)
+			: data(p_instance, p_method, static_cast<Args &&>(p_args)...), ret(r_ret) {}
 		void call() override { *ret = data.invoke(); }
 	};
 
@@ -127,7 +128,8 @@ private:
 		const uint32_t offset = command_mem.size();
 		command_mem.resize(offset + sizeof(uint64_t) + sizeof(CommandT));
 		memcpy(command_mem.ptr() + offset, &size, sizeof(uint64_t));
-		CommandT *command = new (command_mem.ptr() + offset + sizeof(uint64_t)) CommandT(static_cast<Args &&>(p_args)...);
+		CommandT *command =
+				new (command_mem.ptr() + offset + sizeof(uint64_t)) CommandT(static_cast<Args &&>(p_args)...);
 		_on_pushed();
 		return command;
 	}

@@ -135,10 +135,7 @@ public:
 
 	CowData() = default;
 	CowData(const CowData &p_from) { _ref(p_from); }
-	CowData(CowData &&p_from) :
-			_ptr(p_from._ptr) {
-		p_from._ptr = nullptr;
-	}
+	CowData(CowData &&p_from) : _ptr(p_from._ptr) { p_from._ptr = nullptr; }
 	~CowData() { _unref(); }
 	CowData &operator=(const CowData &p_from) {
 		_ref(p_from);
@@ -201,8 +198,8 @@ template <typename T>
 Error CowData<T>::_realloc_exact(USize p_capacity) {
 	size_t bytes = 0;
 	uint8_t *mem_new = _block_bytes(p_capacity, &bytes)
-			? static_cast<uint8_t *>(Memory::realloc_static(_block(), bytes))
-			: nullptr;
+							   ? static_cast<uint8_t *>(Memory::realloc_static(_block(), bytes))
+							   : nullptr;
 	ERR_FAIL_NULL_V(mem_new, ERR_OUT_OF_MEMORY);
 	_ptr = reinterpret_cast<T *>(mem_new + DATA_OFFSET);
 	*_capacity_ptr() = p_capacity;

@@ -25,8 +25,7 @@ struct KeyValue {
 	const TKey key;
 	TValue value;
 
-	KeyValue(const TKey &p_key, const TValue &p_value) :
-			key(p_key), value(p_value) {}
+	KeyValue(const TKey &p_key, const TValue &p_value) : key(p_key), value(p_value) {}
 };
 
 template <typename TKey, typename TValue>
@@ -35,13 +34,12 @@ struct HashMapElement {
 	HashMapElement *prev = nullptr;
 	KeyValue<TKey, TValue> data;
 
-	HashMapElement(const TKey &p_key, const TValue &p_value) :
-			data(p_key, p_value) {}
+	HashMapElement(const TKey &p_key, const TValue &p_value) : data(p_key, p_value) {}
 };
 
 template <typename TKey, typename TValue, typename Hasher = HashMapHasherDefault,
-		typename Comparator = HashMapComparatorDefault<TKey>,
-		typename Allocator = DefaultTypedAllocator<HashMapElement<TKey, TValue>>>
+		  typename Comparator = HashMapComparatorDefault<TKey>,
+		  typename Allocator = DefaultTypedAllocator<HashMapElement<TKey, TValue>>>
 class HashMap {
 public:
 	using Element = HashMapElement<TKey, TValue>;
@@ -55,8 +53,7 @@ public:
 		E *element;
 
 	public:
-		explicit IteratorBase(E *p_element) :
-				element(p_element) {}
+		explicit IteratorBase(E *p_element) : element(p_element) {}
 		KV &operator*() const { return element->data; }
 		KV *operator->() const { return &element->data; }
 		IteratorBase &operator++() {
@@ -157,8 +154,7 @@ public:
 	HashMap(const HashMap &p_other) { *this = p_other; }
 	HashMap &operator=(const HashMap &p_other);
 	// Moving hands the elements over, which only a stateless allocator allows.
-	HashMap(HashMap &&p_other)
-		requires std::is_empty_v<Allocator>;
+	HashMap(HashMap &&p_other) requires std::is_empty_v<Allocator>;
 	~HashMap();
 };
 
@@ -246,7 +242,7 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(const TKey &p_
 	}
 	if (float(num_elements + 1) > float(_capacity()) * MAX_OCCUPANCY) {
 		ERR_FAIL_COND_V_MSG(_capacity_idx + 1 == HASH_TABLE_SIZE_MAX, nullptr,
-				"Hash table maximum capacity reached, aborting insertion.");
+							"Hash table maximum capacity reached, aborting insertion.");
 		if (!_resize_and_rehash(_capacity_idx + 1)) {
 			return nullptr;
 		}
@@ -362,8 +358,8 @@ void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::clear() {
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-HashMap<TKey, TValue, Hasher, Comparator, Allocator> &HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator=(
-		const HashMap &p_other) {
+HashMap<TKey, TValue, Hasher, Comparator, Allocator> &
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator=(const HashMap &p_other) {
 	if (this == &p_other) {
 		return *this;
 	}
@@ -376,15 +372,13 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator> &HashMap<TKey, TValue, Hash
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-HashMap<TKey, TValue, Hasher, Comparator, Allocator>::HashMap(HashMap &&p_other)
-	requires std::is_empty_v<Allocator>
-		:
-		elements(p_other.elements),
-		hashes(p_other.hashes),
-		head_element(p_other.head_element),
-		tail_element(p_other.tail_element),
-		_capacity_idx(p_other._capacity_idx),
-		num_elements(p_other.num_elements) {
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::HashMap(HashMap &&p_other) requires std::is_empty_v<Allocator>
+	: elements(p_other.elements),
+	  hashes(p_other.hashes),
+	  head_element(p_other.head_element),
+	  tail_element(p_other.tail_element),
+	  _capacity_idx(p_other._capacity_idx),
+	  num_elements(p_other.num_elements) {
 	p_other.elements = nullptr;
 	p_other.hashes = nullptr;
 	p_other.head_element = nullptr;

@@ -62,10 +62,8 @@ constexpr uint32_t hash_one_uint64(uint64_t p_value) {
 
 struct HashMapHasherDefault {
 	template <typename T>
-		requires requires(const T &p_key) { p_key.hash(); }
-	static uint32_t hash(const T &p_key) {
-		return p_key.hash();
-	}
+	requires requires(const T &p_key) { p_key.hash(); }
+	static uint32_t hash(const T &p_key) { return p_key.hash(); }
 	template <typename T>
 	static uint32_t hash(const T *p_pointer) {
 		return hash_one_uint64(reinterpret_cast<uintptr_t>(p_pointer));
@@ -93,35 +91,9 @@ struct HashMapComparatorDefault {
 // Capacities of the prime-sized hash tables, indexed by capacity index.
 static constexpr uint32_t HASH_TABLE_SIZE_MAX = 29;
 inline constexpr uint32_t hash_table_size_primes[HASH_TABLE_SIZE_MAX] = {
-	5,
-	13,
-	23,
-	47,
-	97,
-	193,
-	389,
-	769,
-	1543,
-	3079,
-	6151,
-	12289,
-	24593,
-	49157,
-	98317,
-	196613,
-	393241,
-	786433,
-	1572869,
-	3145739,
-	6291469,
-	12582917,
-	25165843,
-	50331653,
-	100663319,
-	201326611,
-	402653189,
-	805306457,
-	1610612741,
+		5,		 13,	   23,		 47,	   97,		  193,		 389,		769,	   1543,	   3079,
+		6151,	 12289,	   24593,	 49157,	   98317,	  196613,	 393241,	786433,	   1572869,	   3145739,
+		6291469, 12582917, 25165843, 50331653, 100663319, 201326611, 402653189, 805306457, 1610612741,
 };
 
 // floor(2^64 / p) + 1 for each prime p: the multiplier of fastmod.

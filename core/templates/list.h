@@ -28,8 +28,8 @@ public:
 
 	public:
 		template <typename V>
-		Element(V &&p_value, Element *p_prev, _Data *p_data) :
-				value(static_cast<V &&>(p_value)), prev_ptr(p_prev), data(p_data) {}
+		Element(V &&p_value, Element *p_prev, _Data *p_data)
+			: value(static_cast<V &&>(p_value)), prev_ptr(p_prev), data(p_data) {}
 
 		T &get() { return value; }
 		const T &get() const { return value; }
@@ -44,8 +44,7 @@ public:
 		E *element;
 
 	public:
-		explicit IteratorBase(E *p_element) :
-				element(p_element) {}
+		explicit IteratorBase(E *p_element) : element(p_element) {}
 		V &operator*() const { return element->get(); }
 		V *operator->() const { return &element->get(); }
 		IteratorBase &operator++() {

@@ -163,6 +163,7 @@ public:
 	// Binds the array to its pool; refused once the array has had pages.
 	void set_page_pool(PagedArrayPool<T> *p_page_pool) {
 		ERR_FAIL_COND(max_pages_used > 0);
+		ERR_FAIL_NULL(p_page_pool);
 		page_pool = p_page_pool;
 		const uint32_t page_size = p_page_pool->get_page_size();
 		page_mask = page_size - 1;

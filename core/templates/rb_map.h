@@ -35,8 +35,7 @@ public:
 		KeyValue<K, V> &key_value() { return pair; }
 		const KeyValue<K, V> &key_value() const { return pair; }
 
-		Element(const K &p_key, const V &p_value) :
-				pair(p_key, p_value) {}
+		Element(const K &p_key, const V &p_value) : pair(p_key, p_value) {}
 	};
 
 	template <typename E, typename KV>
@@ -51,8 +50,7 @@ public:
 			return *this;
 		}
 		bool operator==(const IteratorBase &p_other) const { return element == p_other.element; }
-		explicit IteratorBase(E *p_element) :
-				element(p_element) {}
+		explicit IteratorBase(E *p_element) : element(p_element) {}
 	};
 	using Iterator = IteratorBase<Element, KeyValue<K, V>>;
 	using ConstIterator = IteratorBase<const Element, const KeyValue<K, V>>;

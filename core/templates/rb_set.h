@@ -31,8 +31,7 @@ public:
 		const T &get() const { return value; }
 
 		Element() = default;
-		explicit Element(const T &p_value) :
-				value(p_value) {}
+		explicit Element(const T &p_value) : value(p_value) {}
 	};
 
 	class ConstIterator {
@@ -46,8 +45,7 @@ public:
 			return *this;
 		}
 		bool operator==(const ConstIterator &p_other) const { return element == p_other.element; }
-		explicit ConstIterator(const Element *p_element) :
-				element(p_element) {}
+		explicit ConstIterator(const Element *p_element) : element(p_element) {}
 	};
 
 private:

@@ -6,6 +6,8 @@
 // plain value: copying it never touches the allocator, and a stale copy is
 // recognised by its validator instead of reaching freed memory.
 
+#include "core/templates/hashfuncs.h"
+
 #include <compare>
 #include <cstdint>
 
@@ -27,6 +29,7 @@ public:
 
 	constexpr uint32_t get_local_index() const { return uint32_t(_id & 0xFFFFFFFF); }
 	constexpr uint64_t get_id() const { return _id; }
+	constexpr uint32_t hash() const { return hash_one_uint64(_id); }
 
 	static constexpr RID from_uint64(uint64_t p_id) {
 		RID rid;

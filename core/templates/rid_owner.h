@@ -67,10 +67,7 @@ class RID_Alloc : public RID_AllocBase {
 	// Holds the lock until the end of the scope.
 	struct Locked {
 		const Lock &lock;
-		explicit Locked(const Lock &p_lock) :
-				lock(p_lock) {
-			lock.lock();
-		}
+		explicit Locked(const Lock &p_lock) : lock(p_lock) { lock.lock(); }
 		~Locked() { lock.unlock(); }
 	};
 
@@ -249,8 +246,7 @@ public:
 	bool owns(const RID &p_rid) const {
 		Locked locked(mutex);
 		const uint32_t index = p_rid.get_local_index();
-		return p_rid.is_valid() && index < max_alloc &&
-			   _load_validator(_slot(index)) == uint32_t(p_rid.get_id() >> 32);
+		return p_rid.is_valid() && index < max_alloc && _load_validator(_slot(index)) == uint32_t(p_rid.get_id() >> 32);
 	}
 
 	// Destroys the object and releases its slot; refuses stale, reserved and

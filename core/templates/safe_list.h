@@ -30,8 +30,7 @@ private:
 		DeletionFunction deletion_fn = nullptr;
 		T val;
 
-		explicit SafeListNode(const T &p_value) :
-				val(p_value) {}
+		explicit SafeListNode(const T &p_value) : val(p_value) {}
 	};
 
 	std::atomic<SafeListNode *> head = nullptr;
@@ -87,15 +86,13 @@ public:
 
 		// The walker count rises before the cursor is read, so a purge that sees no
 		// walker cannot free a node this iterator is about to reach.
-		Iterator(SafeList *p_list, const std::atomic<SafeListNode *> *p_start) :
-				list(p_list) {
+		Iterator(SafeList *p_list, const std::atomic<SafeListNode *> *p_start) : list(p_list) {
 			list->active_iterator_count.fetch_add(1);
 			cursor = p_start ? p_start->load() : nullptr;
 		}
 
 	public:
-		Iterator(const Iterator &p_other) :
-				cursor(p_other.cursor), list(p_other.list) {
+		Iterator(const Iterator &p_other) : cursor(p_other.cursor), list(p_other.list) {
 			list->active_iterator_count.fetch_add(1);
 		}
 

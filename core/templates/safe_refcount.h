@@ -37,7 +37,7 @@ public:
 		T current = value.load(std::memory_order_acquire);
 		while (current != 0 && current != std::numeric_limits<T>::max()) {
 			if (value.compare_exchange_weak(current, current + 1, std::memory_order_seq_cst,
-						std::memory_order_acquire)) {
+											std::memory_order_acquire)) {
 				return current + 1;
 			}
 		}
@@ -45,8 +45,7 @@ public:
 	}
 
 	AtomicCounter() = default;
-	explicit AtomicCounter(T p_value) :
-			value(p_value) {}
+	explicit AtomicCounter(T p_value) : value(p_value) {}
 };
 
 // A 32-bit reference count that nobody revives once it has fallen to 0.

@@ -99,8 +99,7 @@ public:
 	const SelfList<T> *prev() const { return _prev; }
 	T *self() const { return _self; }
 
-	explicit SelfList(T *p_self) :
-			_self(p_self) {}
+	explicit SelfList(T *p_self) : _self(p_self) {}
 	SelfList(const SelfList &) = delete;
 	SelfList &operator=(const SelfList &) = delete;
 

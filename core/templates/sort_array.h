@@ -22,7 +22,7 @@
 
 #define SORT_ARRAY_REPORT_BAD_COMPARE()                                                                                \
 	if (Validate) {                                                                                                    \
-		ERR_PRINT("bad comparison function; sorting will be broken");                                                 \
+		ERR_PRINT("bad comparison function; sorting will be broken");                                                  \
 	} else                                                                                                             \
 		((void)0)
 

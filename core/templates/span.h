@@ -14,11 +14,9 @@ class Span {
 
 public:
 	constexpr Span() = default;
-	constexpr Span(const T *p_ptr, uint64_t p_len) :
-			_ptr(p_ptr), _len(p_len) {}
+	constexpr Span(const T *p_ptr, uint64_t p_len) : _ptr(p_ptr), _len(p_len) {}
 	template <uint64_t N>
-	constexpr Span(const T (&p_array)[N]) :
-			_ptr(p_array), _len(N) {}
+	constexpr Span(const T (&p_array)[N]) : _ptr(p_array), _len(N) {}
 
 	constexpr uint64_t size() const { return _len; }
 	constexpr bool is_empty() const { return _len == 0; }

@@ -32,30 +32,6 @@ bool is_packed(Variant::Type p_type) {
 
 } // namespace
 
-bool Variant::needs_deinit(Type p_type) {
-	switch (p_type) {
-		case NIL:
-		case BOOL:
-		case INT:
-		case FLOAT:
-		case VECTOR2:
-		case VECTOR2I:
-		case RECT2:
-		case RECT2I:
-		case VECTOR3:
-		case VECTOR3I:
-		case VECTOR4:
-		case VECTOR4I:
-		case PLANE:
-		case QUATERNION:
-		case COLOR:
-		case RID:
-			return false;
-		default:
-			return true;
-	}
-}
-
 String Variant::get_type_name(Type p_type) {
 	static const char *const names[VARIANT_MAX] = {"Nil",
 												   "bool",
@@ -228,19 +204,16 @@ void Variant::_assign_packed(const Variant &p_variant) {
 
 void Variant::_init_int(int64_t p_int) {
 	type = INT;
-	memset(_data._mem, 0, sizeof(_data._mem));
 	_data._int = p_int;
 }
 
 void Variant::_init_float(double p_float) {
 	type = FLOAT;
-	memset(_data._mem, 0, sizeof(_data._mem));
 	_data._float = p_float;
 }
 
 Variant::Variant(bool p_bool) {
 	type = BOOL;
-	memset(_data._mem, 0, sizeof(_data._mem));
 	_data._bool = p_bool;
 }
 

@@ -83,13 +83,22 @@ public:
 private:
 	Type type = NIL;
 
+	// Every constructor starts from a zero-filled payload.
 	union {
+		alignas(8) uint8_t _mem[16];
 		bool _bool;
 		int64_t _int;
 		double _float;
 		PackedArrayRefBase *packed_array;
-		alignas(8) uint8_t _mem[16];
-	} _data;
+	} _data{};
+
+	// Types whose payload owns something that must be released.
+	static constexpr bool NEEDS_DEINIT[VARIANT_MAX] = {
+			false, false, false, false, true,  false, false, false, false, false, // NIL ... VECTOR3
+			false, true,  false, false, false, false, true,	 true,	true,  true,  // VECTOR3I ... PROJECTION
+			false, true,  true,	 false, true,  true,  true,	 true,	true,  true,  // COLOR ... PACKED_BYTE_ARRAY
+			true,  true,  true,	 true,	true,  true,  true,	 true,	true, // PACKED_INT32_ARRAY ... PACKED_VECTOR4_ARRAY
+	};
 
 	template <typename T>
 	T *_payload() {
@@ -118,7 +127,7 @@ private:
 	void _clear_internal();
 
 public:
-	static bool needs_deinit(Type p_type);
+	static bool needs_deinit(Type p_type) { return NEEDS_DEINIT[p_type]; }
 
 	Type get_type() const { return type; }
 	static String get_type_name(Type p_type);

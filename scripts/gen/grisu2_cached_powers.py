@@ -39,10 +39,11 @@ def main():
         fh.write("struct Grisu2CachedPower {\n\tuint64_t significand;\n\tint16_t binary_exponent;\n"
                  "\tint16_t decimal_exponent;\n};\n\n")
         fh.write(f"inline constexpr int GRISU2_CACHED_POWER_COUNT = {len(rows)};\n")
-        fh.write(f"inline constexpr int GRISU2_CACHED_POWER_MIN_EXPONENT = {FIRST};\n")
         fh.write(f"inline constexpr int GRISU2_CACHED_POWER_EXPONENT_STEP = {STEP};\n\n")
+        fh.write("// clang-format off\n")
         fh.write("inline constexpr Grisu2CachedPower GRISU2_CACHED_POWERS[GRISU2_CACHED_POWER_COUNT] = {\n")
         fh.write("\n".join(rows) + "\n};\n")
+        fh.write("// clang-format on\n")
 
 
 if __name__ == "__main__":

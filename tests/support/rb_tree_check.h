@@ -39,5 +39,5 @@ inline int rb_black_height(const RBNode *p_node) {
 inline bool rb_tree_is_valid(const RBNode *p_element) {
 	const RBNode *top = rb_top_of(p_element);
 	return top->color == 1 && rb_black_height(top) > 0 && rb_tree_nil.color == 1 && rb_tree_nil.left == &rb_tree_nil &&
-			rb_tree_nil.right == &rb_tree_nil && rb_tree_nil.parent == &rb_tree_nil;
+		   rb_tree_nil.right == &rb_tree_nil && rb_tree_nil.parent == &rb_tree_nil;
 }

@@ -21,8 +21,7 @@ struct Tracked {
 	int value = 7;
 
 	Tracked() { constructed++; }
-	explicit Tracked(int p_value) :
-			value(p_value) { constructed++; }
+	explicit Tracked(int p_value) : value(p_value) { constructed++; }
 	~Tracked() { destroyed++; }
 };
 
@@ -92,12 +91,13 @@ TEST_F(MemoryTest, FailedAllocationsReportAndYieldNull) {
 		const char *error;
 	};
 	const Case cases[] = {
-		{ "alloc", [](void *) { return Memory::alloc_static(32); }, false, "Parameter \"mem\" is null." },
-		{ "zeroed", [](void *) { return Memory::alloc_static_zeroed(32, true); }, true, "Parameter \"mem\" is null." },
-		{ "realloc", [](void *p_old) { return Memory::realloc_static(p_old, 4096); }, false,
-				"Condition \"mem == nullptr && p_bytes > 0\" is true. Returning: nullptr" },
-		{ "realloc header", [](void *p_old) { return Memory::realloc_static(p_old, 4096, true); }, true,
-				"Parameter \"mem\" is null." },
+			{"alloc", [](void *) { return Memory::alloc_static(32); }, false, "Parameter \"mem\" is null."},
+			{"zeroed", [](void *) { return Memory::alloc_static_zeroed(32, true); }, true,
+			 "Parameter \"mem\" is null."},
+			{"realloc", [](void *p_old) { return Memory::realloc_static(p_old, 4096); }, false,
+			 "Condition \"mem == nullptr && p_bytes > 0\" is true. Returning: nullptr"},
+			{"realloc header", [](void *p_old) { return Memory::realloc_static(p_old, 4096, true); }, true,
+			 "Parameter \"mem\" is null."},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -301,16 +301,20 @@ TEST(NodePathConcurrency, FirstUseOfSharedCachesFromManyThreads) {
 	std::atomic<int> mismatches = 0;
 	for (int round = 0; round < ROUNDS; round++) {
 		const NodePath shared{String("/a/b:c")};
+		std::atomic<bool> go = false;
 		std::vector<std::thread> threads;
 		for (int t = 0; t < THREADS; t++) {
-			threads.emplace_back([&shared, &mismatches, expected_hash]() {
-				const NodePath copy = shared;
-				if (copy.hash() != expected_hash || copy.get_concatenated_names() != "a/b" ||
-					copy.get_concatenated_subnames() != "c" || !(copy == shared)) {
+			threads.emplace_back([&]() {
+				while (!go.load()) {
+					std::this_thread::yield();
+				}
+				if (shared.get_concatenated_names() != "a/b" || shared.get_concatenated_subnames() != "c" ||
+					shared.hash() != expected_hash || !(NodePath(shared) == shared)) {
 					mismatches++;
 				}
 			});
 		}
+		go.store(true);
 		for (std::thread &thread : threads) {
 			thread.join();
 		}

@@ -151,7 +151,10 @@ TEST_F(StringNameDeathTest, OutsideTheWindowNamesAreEmptyAndReleasesDoNothing) {
 				const StringName made_from_string(String("x"));
 				const StringName copied(made);
 				kept.unref();
-				const std::vector<std::string> expected(4, "Condition \"!configured\" is true.");
+				// The kept name's entry is gone: assigning it must not read it.
+				StringName assigned;
+				assigned = kept;
+				const std::vector<std::string> expected(5, "Condition \"!configured\" is true.");
 				exit_child(made.is_empty() && made_from_string.is_empty() && copied.is_empty() && !kept.is_empty() &&
 								   capture.get_shown_errors() == expected,
 						   "constructions and releases after cleanup");

@@ -55,7 +55,7 @@ TEST(StringSprintf, Conversions) {
 			{"%*d", {5, 42}, U"   42", false},
 			{"%.*f", {1, 2.25}, U"2.2", false},
 			{"100%%", {}, U"100%", false},
-			{"%0-5d", {42}, U"42000", false},
+			{"%0-5d", {42}, U"42   ", false},
 			{"%s %s", {"a"}, U"not enough arguments for format string", true},
 			{"%s", {"a", "b"}, U"not all arguments converted during string formatting", true},
 			{"50%", {}, U"incomplete format", true},

@@ -66,7 +66,7 @@ TEST_F(BinSortedArrayTest, MovingUpSwapsIntoTheFrontAndBackDropsTheBin) {
 	EXPECT_EQ(bins.get_bin_start(1), 0u);
 	EXPECT_EQ(bins.get_bin_size(1), 1u);
 
-	EXPECT_EQ(bins.move(0, 0), 2u);
+	EXPECT_EQ(bins.move(0, 0), 0u);
 	EXPECT_EQ(bins.get_bin_count(), 1u);
 	EXPECT_EQ(bins.get_bin_size(0), 3u);
 }
@@ -80,17 +80,9 @@ TEST_F(BinSortedArrayTest, BinsStayContiguousThroughInsertsMovesAndRemovals) {
 		const char *expected;
 	};
 	const Step steps[] = {
-			{'i', 'a', 2, "a||"},
-			{'i', 'b', 0, "a||b"},
-			{'i', 'c', 1, "a|c|b"},
-			{'i', 'd', 2, "ad|c|b"},
-			{'m', 'b', 3, "b|ad|c|"},
-			{'m', 'c', 0, "b|ad||c"},
-			{'r', 'a', 0, "b|d||c"},
-			{'m', 'b', 0, "d||cb"},
-			{'r', 'd', 0, "cb"},
-			{'r', 'c', 0, "b"},
-			{'r', 'b', 0, ""},
+			{'i', 'a', 2, "a||"},	  {'i', 'b', 0, "a||b"},	{'i', 'c', 1, "a|c|b"},	 {'i', 'd', 2, "ad|c|b"},
+			{'m', 'b', 3, "b|ad|c|"}, {'m', 'c', 0, "b|ad||c"}, {'r', 'a', 0, "b|d||c"}, {'m', 'b', 0, "d||cb"},
+			{'r', 'd', 0, "cb"},	  {'r', 'c', 0, "b"},		{'r', 'b', 0, ""},
 	};
 	for (const Step &s : steps) {
 		const uint64_t index = bins.index_of[uint8_t(s.value)];

@@ -15,14 +15,8 @@ namespace {
 struct Counted {
 	static inline std::atomic<int> live = 0;
 	int value;
-	explicit Counted(int p_value) :
-			value(p_value) {
-		live++;
-	}
-	Counted(const Counted &p_other) :
-			value(p_other.value) {
-		live++;
-	}
+	explicit Counted(int p_value) : value(p_value) { live++; }
+	Counted(const Counted &p_other) : value(p_other.value) { live++; }
 	~Counted() { live--; }
 };
 
@@ -79,8 +73,8 @@ TEST_F(CommandQueueMTTest, CommandsQueuedDuringADrainRunInThatDrain) {
 	queue.enqueue(&target, &Target::chain, 2);
 	queue.enqueue(&target, &Target::drain_inside);
 	queue.drain();
-	EXPECT_EQ(target.log, (std::vector<std::string>{"chain 2", "inner drain returned", "chain 1", "queued inside",
-													 "chain 0"}));
+	EXPECT_EQ(target.log,
+			  (std::vector<std::string>{"chain 2", "inner drain returned", "chain 1", "queued inside", "chain 0"}));
 }
 
 TEST_F(CommandQueueMTTest, ArgumentCopiesAreReleasedWhetherOrNotTheyRun) {

@@ -37,10 +37,8 @@ struct Counted {
 	int value = -1;
 
 	Counted() { live++; }
-	Counted(int p_value) :
-			value(p_value) { live++; }
-	Counted(const Counted &p_other) :
-			value(p_other.value) { live++; }
+	Counted(int p_value) : value(p_value) { live++; }
+	Counted(const Counted &p_other) : value(p_other.value) { live++; }
 	Counted &operator=(const Counted &p_other) = default;
 	~Counted() { live--; }
 };
@@ -58,7 +56,7 @@ TEST_F(CowDataTest, CapacityGrowsByHalfFromTwo) {
 		ASSERT_EQ(cow.push_back(i), OK);
 		capacities.push_back(cow.capacity());
 	}
-	EXPECT_EQ(capacities, (std::vector<uint64_t>{ 2, 2, 3, 5, 5, 8, 8, 8, 12, 12 }));
+	EXPECT_EQ(capacities, (std::vector<uint64_t>{2, 2, 3, 5, 5, 8, 8, 8, 12, 12}));
 
 	IntCow sized;
 	const int64_t blocks = Memory::get_blocks_in_use();
@@ -76,7 +74,7 @@ TEST_F(CowDataTest, ShrinkingReallocatesOnlyBelowAQuarter) {
 		int64_t new_size;
 		uint64_t capacity;
 	};
-	const Case cases[] = { { 25, 100 }, { 24, 36 }, { 1, 2 }, { 99, 100 } };
+	const Case cases[] = {{25, 100}, {24, 36}, {1, 2}, {99, 100}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.new_size);
 		IntCow cow;
@@ -89,7 +87,7 @@ TEST_F(CowDataTest, ShrinkingReallocatesOnlyBelowAQuarter) {
 }
 
 TEST_F(CowDataTest, WritesCopySharedBlocksOnly) {
-	IntCow a = make({ 1, 2, 3 });
+	IntCow a = make({1, 2, 3});
 	IntCow b = a;
 	EXPECT_EQ(a.ptr(), b.ptr());
 	EXPECT_EQ(refcount_of(a), 2u);
@@ -99,8 +97,8 @@ TEST_F(CowDataTest, WritesCopySharedBlocksOnly) {
 
 	b.set(0, 9);
 	EXPECT_NE(a.ptr(), b.ptr());
-	EXPECT_EQ(values_of(a), (std::vector<int>{ 1, 2, 3 }));
-	EXPECT_EQ(values_of(b), (std::vector<int>{ 9, 2, 3 }));
+	EXPECT_EQ(values_of(a), (std::vector<int>{1, 2, 3}));
+	EXPECT_EQ(values_of(b), (std::vector<int>{9, 2, 3}));
 	EXPECT_EQ(refcount_of(a), 1u);
 	EXPECT_EQ(refcount_of(b), 1u);
 
@@ -110,30 +108,30 @@ TEST_F(CowDataTest, WritesCopySharedBlocksOnly) {
 }
 
 TEST_F(CowDataTest, EditsOfSharedBlocksLeaveTheOtherOwnerAlone) {
-	const IntCow original = make({ 1, 2, 3, 4 });
+	const IntCow original = make({1, 2, 3, 4});
 	struct Case {
 		const char *name;
 		std::function<void(IntCow &)> edit;
 		std::vector<int> expected;
 	};
 	const Case cases[] = {
-		{ "insert", [](IntCow &p_cow) { p_cow.insert(1, 7); }, { 1, 7, 2, 3, 4 } },
-		{ "remove", [](IntCow &p_cow) { p_cow.remove_at(1); }, { 1, 3, 4 } },
-		{ "push", [](IntCow &p_cow) { p_cow.push_back(5); }, { 1, 2, 3, 4, 5 } },
-		{ "grow",
-				[](IntCow &p_cow) {
-					p_cow.resize(5);
-					p_cow.set(4, 0);
-				},
-				{ 1, 2, 3, 4, 0 } },
-		{ "shrink", [](IntCow &p_cow) { p_cow.resize(2); }, { 1, 2 } },
+			{"insert", [](IntCow &p_cow) { p_cow.insert(1, 7); }, {1, 7, 2, 3, 4}},
+			{"remove", [](IntCow &p_cow) { p_cow.remove_at(1); }, {1, 3, 4}},
+			{"push", [](IntCow &p_cow) { p_cow.push_back(5); }, {1, 2, 3, 4, 5}},
+			{"grow",
+			 [](IntCow &p_cow) {
+				 p_cow.resize(5);
+				 p_cow.set(4, 0);
+			 },
+			 {1, 2, 3, 4, 0}},
+			{"shrink", [](IntCow &p_cow) { p_cow.resize(2); }, {1, 2}},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		IntCow copy = original;
 		c.edit(copy);
 		EXPECT_EQ(values_of(copy), c.expected);
-		EXPECT_EQ(values_of(original), (std::vector<int>{ 1, 2, 3, 4 }));
+		EXPECT_EQ(values_of(original), (std::vector<int>{1, 2, 3, 4}));
 		EXPECT_EQ(refcount_of(original), 1u);
 	}
 	EXPECT_TRUE(capture.get_errors().empty());
@@ -146,31 +144,33 @@ TEST_F(CowDataTest, BadPositionsAreReportedAndChangeNothing) {
 		const char *error;
 	};
 	const Case cases[] = {
-		{ "set", [](IntCow &p_cow) { p_cow.set(5, 0); }, "Index p_index = 5 is out of bounds (size() = 3)." },
-		{ "set negative", [](IntCow &p_cow) { p_cow.set(-1, 0); }, "Index p_index = -1 is out of bounds (size() = 3)." },
-		{ "insert", [](IntCow &p_cow) { EXPECT_EQ(p_cow.insert(4, 0), ERR_INVALID_PARAMETER); },
-				"Index p_pos = 4 is out of bounds (new_size = 4)." },
-		{ "remove", [](IntCow &p_cow) { p_cow.remove_at(3); }, "Index p_index = 3 is out of bounds (prev_size = 3)." },
-		{ "resize", [](IntCow &p_cow) { EXPECT_EQ(p_cow.resize(-1), ERR_INVALID_PARAMETER); },
-				"Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER" },
+			{"set", [](IntCow &p_cow) { p_cow.set(5, 0); }, "Index p_index = 5 is out of bounds (size() = 3)."},
+			{"set negative", [](IntCow &p_cow) { p_cow.set(-1, 0); },
+			 "Index p_index = -1 is out of bounds (size() = 3)."},
+			{"insert", [](IntCow &p_cow) { EXPECT_EQ(p_cow.insert(4, 0), ERR_INVALID_PARAMETER); },
+			 "Index p_pos = 4 is out of bounds (new_size = 4)."},
+			{"remove", [](IntCow &p_cow) { p_cow.remove_at(3); },
+			 "Index p_index = 3 is out of bounds (prev_size = 3)."},
+			{"resize", [](IntCow &p_cow) { EXPECT_EQ(p_cow.resize(-1), ERR_INVALID_PARAMETER); },
+			 "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		capture.clear();
-		IntCow cow = make({ 1, 2, 3 });
+		IntCow cow = make({1, 2, 3});
 		c.call(cow);
-		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{ c.error });
-		EXPECT_EQ(values_of(cow), (std::vector<int>{ 1, 2, 3 }));
+		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{c.error});
+		EXPECT_EQ(values_of(cow), (std::vector<int>{1, 2, 3}));
 	}
 }
 
 TEST_F(CowDataTest, InsertAtTheEndAppendsAndRemovingTheLastElementDropsTheBlock) {
-	IntCow cow = make({ 1, 2 });
+	IntCow cow = make({1, 2});
 	EXPECT_EQ(cow.insert(2, 3), OK);
 	EXPECT_EQ(cow.insert(0, 0), OK);
-	EXPECT_EQ(values_of(cow), (std::vector<int>{ 0, 1, 2, 3 }));
+	EXPECT_EQ(values_of(cow), (std::vector<int>{0, 1, 2, 3}));
 
-	IntCow single = make({ 1 });
+	IntCow single = make({1});
 	single.remove_at(0);
 	EXPECT_EQ(single.ptr(), nullptr);
 	EXPECT_EQ(single.size(), 0);
@@ -179,15 +179,15 @@ TEST_F(CowDataTest, InsertAtTheEndAppendsAndRemovingTheLastElementDropsTheBlock)
 // A value taken from the vector itself must survive the growth or shift that
 // the insertion makes.
 TEST_F(CowDataTest, InsertingAnOwnElementCopiesItFirst) {
-	IntCow shifting = make({ 1, 2, 3 });
+	IntCow shifting = make({1, 2, 3});
 	ASSERT_EQ(shifting.reserve(8), OK);
 	EXPECT_EQ(shifting.insert(0, shifting.get(2)), OK);
-	EXPECT_EQ(values_of(shifting), (std::vector<int>{ 3, 1, 2, 3 }));
+	EXPECT_EQ(values_of(shifting), (std::vector<int>{3, 1, 2, 3}));
 
-	IntCow growing = make({ 1, 2 });
+	IntCow growing = make({1, 2});
 	ASSERT_EQ(growing.capacity(), 2u);
 	EXPECT_EQ(growing.push_back(growing.get(0)), OK);
-	EXPECT_EQ(values_of(growing), (std::vector<int>{ 1, 2, 1 }));
+	EXPECT_EQ(values_of(growing), (std::vector<int>{1, 2, 1}));
 }
 
 // A failed allocation is reported, returns the error, and leaves the owner as it
@@ -202,14 +202,24 @@ TEST_F(CowDataTest, FailedGrowthReportsAndWritesNothing) {
 		std::string allocator_line;
 	};
 	const Case cases[] = {
-		{ "push into empty", {}, false, [](IntCow &p_cow) { return p_cow.push_back(9); }, "Parameter \"mem\" is null." },
-		{ "push into full", { 1, 2 }, false, [](IntCow &p_cow) { return p_cow.push_back(9); }, realloc_line },
-		{ "push into shared", { 1, 2 }, true, [](IntCow &p_cow) { return p_cow.push_back(9); },
-				"Parameter \"mem\" is null." },
-		{ "insert into full", { 1, 2 }, false, [](IntCow &p_cow) { return p_cow.insert(0, 9); }, realloc_line },
-		{ "resize up", { 1, 2 }, false, [](IntCow &p_cow) { return p_cow.resize(10); }, realloc_line },
-		{ "reserve shared", { 1, 2 }, true, [](IntCow &p_cow) { return p_cow.reserve(10); },
-				"Parameter \"mem\" is null." },
+			{"push into empty",
+			 {},
+			 false,
+			 [](IntCow &p_cow) { return p_cow.push_back(9); },
+			 "Parameter \"mem\" is null."},
+			{"push into full", {1, 2}, false, [](IntCow &p_cow) { return p_cow.push_back(9); }, realloc_line},
+			{"push into shared",
+			 {1, 2},
+			 true,
+			 [](IntCow &p_cow) { return p_cow.push_back(9); },
+			 "Parameter \"mem\" is null."},
+			{"insert into full", {1, 2}, false, [](IntCow &p_cow) { return p_cow.insert(0, 9); }, realloc_line},
+			{"resize up", {1, 2}, false, [](IntCow &p_cow) { return p_cow.resize(10); }, realloc_line},
+			{"reserve shared",
+			 {1, 2},
+			 true,
+			 [](IntCow &p_cow) { return p_cow.reserve(10); },
+			 "Parameter \"mem\" is null."},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -225,7 +235,7 @@ TEST_F(CowDataTest, FailedGrowthReportsAndWritesNothing) {
 			EXPECT_EQ(c.grow(cow), ERR_OUT_OF_MEMORY);
 		}
 		EXPECT_EQ(capture.get_shown_errors(),
-				(std::vector<std::string>{ c.allocator_line, "Parameter \"mem_new\" is null." }));
+				  (std::vector<std::string>{c.allocator_line, "Parameter \"mem_new\" is null."}));
 		EXPECT_EQ(cow.ptr(), block);
 		EXPECT_EQ(values_of(cow), std::vector<int>(c.initial));
 		if (c.shared) {
@@ -241,9 +251,9 @@ TEST_F(CowDataTest, OversizedRequestsFailWithoutAllocating) {
 	IntCow cow;
 	EXPECT_EQ(cow.resize(INT64_MAX), ERR_OUT_OF_MEMORY);
 	EXPECT_EQ(cow.reserve(INT64_MAX - 1), ERR_OUT_OF_MEMORY);
-	IntCow full = make({ 1 });
+	IntCow full = make({1});
 	EXPECT_EQ(full.resize(INT64_MAX), ERR_OUT_OF_MEMORY);
-	EXPECT_EQ(values_of(full), std::vector<int>{ 1 });
+	EXPECT_EQ(values_of(full), std::vector<int>{1});
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>(3, "Parameter \"mem_new\" is null."));
 	full = IntCow();
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
@@ -271,19 +281,19 @@ TEST_F(CowDataTest, ElementsAreConstructedCopiedAndDestroyedOnce) {
 }
 
 TEST_F(CowDataTest, ACopyOfAReleasedOwnerIsEmpty) {
-	IntCow a = make({ 1 });
+	IntCow a = make({1});
 	IntCow b;
 	b = a;
 	a = IntCow();
 	EXPECT_EQ(refcount_of(b), 1u);
 	IntCow moved = static_cast<IntCow &&>(b);
 	EXPECT_EQ(b.ptr(), nullptr);
-	EXPECT_EQ(values_of(moved), std::vector<int>{ 1 });
+	EXPECT_EQ(values_of(moved), std::vector<int>{1});
 }
 
 // Fatal checks print to the standard error stream before stopping.
 TEST(CowDataDeathTest, FatalChecksStopTheProcess) {
-	IntCow cow = make({ 1, 2, 3 });
+	IntCow cow = make({1, 2, 3});
 	EXPECT_DEATH(cow.get(3), "FATAL: Index p_index = 3 is out of bounds \\(size\\(\\) = 3\\)\\.");
 
 	IntCow shrinking;

@@ -13,14 +13,8 @@ namespace {
 struct Counted {
 	static inline int live = 0;
 	int value;
-	Counted(int p_value = 0) :
-			value(p_value) {
-		live++;
-	}
-	Counted(const Counted &p_other) :
-			value(p_other.value) {
-		live++;
-	}
+	Counted(int p_value = 0) : value(p_value) { live++; }
+	Counted(const Counted &p_other) : value(p_other.value) { live++; }
 	Counted &operator=(const Counted &) = default;
 	~Counted() { live--; }
 };
@@ -35,7 +29,7 @@ TEST(FixedVector, PushBackUpToCapacityThenRefuses) {
 	const int value = 70;
 	vector.push_back(value);
 	EXPECT_EQ(capture.get_shown_errors(), (std::vector<std::string>{"Condition \"_size >= CAPACITY\" is true.",
-																	 "Condition \"_size >= CAPACITY\" is true."}));
+																	"Condition \"_size >= CAPACITY\" is true."}));
 	EXPECT_EQ(vector.size(), 6u);
 	EXPECT_EQ(vector[5], 50);
 	const Span<int> span = vector.span();
@@ -66,8 +60,9 @@ TEST(FixedVector, ResizeInitializedZeroesNewElementsWithinCapacity) {
 			EXPECT_EQ(vector[i], 0u) << c.from << "->" << c.to << " at " << i;
 		}
 		if (c.result != OK) {
-			EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{
-														  "Condition \"p_size > CAPACITY\" is true. Returning: ERR_OUT_OF_MEMORY"});
+			EXPECT_EQ(
+					capture.get_shown_errors(),
+					std::vector<std::string>{"Condition \"p_size > CAPACITY\" is true. Returning: ERR_OUT_OF_MEMORY"});
 		}
 	}
 }

@@ -59,12 +59,12 @@ TEST_F(ListTest, TheHeaderLivesOnlyWhileThereAreElements) {
 	list.push_front(2);
 	list.push_back(3);
 	list.push_front(1);
-	EXPECT_EQ(forward(list), (std::vector<int>{ 1, 2, 3 }));
-	EXPECT_EQ(backward(list), (std::vector<int>{ 1, 2, 3 }));
+	EXPECT_EQ(forward(list), (std::vector<int>{1, 2, 3}));
+	EXPECT_EQ(backward(list), (std::vector<int>{1, 2, 3}));
 	EXPECT_EQ(list.get(2), 3);
 	list.pop_front();
 	list.pop_back();
-	EXPECT_EQ(forward(list), std::vector<int>{ 2 });
+	EXPECT_EQ(forward(list), std::vector<int>{2});
 	list.clear();
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 	EXPECT_FALSE(list.erase(nullptr));
@@ -72,46 +72,41 @@ TEST_F(ListTest, TheHeaderLivesOnlyWhileThereAreElements) {
 }
 
 TEST_F(ListTest, ElementsOfAnotherListAreRefused) {
-	List<int> a = make({ 1, 2 });
-	List<int> b = make({ 3 });
+	List<int> a = make({1, 2});
+	List<int> b = make({3});
 	EXPECT_FALSE(b.erase(a.front()));
 	b.move_to_front(a.back());
 	EXPECT_EQ(capture.get_shown_errors(),
-			(std::vector<std::string>{ "Condition \"p_I->data != this\" is true. Returning: false",
-					"Condition \"p_I->data != _data\" is true." }));
-	EXPECT_EQ(forward(a), (std::vector<int>{ 1, 2 }));
-	EXPECT_EQ(forward(b), std::vector<int>{ 3 });
+			  (std::vector<std::string>{"Condition \"p_I->data != this\" is true. Returning: false",
+										"Condition \"p_I->data != _data\" is true."}));
+	EXPECT_EQ(forward(a), (std::vector<int>{1, 2}));
+	EXPECT_EQ(forward(b), std::vector<int>{3});
 }
 
 TEST_F(ListTest, MoveToFrontRelinksBothEnds) {
-	List<int> list = make({ 1, 2, 3 });
+	List<int> list = make({1, 2, 3});
 	list.move_to_front(list.back());
-	EXPECT_EQ(forward(list), (std::vector<int>{ 3, 1, 2 }));
-	EXPECT_EQ(backward(list), (std::vector<int>{ 3, 1, 2 }));
+	EXPECT_EQ(forward(list), (std::vector<int>{3, 1, 2}));
+	EXPECT_EQ(backward(list), (std::vector<int>{3, 1, 2}));
 	list.move_to_front(list.front()->next());
-	EXPECT_EQ(forward(list), (std::vector<int>{ 1, 3, 2 }));
-	EXPECT_EQ(backward(list), (std::vector<int>{ 1, 3, 2 }));
+	EXPECT_EQ(forward(list), (std::vector<int>{1, 3, 2}));
+	EXPECT_EQ(backward(list), (std::vector<int>{1, 3, 2}));
 }
 
 TEST_F(ListTest, CopiesKeepTheOrder) {
-	const List<int> original = make({ 3, 1, 2 });
+	const List<int> original = make({3, 1, 2});
 	List<int> copy = original;
-	EXPECT_EQ(forward(copy), (std::vector<int>{ 3, 1, 2 }));
+	EXPECT_EQ(forward(copy), (std::vector<int>{3, 1, 2}));
 	copy.erase(1);
 	List<int> assigned;
 	assigned = copy;
-	EXPECT_EQ(forward(assigned), (std::vector<int>{ 3, 2 }));
-	EXPECT_EQ(forward(original), (std::vector<int>{ 3, 1, 2 }));
+	EXPECT_EQ(forward(assigned), (std::vector<int>{3, 2}));
+	EXPECT_EQ(forward(original), (std::vector<int>{3, 1, 2}));
 }
 
 TEST_F(ListTest, SortOrdersAscending) {
 	const std::vector<std::vector<int>> cases = {
-		{},
-		{ 1 },
-		{ 2, 1 },
-		{ 1, 2, 3, 4 },
-		{ 5, 4, 3, 2, 1 },
-		{ 3, 1, 3, 1, 2, 2, 0 },
+			{}, {1}, {2, 1}, {1, 2, 3, 4}, {5, 4, 3, 2, 1}, {3, 1, 3, 1, 2, 2, 0},
 	};
 	for (const std::vector<int> &values : cases) {
 		List<int> list = make(values);
@@ -137,7 +132,7 @@ TEST_F(ListTest, SortCustomIsStable) {
 	uint32_t state = 12345;
 	for (int i = 0; i < 1000; i++) {
 		state = state * 1103515245u + 12345u;
-		entries.push_back({ int((state >> 16) % 10), i });
+		entries.push_back({int((state >> 16) % 10), i});
 	}
 	List<Entry> list;
 	for (const Entry &entry : entries) {
@@ -168,12 +163,12 @@ TEST_F(ListTest, FailedPushChangesNothing) {
 		AllocationFailureScope failure;
 		EXPECT_EQ(list.push_back(2), nullptr);
 	}
-	EXPECT_EQ(forward(list), std::vector<int>{ 1 });
-	EXPECT_EQ(backward(list), std::vector<int>{ 1 });
+	EXPECT_EQ(forward(list), std::vector<int>{1});
+	EXPECT_EQ(backward(list), std::vector<int>{1});
 }
 
 TEST(ListDeathTest, GetOutOfRangeIsFatal) {
-	List<int> list = make({ 1, 2 });
+	List<int> list = make({1, 2});
 	EXPECT_DEATH(list.get(2), "FATAL: Index p_index = 2 is out of bounds \\(size\\(\\) = 2\\)\\.");
 }
 

@@ -21,10 +21,8 @@ struct Counted {
 	int value = 0;
 
 	Counted() { live++; }
-	Counted(int p_value) :
-			value(p_value) { live++; }
-	Counted(const Counted &p_other) :
-			value(p_other.value) { live++; }
+	Counted(int p_value) : value(p_value) { live++; }
+	Counted(const Counted &p_other) : value(p_other.value) { live++; }
 	Counted &operator=(const Counted &p_other) = default;
 	~Counted() { live--; }
 	bool operator==(const Counted &p_other) const { return value == p_other.value; }
@@ -47,8 +45,8 @@ TEST_F(LocalVectorTest, CapacityGrowsByHalfOrExactly) {
 		ordinary_capacities.push_back(ordinary.get_capacity());
 		tight_capacities.push_back(tight.get_capacity());
 	}
-	EXPECT_EQ(ordinary_capacities, (std::vector<uint32_t>{ 2, 2, 3, 5, 5 }));
-	EXPECT_EQ(tight_capacities, (std::vector<uint32_t>{ 1, 2, 3, 4, 5 }));
+	EXPECT_EQ(ordinary_capacities, (std::vector<uint32_t>{2, 2, 3, 5, 5}));
+	EXPECT_EQ(tight_capacities, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 
 	ordinary.resize(1);
 	EXPECT_EQ(ordinary.get_capacity(), 5u);
@@ -74,19 +72,19 @@ TEST_F(LocalVectorTest, GrowthStopsAtTheIndexTypeLimit) {
 }
 
 TEST_F(LocalVectorTest, RemovalKeepsOrderOrMovesTheLast) {
-	LocalVector<int> ordered = { 1, 2, 3 };
+	LocalVector<int> ordered = {1, 2, 3};
 	ordered.remove_at(0);
-	EXPECT_EQ(values_of(ordered), (std::vector<int>{ 2, 3 }));
+	EXPECT_EQ(values_of(ordered), (std::vector<int>{2, 3}));
 
-	LocalVector<int> unordered = { 1, 2, 3 };
+	LocalVector<int> unordered = {1, 2, 3};
 	unordered.remove_at_unordered(0);
-	EXPECT_EQ(values_of(unordered), (std::vector<int>{ 3, 2 }));
+	EXPECT_EQ(values_of(unordered), (std::vector<int>{3, 2}));
 	unordered.remove_at_unordered(1);
-	EXPECT_EQ(values_of(unordered), (std::vector<int>{ 3 }));
+	EXPECT_EQ(values_of(unordered), (std::vector<int>{3}));
 
-	LocalVector<int> erasing = { 4, 5, 6, 5 };
+	LocalVector<int> erasing = {4, 5, 6, 5};
 	EXPECT_TRUE(erasing.erase(4));
-	EXPECT_EQ(values_of(erasing), (std::vector<int>{ 5, 5, 6 }));
+	EXPECT_EQ(values_of(erasing), (std::vector<int>{5, 5, 6}));
 	EXPECT_FALSE(erasing.erase(9));
 	EXPECT_EQ(erasing.find(5, 1), 1);
 	EXPECT_EQ(erasing.find(9), -1);
@@ -94,11 +92,11 @@ TEST_F(LocalVectorTest, RemovalKeepsOrderOrMovesTheLast) {
 }
 
 TEST_F(LocalVectorTest, InsertShiftsUpAndAppendsAtTheEnd) {
-	LocalVector<int> vector = { 1, 3 };
+	LocalVector<int> vector = {1, 3};
 	vector.insert(1, 2);
 	vector.insert(3, 4);
 	vector.insert(0, vector[3]);
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 4, 1, 2, 3, 4 }));
+	EXPECT_EQ(values_of(vector), (std::vector<int>{4, 1, 2, 3, 4}));
 }
 
 TEST_F(LocalVectorTest, BadPositionsAreReportedAndChangeNothing) {
@@ -108,25 +106,25 @@ TEST_F(LocalVectorTest, BadPositionsAreReportedAndChangeNothing) {
 		const char *error;
 	};
 	const Case cases[] = {
-		{ "insert", [](LocalVector<int> &p_vector) { p_vector.insert(4, 0); },
-				"Index p_pos = 4 is out of bounds (count + 1 = 4)." },
-		{ "remove", [](LocalVector<int> &p_vector) { p_vector.remove_at(3); },
-				"Index p_index = 3 is out of bounds (count = 3)." },
-		{ "remove unordered", [](LocalVector<int> &p_vector) { p_vector.remove_at_unordered(3); },
-				"Index p_index = 3 is out of bounds (count = 3)." },
+			{"insert", [](LocalVector<int> &p_vector) { p_vector.insert(4, 0); },
+			 "Index p_pos = 4 is out of bounds (count + 1 = 4)."},
+			{"remove", [](LocalVector<int> &p_vector) { p_vector.remove_at(3); },
+			 "Index p_index = 3 is out of bounds (count = 3)."},
+			{"remove unordered", [](LocalVector<int> &p_vector) { p_vector.remove_at_unordered(3); },
+			 "Index p_index = 3 is out of bounds (count = 3)."},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		capture.clear();
-		LocalVector<int> vector = { 1, 2, 3 };
+		LocalVector<int> vector = {1, 2, 3};
 		c.call(vector);
-		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{ c.error });
-		EXPECT_EQ(values_of(vector), (std::vector<int>{ 1, 2, 3 }));
+		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{c.error});
+		EXPECT_EQ(values_of(vector), (std::vector<int>{1, 2, 3}));
 	}
 }
 
 TEST_F(LocalVectorTest, ReservingBelowTheCountWarnsOnlyWhenVerbose) {
-	LocalVector<int> vector = { 1, 2, 3 };
+	LocalVector<int> vector = {1, 2, 3};
 	vector.reserve(1);
 	EXPECT_TRUE(capture.get_errors().empty());
 	os.set_stdout_verbose(true);
@@ -134,7 +132,7 @@ TEST_F(LocalVectorTest, ReservingBelowTheCountWarnsOnlyWhenVerbose) {
 	ASSERT_EQ(capture.get_errors().size(), 1u);
 	EXPECT_EQ(capture.get_errors()[0].type, ERROR_TYPE_WARNING);
 	EXPECT_EQ(capture.get_errors()[0].error,
-			"reserve() called with a capacity smaller than the current size. This is likely a mistake.");
+			  "reserve() called with a capacity smaller than the current size. This is likely a mistake.");
 }
 
 TEST_F(LocalVectorTest, ElementsAreConstructedAndDestroyedOnce) {
@@ -161,7 +159,7 @@ TEST_F(LocalVectorTest, ElementsAreConstructedAndDestroyedOnce) {
 }
 
 TEST(LocalVectorDeathTest, FatalChecksStopTheProcess) {
-	LocalVector<int> vector = { 1, 2, 3 };
+	LocalVector<int> vector = {1, 2, 3};
 	EXPECT_DEATH(vector[3] = 0, "FATAL: Index p_index = 3 is out of bounds \\(count = 3\\)\\.");
 
 	LocalVector<uint8_t, uint8_t> full;

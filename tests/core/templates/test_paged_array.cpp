@@ -87,7 +87,8 @@ TEST(PagedArray, RemoveAtUnorderedMovesTheLastElementIn) {
 	{
 		ErrorCapture capture;
 		array.remove_at_unordered(4);
-		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Index p_index = 4 is out of bounds (count = 4)."});
+		EXPECT_EQ(capture.get_shown_errors(),
+				  std::vector<std::string>{"Index p_index = 4 is out of bounds (count = 4)."});
 	}
 	EXPECT_EQ(sorted_contents(array), (std::vector<int>{0, 2, 3, 4}));
 	array.reset();
@@ -103,14 +104,8 @@ TEST(PagedArray, MergeHandsPagesOverAndRefillsTheSetAsidePage) {
 		uint32_t pages_in_use_after;
 	};
 	const Case cases[] = {
-			{4096, 4098, 5, 2},
-			{4, 6, 3, 3},
-			{4, 7, 3, 3},
-			{4, 8, 3, 3},
-			{4, 5, 0, 2},
-			{4, 0, 9, 3},
-			{4, 3, 6, 3},
-			{1, 2, 3, 5},
+			{4096, 4098, 5, 2}, {4, 6, 3, 3}, {4, 7, 3, 3}, {4, 8, 3, 3},
+			{4, 5, 0, 2},		{4, 0, 9, 3}, {4, 3, 6, 3}, {1, 2, 3, 5},
 	};
 	for (const Case &c : cases) {
 		PagedArrayPool<int> pool;
@@ -146,8 +141,8 @@ TEST(PagedArray, ReportsMisuseAndChangesNothing) {
 		unbound.push_back(1);
 		EXPECT_EQ(unbound.size(), 0u);
 		unbound.pop_back();
-		EXPECT_EQ(capture.get_shown_errors(), (std::vector<std::string>{"Parameter \"page_pool\" is null.",
-																		 "Condition \"count == 0\" is true."}));
+		EXPECT_EQ(capture.get_shown_errors(),
+				  (std::vector<std::string>{"Parameter \"page_pool\" is null.", "Condition \"count == 0\" is true."}));
 	}
 	PagedArray<int> array;
 	array.set_page_pool(&pool);

@@ -138,12 +138,8 @@ TEST(RBMap, FindAtOrBelowGivesTheClosestKeyNotAfter) {
 		float key;
 	};
 	const Case cases[] = {
-			{3.0f, "2.0", 2.0f},
-			{2.0f, "2.0", 2.0f},
-			{0.5f, nullptr, 0.0f},
-			{9.0f, "4.0", 4.0f},
-			{1.0f, "1.0", 1.0f},
-			{1.5f, "1.0", 1.0f},
+			{3.0f, "2.0", 2.0f}, {2.0f, "2.0", 2.0f}, {0.5f, nullptr, 0.0f},
+			{9.0f, "4.0", 4.0f}, {1.0f, "1.0", 1.0f}, {1.5f, "1.0", 1.0f},
 	};
 	for (const Case &c : cases) {
 		const RBMap<float, int>::Element *e = map.find_at_or_below(c.query);

@@ -15,14 +15,8 @@ namespace {
 struct Tracked {
 	static inline int live = 0;
 	int value = 0;
-	explicit Tracked(int p_value = 0) :
-			value(p_value) {
-		live++;
-	}
-	Tracked(const Tracked &p_other) :
-			value(p_other.value) {
-		live++;
-	}
+	explicit Tracked(int p_value = 0) : value(p_value) { live++; }
+	Tracked(const Tracked &p_other) : value(p_other.value) { live++; }
 	~Tracked() { live--; }
 };
 
@@ -47,6 +41,7 @@ TEST(RID, NullHandleAndParts) {
 	EXPECT_TRUE(rid.is_valid());
 	EXPECT_EQ(rid.get_local_index(), 7u);
 	EXPECT_LT(null_rid, rid);
+	EXPECT_EQ(rid.hash(), hash_one_uint64(0x0000000500000007ULL));
 }
 
 TEST(RIDOwner, StoresValuesAndReusesLastFreedSlotFirst) {
@@ -133,7 +128,8 @@ TEST(RIDOwner, RefusesBadFreesWithTheirMessages) {
 	owner.free(reused);
 	ErrorCapture capture;
 	owner.free(reused);
-	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Attempted to free an uninitialized or invalid RID"});
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Attempted to free an uninitialized or invalid RID"});
 	owner.initialize_rid(reserved, Tracked(3));
 	owner.free(reserved);
 	EXPECT_EQ(Tracked::live, 0);

@@ -87,7 +87,7 @@ TEST(SafeRefcountConcurrency, PostIncrementHandsOutEveryIndexOnce) {
 TEST(SafeRefcountConcurrency, SharedVectorCopiesAndReleases) {
 	constexpr int THREADS = 4;
 	constexpr int ROUNDS = 2000;
-	const Vector<int> shared = { 1, 2, 3, 4 };
+	const Vector<int> shared = {1, 2, 3, 4};
 	const int64_t blocks_before = Memory::get_blocks_in_use();
 	std::vector<std::thread> threads;
 	std::vector<int> failures(THREADS, 0);

@@ -11,9 +11,8 @@ namespace {
 
 struct Item {
 	char name;
-	SelfList<Item> link{ this };
-	explicit Item(char p_name) :
-			name(p_name) {}
+	SelfList<Item> link{this};
+	explicit Item(char p_name) : name(p_name) {}
 };
 
 using ItemList = SelfList<Item>::List;
@@ -59,9 +58,9 @@ TEST(SelfList, RemoveFromAnyPositionKeepsTheListConsistent) {
 		char removed;
 		const char *expected;
 	};
-	const Case cases[] = { { 'a', "bcd" }, { 'b', "acd" }, { 'd', "abc" } };
+	const Case cases[] = {{'a', "bcd"}, {'b', "acd"}, {'d', "abc"}};
 	for (const Case &c : cases) {
-		Item items[] = { Item('a'), Item('b'), Item('c'), Item('d') };
+		Item items[] = {Item('a'), Item('b'), Item('c'), Item('d')};
 		ItemList list;
 		for (Item &item : items) {
 			list.add_last(&item.link);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -23,11 +22,6 @@ struct Lcg {
 	}
 };
 
-struct OrderCase {
-	const char *name;
-	std::function<std::vector<int>(int)> make;
-};
-
 std::vector<int> make_random(int p_len) {
 	Lcg lcg{12345};
 	std::vector<int> values(p_len);
@@ -37,17 +31,25 @@ std::vector<int> make_random(int p_len) {
 	return values;
 }
 
+struct OrderCase {
+	const char *name;
+	int (*value_at)(int p_index, int p_len);
+};
+
 TEST(SortArray, SortsEveryShapeOfInputAscending) {
 	const OrderCase cases[] = {
-			{"sorted", [](int n) { std::vector<int> v(n); for (int i = 0; i < n; i++) { v[i] = i; } return v; }},
-			{"reversed", [](int n) { std::vector<int> v(n); for (int i = 0; i < n; i++) { v[i] = n - i; } return v; }},
-			{"random", make_random},
-			{"equal", [](int n) { return std::vector<int>(n, 7); }},
-			{"organ pipe", [](int n) { std::vector<int> v(n); for (int i = 0; i < n; i++) { v[i] = std::min(i, n - i); } return v; }},
+			{"sorted", [](int i, int) { return i; }},
+			{"reversed", [](int i, int n) { return n - i; }},
+			{"scrambled", [](int i, int) { return (i * 7919 + 13) % 101; }},
+			{"equal", [](int, int) { return 7; }},
+			{"organ pipe", [](int i, int n) { return std::min(i, n - i); }},
 	};
 	for (const OrderCase &c : cases) {
 		for (int len : {0, 1, 2, 15, 16, 17, 100, 1000}) {
-			std::vector<int> values = c.make(len);
+			std::vector<int> values(len);
+			for (int i = 0; i < len; i++) {
+				values[i] = c.value_at(i, len);
+			}
 			std::vector<int> expected = values;
 			std::sort(expected.begin(), expected.end());
 			SortArray<int>().sort(values.data(), len);
@@ -195,7 +197,8 @@ void expect_bounded_sort(std::vector<Item> p_items, Order p_order, const std::st
 template <bool V>
 void expect_bounded_sort(const BoundedCase &p_case, int p_len, uint32_t p_seed) {
 	expect_bounded_sort<V>(make_items(p_case, p_len, p_seed), p_case.order,
-						   std::string(p_case.name) + " of " + std::to_string(p_len) + " seed " + std::to_string(p_seed));
+						   std::string(p_case.name) + " of " + std::to_string(p_len) + " seed " +
+								   std::to_string(p_seed));
 }
 
 TEST(SortArray, InconsistentOrdersStayInsideTheRange) {
@@ -227,7 +230,8 @@ TEST(SortArray, OneNaNKeyCannotPushAScanOffTheFront) {
 	// Found by search: with this single NaN the quicksort phase leaves a small
 	// key behind larger ones only, and an unbounded final pass runs past index 0.
 	const float nan = std::numeric_limits<float>::quiet_NaN();
-	const float keys[] = {6, 0, 6, 8, 5, 9, 8, 0, 9, 0, 8, 6, 2, 9, 4, 7, nan, 4, 3, 3, 9, 5, 6, 7, 3, 6, 7, 4, 4, 2, 4, 6, 5};
+	const float keys[] = {6, 0, 6, 8, 5, 9, 8, 0, 9, 0, 8, 6, 2, 9, 4, 7, nan,
+						  4, 3, 3, 9, 5, 6, 7, 3, 6, 7, 4, 4, 2, 4, 6, 5};
 	std::vector<Item> items(std::size(keys) + 2 * GUARDS, Item{0.0f, GUARD_KIND, -1});
 	for (int i = 0; i < static_cast<int>(std::size(keys)); i++) {
 		items[GUARDS + i] = Item{keys[i], 0, i};

@@ -27,11 +27,11 @@ TEST_F(VectorTest, IsOnePointerWide) {
 }
 
 TEST_F(VectorTest, WriteProxyWritesThroughAPrivateCopy) {
-	const Vector<int> original = { 1, 2, 3 };
+	const Vector<int> original = {1, 2, 3};
 	Vector<int> copy = original;
 	copy.write[1] = 5;
-	EXPECT_EQ(values_of(original), (std::vector<int>{ 1, 2, 3 }));
-	EXPECT_EQ(values_of(copy), (std::vector<int>{ 1, 5, 3 }));
+	EXPECT_EQ(values_of(original), (std::vector<int>{1, 2, 3}));
+	EXPECT_EQ(values_of(copy), (std::vector<int>{1, 5, 3}));
 }
 
 TEST_F(VectorTest, SliceClampsAndCountsFromTheEnd) {
@@ -41,13 +41,9 @@ TEST_F(VectorTest, SliceClampsAndCountsFromTheEnd) {
 		std::vector<int> expected;
 	};
 	const Case cases[] = {
-		{ -2, INT64_MAX, { 2, 3 } },
-		{ 0, 2, { 1, 2 } },
-		{ 1, -1, { 2 } },
-		{ -10, 10, { 1, 2, 3 } },
-		{ 1, 1, {} },
+			{-2, INT64_MAX, {2, 3}}, {0, 2, {1, 2}}, {1, -1, {2}}, {-10, 10, {1, 2, 3}}, {1, 1, {}},
 	};
-	const Vector<int> vector = { 1, 2, 3 };
+	const Vector<int> vector = {1, 2, 3};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.begin << ", " << c.end);
 		EXPECT_EQ(values_of(vector.slice(c.begin, c.end)), c.expected);
@@ -58,11 +54,11 @@ TEST_F(VectorTest, SliceClampsAndCountsFromTheEnd) {
 	EXPECT_TRUE(reversed.is_empty());
 	EXPECT_EQ(reversed.ptr(), nullptr);
 	EXPECT_EQ(capture.get_shown_errors(),
-			std::vector<std::string>{ "Condition \"begin > end\" is true. Returning: result" });
+			  std::vector<std::string>{"Condition \"begin > end\" is true. Returning: result"});
 }
 
 TEST_F(VectorTest, ReserveAppliesTheGrowthRuleAndReserveExactDoesNot) {
-	Vector<int> grown = { 1, 2 };
+	Vector<int> grown = {1, 2};
 	EXPECT_EQ(grown.reserve(3), OK);
 	EXPECT_EQ(grown.capacity(), 3u);
 	EXPECT_EQ(grown.reserve(4), OK);
@@ -79,11 +75,11 @@ TEST_F(VectorTest, ReserveAppliesTheGrowthRuleAndReserveExactDoesNot) {
 	EXPECT_EQ(exact.reserve(-1), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(exact.reserve_exact(-1), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(capture.get_shown_errors(),
-			std::vector<std::string>(2, "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER"));
+			  std::vector<std::string>(2, "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER"));
 }
 
 TEST_F(VectorTest, ReservingBelowTheSizeWarnsOnlyWhenVerbose) {
-	Vector<int> vector = { 1, 2, 3, 4, 5 };
+	Vector<int> vector = {1, 2, 3, 4, 5};
 	const uint64_t capacity = vector.capacity();
 	EXPECT_EQ(vector.reserve(1), OK);
 	EXPECT_TRUE(capture.get_errors().empty());
@@ -92,44 +88,45 @@ TEST_F(VectorTest, ReservingBelowTheSizeWarnsOnlyWhenVerbose) {
 	EXPECT_EQ(vector.reserve(1), OK);
 	const std::vector<CapturedError> errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 1u);
-	EXPECT_EQ(errors[0].error, "reserve() called with a capacity smaller than the current size. This is likely a mistake.");
+	EXPECT_EQ(errors[0].error,
+			  "reserve() called with a capacity smaller than the current size. This is likely a mistake.");
 	EXPECT_EQ(errors[0].type, ERROR_TYPE_WARNING);
 	EXPECT_EQ(vector.capacity(), capacity);
 	EXPECT_EQ(vector.size(), 5);
 }
 
 TEST_F(VectorTest, SearchAndEdit) {
-	Vector<int> vector = { 4, 5, 4, 6 };
+	Vector<int> vector = {4, 5, 4, 6};
 	EXPECT_EQ(vector.find(4), 0);
 	EXPECT_EQ(vector.find(4, 1), 2);
 	EXPECT_EQ(vector.find(7), -1);
 	EXPECT_TRUE(vector.has(6));
 	EXPECT_TRUE(vector.erase(4));
 	EXPECT_FALSE(vector.erase(9));
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 5, 4, 6 }));
+	EXPECT_EQ(values_of(vector), (std::vector<int>{5, 4, 6}));
 
 	vector.fill(1);
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 1, 1, 1 }));
-	EXPECT_TRUE(vector == (Vector<int>{ 1, 1, 1 }));
-	EXPECT_TRUE(vector != (Vector<int>{ 1, 1 }));
+	EXPECT_EQ(values_of(vector), (std::vector<int>{1, 1, 1}));
+	EXPECT_TRUE(vector == (Vector<int>{1, 1, 1}));
+	EXPECT_TRUE(vector != (Vector<int>{1, 1}));
 
 	vector.clear();
 	EXPECT_EQ(vector.ptr(), nullptr);
 }
 
 TEST_F(VectorTest, AppendArrayAppendsItselfAndOthers) {
-	Vector<int> vector = { 1, 2 };
+	Vector<int> vector = {1, 2};
 	EXPECT_EQ(vector.append_array(vector), OK);
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 1, 2, 1, 2 }));
-	EXPECT_EQ(vector.append_array(Vector<int>{ 3 }), OK);
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 1, 2, 1, 2, 3 }));
+	EXPECT_EQ(values_of(vector), (std::vector<int>{1, 2, 1, 2}));
+	EXPECT_EQ(vector.append_array(Vector<int>{3}), OK);
+	EXPECT_EQ(values_of(vector), (std::vector<int>{1, 2, 1, 2, 3}));
 }
 
 // A failed growth must be reported and leave the vector as it was, not write
 // past the old storage.
 TEST_F(VectorTest, FailedAppendsWriteNothing) {
-	Vector<int> vector = { 1, 2 };
-	const Vector<int> more = { 3, 4 };
+	Vector<int> vector = {1, 2};
+	const Vector<int> more = {3, 4};
 	{
 		AllocationFailureScope failure;
 		EXPECT_EQ(vector.push_back(3), ERR_OUT_OF_MEMORY);
@@ -138,13 +135,14 @@ TEST_F(VectorTest, FailedAppendsWriteNothing) {
 		AllocationFailureScope failure;
 		EXPECT_EQ(vector.append_array(more), ERR_OUT_OF_MEMORY);
 	}
-	EXPECT_EQ(values_of(vector), (std::vector<int>{ 1, 2 }));
+	EXPECT_EQ(values_of(vector), (std::vector<int>{1, 2}));
 	EXPECT_EQ(capture.get_errors().size(), 4u);
 }
 
 TEST(VectorDeathTest, WriteProxyOutOfRangeIsFatal) {
-	Vector<int> vector = { 1, 2, 3 };
-	EXPECT_DEATH(vector.write[3] = 0,
+	Vector<int> vector = {1, 2, 3};
+	EXPECT_DEATH(
+			vector.write[3] = 0,
 			"FATAL: Index p_index = 3 is out of bounds \\(\\(\\(Vector<T> \\*\\)\\(this\\)\\)->_cowdata\\.size\\(\\) = "
 			"3\\)\\.");
 	EXPECT_DEATH((void)vector[-1], "FATAL: Index p_index = -1 is out of bounds \\(size\\(\\) = 3\\)\\.");

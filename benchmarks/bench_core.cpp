@@ -1,0 +1,515 @@
+// Core containers and text against the libraries that do the same job.
+//
+// Every case is registered as a family of paired benchmarks that differ only in
+// one name segment, the implementation: "engine" for ours, and "std", "absl" or
+// "icu" for a reference, e.g. "HashMap<String>/hit/engine/1000" beside
+// "HashMap<String>/hit/std/1000". Each pair runs in this one process on the same
+// input, built once before the run. After the usual table, RatioReporter prints
+// engine time / reference time for every pair (from the real time per
+// iteration, or the median when repetitions are asked for): below 1 the engine
+// is faster.
+//
+// What each pair measures:
+// - Vector push_back: n ints into an empty vector, growth included.
+// - Vector copy: a copy of n ints. Ours shares the block, the standard vector
+//   duplicates it; copy_write also writes one element, so both duplicate.
+// - HashMap insert: n keys into an empty map, growth and destruction included.
+//   hit / miss: n lookups, in shuffled order, of keys built apart from the
+//   stored ones (present, or never inserted). The references use std::string
+//   where ours uses String, and the same interned names, hashed by their stored
+//   hash, where ours uses StringName.
+// - UTF-8 decode: String::from_utf8 against ICU's u_strFromUTF8 (UTF-16); encode:
+//   String::utf8() against u_strToUTF8 from the UTF-16 form. Each side allocates
+//   its own output, ICU to an upper bound with no preflight pass.
+// - num_scientific: shortest round-trip text of 1000 doubles, ours into a new
+//   String (allocation included), std::to_chars into a stack buffer.
+
+#include "core/string/print_string.h"
+#include "core/string/string_name.h"
+#include "core/string/ustring.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/vector.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <benchmark/benchmark.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Everything the benchmarks read, built before the run and released before the
+// names' table goes (StringName keys must not outlive it).
+std::vector<std::shared_ptr<void>> fixtures;
+
+template <typename T>
+const T &keep(T &&p_value) {
+	const std::shared_ptr<T> stored = std::make_shared<T>(std::move(p_value));
+	fixtures.push_back(stored);
+	return *stored;
+}
+
+constexpr int SIZES[] = {1000, 100000};
+constexpr int NUMBER_COUNT = 1000;
+constexpr const char *ENGINE = "engine";
+constexpr const char *REFERENCES[] = {"std", "absl", "icu"};
+
+// Collects the time of every run and prints engine/reference ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+	std::map<std::string, double> times;
+	std::vector<std::string> engine_names;
+
+	void record(const Run &p_run) {
+		const std::string name = p_run.run_name.str();
+		if (!times.contains(name) && split(name).second == ENGINE) {
+			engine_names.push_back(name);
+		}
+		times[name] = p_run.GetAdjustedRealTime();
+	}
+
+	// The name with its implementation segment taken out, and that segment.
+	static std::pair<std::string, std::string> split(const std::string &p_name) {
+		size_t start = 0;
+		while (start <= p_name.size()) {
+			const size_t end = std::min(p_name.find('/', start), p_name.size());
+			const std::string segment = p_name.substr(start, end - start);
+			if (segment == ENGINE ||
+				std::find(std::begin(REFERENCES), std::end(REFERENCES), segment) != std::end(REFERENCES)) {
+				return {p_name.substr(0, start) + p_name.substr(std::min(end + 1, p_name.size())), segment};
+			}
+			start = end + 1;
+		}
+		return {p_name, ""};
+	}
+
+	std::string ratio_line(const std::string &p_engine_name) const {
+		std::string line = split(p_engine_name).first;
+		line.resize(std::max<size_t>(line.size() + 1, 36), ' ');
+		for (const char *reference : REFERENCES) {
+			std::string reference_name = p_engine_name;
+			reference_name.replace(reference_name.find(ENGINE), strlen(ENGINE), reference);
+			const auto found = times.find(reference_name);
+			if (found == times.end() || found->second <= 0) {
+				continue;
+			}
+			char text[64];
+			snprintf(text, sizeof(text), "  engine/%-4s %7.3g", reference, times.at(p_engine_name) / found->second);
+			line += text;
+		}
+		return line;
+	}
+
+public:
+	void ReportRuns(const std::vector<Run> &p_runs) override {
+		ConsoleReporter::ReportRuns(p_runs);
+		for (const Run &run : p_runs) {
+			if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
+				record(run);
+			}
+		}
+	}
+
+	void Finalize() override {
+		ConsoleReporter::Finalize();
+		print_line("Time ratios, engine / reference (below 1: the engine is faster):");
+		for (const std::string &name : engine_names) {
+			print_line(String(ratio_line(name).c_str()));
+		}
+	}
+};
+
+// Vector.
+
+int *writable_data(Vector<int> &p_vector) {
+	return p_vector.ptrw();
+}
+int *writable_data(std::vector<int> &p_vector) {
+	return p_vector.data();
+}
+
+template <typename V>
+void vector_push_back(benchmark::State &p_state, int p_count) {
+	for (auto _ : p_state) {
+		V vector;
+		for (int i = 0; i < p_count; i++) {
+			vector.push_back(i);
+		}
+		benchmark::DoNotOptimize(writable_data(vector));
+		benchmark::ClobberMemory();
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * p_count);
+}
+
+template <typename V>
+void vector_copy(benchmark::State &p_state, const V &p_source, bool p_write) {
+	for (auto _ : p_state) {
+		V copy = p_source;
+		if (p_write) {
+			writable_data(copy)[0] = 1;
+		}
+		benchmark::DoNotOptimize(copy);
+		benchmark::ClobberMemory();
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(p_source.size()));
+}
+
+template <typename V>
+V iota_vector(int p_count) {
+	V vector;
+	for (int i = 0; i < p_count; i++) {
+		vector.push_back(i);
+	}
+	return vector;
+}
+
+// Hash maps.
+
+struct StringNameHasher {
+	size_t operator()(const StringName &p_name) const { return p_name.hash(); }
+};
+
+template <typename M, typename K>
+void map_put(M &p_map, const K &p_key, int p_value) {
+	if constexpr (requires { p_map.insert_or_assign(p_key, p_value); }) {
+		p_map.insert_or_assign(p_key, p_value);
+	} else {
+		p_map.insert(p_key, p_value);
+	}
+}
+
+template <typename M, typename K>
+const int *map_lookup(const M &p_map, const K &p_key) {
+	if constexpr (requires { p_map.getptr(p_key); }) {
+		return p_map.getptr(p_key);
+	} else {
+		const auto found = p_map.find(p_key);
+		return found == p_map.end() ? nullptr : &found->second;
+	}
+}
+
+// The keys of one map case: inserted in `stored` order, looked up as `hits`
+// (the same keys built anew, shuffled) and `misses` (keys never inserted).
+template <typename K>
+struct KeySet {
+	std::vector<K> stored;
+	std::vector<K> hits;
+	std::vector<K> misses;
+};
+
+// Identifier-like names, many past the short-string buffer of std::string.
+std::string key_text(uint32_t p_id) {
+	static const char *const WORDS[] = {
+			"position",			"velocity", "collision_layer", "health", "material_override",
+			"animation_player", "visible",	"modulate",		   "script", "texture_filter"};
+	return std::string(WORDS[p_id % std::size(WORDS)]) + "_" + std::to_string(p_id);
+}
+
+template <typename K>
+K make_key(uint32_t p_id) {
+	if constexpr (std::is_same_v<K, int>) {
+		return int(p_id * 0x9E3779B1u); // An odd multiplier keeps the ids distinct.
+	} else if constexpr (std::is_same_v<K, std::string>) {
+		return key_text(p_id);
+	} else {
+		return K(String(key_text(p_id).c_str()));
+	}
+}
+
+template <typename K>
+KeySet<K> make_key_set(int p_count) {
+	std::vector<uint32_t> ids(p_count);
+	for (int i = 0; i < p_count; i++) {
+		ids[i] = uint32_t(i);
+	}
+	KeySet<K> keys;
+	for (uint32_t id : ids) {
+		keys.stored.push_back(make_key<K>(id));
+		keys.misses.push_back(make_key<K>(id + uint32_t(p_count)));
+	}
+	std::shuffle(ids.begin(), ids.end(), std::mt19937(12345));
+	for (uint32_t id : ids) {
+		keys.hits.push_back(make_key<K>(id));
+	}
+	return keys;
+}
+
+template <typename M, typename K>
+void map_insert(benchmark::State &p_state, const KeySet<K> &p_keys) {
+	for (auto _ : p_state) {
+		M map;
+		for (size_t i = 0; i < p_keys.stored.size(); i++) {
+			map_put(map, p_keys.stored[i], int(i));
+		}
+		benchmark::DoNotOptimize(map);
+		benchmark::ClobberMemory();
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(p_keys.stored.size()));
+}
+
+template <typename M, typename K>
+void map_lookup_all(benchmark::State &p_state, const KeySet<K> &p_keys, bool p_hits) {
+	M map;
+	for (size_t i = 0; i < p_keys.stored.size(); i++) {
+		map_put(map, p_keys.stored[i], int(i));
+	}
+	const std::vector<K> &queries = p_hits ? p_keys.hits : p_keys.misses;
+	int64_t found = 0;
+	for (auto _ : p_state) {
+		found = 0;
+		for (const K &key : queries) {
+			const int *value = map_lookup(map, key);
+			found += value ? *value + 1 : 0;
+		}
+		benchmark::DoNotOptimize(found);
+	}
+	if ((found != 0) != p_hits) {
+		p_state.SkipWithError("lookups did not give the expected result");
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(queries.size()));
+}
+
+// Registers one benchmark named by its parts joined with '/'.
+template <typename Fn, typename... Args>
+void add_benchmark(std::initializer_list<std::string_view> p_parts, Fn &&p_fn, Args &&...p_args) {
+	std::string name;
+	for (const std::string_view part : p_parts) {
+		name += name.empty() ? "" : "/";
+		name += part;
+	}
+	benchmark::RegisterBenchmark(name.c_str(), std::forward<Fn>(p_fn), std::forward<Args>(p_args)...)
+			->Unit(benchmark::kMicrosecond);
+}
+
+template <typename EngineMap, typename StdMap, typename AbslMap, typename EngineKey, typename ReferenceKey>
+void register_map_case(std::string_view p_label, int p_count) {
+	const KeySet<EngineKey> &engine = keep(make_key_set<EngineKey>(p_count));
+	const KeySet<ReferenceKey> *reference = nullptr;
+	if constexpr (std::is_same_v<EngineKey, ReferenceKey>) {
+		reference = &engine;
+	} else {
+		reference = &keep(make_key_set<ReferenceKey>(p_count));
+	}
+	const std::string count = std::to_string(p_count);
+	add_benchmark({p_label, "insert", "engine", count}, map_insert<EngineMap, EngineKey>, std::cref(engine));
+	add_benchmark({p_label, "insert", "std", count}, map_insert<StdMap, ReferenceKey>, std::cref(*reference));
+	add_benchmark({p_label, "insert", "absl", count}, map_insert<AbslMap, ReferenceKey>, std::cref(*reference));
+	for (const bool hits : {true, false}) {
+		const char *op = hits ? "hit" : "miss";
+		add_benchmark({p_label, op, "engine", count}, map_lookup_all<EngineMap, EngineKey>, std::cref(engine), hits);
+		add_benchmark({p_label, op, "std", count}, map_lookup_all<StdMap, ReferenceKey>, std::cref(*reference), hits);
+		add_benchmark({p_label, op, "absl", count}, map_lookup_all<AbslMap, ReferenceKey>, std::cref(*reference), hits);
+	}
+}
+
+// UTF-8.
+
+// The same text in every form the two sides start from.
+struct Text {
+	std::string utf8;
+	std::u16string utf16;
+	String string;
+};
+
+// The sample repeated to p_bytes bytes, cut back to a whole code point.
+Text make_text(const char *p_sample, int p_bytes) {
+	Text text;
+	while (text.utf8.size() < size_t(p_bytes)) {
+		text.utf8 += p_sample;
+	}
+	size_t end = size_t(p_bytes);
+	while ((uint8_t(text.utf8[end]) & 0xC0) == 0x80) {
+		end--;
+	}
+	text.utf8.resize(end);
+	text.utf16.resize(text.utf8.size());
+	int32_t length = 0;
+	UErrorCode status = U_ZERO_ERROR;
+	u_strFromUTF8(text.utf16.data(), int32_t(text.utf16.size()), &length, text.utf8.data(), int32_t(text.utf8.size()),
+				  &status);
+	text.utf16.resize(U_SUCCESS(status) ? size_t(length) : 0);
+	text.string = String::from_utf8(text.utf8.data(), int(text.utf8.size()));
+	return text;
+}
+
+void utf8_decode_engine(benchmark::State &p_state, const Text &p_text) {
+	if (String::from_utf8(p_text.utf8.data(), int(p_text.utf8.size())).utf8().get_data() != p_text.utf8) {
+		p_state.SkipWithError("the text does not survive a round trip");
+	}
+	for (auto _ : p_state) {
+		const String decoded = String::from_utf8(p_text.utf8.data(), int(p_text.utf8.size()));
+		benchmark::DoNotOptimize(decoded.ptr());
+		benchmark::ClobberMemory();
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_text.utf8.size()));
+}
+
+void utf8_decode_icu(benchmark::State &p_state, const Text &p_text) {
+	int32_t length = 0;
+	UErrorCode status = U_ZERO_ERROR;
+	for (auto _ : p_state) {
+		const std::unique_ptr<UChar[]> decoded(new UChar[p_text.utf8.size() + 1]);
+		status = U_ZERO_ERROR;
+		u_strFromUTF8(decoded.get(), int32_t(p_text.utf8.size() + 1), &length, p_text.utf8.data(),
+					  int32_t(p_text.utf8.size()), &status);
+		benchmark::DoNotOptimize(decoded.get());
+		benchmark::ClobberMemory();
+	}
+	if (U_FAILURE(status) || size_t(length) != p_text.utf16.size()) {
+		p_state.SkipWithError("ICU did not decode the whole text");
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_text.utf8.size()));
+}
+
+void utf8_encode_engine(benchmark::State &p_state, const Text &p_text) {
+	for (auto _ : p_state) {
+		const CharString encoded = p_text.string.utf8();
+		benchmark::DoNotOptimize(encoded.get_data());
+		benchmark::ClobberMemory();
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_text.utf8.size()));
+}
+
+void utf8_encode_icu(benchmark::State &p_state, const Text &p_text) {
+	const int32_t capacity = int32_t(p_text.utf16.size() * 3 + 1);
+	int32_t length = 0;
+	UErrorCode status = U_ZERO_ERROR;
+	for (auto _ : p_state) {
+		const std::unique_ptr<char[]> encoded(new char[size_t(capacity)]);
+		status = U_ZERO_ERROR;
+		u_strToUTF8(encoded.get(), capacity, &length, p_text.utf16.data(), int32_t(p_text.utf16.size()), &status);
+		benchmark::DoNotOptimize(encoded.get());
+		benchmark::ClobberMemory();
+	}
+	if (U_FAILURE(status) || size_t(length) != p_text.utf8.size()) {
+		p_state.SkipWithError("ICU did not encode the whole text");
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_text.utf8.size()));
+}
+
+constexpr const char *ASCII_SAMPLE = "The quick brown fox jumps over the lazy dog while the player collects 42 coins. ";
+constexpr const char *MIXED_SAMPLE = "Start game. Начать игру. Έναρξη παιχνιδιού. ゲームを始める。开始游戏。"
+									 "ابدأ اللعبة. התחל משחק. 게임 시작. 🎮🏆 ";
+
+// Numbers.
+
+std::vector<double> make_numbers() {
+	std::mt19937_64 generator(777);
+	std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+	std::uniform_int_distribution<int> exponent(-12, 12);
+	std::vector<double> numbers;
+	for (int i = 0; i < NUMBER_COUNT; i++) {
+		switch (i % 3) {
+			case 0: // Full precision across magnitudes.
+				numbers.push_back(mantissa(generator) * std::pow(10.0, exponent(generator)));
+				break;
+			case 1: // Short decimals, as typed into a scene.
+				numbers.push_back(double(int(generator() % 200000) - 100000) / 100.0);
+				break;
+			default: // Whole values.
+				numbers.push_back(double(generator() % 5000));
+				break;
+		}
+	}
+	return numbers;
+}
+
+void number_engine(benchmark::State &p_state, const std::vector<double> &p_numbers) {
+	for (auto _ : p_state) {
+		for (double number : p_numbers) {
+			const String text = String::num_scientific(number);
+			benchmark::DoNotOptimize(text.ptr());
+		}
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(p_numbers.size()));
+}
+
+void number_std(benchmark::State &p_state, const std::vector<double> &p_numbers) {
+	for (auto _ : p_state) {
+		for (double number : p_numbers) {
+			char text[32];
+			const std::to_chars_result result = std::to_chars(text, text + sizeof(text), number);
+			benchmark::DoNotOptimize(result.ptr);
+			benchmark::DoNotOptimize(text);
+			benchmark::ClobberMemory();
+		}
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(p_numbers.size()));
+}
+
+// Registration.
+
+void register_vectors(int p_count) {
+	const Vector<int> &engine_source = keep(iota_vector<Vector<int>>(p_count));
+	const std::vector<int> &std_source = keep(iota_vector<std::vector<int>>(p_count));
+	const std::string count = std::to_string(p_count);
+	add_benchmark({"Vector<int>", "push_back", "engine", count}, vector_push_back<Vector<int>>, p_count);
+	add_benchmark({"Vector<int>", "push_back", "std", count}, vector_push_back<std::vector<int>>, p_count);
+	for (const bool write : {false, true}) {
+		const char *op = write ? "copy_write" : "copy";
+		add_benchmark({"Vector<int>", op, "engine", count}, vector_copy<Vector<int>>, std::cref(engine_source), write);
+		add_benchmark({"Vector<int>", op, "std", count}, vector_copy<std::vector<int>>, std::cref(std_source), write);
+	}
+}
+
+void register_texts(int p_bytes) {
+	const std::string count = std::to_string(p_bytes);
+	for (const bool mixed : {false, true}) {
+		const Text &text = keep(make_text(mixed ? MIXED_SAMPLE : ASCII_SAMPLE, p_bytes));
+		const char *kind = mixed ? "mixed" : "ascii";
+		add_benchmark({"UTF8", "decode", kind, "engine", count}, utf8_decode_engine, std::cref(text));
+		add_benchmark({"UTF8", "decode", kind, "icu", count}, utf8_decode_icu, std::cref(text));
+		add_benchmark({"UTF8", "encode", kind, "engine", count}, utf8_encode_engine, std::cref(text));
+		add_benchmark({"UTF8", "encode", kind, "icu", count}, utf8_encode_icu, std::cref(text));
+	}
+}
+
+void register_all() {
+	for (const int count : SIZES) {
+		register_vectors(count);
+	}
+	for (const int count : SIZES) {
+		register_map_case<HashMap<int, int>, std::unordered_map<int, int>, absl::flat_hash_map<int, int>, int, int>(
+				"HashMap<int>", count);
+		register_map_case<HashMap<String, int>, std::unordered_map<std::string, int>,
+						  absl::flat_hash_map<std::string, int>, String, std::string>("HashMap<String>", count);
+		register_map_case<HashMap<StringName, int>, std::unordered_map<StringName, int, StringNameHasher>,
+						  absl::flat_hash_map<StringName, int, StringNameHasher>, StringName, StringName>(
+				"HashMap<StringName>", count);
+	}
+	for (const int count : SIZES) {
+		register_texts(count);
+	}
+	const std::vector<double> &numbers = keep(make_numbers());
+	const std::string count = std::to_string(NUMBER_COUNT);
+	add_benchmark({"num_scientific", "engine", count}, number_engine, std::cref(numbers));
+	add_benchmark({"num_scientific", "std", count}, number_std, std::cref(numbers));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	StringName::setup();
+	register_all();
+	RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	benchmark::ClearRegisteredBenchmarks();
+	fixtures.clear();
+	StringName::cleanup();
+	return 0;
+}

@@ -1,0 +1,302 @@
+#include "core/templates/hash_map.h"
+
+#include "core/string/ustring.h"
+#include "core/templates/paged_allocator.h"
+#include "tests/support/capture_logger.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/memory_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Home slot of key k is k mod capacity, so tests can make keys collide.
+struct IdentityHasher {
+	static uint32_t hash(int p_key) { return uint32_t(p_key); }
+};
+
+using IntMap = HashMap<int, int>;
+using IdentityMap = HashMap<int, int, IdentityHasher>;
+
+template <typename M>
+std::vector<std::pair<int, int>> pairs_of(const M &p_map) {
+	std::vector<std::pair<int, int>> pairs;
+	for (const auto &kv : p_map) {
+		pairs.emplace_back(kv.key, kv.value);
+	}
+	return pairs;
+}
+
+class HashMapTest : public testing::Test {
+protected:
+	CaptureOS os;
+	ErrorCapture capture;
+};
+
+TEST(HashFuncs, KnownValues) {
+	EXPECT_EQ(hash_djb2(""), 5381u);
+	EXPECT_EQ(hash_djb2("a"), 177670u);
+	EXPECT_EQ(hash_fmix32(1), 1364076727u);
+	EXPECT_EQ(hash_fmix32(0xDEADBEEF), 233162409u);
+	EXPECT_EQ(hash_one_uint64(0), 720020139u);
+	EXPECT_EQ(hash_one_uint64(0x123456789ABCDEF), 2918899159u);
+	// A four-byte key through one block step and the finaliser is MurmurHash3_x86_32.
+	const uint32_t test = 0x74736574; // "test", little-endian
+	EXPECT_EQ(hash_fmix32(hash_murmur3_one_32(test, 0) ^ 4), 0xBA6BD213u);
+	EXPECT_EQ(hash_fmix32(hash_murmur3_one_32(test, 0x9747B28C) ^ 4), 0x704B81DCu);
+	EXPECT_EQ(hash_murmur3_one_64(0x0000000200000001, 7), hash_murmur3_one_32(2, hash_murmur3_one_32(1, 7)));
+
+	EXPECT_EQ(HashMapHasherDefault::hash(uint32_t(1)), hash_fmix32(1));
+	EXPECT_EQ(HashMapHasherDefault::hash(int64_t(1)), hash_one_uint64(1));
+	EXPECT_EQ(HashMapHasherDefault::hash(String("a")), String("a").hash());
+}
+
+TEST(HashFuncs, FastModuloMatchesTheRemainderForEveryPrime) {
+	EXPECT_EQ(hash_table_size_primes_inv.values[0], 0x3333333333333334u);
+	EXPECT_EQ(hash_table_size_primes_inv.values[1], 0x13B13B13B13B13B2u);
+	EXPECT_EQ(hash_table_size_primes_inv.values[2], 0x0B21642C8590B217u);
+	EXPECT_EQ(hash_table_size_primes_inv.values[28], 0x00000002AAAAAA88u);
+	for (uint32_t i = 0; i < HASH_TABLE_SIZE_MAX; i++) {
+		const uint32_t prime = hash_table_size_primes[i];
+		const uint64_t inverse = hash_table_size_primes_inv.values[i];
+		const uint32_t samples[] = {0, 1, prime - 1, prime, prime + 1, UINT32_MAX, UINT32_MAX - 1, 0x80000000};
+		for (uint32_t n : samples) {
+			ASSERT_EQ(fastmod(n, inverse, prime), n % prime) << n << " mod " << prime;
+		}
+		uint32_t state = i + 1;
+		for (int k = 0; k < 1000; k++) {
+			state = state * 1664525u + 1013904223u;
+			ASSERT_EQ(fastmod(state, inverse, prime), state % prime) << state << " mod " << prime;
+		}
+	}
+}
+
+TEST_F(HashMapTest, IterationFollowsInsertionOrder) {
+	IntMap map;
+	map.insert(30, 1);
+	map.insert(10, 2);
+	map[20] = 3;
+	map.insert(10, 4);
+	EXPECT_EQ(pairs_of(map), (std::vector<std::pair<int, int>>{{30, 1}, {10, 4}, {20, 3}}));
+	EXPECT_TRUE(map.erase(30));
+	EXPECT_FALSE(map.erase(30));
+	map.insert(30, 5);
+	EXPECT_EQ(pairs_of(map), (std::vector<std::pair<int, int>>{{10, 4}, {20, 3}, {30, 5}}));
+	EXPECT_EQ(map.size(), 3u);
+	EXPECT_EQ(map.get(20), 3);
+	EXPECT_EQ(*map.getptr(30), 5);
+	EXPECT_EQ(map.getptr(40), nullptr);
+	EXPECT_FALSE(map.has(40));
+	EXPECT_EQ(map.find(10)->value, 4);
+	EXPECT_TRUE(map.find(40) == map.end());
+}
+
+TEST_F(HashMapTest, GrowsPastThreeQuartersToTheNextPrime) {
+	struct Case {
+		int count;
+		uint32_t capacity;
+	};
+	const Case cases[] = {{1, 23}, {17, 23}, {18, 47}, {35, 47}, {36, 97}, {72, 97}, {73, 193}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.count);
+		IntMap map;
+		std::vector<std::pair<int, int>> expected;
+		for (int i = 0; i < c.count; i++) {
+			map[i * 7919] = i;
+			expected.emplace_back(i * 7919, i);
+		}
+		EXPECT_EQ(map.get_capacity(), c.capacity);
+		EXPECT_EQ(pairs_of(map), expected);
+		for (int i = 0; i < c.count; i++) {
+			ASSERT_TRUE(map.has(i * 7919));
+		}
+	}
+}
+
+TEST_F(HashMapTest, AKeyHashingToZeroIsStoredAsOne) {
+	IdentityMap map;
+	map.insert(0, 10);
+	map.insert(1, 11);
+	map.insert(23, 12);
+	EXPECT_EQ(map.get(0), 10);
+	EXPECT_EQ(map.get(1), 11);
+	EXPECT_EQ(map.get(23), 12);
+	EXPECT_TRUE(map.erase(0));
+	EXPECT_FALSE(map.has(0));
+	EXPECT_EQ(map.get(1), 11);
+	EXPECT_EQ(map.get(23), 12);
+}
+
+// Keys 22, 45 and 68 share home slot 22 of 23 and wrap to slots 0 and 1; erasing
+// the middle one must shift the last back so that it stays reachable.
+TEST_F(HashMapTest, ErasureShiftsCollidingEntriesBack) {
+	IdentityMap map;
+	map.insert(22, 1);
+	map.insert(45, 2);
+	map.insert(68, 3);
+	map.insert(1, 4);
+	EXPECT_TRUE(map.erase(45));
+	EXPECT_TRUE(map.has(22));
+	EXPECT_TRUE(map.has(68));
+	EXPECT_TRUE(map.has(1));
+	EXPECT_FALSE(map.has(45));
+	map.insert(0, 5);
+	EXPECT_EQ(map.get(68), 3);
+	EXPECT_EQ(map.get(0), 5);
+	EXPECT_EQ(map.get(1), 4);
+	EXPECT_EQ(pairs_of(map), (std::vector<std::pair<int, int>>{{22, 1}, {68, 3}, {1, 4}, {0, 5}}));
+}
+
+TEST_F(HashMapTest, ClearKeepsTheSlotArrays) {
+	IntMap map;
+	for (int i = 0; i < 100; i++) {
+		map[i] = i;
+	}
+	const uint32_t capacity = map.get_capacity();
+	map.clear();
+	EXPECT_EQ(map.size(), 0u);
+	EXPECT_EQ(map.begin(), map.end());
+	const int64_t blocks = Memory::get_blocks_in_use();
+	map[5] = 5;
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks + 1);
+	EXPECT_EQ(map.get_capacity(), capacity);
+	EXPECT_FALSE(map.has(6));
+}
+
+TEST_F(HashMapTest, ReserveRaisesTheCapacityIndexOnly) {
+	const int64_t blocks = Memory::get_blocks_in_use();
+	IntMap map;
+	map.reserve(40);
+	EXPECT_EQ(map.get_capacity(), 47u);
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+	map.reserve(47);
+	EXPECT_EQ(map.get_capacity(), 47u);
+
+	map[1] = 1;
+	map.reserve(100);
+	EXPECT_EQ(map.get_capacity(), 193u);
+	EXPECT_EQ(map.get(1), 1);
+
+	map.reserve(2000000000);
+	EXPECT_EQ(map.get_capacity(), 193u);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Condition \"new_idx + 1 == (uint32_t)HASH_TABLE_SIZE_MAX\" is true."});
+}
+
+TEST_F(HashMapTest, ReservingBelowTheCountWarnsOnlyWhenVerbose) {
+	IntMap map;
+	map[1] = 1;
+	map[2] = 2;
+	map.reserve(1);
+	EXPECT_TRUE(capture.get_errors().empty());
+	os.set_stdout_verbose(true);
+	map.reserve(1);
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].type, ERROR_TYPE_WARNING);
+	EXPECT_EQ(capture.get_errors()[0].error,
+			  "reserve() called with a capacity smaller than the current size. This is likely a mistake.");
+}
+
+TEST_F(HashMapTest, CopiesKeepOrderAndCapacity) {
+	IntMap source;
+	for (int i = 20; i > 0; i--) {
+		source[i] = -i;
+	}
+	IntMap copy = source;
+	EXPECT_EQ(pairs_of(copy), pairs_of(source));
+	EXPECT_EQ(copy.get_capacity(), source.get_capacity());
+	copy = copy;
+	EXPECT_EQ(copy.size(), 20u);
+	IntMap moved = static_cast<IntMap &&>(copy);
+	EXPECT_EQ(pairs_of(moved), pairs_of(source));
+	EXPECT_EQ(copy.size(), 0u);
+	EXPECT_FALSE(copy.has(1));
+}
+
+TEST_F(HashMapTest, KeysWithTheirOwnHash) {
+	HashMap<String, int> map;
+	map[String("alpha")] = 1;
+	map[String("beta")] = 2;
+	EXPECT_EQ(map.get(String("alpha")), 1);
+	EXPECT_TRUE(map.erase(String("beta")));
+	EXPECT_FALSE(map.has(String("beta")));
+}
+
+TEST_F(HashMapTest, PagedElementsAreReturnedToThePool) {
+	using PagedMap = HashMap<int, int, HashMapHasherDefault, HashMapComparatorDefault<int>,
+							 PagedAllocator<HashMapElement<int, int>, false, 256>>;
+	const int64_t blocks = Memory::get_blocks_in_use();
+	{
+		PagedMap map;
+		for (int i = 0; i < 300; i++) {
+			map[i] = i;
+		}
+		for (int i = 0; i < 300; i += 2) {
+			map.erase(i);
+		}
+		EXPECT_EQ(map.size(), 150u);
+		EXPECT_EQ(map.get(299), 299);
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+	EXPECT_TRUE(capture.get_errors().empty());
+}
+
+// An insertion that runs out of memory is refused and leaves the map usable.
+TEST_F(HashMapTest, FailedAllocationsRefuseTheInsertion) {
+	struct Case {
+		const char *name;
+		int prefill;
+		int64_t successes;
+	};
+	const Case cases[] = {
+			{"first slot array", 0, 0},
+			{"second slot array", 0, 1},
+			{"element", 1, 0},
+			{"rehash", 17, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const int64_t blocks = Memory::get_blocks_in_use();
+		{
+			IntMap map;
+			for (int i = 0; i < c.prefill; i++) {
+				map[i] = i;
+			}
+			const uint32_t capacity = map.get_capacity();
+			{
+				AllocationFailureScope failure(c.successes);
+				EXPECT_TRUE(map.insert(100, 1) == map.end());
+			}
+			EXPECT_EQ(map.size(), uint32_t(c.prefill));
+			EXPECT_FALSE(map.has(100));
+			EXPECT_EQ(map.get_capacity(), capacity);
+			map[100] = 2;
+			EXPECT_EQ(map.get(100), 2);
+			for (int i = 0; i < c.prefill; i++) {
+				ASSERT_EQ(map.get(i), i);
+			}
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+	}
+}
+
+TEST(HashMapDeathTest, AbsentKeysAreFatalWhereAValueIsRequired) {
+	IntMap map;
+	map[1] = 1;
+	const IntMap &read_only = map;
+	EXPECT_DEATH((void)read_only[2], "FATAL: Condition \"!exists\" is true\\.");
+	EXPECT_DEATH((void)map.get(2), "HashMap key not found\\.");
+	// A refused insertion leaves no value for the writable form to return.
+	EXPECT_DEATH(
+			{
+				AllocationFailureScope failure;
+				map[2] = 2;
+			},
+			"HashMap could not insert the key\\.");
+}
+
+} // namespace
