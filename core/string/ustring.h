@@ -26,6 +26,7 @@
 #include <cstdint>
 
 class Variant;
+struct StringFormatEntry;
 
 // A zero-terminated string of 8-bit (CharString) or 16-bit (Char16String)
 // units. Its data is always a valid zero-terminated sequence: an empty value
@@ -222,7 +223,7 @@ public:
 	float similarity(const String &p_string) const;
 	Vector<String> bigrams() const;
 	bool has_enclosing_quotes() const;
-	// Begins with "//" or "\\\\".
+	// Begins with two slashes or two backslashes (a network-share path).
 	bool has_share_prefix() const;
 
 	// Byte-string separators are read as Latin-1; a null one counts as empty.
@@ -258,7 +259,6 @@ private:
 	bool subsequence_test(const String &p_string, bool p_case_insensitive) const;
 
 public:
-
 	// Number text. Independent of the locale: '.' is the decimal point.
 	static String num(double p_value, int p_decimals = -1);
 	static String num_int64(int64_t p_value, int p_base = 10, bool p_capitalize_hex = false);
@@ -287,6 +287,83 @@ public:
 	// printf-style formatting of this format text. On failure returns the
 	// problem's text and leaves *r_error true; never prints for a bad format.
 	String sprintf(const Span<Variant> &p_args, bool *r_error) const;
+
+	// Replacing, number parsing, escapes and validation.
+	// Replacements find every occurrence left to right without overlap. A result
+	// equal to this text shares its block; a longer one is built in one
+	// allocation, and one past MAX_LENGTH is refused with a report.
+	String replace(const String &p_key, const String &p_with) const;
+	String replacen(const String &p_key, const String &p_with) const;
+	String replace_latin1(const char *p_key, const char *p_with) const;
+	String replace_first(const String &p_key, const String &p_with) const;
+	String replace_first_latin1(const char *p_key, const char *p_with) const;
+	// A p_with of 0 is refused with a report.
+	String replace_char(char32_t p_key, char32_t p_with) const;
+	// Every code point found in p_keys becomes p_with.
+	String replace_chars(const String &p_keys, char32_t p_with) const;
+	String replace_chars(const char *p_keys, char32_t p_with) const;
+	String remove_char(char32_t p_char) const;
+	String remove_chars(const String &p_keys) const;
+	String remove_chars(const char *p_keys) const;
+	// Fills the keys of this template ("_" in p_placeholder stands for each key)
+	// from an Array, a Dictionary or an Object; any other type is reported.
+	String format(const Variant &p_values, const String &p_placeholder = "{_}") const;
+	// The substitution under format(), once the values are text. In entry order,
+	// each entry replaces every occurrence of its key (only the first one, with
+	// first_only) in the parts of this template that no earlier entry filled:
+	// inserted values are never searched, so they cannot rewrite the template.
+	String format_entries(const Span<StringFormatEntry> &p_entries) const;
+
+	// Hexadecimal and binary digits after an optional '-' and "0x" ("0b").
+	// A foreign hexadecimal character is reported and gives 0; a foreign binary
+	// one gives 0 silently.
+	int64_t hex_to_int() const;
+	int64_t bin_to_int() const;
+	// An optional '-', then only digits and at most one '.'.
+	bool is_plain_number() const;
+
+	// Escapes and transport encodings.
+	// Backslash escapes of control characters, quotes and the backslash.
+	String c_escape() const;
+	// Reads the escapes c_escape() writes, left to right; unknown ones stay as they are.
+	String c_unescape() const;
+	// Escapes only the backslash and the double quote.
+	String c_escape_keep_lines() const;
+	// Control characters other than \b \f \n \r \t \v are kept as they are.
+	String json_escape() const;
+	String xml_escape(bool p_escape_quotes = false) const;
+	// Named and numeric character references; malformed ones stay as they are.
+	String xml_unescape() const;
+	// Percent-encodes every UTF-8 byte outside the unreserved set.
+	String uri_encode() const;
+	// Decodes "%XX" with capital hexadecimal digits; '+' becomes a space.
+	String uri_decode() const;
+	// As uri_decode(), but keeps '+'.
+	String uri_file_decode() const;
+	// Double-quoted and escaped unless it is plain printable ASCII without " ; = [ ].
+	String quote_config_key() const;
+	String quote(const String &p_quote = "\"") const;
+	String unquote() const;
+
+	// Validation and repair of identifiers, numbers, addresses and file names.
+	// A leading '+' or '-' counts as a sign only in texts of two or more characters.
+	bool is_valid_ascii_identifier() const;
+	bool is_valid_unicode_identifier() const;
+	// Prefixes "_" unless the text starts an identifier; other non-identifier code points become '_'.
+	String validate_identifier_chars() const;
+	// Each of . : @ / " % becomes '_'.
+	String validate_node_name() const;
+	bool is_valid_int() const;
+	// With p_with_prefix the digits must follow "0x" (small x only).
+	bool is_valid_hex_number(bool p_with_prefix) const;
+	// Decimal notation; an exponent marker may stand without digits ("1e").
+	bool is_valid_float() const;
+	// IPv4 dotted quads, IPv6 groups (with "::" and the IPv4-mapped form).
+	bool is_valid_ip_address() const;
+	// Non-empty, no edge whitespace, none of : / \ ? * " | % < >, and neither "." nor "..".
+	bool is_valid_filename() const;
+	// Edges stripped, each reserved file-name character replaced by '_'.
+	String validate_filename() const;
 
 	// Case, name styles, orderings, paths, padding, byte buffers and URLs.
 	// Case mapping is per code point through the simple Unicode mappings.
@@ -362,7 +439,15 @@ bool text_equals_latin1_n(const char32_t *p_a, const char *p_b, int p_count);
 bool text_equals_nocase_n(const char32_t *p_a, const char32_t *p_b, int p_count);
 bool text_equals_nocase_latin1_n(const char32_t *p_a, const char *p_b, int p_count);
 
+// One substitution of String::format_entries().
+struct StringFormatEntry {
+	String key;
+	String value;
+	bool first_only = false;
+};
+
 // The engine's only text-to-double conversion: the decimal number at the start
-// of a zero-terminated text. *r_end (when given) receives the position after
-// the number, or p_string itself when there are no digits.
+// of a zero-terminated text, correctly rounded from its first 18 digits.
+// *r_end (when given) receives the position after the number, or p_string
+// itself when there are no digits.
 double built_in_strtod(const char32_t *p_string, const char32_t **r_end = nullptr);

@@ -10,8 +10,8 @@ namespace {
 // The whitespace that, with '_', '-', U+2010 and U+2011, separates words.
 bool is_word_separator(char32_t c) {
 	return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-		   (c >= 0x2000 && c <= 0x200B) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-		   c == 0x3000 || c == '_' || c == '-' || c == 0x2010 || c == 0x2011;
+		   (c >= 0x2000 && c <= 0x200B) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
+		   c == '_' || c == '-' || c == 0x2010 || c == 0x2011;
 }
 
 struct LetterFlags {

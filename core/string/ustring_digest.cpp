@@ -23,8 +23,8 @@ Vector<uint8_t> digest(const String &p_string, int (*p_function)(const unsigned 
 	const CharString utf8 = p_string.utf8();
 	Vector<uint8_t> result;
 	ERR_FAIL_COND_V(result.resize(SIZE) != OK, Vector<uint8_t>());
-	const int error = p_function(reinterpret_cast<const unsigned char *>(utf8.get_data()), size_t(utf8.length()),
-								 result.ptrw());
+	const int error =
+			p_function(reinterpret_cast<const unsigned char *>(utf8.get_data()), size_t(utf8.length()), result.ptrw());
 	ERR_FAIL_COND_V(error != 0, Vector<uint8_t>());
 	return result;
 }

@@ -1,18 +1,15 @@
-// Number parsing of String: integers and built_in_strtod, independent of the
-// locale. Magnitudes accumulate unsigned so that 9223372036854775808 can
-// become the most negative value.
+// Number parsing of String, independent of the locale. Magnitudes accumulate
+// unsigned so that 9223372036854775808 can become the most negative value.
+// Text-to-double conversion lives in strtod.cpp.
 
 #include "core/string/ustring.h"
 
 #include "core/string/char_utils.h"
+#include "core/variant/variant.h"
 
 namespace {
 
 constexpr uint64_t MAX_MAGNITUDE_BY_TEN = 922337203685477580ULL;
-// A decimal exponent past this scales every non-zero fraction to 0 or infinity.
-constexpr int MAX_EXPONENT = 511;
-// Entry k is 10^(2^k).
-constexpr double POWERS_OF_TEN[] = {1e1, 1e2, 1e4, 1e8, 1e16, 1e32, 1e64, 1e128, 1e256};
 
 // Whether adding p_digit to the magnitude leaves the signed 64-bit range.
 bool digit_overflows(uint64_t p_magnitude, char32_t p_digit, bool p_positive) {
@@ -29,42 +26,51 @@ String overflow_message(const String &p_text, bool p_positive) {
 		   (p_positive ? "too large." : "too small.");
 }
 
-// Reads up to p_count digits (a '.' among them is stepped over) into an integer.
-int64_t read_digits(const char32_t **r_cursor, int p_count) {
-	int64_t value = 0;
-	for (int i = 0; i < p_count; i++) {
-		if (**r_cursor == '.') {
-			(*r_cursor)++;
-		}
-		value = value * 10 + int64_t(*(*r_cursor)++ - '0');
-	}
-	return value;
+int binary_digit_value(char32_t p_char) {
+	return p_char == '0' || p_char == '1' ? int(p_char - '0') : -1;
 }
 
-// Reads "e[+-]digits" at p_cursor. Returns the end of the number: after the
-// digits, or p_cursor itself when no digit follows the marker and its sign.
-const char32_t *read_exponent(const char32_t *p_cursor, int *r_exponent) {
-	*r_exponent = 0;
-	if (*p_cursor != 'e' && *p_cursor != 'E') {
-		return p_cursor;
+// What reading a hexadecimal or binary text found. The scan stops at the
+// first foreign character or at the digit that would overflow.
+struct PrefixedInteger {
+	uint64_t magnitude = 0;
+	bool positive = true;
+	bool overflow = false;
+	int foreign = -1; // index of the first foreign character, or -1
+};
+
+// Reads an optional '-', an optional "0<p_prefix>" (either case) and digits of
+// p_bits_per_digit bits each (1 or 4).
+PrefixedInteger read_prefixed(const String &p_text, char32_t p_prefix, int p_bits_per_digit) {
+	PrefixedInteger result;
+	const char32_t *chars = p_text.ptr();
+	const int count = p_text.length();
+	int i = 0;
+	if (chars[0] == '-') {
+		result.positive = false;
+		i++;
 	}
-	const char32_t *cursor = p_cursor + 1;
-	const bool negative = *cursor == '-';
-	if (*cursor == '-' || *cursor == '+') {
-		cursor++;
+	if (count > 2 && chars[i] == '0' && (chars[i + 1] | 0x20) == p_prefix) {
+		i += 2;
 	}
-	if (!is_digit(*cursor)) {
-		return p_cursor;
-	}
-	int value = 0;
-	for (; is_digit(*cursor); cursor++) {
-		// Larger exponents clamp to MAX_EXPONENT anyway; stop before int overflow.
-		if (value <= MAX_EXPONENT * 10) {
-			value = value * 10 + int(*cursor - '0');
+	// The magnitude may take one more digit without passing the signed range;
+	// a negative one may also reach exactly 2^63 with a final 0 digit.
+	const uint64_t bound = (uint64_t(1) << (63 - p_bits_per_digit)) - 1;
+	const uint64_t negative_limit = bound + 1;
+	for (; i < count; i++) {
+		const int digit = p_bits_per_digit == 4 ? hex_digit_value(chars[i]) : binary_digit_value(chars[i]);
+		if (digit < 0) {
+			result.foreign = i;
+			return result;
 		}
+		const bool reaches_minimum = !result.positive && result.magnitude == negative_limit && digit == 0;
+		if (result.magnitude > bound && !reaches_minimum) {
+			result.overflow = true;
+			return result;
+		}
+		result.magnitude = (result.magnitude << p_bits_per_digit) + uint64_t(digit);
 	}
-	*r_exponent = negative ? -value : value;
-	return cursor;
+	return result;
 }
 
 } // namespace
@@ -131,65 +137,44 @@ double String::to_float() const {
 	return is_empty() ? 0.0 : built_in_strtod(ptr());
 }
 
-double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
-	const char32_t *cursor = p_string;
-	while (*cursor == ' ' || *cursor == '\t' || *cursor == '\n') {
-		cursor++;
+int64_t String::hex_to_int() const {
+	const PrefixedInteger parsed = read_prefixed(*this, 'x', 4);
+	if (parsed.foreign >= 0) {
+		const char32_t c = ptr()[parsed.foreign];
+		ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".", int64_t(c),
+								  int64_t(c), *this));
 	}
-	const bool negative = *cursor == '-';
-	if (*cursor == '-' || *cursor == '+') {
-		cursor++;
-	}
-	int scanned = 0;
-	int point = -1;
-	for (;; scanned++) {
-		const char32_t c = cursor[scanned];
-		if (!is_digit(c)) {
-			if (c != '.' || point >= 0) {
-				break;
-			}
-			point = scanned;
-		}
-	}
-	const int decimal_position = point < 0 ? scanned : point;
-	int digit_count = point < 0 ? scanned : scanned - 1;
-	if (digit_count == 0) {
-		if (r_end) {
-			*r_end = p_string;
-		}
-		return negative ? -0.0 : 0.0;
-	}
-	// Digits past the 18th are ignored, not rounded.
-	int fraction_exponent;
-	if (digit_count > 18) {
-		fraction_exponent = decimal_position - 18;
-		digit_count = 18;
-	} else {
-		fraction_exponent = decimal_position - digit_count;
-	}
-	const char32_t *mantissa_end = cursor + scanned;
-	const int high_count = digit_count > 9 ? digit_count - 9 : 0;
-	const int64_t high = read_digits(&cursor, high_count);
-	const int64_t low = read_digits(&cursor, digit_count - high_count);
-	const double fraction = 1e9 * double(high) + double(low);
+	ERR_FAIL_COND_V_MSG(parsed.overflow, parsed.positive ? INT64_MAX : INT64_MIN,
+						overflow_message(*this, parsed.positive));
+	return apply_sign(parsed.magnitude, parsed.positive);
+}
 
-	int exponent;
-	const char32_t *end = read_exponent(mantissa_end, &exponent);
-	const int total = fraction_exponent + exponent;
-	int magnitude = total < 0 ? -total : total;
-	if (magnitude > MAX_EXPONENT) {
-		WARN_PRINT("Exponent too high");
-		magnitude = MAX_EXPONENT;
+int64_t String::bin_to_int() const {
+	const PrefixedInteger parsed = read_prefixed(*this, 'b', 1);
+	if (parsed.foreign >= 0) {
+		return 0;
 	}
-	double scale = 1.0;
-	for (int k = 0; magnitude != 0; k++, magnitude >>= 1) {
-		if (magnitude & 1) {
-			scale *= POWERS_OF_TEN[k];
+	ERR_FAIL_COND_V_MSG(parsed.overflow, parsed.positive ? INT64_MAX : INT64_MIN,
+						overflow_message(*this, parsed.positive));
+	return apply_sign(parsed.magnitude, parsed.positive);
+}
+
+bool String::is_plain_number() const {
+	const int count = length();
+	if (count == 0) {
+		return false;
+	}
+	const char32_t *chars = ptr();
+	bool point = false;
+	for (int i = chars[0] == '-' ? 1 : 0; i < count; i++) {
+		if (chars[i] == '.') {
+			if (point) {
+				return false;
+			}
+			point = true;
+		} else if (!is_digit(chars[i])) {
+			return false;
 		}
 	}
-	const double result = total < 0 ? fraction / scale : fraction * scale;
-	if (r_end) {
-		*r_end = end;
-	}
-	return negative ? -result : result;
+	return true;
 }

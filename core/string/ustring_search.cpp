@@ -251,8 +251,7 @@ bool String::ends_with_latin1(const char *p_string) const {
 	while (p_string[what_length] != 0) {
 		what_length++;
 	}
-	return what_length <= length() &&
-		   matches_at(ptr() + length() - what_length, p_string, what_length, SameChar());
+	return what_length <= length() && matches_at(ptr() + length() - what_length, p_string, what_length, SameChar());
 }
 
 bool String::subsequence_test(const String &p_string, bool p_case_insensitive) const {

@@ -77,7 +77,7 @@ private:
 	int32_t _lookup_pos(const TKey &p_key) const;
 	void _place(uint32_t p_hash, uint32_t p_key_pos);
 	bool _allocate_arrays();
-	bool _resize_keys(uint32_t p_capacity);
+	bool _grow_key_arrays(uint32_t p_capacity);
 	bool _resize_and_rehash(uint32_t p_capacity_index);
 	int32_t _insert(const TKey &p_key);
 	void _free_arrays();
@@ -165,9 +165,17 @@ bool HashSet<TKey, Hasher, Comparator>::_allocate_arrays() {
 	return false;
 }
 
-// Grows the key array to p_capacity keys, keeping every key at its position.
+// Grows the key array to p_capacity keys, keeping every key at its position, and
+// the slot-to-key array with it (its entries need not survive: a rehash rewrites
+// every one in use).
 template <typename TKey, typename Hasher, typename Comparator>
-bool HashSet<TKey, Hasher, Comparator>::_resize_keys(uint32_t p_capacity) {
+bool HashSet<TKey, Hasher, Comparator>::_grow_key_arrays(uint32_t p_capacity) {
+	uint32_t *grown_slot_to_key =
+			static_cast<uint32_t *>(Memory::realloc_static(slot_to_key, size_t(p_capacity) * sizeof(uint32_t)));
+	if (!grown_slot_to_key) {
+		return false;
+	}
+	slot_to_key = grown_slot_to_key;
 	if constexpr (std::is_trivially_copyable_v<TKey>) {
 		TKey *grown = static_cast<TKey *>(Memory::realloc_static(keys, size_t(p_capacity) * sizeof(TKey)));
 		if (!grown) {
@@ -192,19 +200,11 @@ bool HashSet<TKey, Hasher, Comparator>::_resize_keys(uint32_t p_capacity) {
 template <typename TKey, typename Hasher, typename Comparator>
 bool HashSet<TKey, Hasher, Comparator>::_resize_and_rehash(uint32_t p_capacity_index) {
 	const uint32_t new_index = MAX(p_capacity_index, MIN_CAPACITY_INDEX);
-	const size_t new_capacity = hash_table_size_primes[new_index];
+	const uint32_t new_capacity = hash_table_size_primes[new_index];
 	uint32_t *new_hashes = static_cast<uint32_t *>(Memory::alloc_static_zeroed(new_capacity * sizeof(uint32_t)));
 	uint32_t *new_key_to_slot =
 			new_hashes ? static_cast<uint32_t *>(Memory::alloc_static(new_capacity * sizeof(uint32_t))) : nullptr;
-	uint32_t *new_slot_to_key =
-			new_key_to_slot
-					? static_cast<uint32_t *>(Memory::realloc_static(slot_to_key, new_capacity * sizeof(uint32_t)))
-					: nullptr;
-	if (new_slot_to_key) {
-		// The old entries are rewritten below; only the block is taken over.
-		slot_to_key = new_slot_to_key;
-	}
-	if (!new_slot_to_key || !_resize_keys(new_capacity)) {
+	if (!new_key_to_slot || !_grow_key_arrays(new_capacity)) {
 		if (new_hashes) {
 			Memory::free_static(new_hashes);
 		}

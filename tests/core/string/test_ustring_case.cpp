@@ -57,7 +57,8 @@ TEST(StringCase, SeparateWordsSplitsAtCaseAndDigitBoundaries) {
 			{U"ⅫⅩb", U"ⅻ ⅹb"},
 	};
 	for (const CaseCase &test : cases) {
-		EXPECT_EQ(String(test.text).separate_words(), String(test.expected)) << String(test.text);
+		EXPECT_EQ(String(test.text).separate_words(), String(test.expected))
+				<< testing::PrintToString(String(test.text));
 	}
 }
 
@@ -88,11 +89,11 @@ TEST(StringCase, NameStylesJoinTheSeparatedWords) {
 	};
 	for (const StyleCase &test : cases) {
 		const String text(test.text);
-		EXPECT_EQ(text.capitalize(), String(test.capitalized)) << text;
-		EXPECT_EQ(text.to_camel_case(), String(test.camel)) << text;
-		EXPECT_EQ(text.to_pascal_case(), String(test.pascal)) << text;
-		EXPECT_EQ(text.to_snake_case(), String(test.snake)) << text;
-		EXPECT_EQ(text.to_kebab_case(), String(test.kebab)) << text;
+		EXPECT_EQ(text.capitalize(), String(test.capitalized)) << testing::PrintToString(text);
+		EXPECT_EQ(text.to_camel_case(), String(test.camel)) << testing::PrintToString(text);
+		EXPECT_EQ(text.to_pascal_case(), String(test.pascal)) << testing::PrintToString(text);
+		EXPECT_EQ(text.to_snake_case(), String(test.snake)) << testing::PrintToString(text);
+		EXPECT_EQ(text.to_kebab_case(), String(test.kebab)) << testing::PrintToString(text);
 	}
 }
 

@@ -19,7 +19,8 @@ TEST(StringDigest, DigestsOfTheUtf8Form) {
 			 "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
 			{"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
 			 "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-			{String(U"h\u00E9\U0001F600"), "7510e1df27cb4446ae7f0bad18735f92", "abe64ba702d268c416769a70257aedc4a92c4394",
+			{String(U"h\u00E9\U0001F600"), "7510e1df27cb4446ae7f0bad18735f92",
+			 "abe64ba702d268c416769a70257aedc4a92c4394",
 			 "b8253ee7fe8594b9314cc12c7a9ffeeeab11e7ba9d883e083cab7c78f15dd605"},
 	};
 	for (const DigestCase &test : cases) {

@@ -72,50 +72,84 @@ TEST(StringParse, ToIntOverCodePointsStopsAfterTheDigits) {
 	EXPECT_TRUE(capture.get_errors().empty());
 }
 
-struct StrtodCase {
+struct PrefixedCase {
 	const char32_t *text;
-	double expected;
-	int end; // offset of the end position
+	int64_t expected;
+	const char *report; // message of the report, or null
 };
 
-TEST(StringParse, BuiltInStrtod) {
-	const StrtodCase cases[] = {
-			{U"  -12.5e1xyz", -125.0, 9},
-			{U"+.5", 0.5, 3},
-			{U"5.", 5.0, 2},
-			{U".", 0.0, 0},
-			{U"1.5e", 1.5, 3},
-			{U"1.5e+", 1.5, 3},
-			{U"2E-3", 0.002, 4},
-			{U"\t\n7", 7.0, 3},
-			{U"\r7", 0.0, 0},
-			{U"1.2.3", 1.2, 3},
-			{U"0x10", 0.0, 1},
-			{U"1e511", INFINITY, 5},
-			{U"1e-400", 0.0, 6},
-	};
-	for (const StrtodCase &test : cases) {
-		const char32_t *end = nullptr;
-		EXPECT_EQ(built_in_strtod(test.text, &end), test.expected);
-		EXPECT_EQ(end - test.text, test.end);
+void expect_prefixed(int64_t (String::*p_reader)() const, const PrefixedCase &p_case) {
+	ErrorCapture capture;
+	EXPECT_EQ((String(p_case.text).*p_reader)(), p_case.expected);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), p_case.report ? 1u : 0u);
+	if (p_case.report) {
+		EXPECT_EQ(errors[0].message, p_case.report);
 	}
-	const double minus_zero = built_in_strtod(U"-");
-	EXPECT_EQ(minus_zero, 0.0);
-	EXPECT_TRUE(std::signbit(minus_zero));
-	EXPECT_EQ(built_in_strtod(U"12345678901234567890"), built_in_strtod(U"123456789012345678e2"));
-	EXPECT_EQ(String("0.25").to_float(), 0.25);
-	EXPECT_EQ(String().to_float(), 0.0);
 }
 
-TEST(StringParse, ExponentTooHighWarnsAndClamps) {
-	ErrorCapture capture;
-	EXPECT_EQ(built_in_strtod(U"1e512"), INFINITY);
-	EXPECT_EQ(built_in_strtod(U"1e-512"), 0.0);
-	EXPECT_EQ(built_in_strtod(U"1e99999999999999999999"), INFINITY);
-	const std::vector<CapturedError> errors = capture.get_errors();
-	ASSERT_EQ(errors.size(), 3u);
-	EXPECT_EQ(errors[0].error, "Exponent too high");
-	EXPECT_EQ(errors[0].type, ERROR_TYPE_WARNING);
+TEST(StringParse, HexToInt) {
+	const PrefixedCase cases[] = {
+			{U"0x1F", 31, nullptr},
+			{U"1f", 31, nullptr},
+			{U"0X1f", 31, nullptr},
+			{U"-0xff", -255, nullptr},
+			{U"", 0, nullptr},
+			{U"-0x", 0, nullptr},
+			{U"0x7FFFFFFFFFFFFFFF", INT64_MAX, nullptr},
+			{U"-0x8000000000000000", INT64_MIN, nullptr},
+			{U"0x", 0, "Invalid hexadecimal notation character \"x\" (U+0078) in string \"0x\"."},
+			{U"+1", 0, "Invalid hexadecimal notation character \"+\" (U+002B) in string \"+1\"."},
+			{U"1g", 0, "Invalid hexadecimal notation character \"g\" (U+0067) in string \"1g\"."},
+			{U"0x8000000000000000", INT64_MAX,
+			 "Cannot represent 0x8000000000000000 as a 64-bit signed integer, since the value is too large."},
+			{U"-0x8000000000000001", INT64_MIN,
+			 "Cannot represent -0x8000000000000001 as a 64-bit signed integer, since the value is too small."},
+			{U"-0x80000000000000000", INT64_MIN,
+			 "Cannot represent -0x80000000000000000 as a 64-bit signed integer, since the value is too small."},
+	};
+	for (const PrefixedCase &test : cases) {
+		expect_prefixed(&String::hex_to_int, test);
+	}
+}
+
+TEST(StringParse, BinToInt) {
+	const PrefixedCase cases[] = {
+			{U"0b101", 5, nullptr},
+			{U"-0B11", -3, nullptr},
+			{U"101", 5, nullptr},
+			{U"102", 0, nullptr},
+			{U"0b", 0, nullptr},
+			{U"", 0, nullptr},
+			{U"0b0111111111111111111111111111111111111111111111111111111111111111", INT64_MAX, nullptr},
+			{U"-0b1000000000000000000000000000000000000000000000000000000000000000", INT64_MIN, nullptr},
+			{U"0b1000000000000000000000000000000000000000000000000000000000000000", INT64_MAX,
+			 "Cannot represent 0b1000000000000000000000000000000000000000000000000000000000000000 as a 64-bit "
+			 "signed integer, since the value is too large."},
+	};
+	for (const PrefixedCase &test : cases) {
+		expect_prefixed(&String::bin_to_int, test);
+	}
+}
+
+TEST(StringParse, IsPlainNumber) {
+	const struct {
+		const char *text;
+		bool expected;
+	} cases[] = {
+			{"", false}, {"12", true},	 {"-1.5", true},  {"-", true},	 {".", true},	{"-.", true},
+			{"1.2.3", false}, {"+1", false}, {"1e5", false}, {" 1", false}, {"--1", false},
+	};
+	for (const auto &test : cases) {
+		EXPECT_EQ(String(test.text).is_plain_number(), test.expected) << test.text;
+	}
+}
+
+TEST(StringParse, ToFloat) {
+	EXPECT_EQ(String("0.25").to_float(), 0.25);
+	EXPECT_EQ(String(" -3e2x").to_float(), -300.0);
+	EXPECT_EQ(String("abc").to_float(), 0.0);
+	EXPECT_EQ(String().to_float(), 0.0);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/string/ustring.h"
 
+#include "tests/support/error_capture.h"
+#include "tests/support/memory_failure.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +109,10 @@ TEST(StringSplit, ByteStringRsplitSplitsOnceFromTheEnd) {
 
 TEST(StringSplit, SplitWhitespace) {
 	EXPECT_EQ(texts(String("cmd  one two ").split_whitespace(1)), (Parts{"cmd", "one two "}));
-	EXPECT_EQ(texts(String("\t a\x01" "b\n c ").split_whitespace()), (Parts{"a", "b", "c"}));
+	EXPECT_EQ(texts(String("\t a\x01"
+						   "b\n c ")
+							.split_whitespace()),
+			  (Parts{"a", "b", "c"}));
 	EXPECT_EQ(texts(String("one").split_whitespace(1)), (Parts{"one"}));
 	EXPECT_EQ(texts(String("a b").split_whitespace(1)), (Parts{"a", "b"}));
 	EXPECT_EQ(texts(String("a b c").split_whitespace(2)), (Parts{"a", "b", "c"}));
@@ -135,8 +140,7 @@ TEST(StringSplit, NumericSplits) {
 	EXPECT_EQ(values(String("1,-2,,x3").split_integers(",")), (std::vector<int32_t>{1, -2, 0, 3}));
 	EXPECT_EQ(values(String("1,-2,,x3").split_integers(",", false)), (std::vector<int32_t>{1, -2, 3}));
 	// Values past 32 bits keep their low 32 bits.
-	EXPECT_EQ(values(String("4294967297,2147483648").split_integers(",")),
-			  (std::vector<int32_t>{1, INT32_MIN}));
+	EXPECT_EQ(values(String("4294967297,2147483648").split_integers(",")), (std::vector<int32_t>{1, INT32_MIN}));
 	EXPECT_EQ(values(String().split_integers(",")), std::vector<int32_t>{});
 }
 
@@ -158,6 +162,12 @@ TEST(StringSplit, Join) {
 	EXPECT_EQ(String("-").join({String(U"\U0001F600"), "x"}), String(U"\U0001F600-x"));
 	const Vector<String> one = {"alone"};
 	EXPECT_EQ(separator.join(one).ptr(), one[0].ptr());
+
+	const Vector<String> two = {"a", "b"};
+	ErrorCapture capture;
+	AllocationFailureScope failure;
+	EXPECT_EQ(separator.join(two), "");
+	EXPECT_FALSE(capture.get_errors().empty());
 }
 
 } // namespace

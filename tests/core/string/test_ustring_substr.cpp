@@ -1,6 +1,7 @@
 #include "core/string/ustring.h"
 
 #include "tests/support/error_capture.h"
+#include "tests/support/memory_failure.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,12 @@ TEST(StringSubstr, InsertAndEraseClampPositions) {
 	const String ab = "ab";
 	const String hello = "hello";
 	const EditCase cases[] = {
-			{"insert inside", ab.insert(1, "XY"), "aXYb"},
-			{"insert at start", ab.insert(0, "X"), "Xab"},
-			{"insert past end", ab.insert(99, "X"), "abX"},
-			{"insert negative", ab.insert(-1, "X"), "ab"},
-			{"insert into empty", String().insert(3, "X"), "X"},
-			{"erase middle", hello.erase(1, 2), "hlo"},
-			{"erase default one", hello.erase(1), "hllo"},
-			{"erase past end", hello.erase(4, 10), "hell"},
-			{"erase from past end", hello.erase(5), "hello"},
-			{"erase nothing", hello.erase(2, 0), "hello"},
-			{"erase huge count", hello.erase(1, INT32_MAX), "h"},
-			{"erase all", hello.erase(0, 5), ""},
+			{"insert inside", ab.insert(1, "XY"), "aXYb"},		  {"insert at start", ab.insert(0, "X"), "Xab"},
+			{"insert past end", ab.insert(99, "X"), "abX"},		  {"insert negative", ab.insert(-1, "X"), "ab"},
+			{"insert into empty", String().insert(3, "X"), "X"},  {"erase middle", hello.erase(1, 2), "hlo"},
+			{"erase default one", hello.erase(1), "hllo"},		  {"erase past end", hello.erase(4, 10), "hell"},
+			{"erase from past end", hello.erase(5), "hello"},	  {"erase nothing", hello.erase(2, 0), "hello"},
+			{"erase huge count", hello.erase(1, INT32_MAX), "h"}, {"erase all", hello.erase(0, 5), ""},
 	};
 	for (const EditCase &test : cases) {
 		EXPECT_EQ(test.result, test.expected) << test.name;
@@ -93,6 +88,26 @@ TEST(StringSubstr, ReverseReversesCodePoints) {
 	EXPECT_EQ(String().reverse(), "");
 	const String one = "x";
 	EXPECT_EQ(one.reverse().ptr(), one.ptr());
+}
+
+TEST(StringSubstr, FailedAllocationGivesEmptyTextWithAReport) {
+	const String text = "abc";
+	const String what = "X";
+	ErrorCapture capture;
+	{
+		AllocationFailureScope failure;
+		EXPECT_EQ(text.insert(1, what), "");
+	}
+	{
+		AllocationFailureScope failure;
+		EXPECT_EQ(text.erase(1), "");
+	}
+	{
+		AllocationFailureScope failure;
+		EXPECT_EQ(text.reverse(), "");
+	}
+	EXPECT_FALSE(capture.get_errors().empty());
+	EXPECT_EQ(text, "abc");
 }
 
 } // namespace

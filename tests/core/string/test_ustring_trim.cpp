@@ -38,12 +38,9 @@ TEST(StringTrim, StripEdgesRemovesCodePointsUpToSpace) {
 TEST(StringTrim, LstripAndRstripRemoveASet) {
 	const String text = "xxaxx";
 	const TrimCase cases[] = {
-			{"lstrip", text.lstrip("x"), "axx"},
-			{"rstrip", text.rstrip("x"), "xxa"},
-			{"lstrip all", text.lstrip("ax"), ""},
-			{"rstrip all", text.rstrip("xa"), ""},
-			{"empty set", text.lstrip(""), text},
-			{"nothing in set", text.rstrip("yz"), text},
+			{"lstrip", text.lstrip("x"), "axx"},   {"rstrip", text.rstrip("x"), "xxa"},
+			{"lstrip all", text.lstrip("ax"), ""}, {"rstrip all", text.rstrip("xa"), ""},
+			{"empty set", text.lstrip(""), text},  {"nothing in set", text.rstrip("yz"), text},
 	};
 	for (const TrimCase &test : cases) {
 		EXPECT_EQ(test.result, test.expected) << test.name;

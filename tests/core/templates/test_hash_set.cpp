@@ -214,7 +214,7 @@ TEST(HashSet, FailedAllocationLeavesTheSetUnchanged) {
 	for (uint32_t i = 0; i < 17; i++) {
 		set.insert(i);
 	}
-	for (int64_t successes = 0; successes < 3; successes++) { // Each array of the growth in turn.
+	for (int64_t successes = 0; successes < 4; successes++) { // Each array of the growth in turn.
 		AllocationFailureScope failure(successes);
 		EXPECT_FALSE(set.insert(100));
 		EXPECT_EQ(set.get_capacity(), 23u);

@@ -1,0 +1,149 @@
+#include "core/string/ustring.h"
+
+#include "tests/support/error_capture.h"
+#include "tests/support/string_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u32string widen(const std::string &p_text) {
+	return std::u32string(p_text.begin(), p_text.end());
+}
+
+double read(const std::string &p_text) {
+	return built_in_strtod(widen(p_text).c_str());
+}
+
+uint64_t bits_of(double p_value) {
+	uint64_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	return bits;
+}
+
+double from_bits(uint64_t p_bits) {
+	double value;
+	memcpy(&value, &p_bits, sizeof(value));
+	return value;
+}
+
+struct StrtodCase {
+	const char32_t *text;
+	double expected;
+	int end; // offset of the end position
+};
+
+TEST(BuiltInStrtod, ReadsTheNumberAtTheStart) {
+	const StrtodCase cases[] = {
+			{U"  -12.5e1xyz", -125.0, 9},
+			{U"+.5", 0.5, 3},
+			{U"5.", 5.0, 2},
+			{U".", 0.0, 0},
+			{U"1.5e", 1.5, 3},
+			{U"1.5e+", 1.5, 3},
+			{U"2E-3", 0.002, 4},
+			{U"\t\n7", 7.0, 3},
+			{U"\r7", 0.0, 0},
+			{U"1.2.3", 1.2, 3},
+			{U"0x10", 0.0, 1},
+			{U"1e511", INFINITY, 5},
+			{U"1e400", INFINITY, 5},
+			{U"1e-400", 0.0, 6},
+			{U"0e400", 0.0, 5},
+	};
+	for (const StrtodCase &test : cases) {
+		const char32_t *end = nullptr;
+		EXPECT_EQ(built_in_strtod(test.text, &end), test.expected) << std::u32string(test.text).size();
+		EXPECT_EQ(end - test.text, test.end);
+	}
+	const char32_t *end = nullptr;
+	const char32_t minus[] = U"-";
+	const double minus_zero = built_in_strtod(minus, &end);
+	EXPECT_EQ(minus_zero, 0.0);
+	EXPECT_TRUE(std::signbit(minus_zero));
+	EXPECT_EQ(end, minus);
+	// Digits past the 18th are ignored.
+	EXPECT_EQ(built_in_strtod(U"12345678901234567890"), built_in_strtod(U"123456789012345678e2"));
+	EXPECT_EQ(built_in_strtod(U"1.000000000000000000999"), 1.0);
+}
+
+TEST(BuiltInStrtod, ExponentTooHighWarnsAndClamps) {
+	ErrorCapture capture;
+	EXPECT_EQ(built_in_strtod(U"1e512"), INFINITY);
+	EXPECT_EQ(built_in_strtod(U"1e-512"), 0.0);
+	EXPECT_EQ(built_in_strtod(U"1e99999999999999999999"), INFINITY);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 3u);
+	EXPECT_EQ(errors[0].error, "Exponent too high");
+	EXPECT_EQ(errors[0].type, ERROR_TYPE_WARNING);
+}
+
+// The extremes the engine writes must read back: a scale of 10^324 overflows.
+TEST(BuiltInStrtod, ReadsExtremesExactly) {
+	const struct {
+		const char *text;
+		double expected;
+	} cases[] = {
+			{"5e-324", DBL_TRUE_MIN},
+			{"4.9406564584124654e-324", DBL_TRUE_MIN},
+			{"1e-323", 2 * DBL_TRUE_MIN},
+			{"2.2250738585072014e-308", DBL_MIN},
+			{"2.225073858507201e-308", from_bits(bits_of(DBL_MIN) - 1)},
+			{"1.7976931348623157e308", DBL_MAX},
+			{"1.7976931348623158e308", DBL_MAX},
+			{"1.7976931348623159e308", INFINITY},
+			{"2.4703282292062327e-324", 0.0},
+			{"2.4703282292062328e-324", DBL_TRUE_MIN},
+			{"0.1", 0.1},
+			{"9007199254740993", 9007199254740992.0},
+			{"9007199254740995", 9007199254740996.0},
+			{"0.30000000000000004", 0.1 + 0.2},
+			{"123456789012345678", 123456789012345678.0},
+			{"-0.0", -0.0},
+	};
+	for (const auto &test : cases) {
+		const double value = read(test.text);
+		EXPECT_EQ(bits_of(value), bits_of(test.expected)) << test.text;
+	}
+}
+
+// Every finite double written by num_scientific reads back bit for bit.
+TEST(BuiltInStrtod, ReadsBackNumScientific) {
+	std::vector<double> values = {DBL_TRUE_MIN, DBL_MIN, DBL_MAX, -DBL_MAX, 1.0, 0.1, 1.0 / 3.0, 1e22, 1e23, 5e-324,
+								  std::nextafter(DBL_MIN, 0.0), std::nextafter(DBL_MAX, 0.0), 0.0, -0.0};
+	std::mt19937_64 random(20240611);
+	for (int i = 0; i < 20000; i++) {
+		const double value = from_bits(random());
+		if (std::isfinite(value)) {
+			values.push_back(value);
+		}
+	}
+	for (const double value : values) {
+		const String text = String::num_scientific(value);
+		EXPECT_EQ(bits_of(text.to_float()), bits_of(value)) << text.utf8().get_data();
+	}
+}
+
+// Texts of up to 18 digits give the correctly rounded double, as the C library does.
+TEST(BuiltInStrtod, RoundsCorrectly) {
+	std::mt19937_64 random(7);
+	for (int i = 0; i < 20000; i++) {
+		const int digits = 1 + int(random() % 18);
+		std::string text;
+		for (int d = 0; d < digits; d++) {
+			text += char('0' + random() % 10);
+		}
+		text += "e" + std::to_string(int(random() % 680) - 360);
+		EXPECT_EQ(bits_of(read(text)), bits_of(std::strtod(text.c_str(), nullptr))) << text;
+	}
+}
+
+} // namespace
