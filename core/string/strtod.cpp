@@ -1,8 +1,8 @@
 // built_in_strtod: the engine's only text-to-double conversion.
 //
 // Decimal notation only, whatever the locale: '.' is the point, no hexadecimal
-// form, no "inf" or "nan" words. At most 18 significant digits are used; later
-// ones are ignored, not rounded. The value of the digits used is rounded
+// form, no "inf" or "nan" words. At most 18 significant digits are used (leading
+// zeros do not count); later ones are ignored, not rounded. The value of the digits used is rounded
 // correctly (to nearest, ties to even), so every double the engine writes as
 // text reads back unchanged, the subnormals and the extremes included: a chain
 // of double multiplications by powers of ten would overflow its scale past
@@ -217,15 +217,24 @@ const char32_t *read_exponent(const char32_t *p_cursor, int *r_exponent) {
 	return cursor;
 }
 
-// Reads up to MAX_DIGITS digits of the mantissa (stepping over its point).
-uint64_t read_mantissa(const char32_t *p_cursor, int p_digits) {
+// Reads the first MAX_DIGITS significant digits of the mantissa, stepping over
+// its point; leading zeros carry no information and are not counted.
+// *r_consumed receives the number of digits read, leading zeros included.
+uint64_t read_mantissa(const char32_t *p_cursor, int64_t p_digit_count, int64_t *r_consumed) {
 	uint64_t value = 0;
-	for (int i = 0; i < p_digits; p_cursor++) {
-		if (*p_cursor != '.') {
+	int used = 0;
+	int64_t consumed = 0;
+	for (; consumed < p_digit_count && used < MAX_DIGITS; p_cursor++) {
+		if (*p_cursor == '.') {
+			continue;
+		}
+		consumed++;
+		if (value != 0 || *p_cursor != '0') {
 			value = value * 10 + uint64_t(*p_cursor - '0');
-			i++;
+			used++;
 		}
 	}
+	*r_consumed = consumed;
 	return value;
 }
 
@@ -259,13 +268,13 @@ double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
 		}
 		return negative ? -0.0 : 0.0;
 	}
-	const int used_digits = digit_count > MAX_DIGITS ? MAX_DIGITS : int(digit_count);
-	const uint64_t mantissa = read_mantissa(cursor, used_digits);
+	int64_t consumed;
+	const uint64_t mantissa = read_mantissa(cursor, digit_count, &consumed);
 
 	int exponent;
 	const char32_t *end = read_exponent(cursor + scanned, &exponent);
-	int64_t total = decimal_position - used_digits + exponent;
-	if (total > MAX_EXPONENT || total < -MAX_EXPONENT) {
+	int64_t total = decimal_position - consumed + exponent;
+	if (mantissa != 0 && (total > MAX_EXPONENT || total < -MAX_EXPONENT)) {
 		WARN_PRINT("Exponent too high");
 		total = total > 0 ? MAX_EXPONENT : -MAX_EXPONENT;
 	}

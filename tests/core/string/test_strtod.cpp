@@ -86,7 +86,7 @@ TEST(BuiltInStrtod, ExponentTooHighWarnsAndClamps) {
 	EXPECT_EQ(errors[0].type, ERROR_TYPE_WARNING);
 }
 
-// The extremes the engine writes must read back: a scale of 10^324 overflows.
+// The extremes and long fractions the engine writes must read back exactly.
 TEST(BuiltInStrtod, ReadsExtremesExactly) {
 	const struct {
 		const char *text;
@@ -108,6 +108,10 @@ TEST(BuiltInStrtod, ReadsExtremesExactly) {
 			{"0.30000000000000004", 0.1 + 0.2},
 			{"123456789012345678", 123456789012345678.0},
 			{"-0.0", -0.0},
+			// Leading zeros are not among the 18 digits used.
+			{"0.00033493192527409216", 0.00033493192527409216},
+			{"-0.012866180988443958", -0.012866180988443958},
+			{"0.0000000000000000000000000000000000000001", 1e-40},
 	};
 	for (const auto &test : cases) {
 		const double value = read(test.text);
