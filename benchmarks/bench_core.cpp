@@ -4,10 +4,10 @@
 // one name segment, the implementation: "engine" for ours, and "std", "absl" or
 // "icu" for a reference, e.g. "HashMap<String>/hit/engine/1000" beside
 // "HashMap<String>/hit/std/1000". Each pair runs in this one process on the same
-// input, built once before the run. After the usual table, RatioReporter prints
-// engine time / reference time for every pair (from the real time per
-// iteration, or the median when repetitions are asked for): below 1 the engine
-// is faster.
+// input, built once before the run. After the display the command line chose
+// (the console table by default), RatioReporter prints engine time / reference
+// time for every pair on standard output (from the real time per iteration, or
+// the median when repetitions are asked for): below 1 the engine is faster.
 //
 // What each pair measures:
 // - Vector push_back: n ints into an empty vector, growth included.
@@ -65,8 +65,11 @@ constexpr int NUMBER_COUNT = 1000;
 constexpr const char *ENGINE = "engine";
 constexpr const char *REFERENCES[] = {"std", "absl", "icu"};
 
-// Collects the time of every run and prints engine/reference ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Passes every report on to the display chosen by the command line, collects
+// the time of every run, and prints the engine/reference ratios at the end.
+class RatioReporter : public benchmark::BenchmarkReporter {
+	// Owned by the benchmark library.
+	benchmark::BenchmarkReporter *display = benchmark::CreateDefaultDisplayReporter();
 	std::map<std::string, double> times;
 	std::vector<std::string> engine_names;
 
@@ -111,8 +114,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 	}
 
 public:
+	bool ReportContext(const Context &p_context) override { return display->ReportContext(p_context); }
+
 	void ReportRuns(const std::vector<Run> &p_runs) override {
-		ConsoleReporter::ReportRuns(p_runs);
+		display->ReportRuns(p_runs);
 		for (const Run &run : p_runs) {
 			if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
 				record(run);
@@ -121,7 +126,7 @@ public:
 	}
 
 	void Finalize() override {
-		ConsoleReporter::Finalize();
+		display->Finalize();
 		print_line("Time ratios, engine / reference (below 1: the engine is faster):");
 		for (const std::string &name : engine_names) {
 			print_line(String(ratio_line(name).c_str()));

@@ -54,6 +54,7 @@ struct StringName::Table {
 	// Links a new entry at the head of its bucket; the caller fills in the name.
 	static _Data *insert(uint32_t p_hash, bool p_static) {
 		_Data *entry = pool.alloc();
+		ERR_FAIL_NULL_V(entry, nullptr);
 		entry->refcount.set(1);
 		entry->static_count.set(p_static ? 1 : 0);
 		entry->hash = p_hash;
@@ -173,7 +174,9 @@ StringName::StringName(const String &p_name, bool p_static) {
 	_data = Table::find(hash, p_name, p_static);
 	if (!_data) {
 		_data = Table::insert(hash, p_static);
-		_data->name = p_name;
+		if (_data) {
+			_data->name = p_name;
+		}
 	}
 }
 
@@ -187,6 +190,8 @@ StringName::StringName(const char *p_name, bool p_static) {
 	_data = Table::find(hash, p_name, p_static);
 	if (!_data) {
 		_data = Table::insert(hash, p_static);
-		_data->name = String(p_name);
+		if (_data) {
+			_data->name = String(p_name);
+		}
 	}
 }

@@ -29,8 +29,8 @@ constexpr double EXACT_POWERS_OF_TEN[] = {1e0,	1e1,  1e2,	1e3,  1e4,	1e5,  1e6,	
 										  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int MAX_EXACT_POWER = 22;
 constexpr uint64_t MAX_EXACT_MANTISSA = uint64_t(1) << 53;
-constexpr uint32_t POWERS_OF_FIVE[] = {1,		5,		  25,		 125,		625,	   3125,	  15625,
-									   78125,	390625,	  1953125,	 9765625,	48828125,  244140625, 1220703125};
+constexpr uint32_t POWERS_OF_FIVE[] = {1,	  5,	  25,	   125,		625,	  3125,		 15625,
+									   78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
 constexpr int MAX_POWER_OF_FIVE = 13;
 
 // Unsigned integer wide enough for 10^18 * 5^308 and for 5^343 shifted by 64 bits.

@@ -202,8 +202,8 @@ int read_xml_char(const char32_t *p_at, int p_left, char32_t *r_char) {
 }
 
 bool is_unreserved(uint8_t p_byte) {
-	return is_digit(p_byte) || (p_byte >= 'a' && p_byte <= 'z') || (p_byte >= 'A' && p_byte <= 'Z') ||
-		   p_byte == '-' || p_byte == '.' || p_byte == '_' || p_byte == '~';
+	return is_digit(p_byte) || (p_byte >= 'a' && p_byte <= 'z') || (p_byte >= 'A' && p_byte <= 'Z') || p_byte == '-' ||
+		   p_byte == '.' || p_byte == '_' || p_byte == '~';
 }
 
 int capital_hex_value(uint8_t p_byte) {
@@ -211,11 +211,11 @@ int capital_hex_value(uint8_t p_byte) {
 }
 
 String percent_decode(const String &p_this, bool p_plus_is_space) {
+	if (p_this.find_char('%') < 0 && (!p_plus_is_space || p_this.find_char('+') < 0)) {
+		return p_this;
+	}
 	CharString bytes = p_this.utf8();
 	const int count = bytes.length();
-	if (count == 0) {
-		return String();
-	}
 	// Decoding only shortens, so the bytes are rewritten in place.
 	char *data = bytes.ptrw();
 	int written = 0;
@@ -230,7 +230,8 @@ String percent_decode(const String &p_this, bool p_plus_is_space) {
 			data[written++] = p_plus_is_space && byte == '+' ? ' ' : char(byte);
 		}
 	}
-	return String::from_utf8(data, written);
+	const String decoded = String::from_utf8(data, written);
+	return decoded == p_this ? p_this : decoded;
 }
 
 } // namespace

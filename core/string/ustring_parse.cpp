@@ -141,8 +141,8 @@ int64_t String::hex_to_int() const {
 	const PrefixedInteger parsed = read_prefixed(*this, 'x', 4);
 	if (parsed.foreign >= 0) {
 		const char32_t c = ptr()[parsed.foreign];
-		ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".", int64_t(c),
-								  int64_t(c), *this));
+		ERR_FAIL_V_MSG(0, vformat("Invalid hexadecimal notation character \"%c\" (U+%04X) in string \"%s\".",
+								  int64_t(c), int64_t(c), *this));
 	}
 	ERR_FAIL_COND_V_MSG(parsed.overflow, parsed.positive ? INT64_MAX : INT64_MIN,
 						overflow_message(*this, parsed.positive));

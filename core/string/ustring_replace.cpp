@@ -28,6 +28,9 @@ String build_replaced(const String &p_this, const LocalVector<int> &p_positions,
 	const int64_t total = p_this.length() + int64_t(p_positions.size()) * (with_length - p_key_length);
 	ERR_FAIL_COND_V_MSG(total > String::MAX_LENGTH, p_this, TOO_LONG_MESSAGE);
 	String result;
+	if (total == 0) {
+		return result;
+	}
 	ERR_FAIL_COND_V(result.resize(total + 1) != OK, p_this);
 	char32_t *to = result.ptrw();
 	const char32_t *from = p_this.ptr();
@@ -134,6 +137,9 @@ String remove_matching(const String &p_this, IsKey p_is_key) {
 			to[kept++] = from[i];
 		}
 	}
+	if (kept == 0) {
+		return String();
+	}
 	to[kept] = 0;
 	ERR_FAIL_COND_V(result.resize(int64_t(kept) + 1) != OK, p_this);
 	return result;
@@ -147,7 +153,8 @@ String replace_chars_common(const String &p_this, const String &p_keys, char32_t
 	if (p_keys.is_empty()) {
 		return p_this;
 	}
-	return replace_matching(p_this, [&](char32_t p_char) { return contains_char(p_keys, p_char); }, p_with);
+	return replace_matching(
+			p_this, [&](char32_t p_char) { return contains_char(p_keys, p_char); }, p_with);
 }
 
 // Start of the first occurrence of p_key inside [p_from, p_to) of p_text, or -1.
@@ -209,6 +216,9 @@ String join_pieces(const String &p_template, const LocalVector<FormatPiece> &p_p
 	}
 	ERR_FAIL_COND_V_MSG(total > String::MAX_LENGTH, p_template, TOO_LONG_MESSAGE);
 	String result;
+	if (total == 0) {
+		return result;
+	}
 	ERR_FAIL_COND_V(result.resize(total + 1) != OK, p_template);
 	char32_t *to = result.ptrw();
 	for (const FormatPiece &piece : p_pieces) {
@@ -255,7 +265,8 @@ String String::replace_char(char32_t p_key, char32_t p_with) const {
 	if (p_key == 0) {
 		return *this;
 	}
-	return replace_matching(*this, [&](char32_t p_char) { return p_char == p_key; }, p_with);
+	return replace_matching(
+			*this, [&](char32_t p_char) { return p_char == p_key; }, p_with);
 }
 
 String String::replace_chars(const String &p_keys, char32_t p_with) const {
@@ -267,7 +278,8 @@ String String::replace_chars(const char *p_keys, char32_t p_with) const {
 	if (!p_keys || !*p_keys) {
 		return *this;
 	}
-	return replace_matching(*this, [&](char32_t p_char) { return contains_byte(p_keys, p_char); }, p_with);
+	return replace_matching(
+			*this, [&](char32_t p_char) { return contains_byte(p_keys, p_char); }, p_with);
 }
 
 String String::remove_char(char32_t p_char) const {

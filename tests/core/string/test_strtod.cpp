@@ -121,8 +121,20 @@ TEST(BuiltInStrtod, ReadsExtremesExactly) {
 
 // Every finite double written by num_scientific reads back bit for bit.
 TEST(BuiltInStrtod, ReadsBackNumScientific) {
-	std::vector<double> values = {DBL_TRUE_MIN, DBL_MIN, DBL_MAX, -DBL_MAX, 1.0, 0.1, 1.0 / 3.0, 1e22, 1e23, 5e-324,
-								  std::nextafter(DBL_MIN, 0.0), std::nextafter(DBL_MAX, 0.0), 0.0, -0.0};
+	std::vector<double> values = {DBL_TRUE_MIN,
+								  DBL_MIN,
+								  DBL_MAX,
+								  -DBL_MAX,
+								  1.0,
+								  0.1,
+								  1.0 / 3.0,
+								  1e22,
+								  1e23,
+								  5e-324,
+								  std::nextafter(DBL_MIN, 0.0),
+								  std::nextafter(DBL_MAX, 0.0),
+								  0.0,
+								  -0.0};
 	std::mt19937_64 random(20240611);
 	for (int i = 0; i < 20000; i++) {
 		const double value = from_bits(random());

@@ -121,8 +121,11 @@ TEST(StringPad, ByteBuffersAreLittleEndianWithoutTerminator) {
 TEST(StringPad, AsciiBufferReportsAndBlanksOtherCharacters) {
 	ErrorCapture capture;
 	EXPECT_EQ(bytes_of(String(U"aé").to_ascii_buffer()), (std::vector<uint8_t>{0x61, 0x20}));
-	EXPECT_EQ(capture.get_shown_errors(),
-			  std::vector<std::string>{"Invalid unicode codepoint (e9), cannot represent as ASCII/Latin-1"});
+	const std::vector<CapturedPrint> prints = capture.get_prints();
+	ASSERT_EQ(prints.size(), 1u);
+	EXPECT_TRUE(prints[0].error);
+	EXPECT_EQ(prints[0].text,
+			  "Unicode parsing error: Invalid unicode codepoint (e9), cannot represent as ASCII/Latin-1");
 }
 
 // Answers with the encoding name's bytes, then the text's UTF-8 bytes.

@@ -137,7 +137,7 @@ TEST(StringParse, IsPlainNumber) {
 		const char *text;
 		bool expected;
 	} cases[] = {
-			{"", false}, {"12", true},	 {"-1.5", true},  {"-", true},	 {".", true},	{"-.", true},
+			{"", false},	  {"12", true},	 {"-1.5", true}, {"-", true},	{".", true},	{"-.", true},
 			{"1.2.3", false}, {"+1", false}, {"1e5", false}, {" 1", false}, {"--1", false},
 	};
 	for (const auto &test : cases) {
