@@ -38,20 +38,20 @@ int last_separator(const String &p_path) {
 int simplify_prefix_length(const String &p_path, bool *r_drive_slash) {
 	*r_drive_slash = false;
 	if (p_path.length() >= 3) {
-		const int scheme_end = p_path.find("://");
+		const int scheme_end = p_path.find_latin1("://");
 		if (is_path_scheme(p_path, scheme_end)) {
 			return scheme_end + 3;
 		}
 	}
-	if (p_path.begins_with("//") || p_path.begins_with("\\\\")) {
+	if (p_path.begins_with_latin1("//") || p_path.begins_with_latin1("\\\\")) {
 		return 2;
 	}
-	if (p_path.begins_with("/") || p_path.begins_with("\\")) {
+	if (p_path.begins_with_latin1("/") || p_path.begins_with_latin1("\\")) {
 		return 1;
 	}
-	int drive = p_path.find(":/");
+	int drive = p_path.find_latin1(":/");
 	if (drive == -1) {
-		drive = p_path.find(":\\");
+		drive = p_path.find_latin1(":\\");
 	}
 	if (drive == -1) {
 		return 0;
@@ -116,19 +116,19 @@ String join_with_slash(const String &p_a, const String &p_b) {
 // p_dst itself when the two have no common root.
 String relative_dir_path(String p_src, String p_dst) {
 	const String input = p_dst;
-	if (!p_src.ends_with("/")) {
-		p_src += "/";
+	if (!p_src.ends_with_latin1("/")) {
+		p_src += U'/';
 	}
-	if (!p_dst.ends_with("/")) {
-		p_dst += "/";
+	if (!p_dst.ends_with_latin1("/")) {
+		p_dst += U'/';
 	}
-	if (p_src.begins_with("res://") && p_dst.begins_with("res://")) {
-		p_src = p_src.replace("res://", "/");
-		p_dst = p_dst.replace("res://", "/");
-	} else if (p_src.begins_with("user://") && p_dst.begins_with("user://")) {
-		p_src = p_src.replace("user://", "/");
-		p_dst = p_dst.replace("user://", "/");
-	} else if (!(p_src.begins_with("/") && p_dst.begins_with("/"))) {
+	if (p_src.begins_with_latin1("res://") && p_dst.begins_with_latin1("res://")) {
+		p_src = p_src.replace_latin1("res://", "/");
+		p_dst = p_dst.replace_latin1("res://", "/");
+	} else if (p_src.begins_with_latin1("user://") && p_dst.begins_with_latin1("user://")) {
+		p_src = p_src.replace_latin1("user://", "/");
+		p_dst = p_dst.replace_latin1("user://", "/");
+	} else if (!(p_src.begins_with_latin1("/") && p_dst.begins_with_latin1("/"))) {
 		const String root = p_src.get_slicec('/', 0);
 		if (root != p_dst.get_slicec('/', 0)) {
 			return input;
@@ -159,7 +159,7 @@ bool String::is_absolute_path() const {
 	const int count = length();
 	if (count >= 2) {
 		const char32_t first = ptr()[0];
-		return first == '/' || first == '\\' || find(":/") != -1 || find(":\\") != -1;
+		return first == '/' || first == '\\' || find_latin1(":/") != -1 || find_latin1(":\\") != -1;
 	}
 	return count == 1 && (ptr()[0] == '/' || ptr()[0] == '\\');
 }
@@ -177,20 +177,20 @@ String String::simplify_path() const {
 	}
 	// Splitting drops empty parts, which also collapses runs of '/'.
 	const Vector<String> parts = with_forward_slashes(substr(prefix_length)).split("/", false);
-	const bool absolute = is_absolute_path() && !begins_with("res://");
+	const bool absolute = is_absolute_path() && !begins_with_latin1("res://");
 	return prefix + String("/").join(resolve_dots(parts, absolute));
 }
 
 String String::get_base_dir() const {
 	int end = 0;
-	const int scheme = find("://");
+	const int scheme = find_latin1("://");
 	if (scheme != -1) {
 		end = scheme + 3;
 	}
 	if (end == 0) {
-		int drive = find(":/");
+		int drive = find_latin1(":/");
 		if (drive == -1) {
-			drive = find(":\\");
+			drive = find_latin1(":\\");
 		}
 		end = drive == -1 ? 0 : drive + 2;
 	}
@@ -207,7 +207,7 @@ String String::get_base_dir() const {
 			end = share_end + 1;
 		}
 	}
-	if (end == 0 && begins_with("/")) {
+	if (end == 0 && begins_with_latin1("/")) {
 		end = 1;
 	}
 	const String base = left(end);
@@ -241,14 +241,14 @@ String String::path_join(const String &p_file) const {
 	if (is_empty()) {
 		return p_file;
 	}
-	if (ends_with("/") || (!p_file.is_empty() && p_file[0] == '/')) {
+	if (ends_with_latin1("/") || (!p_file.is_empty() && p_file[0] == '/')) {
 		return *this + p_file;
 	}
 	return join_with_slash(*this, p_file);
 }
 
 bool String::is_plain_resource_path() const {
-	return begins_with("res://") && find("::") == -1;
+	return begins_with_latin1("res://") && find_latin1("::") == -1;
 }
 
 String String::relative_file_path(const String &p_target) const {

@@ -18,7 +18,7 @@ int scheme_length(const String &p_url) {
 	if (p_url.length() < 3) {
 		return 0;
 	}
-	const int end = p_url.find("://");
+	const int end = p_url.find_latin1("://");
 	if (end == -1) {
 		return 0;
 	}
@@ -33,7 +33,7 @@ int scheme_length(const String &p_url) {
 // Splits p_base at the host: r_host receives it and p_base keeps what follows
 // (a ":port" text, or anything after a bracketed host).
 Error take_host(String &p_base, String &r_host) {
-	if (p_base.begins_with("[")) {
+	if (p_base.begins_with_latin1("[")) {
 		const int close = p_base.rfind_char(']');
 		if (close == -1) {
 			return ERR_INVALID_PARAMETER;
@@ -99,7 +99,7 @@ Error String::split_url(String &r_scheme, String &r_host, int &r_port, String &r
 		return ERR_INVALID_PARAMETER;
 	}
 	r_host = r_host.to_lower();
-	if (!base.begins_with(":")) {
+	if (!base.begins_with_latin1(":")) {
 		return OK;
 	}
 	return parse_port(base.substr(1), r_port);

@@ -5,6 +5,7 @@
 // sharing and thread-safety contract). `write[i]` gives a writable element.
 
 #include "core/templates/cowdata.h"
+#include "core/templates/sort_array.h"
 
 #include <initializer_list>
 
@@ -68,6 +69,18 @@ public:
 	// Removes the first equal value; false when there is none.
 	bool erase(const T &p_value);
 	void fill(const T &p_value);
+
+	// Unstable in-place sort by the element type's less-than; a shared block is copied first.
+	void sort() { sort_custom<Comparator<T>>(); }
+	// The same with the ordering C, constructed from p_args.
+	template <typename C, typename... Args>
+	void sort_custom(Args &&...p_args) {
+		if (size() == 0) {
+			return;
+		}
+		SortArray<T, C> sorter{C(static_cast<Args &&>(p_args)...)};
+		sorter.sort(ptrw(), size());
+	}
 
 	// Elements from p_begin up to, not including, p_end; negative positions count from the end.
 	Vector slice(Size p_begin, Size p_end = INT64_MAX) const;

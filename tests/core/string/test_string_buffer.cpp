@@ -69,6 +69,23 @@ TEST(StringBuffer, SixtyFourthCodePointMovesTheTextIntoA128EntryString) {
 	EXPECT_EQ(growing.build_string(), expected_letters(127));
 }
 
+// A failed move out of the inline array refuses the code point instead of
+// writing past the array.
+TEST(StringBuffer, FailedGrowthRefusesTheCodePoint) {
+	StringBuffer<> buffer;
+	append_letters(buffer, 0, 63);
+	{
+		ErrorCapture capture;
+		AllocationFailureScope fail_next;
+		buffer.append(U'!');
+		EXPECT_FALSE(capture.get_errors().empty());
+	}
+	EXPECT_EQ(buffer.length(), 63);
+	EXPECT_EQ(buffer.build_string(), expected_letters(63));
+	buffer.append(letter(63));
+	EXPECT_EQ(buffer.build_string(), expected_letters(64));
+}
+
 TEST(StringBuffer, BuildStringTrimsTheOverflowString) {
 	StringBuffer<> buffer;
 	append_letters(buffer, 0, 200);

@@ -149,3 +149,20 @@ TEST(VectorDeathTest, WriteProxyOutOfRangeIsFatal) {
 }
 
 } // namespace
+
+TEST_F(VectorTest, SortLeavesSharersUnchanged) {
+	struct Greater {
+		bool operator()(int p_a, int p_b) const { return p_a > p_b; }
+	};
+	Vector<int> values = {5, 3, 9, 1, 3};
+	const Vector<int> shared = values;
+	values.sort();
+	EXPECT_EQ(values, Vector<int>({1, 3, 3, 5, 9}));
+	EXPECT_EQ(shared, Vector<int>({5, 3, 9, 1, 3}));
+	values.sort_custom<Greater>();
+	EXPECT_EQ(values, Vector<int>({9, 5, 3, 3, 1}));
+
+	Vector<int> empty;
+	empty.sort();
+	EXPECT_TRUE(empty.is_empty());
+}

@@ -337,8 +337,7 @@ TEST(Variant, PackedCopiesShareOneHolder) {
 }
 
 TEST(Variant, ReleasesEverythingItHeld) {
-	const int64_t blocks = Memory::get_blocks_in_use();
-	{
+	const auto hold_and_release = [] {
 		Variant values[] = {Variant("some text"), Variant(vector_of<String>({String("a")})),
 							Variant(NodePath(String("/x:y"))), Variant(vector_of<double>({1.0}))};
 		Variant copy;
@@ -347,7 +346,11 @@ TEST(Variant, ReleasesEverythingItHeld) {
 			Variant other(value);
 			other = Variant(1);
 		}
-	}
+	};
+	// The first run may fill pools that live until shutdown (the name table's pages).
+	hold_and_release();
+	const int64_t blocks = Memory::get_blocks_in_use();
+	hold_and_release();
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 }
 
