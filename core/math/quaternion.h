@@ -1,0 +1,71 @@
+#pragma once
+
+// Quaternion: x, y, z (the vector part) and w (the scalar part), 32-bit floats.
+// The default is the identity rotation (0, 0, 0, 1). Equality is exact per component.
+
+#include "core/math/math_funcs.h"
+
+class String;
+
+struct Quaternion {
+	real_t x = 0;
+	real_t y = 0;
+	real_t z = 0;
+	real_t w = 1;
+
+	const real_t &operator[](int p_axis) const {
+		return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w));
+	}
+	real_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
+
+	constexpr real_t dot(const Quaternion &p_q) const { return x * p_q.x + y * p_q.y + z * p_q.z + w * p_q.w; }
+	constexpr real_t length_squared() const { return dot(*this); }
+	bool is_normalized() const { return Math::abs(length_squared() - 1.0f) < UNIT_EPSILON; }
+
+	// this = this * p_q (the Hamilton product), every term read before this is written.
+	constexpr Quaternion &operator*=(const Quaternion &p_q) {
+		const real_t xx = x * p_q.w + w * p_q.x + y * p_q.z - z * p_q.y;
+		const real_t yy = y * p_q.w + w * p_q.y + z * p_q.x - x * p_q.z;
+		const real_t zz = z * p_q.w + w * p_q.z + x * p_q.y - y * p_q.x;
+		w = w * p_q.w - x * p_q.x - y * p_q.y - z * p_q.z;
+		x = xx;
+		y = yy;
+		z = zz;
+		return *this;
+	}
+	constexpr Quaternion operator*(const Quaternion &p_q) const {
+		Quaternion r = *this;
+		r *= p_q;
+		return r;
+	}
+
+	constexpr Quaternion operator+(const Quaternion &p_q) const {
+		return Quaternion(x + p_q.x, y + p_q.y, z + p_q.z, w + p_q.w);
+	}
+	constexpr Quaternion operator-(const Quaternion &p_q) const {
+		return Quaternion(x - p_q.x, y - p_q.y, z - p_q.z, w - p_q.w);
+	}
+	constexpr Quaternion operator-() const { return Quaternion(-x, -y, -z, -w); }
+	constexpr Quaternion operator*(real_t p_s) const { return Quaternion(x * p_s, y * p_s, z * p_s, w * p_s); }
+	// Multiplies by the reciprocal 1 / p_s, computed once in single precision.
+	constexpr Quaternion operator/(real_t p_s) const { return *this * (1.0f / p_s); }
+	constexpr Quaternion &operator+=(const Quaternion &p_q) { return *this = *this + p_q; }
+	constexpr Quaternion &operator-=(const Quaternion &p_q) { return *this = *this - p_q; }
+	constexpr Quaternion &operator*=(real_t p_s) { return *this = *this * p_s; }
+	constexpr Quaternion &operator/=(real_t p_s) { return *this = *this / p_s; }
+
+	constexpr bool operator==(const Quaternion &p_q) const {
+		return x == p_q.x && y == p_q.y && z == p_q.z && w == p_q.w;
+	}
+	constexpr bool operator!=(const Quaternion &p_q) const { return !(*this == p_q); }
+
+	// "(x, y, z, w)", each component in the shortest float text without a forced ".0".
+	operator String() const;
+
+	constexpr Quaternion() = default;
+	constexpr Quaternion(real_t p_x, real_t p_y, real_t p_z, real_t p_w) : x(p_x), y(p_y), z(p_z), w(p_w) {}
+};
+
+constexpr Quaternion operator*(real_t p_s, const Quaternion &p_q) {
+	return p_q * p_s;
+}

@@ -1,0 +1,40 @@
+#include "core/object/object.h"
+
+#include "core/os/memory.h"
+
+void postinitialize_handler(Object *) {}
+
+bool predelete_handler(Object *p_object) {
+	return p_object->predelete();
+}
+
+void Object::_register(uint32_t p_ancestry) {
+	_ancestry = p_ancestry;
+	_instance_id = ObjectDB::add_instance(this, is_ref_counted());
+}
+
+Object::Object() {
+	_register(0);
+}
+
+Object::Object(RefCountedTag) {
+	_register(ANCESTRY_REF_COUNTED);
+}
+
+Object::~Object() {
+	if (_instance_id.is_valid()) {
+		ObjectDB::remove_instance(_instance_id);
+		_instance_id = ObjectID();
+	}
+}
+
+String Object::to_string() {
+	return "<" + get_class() + "#" + String::num_uint64(uint64_t(_instance_id)) + ">";
+}
+
+Variant Object::callp(const StringName &, const Variant **, int, Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
+	r_error.argument = 0;
+	r_error.expected = 0;
+	return Variant();
+}

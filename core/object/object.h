@@ -1,0 +1,97 @@
+#pragma once
+
+// Object: the root of every engine class that scripts and the class database see.
+//
+// This is the identity core of the object model: every object is registered in
+// the object database while it is constructed and unregistered when it is
+// destroyed, so holders keep its ObjectID and look it up on each use. A
+// reference-counted object (RefCounted) is marked before registration, so its
+// identifier carries the mark. Objects are made with memnew and deleted with
+// memdelete, which asks predelete() first.
+//
+// Thread-safety: registration and look-up are guarded by the database's spin
+// lock; a looked-up object may be freed by another thread right afterwards
+// unless the caller holds a reference.
+
+#include "core/object/object_id.h"
+#include "core/os/spin_lock.h"
+#include "core/variant/variant.h"
+
+class Object {
+public:
+	// One bit per well-known ancestor class, for casts without walking the class chain.
+	enum AncestryFlag {
+		ANCESTRY_REF_COUNTED = 1 << 0,
+	};
+
+private:
+	ObjectID _instance_id;
+	uint32_t _ancestry = 0;
+
+	void _register(uint32_t p_ancestry);
+
+protected:
+	// Construction of a reference-counted object: marked before registration.
+	struct RefCountedTag {};
+	explicit Object(RefCountedTag);
+
+public:
+	ObjectID get_instance_id() const { return _instance_id; }
+	bool is_ref_counted() const { return (_ancestry & ANCESTRY_REF_COUNTED) != 0; }
+
+	// The name of the object's most derived class.
+	virtual String get_class() const { return "Object"; }
+	// "<" class name "#" identifier ">" unless a class gives its own text.
+	virtual String to_string();
+	// Calls a method by name. Without a method of that name the error record
+	// says CALL_ERROR_METHOD_NOT_FOUND and the result is nil.
+	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
+						  Callable::CallError &r_error);
+
+	// The pre-deletion step: whether a deletion may go on.
+	bool predelete() { return true; }
+
+	Object();
+	virtual ~Object();
+	Object(const Object &) = delete;
+	Object &operator=(const Object &) = delete;
+};
+
+// The process-wide registry from ObjectID to live Object.
+//
+// Slots are reused, each registration with a new 39-bit validator, so a stale
+// identifier finds nothing. All state is guarded by one spin lock, held only
+// for a few instructions.
+class ObjectDB {
+	struct ObjectSlot {
+		uint64_t validator : 39;
+		uint64_t next_free : 24;
+		uint64_t is_ref_counted : 1;
+		Object *object;
+	};
+
+	static SpinLock spin_lock;
+	static uint32_t slot_count;
+	static uint32_t slot_max;
+	static ObjectSlot *object_slots;
+	static uint64_t validator_counter;
+
+	static void _grow();
+
+	friend class Object;
+	// The new object's identifier, or a null one when the registry is corrupt.
+	static ObjectID add_instance(Object *p_object, bool p_ref_counted);
+
+public:
+	static constexpr uint32_t SLOT_BITS = 24;
+	static constexpr uint64_t SLOT_MASK = (uint64_t(1) << SLOT_BITS) - 1;
+	static constexpr uint64_t VALIDATOR_MASK = (uint64_t(1) << 39) - 1;
+
+	// Unregisters the object an identifier names; the identifier is not validated.
+	static void remove_instance(ObjectID p_id);
+	// The live object p_id names, or null for a stale or null identifier.
+	static Object *get_instance(ObjectID p_id);
+	static uint32_t get_object_count();
+	// Reports the objects still registered and frees the registry; once, at shutdown.
+	static void cleanup();
+};
