@@ -301,49 +301,44 @@ bool is_print_verbose_enabled();
 	} else                                                                                                             \
 		((void)0)
 
-// Unconditional failures.
+// Unconditional failures. They always leave the function, so the usual
+// statement wrapper is enough and the compiler sees that control never falls through.
 
 #define ERR_FAIL()                                                                                                     \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_("Method/function failed.");                                                                        \
 		return;                                                                                                        \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 #define ERR_FAIL_MSG(m_msg)                                                                                            \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_MSG_("Method/function failed.", m_msg);                                                             \
 		return;                                                                                                        \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 #define ERR_FAIL_V(m_retval)                                                                                           \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_("Method/function failed. Returning: " #m_retval);                                                  \
 		return m_retval;                                                                                               \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 #define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                                \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_MSG_("Method/function failed. Returning: " #m_retval, m_msg);                                       \
 		return m_retval;                                                                                               \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 #define CRASH_NOW()                                                                                                    \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_("FATAL: Method/function failed.");                                                                 \
 		ERR_CRASH_();                                                                                                  \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 #define CRASH_NOW_MSG(m_msg)                                                                                           \
-	if (true) {                                                                                                        \
+	do {                                                                                                               \
 		ERR_REPORT_MSG_("FATAL: Method/function failed.", m_msg);                                                      \
 		ERR_CRASH_();                                                                                                  \
-	} else                                                                                                             \
-		((void)0)
+	} while (0)
 
 // Plain reports: the text (a raw text or a `String`) is the error text itself.
 
