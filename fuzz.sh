@@ -34,14 +34,14 @@ for name in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   status=0
   "$program" "$corpus" -max_total_time="$seconds" -artifact_prefix="$crashes/" -timeout=10 \
-    -rss_limit_mb=2048 -malloc_limit_mb=512 -use_value_profile=1 -print_final_stats=1 >"$log" 2>&1 || status=$?
+    -close_fd_mask=3 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1 >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)
-  echo "fuzz: $name: ${runs:-?} executions in ${time:-$seconds} s, corpus $(find "$corpus" -type f | wc -l) inputs"
+  echo "fuzz: $name: ${runs:-?} executions in ${time:-?} s, corpus $(find "$corpus" -type f | wc -l) inputs"
   if [ "$status" -ne 0 ]; then
     failed=1
     echo "fuzz: $name: CRASH (exit $status); log $log"
-    grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error|artifact_prefix|Test unit written)' "$log" | head -n 20 || true
+    grep -E '^==[0-9]+== ?ERROR|^SUMMARY|runtime error|^artifact_prefix' "$log" | head -n 20 || true
   fi
 done
 exit "$failed"

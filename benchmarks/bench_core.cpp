@@ -1,13 +1,8 @@
 // Core containers and text against the libraries that do the same job.
 //
-// Every case is registered as a family of paired benchmarks that differ only in
-// one name segment, the implementation: "engine" for ours, and "std", "absl" or
-// "icu" for a reference, e.g. "HashMap<String>/hit/engine/1000" beside
-// "HashMap<String>/hit/std/1000". Each pair runs in this one process on the same
-// input, built once before the run. After the display the command line chose
-// (the console table by default), RatioReporter prints engine time / reference
-// time for every pair on standard output (from the real time per iteration, or
-// the median when repetitions are asked for): below 1 the engine is faster.
+// Paired benchmarks: "engine" for ours beside "std", "absl" or "icu" as the
+// reference, each pair on the same input built once before the run; the ratios
+// are printed after the run (see bench_ratio.h).
 //
 // What each pair measures:
 // - Vector push_back: n ints into an empty vector, growth included.
@@ -23,6 +18,8 @@
 //   its own output, ICU to an upper bound with no preflight pass.
 // - num_scientific: shortest round-trip text of 1000 doubles, ours into a new
 //   String (allocation included), std::to_chars into a stack buffer.
+
+#include "benchmarks/bench_ratio.h"
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
@@ -49,90 +46,11 @@
 
 namespace {
 
-// Everything the benchmarks read, built before the run and released before the
-// names' table goes (StringName keys must not outlive it).
-std::vector<std::shared_ptr<void>> fixtures;
-
-template <typename T>
-const T &keep(T &&p_value) {
-	const std::shared_ptr<T> stored = std::make_shared<T>(std::move(p_value));
-	fixtures.push_back(stored);
-	return *stored;
-}
+using bench::add_benchmark;
+using bench::keep;
 
 constexpr int SIZES[] = {1000, 100000};
 constexpr int NUMBER_COUNT = 1000;
-constexpr const char *ENGINE = "engine";
-constexpr const char *REFERENCES[] = {"std", "absl", "icu"};
-
-// Passes every report on to the display chosen by the command line, collects
-// the time of every run, and prints the engine/reference ratios at the end.
-class RatioReporter : public benchmark::BenchmarkReporter {
-	// Owned by the benchmark library.
-	benchmark::BenchmarkReporter *display = benchmark::CreateDefaultDisplayReporter();
-	std::map<std::string, double> times;
-	std::vector<std::string> engine_names;
-
-	void record(const Run &p_run) {
-		const std::string name = p_run.run_name.str();
-		if (!times.contains(name) && split(name).second == ENGINE) {
-			engine_names.push_back(name);
-		}
-		times[name] = p_run.GetAdjustedRealTime();
-	}
-
-	// The name with its implementation segment taken out, and that segment.
-	static std::pair<std::string, std::string> split(const std::string &p_name) {
-		size_t start = 0;
-		while (start <= p_name.size()) {
-			const size_t end = std::min(p_name.find('/', start), p_name.size());
-			const std::string segment = p_name.substr(start, end - start);
-			if (segment == ENGINE ||
-				std::find(std::begin(REFERENCES), std::end(REFERENCES), segment) != std::end(REFERENCES)) {
-				return {p_name.substr(0, start) + p_name.substr(std::min(end + 1, p_name.size())), segment};
-			}
-			start = end + 1;
-		}
-		return {p_name, ""};
-	}
-
-	std::string ratio_line(const std::string &p_engine_name) const {
-		std::string line = split(p_engine_name).first;
-		line.resize(std::max<size_t>(line.size() + 1, 36), ' ');
-		for (const char *reference : REFERENCES) {
-			std::string reference_name = p_engine_name;
-			reference_name.replace(reference_name.find(ENGINE), strlen(ENGINE), reference);
-			const auto found = times.find(reference_name);
-			if (found == times.end() || found->second <= 0) {
-				continue;
-			}
-			char text[64];
-			snprintf(text, sizeof(text), "  engine/%-4s %7.3g", reference, times.at(p_engine_name) / found->second);
-			line += text;
-		}
-		return line;
-	}
-
-public:
-	bool ReportContext(const Context &p_context) override { return display->ReportContext(p_context); }
-
-	void ReportRuns(const std::vector<Run> &p_runs) override {
-		display->ReportRuns(p_runs);
-		for (const Run &run : p_runs) {
-			if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
-				record(run);
-			}
-		}
-	}
-
-	void Finalize() override {
-		display->Finalize();
-		print_line("Time ratios, engine / reference (below 1: the engine is faster):");
-		for (const std::string &name : engine_names) {
-			print_line(String(ratio_line(name).c_str()));
-		}
-	}
-};
 
 // Vector.
 
@@ -282,18 +200,6 @@ void map_lookup_all(benchmark::State &p_state, const KeySet<K> &p_keys, bool p_h
 		p_state.SkipWithError("lookups did not give the expected result");
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * int64_t(queries.size()));
-}
-
-// Registers one benchmark named by its parts joined with '/'.
-template <typename Fn, typename... Args>
-void add_benchmark(std::initializer_list<std::string_view> p_parts, Fn &&p_fn, Args &&...p_args) {
-	std::string name;
-	for (const std::string_view part : p_parts) {
-		name += name.empty() ? "" : "/";
-		name += part;
-	}
-	benchmark::RegisterBenchmark(name.c_str(), std::forward<Fn>(p_fn), std::forward<Args>(p_args)...)
-			->Unit(benchmark::kMicrosecond);
 }
 
 template <typename EngineMap, typename StdMap, typename AbslMap, typename EngineKey, typename ReferenceKey>
@@ -510,11 +416,11 @@ int main(int argc, char **argv) {
 	}
 	StringName::setup();
 	register_all();
-	RatioReporter reporter;
+	bench::RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	benchmark::ClearRegisteredBenchmarks();
-	fixtures.clear();
+	bench::fixtures.clear();
 	StringName::cleanup();
 	return 0;
 }

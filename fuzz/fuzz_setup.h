@@ -1,13 +1,14 @@
 #pragma once
 
-// Start-up shared by the fuzz targets: the name table the parsers intern into,
-// and an OS singleton with both output streams off, so that the reports the
-// engine prints about malformed input cost no I/O and do not bury the fuzzer's
-// own output. Faults still surface: fatal checks and failed FUZZ_CHECKs stop
-// the process, and libFuzzer prints the stack and saves the input.
+// Start-up shared by the fuzz targets. The parsers intern names, so the name
+// table is set up. Line printing is switched off, so that the reports of
+// malformed input cost no I/O; error reports still go to standard error (no OS
+// singleton exists), which fuzz.sh closes with libFuzzer's -close_fd_mask while
+// libFuzzer and the sanitizers keep their own copy of it. Faults still surface:
+// fatal checks and failed FUZZ_CHECKs stop the process, and libFuzzer prints
+// the stack and saves the input.
 
-#include "core/os/memory.h"
-#include "core/os/os.h"
+#include "core/error/error_macros.h"
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 
@@ -16,13 +17,8 @@
 
 inline void fuzz_setup() {
 	StringName::setup();
-	// Reachable for the whole run, so the leak checker never counts it.
-	static OS *os = memnew(OS);
-	os->set_stdout_enabled(false);
-	os->set_stderr_enabled(false);
 	print_to_stdout = false;
 	print_error_messages = false;
-	printing_ready = true;
 }
 
 // Defines LLVMFuzzerInitialize for a target.

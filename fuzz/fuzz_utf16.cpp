@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	String text;
 	text.append_utf16(units.get_data(), explicit_length ? count : -1, little_endian);
 
-	// A leading U+FEFF would be read back as a byte order mark and dropped.
-	if (!text.is_empty() && text[0] != 0xFEFF) {
+	// A leading U+FEFF or U+FFFE would be read back as a byte order mark.
+	if (!text.is_empty() && text[0] != 0xFEFF && text[0] != 0xFFFE) {
 		const Char16String encoded = text.utf16();
 		FUZZ_CHECK(String::from_utf16(encoded.get_data(), encoded.length()) == text);
 	}

@@ -10,7 +10,10 @@ packages=(
   clang-format
   libabsl-dev   # benchmarks: absl::flat_hash_map as the HashMap reference
   libicu-dev    # benchmarks: ICU as the UTF-8/UTF-16 reference
+  libtbb-dev    # benchmarks: oneTBB task_group and parallel_for as the worker pool reference
+  libfast-float-dev  # benchmarks: fast_float as the text-to-double reference
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
+  clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )
 
 missing=()

@@ -2,12 +2,15 @@
 
 #include "core/error/error_macros.h"
 #include "core/string/print_string.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/version.h"
 
 Engine *Engine::singleton = nullptr;
 
-Engine::Singleton::Singleton(const StringName &p_name, Object *p_ptr, const StringName &p_class_name) :
-		name(p_name), ptr(p_ptr), class_name(p_class_name) {}
+Engine::Singleton::Singleton(const StringName &p_name, Object *p_ptr, const StringName &p_class_name)
+	: name(p_name), ptr(p_ptr), class_name(p_class_name) {}
 
 Engine *Engine::get_singleton() {
 	return singleton;
@@ -16,9 +19,8 @@ Engine *Engine::get_singleton() {
 void Engine::update_effective_values() {
 	effective_time_scale = time_scale * physics_speed_factor;
 	effective_ips = MAX(1, double_to_int32(double(ips) * physics_speed_factor));
-	effective_max_physics_steps_per_frame =
-			MAX(max_physics_steps_per_frame,
-				double_to_int32(double(max_physics_steps_per_frame) * physics_speed_factor));
+	effective_max_physics_steps_per_frame = MAX(
+			max_physics_steps_per_frame, double_to_int32(double(max_physics_steps_per_frame) * physics_speed_factor));
 }
 
 void Engine::set_physics_ticks_per_second(int p_ips) {
@@ -78,6 +80,29 @@ void Engine::set_physics_jitter_fix(double p_threshold) {
 	physics_jitter_fix = MAX(0.0, p_threshold);
 }
 
+Dictionary Engine::get_version_info() const {
+	Dictionary info;
+	info["major"] = VERSION_MAJOR;
+	info["minor"] = VERSION_MINOR;
+	info["patch"] = VERSION_PATCH;
+	info["hex"] = VERSION_HEX;
+	info["status"] = String(VERSION_STATUS);
+	info["build"] = String(VERSION_BUILD);
+	info["hash"] = String(VERSION_HASH);
+	info["timestamp"] = VERSION_TIMESTAMP;
+	info["string"] = make_version_string(info["major"], info["minor"], info["patch"], info["status"], VERSION_BUILD);
+	return info;
+}
+
+String Engine::make_version_string(int p_major, int p_minor, int p_patch, const String &p_status,
+								   const String &p_build) {
+	String text = itos(p_major) + "." + itos(p_minor);
+	if (p_patch != 0) {
+		text += "." + itos(p_patch);
+	}
+	return text + "-" + p_status + " (" + p_build + ")";
+}
+
 void Engine::add_singleton(const Singleton &p_singleton) {
 	ERR_FAIL_COND_MSG(singleton_ptrs.has(p_singleton.name),
 					  vformat("Can't register singleton '%s' because it already exists.", p_singleton.name));
@@ -105,6 +130,22 @@ void Engine::print_header(const String &p_string) const {
 	if (print_header_enabled) {
 		print_line(p_string);
 	}
+}
+
+Array Engine::strings_to_array(const char *const *p_strings) {
+	Array array;
+	for (; *p_strings; p_strings++) {
+		array.push_back(String::from_utf8(*p_strings));
+	}
+	return array;
+}
+
+Array Engine::strings_to_array(const char *const *p_strings, int p_count) {
+	Array array;
+	for (int i = 0; i < p_count; i++) {
+		array.push_back(String::from_utf8(p_strings[i]));
+	}
+	return array;
 }
 
 Engine::Engine() {

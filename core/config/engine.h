@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class Array;
 class Dictionary;
 class Object;
 
@@ -99,6 +100,9 @@ public:
 
 	// "major", "minor", "patch", "hex", "status", "build", "hash", "timestamp" and "string".
 	Dictionary get_version_info() const;
+	// "major.minor[.patch]-status (build)"; the patch is left out when it is 0.
+	static String make_version_string(int p_major, int p_minor, int p_patch, const String &p_status,
+									  const String &p_build);
 
 	// Refused, with a report, when the name is already registered.
 	void add_singleton(const Singleton &p_singleton);
@@ -116,6 +120,11 @@ public:
 	void set_write_movie_path(const String &p_path) { write_movie_path = p_path; }
 	void set_embedded_in_editor(bool p_enabled) { embedded_in_editor = p_enabled; }
 	bool is_embedded_in_editor() const { return embedded_in_editor; }
+
+	// The UTF-8 texts of a null-terminated list (or of the first p_count entries) as
+	// an Array of Strings, for the information methods of the script-facing class.
+	static Array strings_to_array(const char *const *p_strings);
+	static Array strings_to_array(const char *const *p_strings, int p_count);
 
 	Engine();
 	virtual ~Engine();

@@ -9,9 +9,12 @@
 // called from any thread that prints, so concurrent lines may interleave.
 
 #include "core/error/error_macros.h"
+#include "core/string/ustring.h"
 #include "core/templates/vector.h"
 
 #include <cstdarg>
+
+class FileAccess;
 
 // Flush standard output after every output line; set by start-up from the project.
 extern bool flush_stdout_on_print;
@@ -56,4 +59,32 @@ public:
 
 	explicit CompositeLogger(const Vector<Logger *> &p_loggers);
 	~CompositeLogger() override;
+};
+
+// A log file with a rotating set of dated backups beside it. When the logger is
+// made, an existing log is copied to a backup named after the log with the local
+// date and time inserted before the extension (zorva2026-01-02T14.03.07.log), the
+// oldest backups beyond the kept count are removed, and the log starts afresh.
+// Terminal colour sequences are stripped from the lines written to the file.
+class RotatedFileLogger : public Logger {
+	String log_path;
+	// Files kept, the current log included; at least 1.
+	int max_log_files = 1;
+	FileAccess *file = nullptr;
+
+	void rotate_file();
+	void clear_old_backups();
+	// Whether a file name is one of this log's backups: the base name, a date-time
+	// stamp and the log's extension, exactly.
+	bool is_backup_name(const String &p_file_name) const;
+
+public:
+	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
+
+	// The text without its ANSI escape sequences (ESC, '[', digits and ';', a letter).
+	static String strip_ansi_sequences(const String &p_text);
+
+	// p_max_log_files below 1 keeps no backup.
+	RotatedFileLogger(const String &p_log_path, int p_max_log_files);
+	~RotatedFileLogger() override;
 };

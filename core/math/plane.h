@@ -13,7 +13,6 @@ struct Plane {
 	real_t d = 0;
 
 	real_t distance_to(const Vector3 &p_point) const { return normal.dot(p_point) - d; }
-	bool is_point_over(const Vector3 &p_point) const { return distance_to(p_point) > CMP_EPSILON; }
 
 	// Divides normal and d by the normal's length; a zero-length normal makes the
 	// whole plane zero. Infinite or NaN components are not special here.
@@ -38,8 +37,6 @@ struct Plane {
 	constexpr Plane() = default;
 	constexpr Plane(real_t p_a, real_t p_b, real_t p_c, real_t p_d) : normal(p_a, p_b, p_c), d(p_d) {}
 	constexpr Plane(const Vector3 &p_normal, real_t p_d = 0) : normal(p_normal), d(p_d) {}
-	// Through p_point with the given normal.
-	constexpr Plane(const Vector3 &p_normal, const Vector3 &p_point) : normal(p_normal), d(p_normal.dot(p_point)) {}
 	// Through three corners: normal (p0 - p2) x (p0 - p1) normalised, d = normal . p0.
 	Plane(const Vector3 &p_point_0, const Vector3 &p_point_1, const Vector3 &p_point_2);
 };

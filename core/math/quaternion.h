@@ -13,10 +13,10 @@ struct Quaternion {
 	real_t z = 0;
 	real_t w = 1;
 
-	const real_t &operator[](int p_axis) const {
+	constexpr const real_t &operator[](int p_axis) const {
 		return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w));
 	}
-	real_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
+	constexpr real_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
 
 	constexpr real_t dot(const Quaternion &p_q) const { return x * p_q.x + y * p_q.y + z * p_q.z + w * p_q.w; }
 	constexpr real_t length_squared() const { return dot(*this); }

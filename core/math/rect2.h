@@ -22,16 +22,14 @@ struct Rect2 {
 	// Separating-axis test against p_rect carried by p_xform.
 	bool overlaps_transformed(const Transform2D &p_xform, const Rect2 &p_rect) const;
 
-	constexpr bool operator==(const Rect2 &p_rect) const {
-		return position == p_rect.position && size == p_rect.size;
-	}
+	constexpr bool operator==(const Rect2 &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	constexpr bool operator!=(const Rect2 &p_rect) const { return !(*this == p_rect); }
 
 	// "[P: " position ", S: " size "]".
 	operator String() const;
 
 	constexpr Rect2() = default;
-	constexpr Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height) :
-			position(p_x, p_y), size(p_width, p_height) {}
+	constexpr Rect2(real_t p_x, real_t p_y, real_t p_width, real_t p_height)
+		: position(p_x, p_y), size(p_width, p_height) {}
 	constexpr Rect2(const Vector2 &p_position, const Vector2 &p_size) : position(p_position), size(p_size) {}
 };

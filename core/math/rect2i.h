@@ -13,9 +13,7 @@ struct Rect2i {
 
 	constexpr Vector2i get_end() const { return position + size; }
 
-	constexpr bool operator==(const Rect2i &p_rect) const {
-		return position == p_rect.position && size == p_rect.size;
-	}
+	constexpr bool operator==(const Rect2i &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	constexpr bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }
 
 	// Each of the four components converted to the nearest float.
@@ -24,8 +22,8 @@ struct Rect2i {
 	operator String() const;
 
 	constexpr Rect2i() = default;
-	constexpr Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height) :
-			position(p_x, p_y), size(p_width, p_height) {}
+	constexpr Rect2i(int32_t p_x, int32_t p_y, int32_t p_width, int32_t p_height)
+		: position(p_x, p_y), size(p_width, p_height) {}
 	constexpr Rect2i(const Vector2i &p_position, const Vector2i &p_size) : position(p_position), size(p_size) {}
 	// Each component truncated toward zero; NaN and out-of-range values give INT32_MIN.
 	constexpr explicit Rect2i(const Rect2 &p_rect) : position(p_rect.position), size(p_rect.size) {}

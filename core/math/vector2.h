@@ -12,8 +12,8 @@ struct Vector2 {
 	real_t x = 0;
 	real_t y = 0;
 
-	const real_t &operator[](int p_axis) const { return p_axis == 0 ? x : y; }
-	real_t &operator[](int p_axis) { return p_axis == 0 ? x : y; }
+	constexpr const real_t &operator[](int p_axis) const { return p_axis == 0 ? x : y; }
+	constexpr real_t &operator[](int p_axis) { return p_axis == 0 ? x : y; }
 
 	real_t dot(const Vector2 &p_other) const { return x * p_other.x + y * p_other.y; }
 	real_t length_squared() const { return x * x + y * y; }

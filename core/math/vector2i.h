@@ -14,8 +14,8 @@ struct Vector2i {
 	int32_t x = 0;
 	int32_t y = 0;
 
-	const int32_t &operator[](int p_axis) const { return p_axis == 0 ? x : y; }
-	int32_t &operator[](int p_axis) { return p_axis == 0 ? x : y; }
+	constexpr const int32_t &operator[](int p_axis) const { return p_axis == 0 ? x : y; }
+	constexpr int32_t &operator[](int p_axis) { return p_axis == 0 ? x : y; }
 
 	constexpr Vector2i operator+(const Vector2i &p_v) const {
 		return Vector2i(wrapping_add(x, p_v.x), wrapping_add(y, p_v.y));

@@ -15,8 +15,8 @@ struct Vector3i {
 	int32_t y = 0;
 	int32_t z = 0;
 
-	const int32_t &operator[](int p_axis) const { return p_axis == 0 ? x : (p_axis == 1 ? y : z); }
-	int32_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : z); }
+	constexpr const int32_t &operator[](int p_axis) const { return p_axis == 0 ? x : (p_axis == 1 ? y : z); }
+	constexpr int32_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : z); }
 
 	// Per component: p_min below it, else p_max above it (p_min wins when p_min > p_max).
 	Vector3i clamp(const Vector3i &p_min, const Vector3i &p_max) const;
@@ -34,8 +34,7 @@ struct Vector3i {
 		return Vector3i(Math::division_i32(x, p_v.x), Math::division_i32(y, p_v.y), Math::division_i32(z, p_v.z));
 	}
 	constexpr Vector3i operator%(const Vector3i &p_v) const {
-		return Vector3i(Math::remainder_i32(x, p_v.x), Math::remainder_i32(y, p_v.y),
-						Math::remainder_i32(z, p_v.z));
+		return Vector3i(Math::remainder_i32(x, p_v.x), Math::remainder_i32(y, p_v.y), Math::remainder_i32(z, p_v.z));
 	}
 	constexpr Vector3i operator/(int32_t p_s) const { return *this / Vector3i(p_s, p_s, p_s); }
 	constexpr Vector3i operator%(int32_t p_s) const { return *this % Vector3i(p_s, p_s, p_s); }
@@ -54,6 +53,6 @@ struct Vector3i {
 	constexpr Vector3i() = default;
 	constexpr Vector3i(int32_t p_x, int32_t p_y, int32_t p_z) : x(p_x), y(p_y), z(p_z) {}
 	// Each component truncated toward zero; NaN and out-of-range values give INT32_MIN.
-	constexpr explicit Vector3i(const Vector3 &p_v) :
-			x(double_to_int32(p_v.x)), y(double_to_int32(p_v.y)), z(double_to_int32(p_v.z)) {}
+	constexpr explicit Vector3i(const Vector3 &p_v)
+		: x(double_to_int32(p_v.x)), y(double_to_int32(p_v.y)), z(double_to_int32(p_v.z)) {}
 };

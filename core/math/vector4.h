@@ -14,10 +14,10 @@ struct Vector4 {
 	real_t z = 0;
 	real_t w = 0;
 
-	const real_t &operator[](int p_axis) const {
+	constexpr const real_t &operator[](int p_axis) const {
 		return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w));
 	}
-	real_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
+	constexpr real_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
 
 	constexpr real_t dot(const Vector4 &p_v) const { return x * p_v.x + y * p_v.y + z * p_v.z + w * p_v.w; }
 	constexpr real_t length_squared() const { return dot(*this); }
@@ -62,9 +62,7 @@ struct Vector4 {
 	constexpr Vector4 &operator*=(real_t p_s) { return *this = *this * p_s; }
 	constexpr Vector4 &operator/=(real_t p_s) { return *this = *this / p_s; }
 
-	constexpr bool operator==(const Vector4 &p_v) const {
-		return x == p_v.x && y == p_v.y && z == p_v.z && w == p_v.w;
-	}
+	constexpr bool operator==(const Vector4 &p_v) const { return x == p_v.x && y == p_v.y && z == p_v.z && w == p_v.w; }
 	constexpr bool operator!=(const Vector4 &p_v) const { return !(*this == p_v); }
 
 	// "(x, y, z, w)", each component in the shortest float text with ".0" on whole numbers.

@@ -16,26 +16,24 @@ struct Vector4i {
 	int32_t z = 0;
 	int32_t w = 0;
 
-	const int32_t &operator[](int p_axis) const {
+	constexpr const int32_t &operator[](int p_axis) const {
 		return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w));
 	}
-	int32_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
+	constexpr int32_t &operator[](int p_axis) { return p_axis == 0 ? x : (p_axis == 1 ? y : (p_axis == 2 ? z : w)); }
 
 	constexpr Vector4i operator+(const Vector4i &p_v) const {
-		return Vector4i(wrapping_add(x, p_v.x), wrapping_add(y, p_v.y), wrapping_add(z, p_v.z),
-						wrapping_add(w, p_v.w));
+		return Vector4i(wrapping_add(x, p_v.x), wrapping_add(y, p_v.y), wrapping_add(z, p_v.z), wrapping_add(w, p_v.w));
 	}
 	constexpr Vector4i operator-(const Vector4i &p_v) const {
-		return Vector4i(wrapping_sub(x, p_v.x), wrapping_sub(y, p_v.y), wrapping_sub(z, p_v.z),
-						wrapping_sub(w, p_v.w));
+		return Vector4i(wrapping_sub(x, p_v.x), wrapping_sub(y, p_v.y), wrapping_sub(z, p_v.z), wrapping_sub(w, p_v.w));
 	}
 	constexpr Vector4i operator/(const Vector4i &p_v) const {
 		return Vector4i(Math::division_i32(x, p_v.x), Math::division_i32(y, p_v.y), Math::division_i32(z, p_v.z),
 						Math::division_i32(w, p_v.w));
 	}
 	constexpr Vector4i operator%(const Vector4i &p_v) const {
-		return Vector4i(Math::remainder_i32(x, p_v.x), Math::remainder_i32(y, p_v.y),
-						Math::remainder_i32(z, p_v.z), Math::remainder_i32(w, p_v.w));
+		return Vector4i(Math::remainder_i32(x, p_v.x), Math::remainder_i32(y, p_v.y), Math::remainder_i32(z, p_v.z),
+						Math::remainder_i32(w, p_v.w));
 	}
 	constexpr Vector4i operator/(int32_t p_s) const { return *this / Vector4i(p_s, p_s, p_s, p_s); }
 	constexpr Vector4i operator%(int32_t p_s) const { return *this % Vector4i(p_s, p_s, p_s, p_s); }
@@ -58,7 +56,6 @@ struct Vector4i {
 	constexpr Vector4i() = default;
 	constexpr Vector4i(int32_t p_x, int32_t p_y, int32_t p_z, int32_t p_w) : x(p_x), y(p_y), z(p_z), w(p_w) {}
 	// Each component truncated toward zero; NaN and out-of-range values give INT32_MIN.
-	constexpr explicit Vector4i(const Vector4 &p_v) :
-			x(double_to_int32(p_v.x)), y(double_to_int32(p_v.y)), z(double_to_int32(p_v.z)), w(double_to_int32(p_v.w)) {
-	}
+	constexpr explicit Vector4i(const Vector4 &p_v)
+		: x(double_to_int32(p_v.x)), y(double_to_int32(p_v.y)), z(double_to_int32(p_v.z)), w(double_to_int32(p_v.w)) {}
 };

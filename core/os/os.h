@@ -26,6 +26,8 @@
 class CompositeLogger;
 class Dictionary;
 class Logger;
+struct Rect2;
+struct Vector2;
 
 class OS {
 	static OS *singleton;
@@ -142,8 +144,7 @@ public:
 	// The platform operations, in declaration order. Pure ones have no base form.
 	virtual void initialize() = 0;
 	// Stores the executable path (UTF-8) and the argument lists.
-	virtual void set_command_line(const char *p_execpath, const List<String> &p_args,
-								  const List<String> &p_user_args);
+	virtual void set_command_line(const char *p_execpath, const List<String> &p_args, const List<String> &p_user_args);
 	// Answers for the feature tags only the platform knows.
 	virtual bool has_platform_feature(const String &p_feature) const = 0;
 	virtual Vector<String> get_video_adapter_driver_info() const = 0;
@@ -159,6 +160,9 @@ public:
 	virtual Vector<String> get_connected_midi_inputs();
 	virtual void open_midi_inputs();
 	virtual void close_midi_inputs();
+	// The rectangle that shows an image at the window's full height (a wide window)
+	// or full width (a tall one), centred along the other axis; it may overflow.
+	virtual Rect2 get_centered_image_rect(const Vector2 &p_window_size, const Vector2 &p_image_size) const;
 	// The base writes the title and text to standard error.
 	virtual void alert(const String &p_alert, const String &p_title);
 	virtual Error open_dynamic_library(const String &p_path, void *&r_library_handle);
@@ -170,8 +174,7 @@ public:
 	virtual void set_low_processor_usage_mode_sleep_usec(int p_usec);
 	virtual int get_low_processor_usage_mode_sleep_usec() const;
 	virtual Vector<String> get_system_fonts() const;
-	virtual String get_system_font_path(const String &p_font_name, int p_weight, int p_stretch,
-										bool p_italic) const;
+	virtual String get_system_font_path(const String &p_font_name, int p_weight, int p_stretch, bool p_italic) const;
 	virtual Vector<String> get_system_font_path_for_text(const String &p_font_name, const String &p_text,
 														 const String &p_locale, const String &p_script, int p_weight,
 														 int p_stretch, bool p_italic) const;
@@ -180,11 +183,11 @@ public:
 	virtual Error execute(const String &p_path, const List<String> &p_arguments, String *r_pipe = nullptr,
 						  int *r_exitcode = nullptr, bool p_read_stderr = false, Mutex *p_pipe_mutex = nullptr,
 						  bool p_open_console = false) = 0;
-	virtual Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments,
-										 bool p_blocking = true);
+	// Starts a program with pipes for its standard streams; the base answers an empty Dictionary.
+	virtual Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking = true);
 	// Starts a program without waiting.
-	virtual Error create_process(const String &p_path, const List<String> &p_arguments,
-								 ProcessID *r_child_id = nullptr, bool p_open_console = false) = 0;
+	virtual Error create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id = nullptr,
+								 bool p_open_console = false) = 0;
 	// Starts another instance of this executable.
 	virtual Error create_instance(const List<String> &p_arguments, ProcessID *r_child_id = nullptr);
 	virtual Error open_with_program(const String &p_program_path, const List<String> &p_paths);
@@ -226,7 +229,7 @@ public:
 	virtual void initialize_debugging();
 	virtual uint64_t get_static_memory_usage() const;
 	virtual uint64_t get_static_memory_peak_usage() const;
-	// "physical", "free", "available" and "stack" in bytes, -1 where unknown.
+	// "physical", "free", "available" and "stack" in bytes; the base knows none and answers -1.
 	virtual Dictionary get_memory_info() const;
 	// The host's locale with "_" between its parts; the base answers "en".
 	virtual String get_locale() const;

@@ -21,6 +21,9 @@ namespace {
 constexpr int MAX_DIGITS = 18;
 // A decimal exponent past this scales every non-zero mantissa to 0 or infinity.
 constexpr int MAX_EXPONENT = 511;
+// Exponent digits saturate here: far past any count of mantissa digits a text
+// can hold, so their sum with the point's offset stays exact wherever it matters.
+constexpr int64_t EXPONENT_SATURATION = int64_t(1) << 40;
 // Beyond these decimal exponents any mantissa below 10^18 gives infinity or 0.
 constexpr int64_t OVERFLOW_EXPONENT = 308;
 constexpr int64_t UNDERFLOW_EXPONENT = -343;
@@ -193,7 +196,7 @@ double decimal_to_double(uint64_t p_mantissa, int64_t p_exponent) {
 
 // Reads "e[+-]digits" at p_cursor. Returns the end of the number: after the
 // digits, or p_cursor itself when no digit follows the marker and its sign.
-const char32_t *read_exponent(const char32_t *p_cursor, int *r_exponent) {
+const char32_t *read_exponent(const char32_t *p_cursor, int64_t *r_exponent) {
 	*r_exponent = 0;
 	if (*p_cursor != 'e' && *p_cursor != 'E') {
 		return p_cursor;
@@ -206,11 +209,10 @@ const char32_t *read_exponent(const char32_t *p_cursor, int *r_exponent) {
 	if (!is_digit(*cursor)) {
 		return p_cursor;
 	}
-	int value = 0;
+	int64_t value = 0;
 	for (; is_digit(*cursor); cursor++) {
-		// Larger exponents clamp to MAX_EXPONENT anyway; stop before int overflow.
-		if (value <= MAX_EXPONENT * 10) {
-			value = value * 10 + int(*cursor - '0');
+		if (value < EXPONENT_SATURATION) {
+			value = value * 10 + int64_t(*cursor - '0');
 		}
 	}
 	*r_exponent = negative ? -value : value;
@@ -271,7 +273,7 @@ double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
 	int64_t consumed;
 	const uint64_t mantissa = read_mantissa(cursor, digit_count, &consumed);
 
-	int exponent;
+	int64_t exponent;
 	const char32_t *end = read_exponent(cursor + scanned, &exponent);
 	int64_t total = decimal_position - consumed + exponent;
 	if (mantissa != 0 && (total > MAX_EXPONENT || total < -MAX_EXPONENT)) {

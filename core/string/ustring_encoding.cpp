@@ -20,20 +20,34 @@ bool is_continuation(uint8_t p_byte) {
 	return p_byte >= 0x80 && p_byte <= 0xBF;
 }
 
-void report(const char *p_format, bool p_critical, uint32_t p_a) {
-	String::print_unicode_error(vformat(p_format, p_a), p_critical);
+// Reports a decoding or encoding fault; the values are bytes, units or code points.
+template <typename... Values>
+void report(const char *p_format, bool p_critical, Values... p_values) {
+	String::print_unicode_error(vformat(p_format, uint32_t(p_values)...), p_critical);
 }
 
-void report(const char *p_format, bool p_critical, uint32_t p_a, uint32_t p_b) {
-	String::print_unicode_error(vformat(p_format, p_a, p_b), p_critical);
-}
-
-void report(const char *p_format, bool p_critical, uint32_t p_a, uint32_t p_b, uint32_t p_c) {
-	String::print_unicode_error(vformat(p_format, p_a, p_b, p_c), p_critical);
-}
-
-void report(const char *p_format, bool p_critical, uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d) {
-	String::print_unicode_error(vformat(p_format, p_a, p_b, p_c, p_d), p_critical);
+// Checks the second and third bytes of a sequence of three or four bytes (0 when
+// missing); the second must lie in [p_low, p_high], which keeps out overlong forms
+// and, for three bytes, encoded surrogates. Returns 0 when both are good, else
+// reports the fault and returns how many bytes to advance.
+int check_second_and_third(uint8_t p_lead, uint8_t p_b1, uint8_t p_b2, uint8_t p_low, uint8_t p_high) {
+	if (p_b1 == 0) {
+		report("Missing %x UTF-8 continuation byte", true, p_lead);
+		return 1;
+	}
+	if (p_b1 < p_low || p_b1 > p_high) {
+		report("Byte %x is not a correct continuation byte after %x", false, p_b1, p_lead);
+		return 1;
+	}
+	if (p_b2 == 0) {
+		report("Missing %x %x UTF-8 continuation byte", true, p_lead, p_b1);
+		return 1;
+	}
+	if (!is_continuation(p_b2)) {
+		report("Byte %x is not a correct continuation byte after %x %x", false, p_b2, p_lead, p_b1);
+		return 2;
+	}
+	return 0;
 }
 
 // Decodes one UTF-8 sequence at p_src (p_left bytes remain, at least 1, the
@@ -68,49 +82,19 @@ int decode_utf8_sequence(const uint8_t *p_src, int64_t p_left, char32_t *r_char,
 		*r_error = false;
 		return 2;
 	}
-	// The allowed ranges of the second byte exclude overlong forms and, for
-	// three bytes, encoded surrogates.
 	if (lead >= 0xE0 && lead <= 0xEF) {
-		const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
-		const uint8_t high = lead == 0xED ? 0x9F : 0xBF;
-		if (b1 == 0) {
-			report("Missing %x UTF-8 continuation byte", true, lead);
-			return 1;
-		}
-		if (b1 < low || b1 > high) {
-			report("Byte %x is not a correct continuation byte after %x", false, b1, lead);
-			return 1;
-		}
-		if (b2 == 0) {
-			report("Missing %x %x UTF-8 continuation byte", true, lead, b1);
-			return 1;
-		}
-		if (!is_continuation(b2)) {
-			report("Byte %x is not a correct continuation byte after %x %x", false, b2, lead, b1);
-			return 2;
+		const int skip = check_second_and_third(lead, b1, b2, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF);
+		if (skip > 0) {
+			return skip;
 		}
 		*r_char = (char32_t(lead & 0x0F) << 12) | (char32_t(b1 & 0x3F) << 6) | (b2 & 0x3F);
 		*r_error = false;
 		return 3;
 	}
 	if (lead >= 0xF0 && lead <= 0xF7) {
-		const uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
-		const uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
-		if (b1 == 0) {
-			report("Missing %x UTF-8 continuation byte", true, lead);
-			return 1;
-		}
-		if (b1 < low || b1 > high) {
-			report("Byte %x is not a correct continuation byte after %x", false, b1, lead);
-			return 1;
-		}
-		if (b2 == 0) {
-			report("Missing %x %x UTF-8 continuation byte", true, lead, b1);
-			return 1;
-		}
-		if (!is_continuation(b2)) {
-			report("Byte %x is not a correct continuation byte after %x %x", false, b2, lead, b1);
-			return 2;
+		const int skip = check_second_and_third(lead, b1, b2, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF);
+		if (skip > 0) {
+			return skip;
 		}
 		if (b3 == 0) {
 			report("Missing %x %x %x UTF-8 continuation byte", true, lead, b1, b2);

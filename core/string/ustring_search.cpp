@@ -41,18 +41,25 @@ bool matches_at(const char32_t *p_text, const T *p_what, int p_count, Eq p_eq) {
 	return true;
 }
 
-// The first start in [from, n - m] where the needle matches. A negative p_from
-// counts back from the last start where the needle fits.
+// Where a search starts: p_from, counted back from p_last (the last start where
+// the needle fits) when negative; -1 when the needle is empty or the start lies
+// outside [0, p_last].
+int search_start(int p_from, int p_last, int p_what_length) {
+	if (p_from < 0) {
+		p_from += p_last + 1;
+	}
+	return (p_what_length == 0 || p_from < 0 || p_from > p_last) ? -1 : p_from;
+}
+
+// The first start in [from, n - m] where the needle matches.
 template <typename T, typename Eq>
 int find_forward(const char32_t *p_text, int p_length, const T *p_what, int p_what_length, int p_from, Eq p_eq) {
 	const int last = p_length - p_what_length;
-	if (p_from < 0) {
-		p_from += last + 1;
-	}
-	if (p_what_length == 0 || p_from < 0 || p_from > last) {
+	const int start = search_start(p_from, last, p_what_length);
+	if (start < 0) {
 		return -1;
 	}
-	for (int i = p_from; i <= last; i++) {
+	for (int i = start; i <= last; i++) {
 		if (matches_at(p_text + i, p_what, p_what_length, p_eq)) {
 			return i;
 		}
@@ -60,18 +67,16 @@ int find_forward(const char32_t *p_text, int p_length, const T *p_what, int p_wh
 	return -1;
 }
 
+// The last start in [0, from] where the needle matches.
 template <typename Eq>
-int find_backward(const String &p_text, const String &p_what, int p_from, Eq p_eq) {
-	const int length = p_what.length();
-	const int last = p_text.length() - length;
-	if (p_from < 0) {
-		p_from += last + 1;
-	}
-	if (length == 0 || p_from < 0 || p_from > last) {
+int find_backward(const char32_t *p_text, int p_length, const char32_t *p_what, int p_what_length, int p_from,
+				  Eq p_eq) {
+	const int start = search_start(p_from, p_length - p_what_length, p_what_length);
+	if (start < 0) {
 		return -1;
 	}
-	for (int i = p_from; i >= 0; i--) {
-		if (matches_at(p_text.ptr() + i, p_what.ptr(), length, p_eq)) {
+	for (int i = start; i >= 0; i--) {
+		if (matches_at(p_text + i, p_what, p_what_length, p_eq)) {
 			return i;
 		}
 	}
@@ -141,29 +146,20 @@ int String::find_latin1(const char *p_str, int p_from) const {
 	return find_forward(ptr(), length(), p_str, what_length, p_from, SameChar());
 }
 
+int String::find_char(char32_t p_char, int p_from) const {
+	return find_forward(ptr(), length(), &p_char, 1, p_from, SameChar());
+}
+
 int String::rfind(const String &p_str, int p_from) const {
-	return find_backward(*this, p_str, p_from, SameChar());
+	return find_backward(ptr(), length(), p_str.ptr(), p_str.length(), p_from, SameChar());
 }
 
 int String::rfindn(const String &p_str, int p_from) const {
-	return find_backward(*this, p_str, p_from, SameCharNoCase());
+	return find_backward(ptr(), length(), p_str.ptr(), p_str.length(), p_from, SameCharNoCase());
 }
 
 int String::rfind_char(char32_t p_char, int p_from) const {
-	const int count = length();
-	if (p_from < 0) {
-		p_from += count;
-	}
-	if (p_from < 0 || p_from >= count) {
-		return -1;
-	}
-	const char32_t *chars = ptr();
-	for (int i = p_from; i >= 0; i--) {
-		if (chars[i] == p_char) {
-			return i;
-		}
-	}
-	return -1;
+	return find_backward(ptr(), length(), &p_char, 1, p_from, SameChar());
 }
 
 int String::find_first_of_keys(const Vector<String> &p_keys, int p_from, int *r_key) const {

@@ -190,38 +190,51 @@ public:
 	explicit PartReader(const String &p_text) : text(p_text) {}
 };
 
-} // namespace
-
-Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
-	Vector<double> values;
-	const int count = length();
-	if (count == 0) {
-		return values;
+// Hands the bounds of each part of a text of p_count code points to p_take, in
+// order; empty parts only when p_allow_empty. p_find(from, &step) gives where the
+// next separator starts (-1 for none) and its length.
+template <typename Find, typename Take>
+void for_each_part(int p_count, bool p_allow_empty, Find p_find, Take p_take) {
+	if (p_count == 0) {
+		return;
 	}
-	PartReader reader(*this);
-	const int step = p_splitter.length();
 	int position = 0;
 	while (true) {
-		int end = find(p_splitter, position);
+		int step = 0;
+		int end = p_find(position, &step);
 		if (end == -1) {
-			end = count;
+			end = p_count;
 		}
 		if (p_allow_empty || position < end) {
-			values.push_back(reader.read(position, end));
+			p_take(position, end);
 		}
-		if (end == count) {
-			return values;
+		if (end == p_count) {
+			return;
 		}
 		position = end + step;
 	}
 }
 
+// A for_each_part finder for one separator, which never matches when empty.
+auto separator_finder(const String &p_text, const String &p_separator) {
+	return [&p_text, &p_separator](int p_from, int *r_step) {
+		*r_step = p_separator.length();
+		return p_text.find(p_separator, p_from);
+	};
+}
+
+} // namespace
+
+Vector<double> String::split_floats(const String &p_splitter, bool p_allow_empty) const {
+	Vector<double> values;
+	PartReader reader(*this);
+	for_each_part(length(), p_allow_empty, separator_finder(*this, p_splitter),
+				  [&](int p_from, int p_to) { values.push_back(reader.read(p_from, p_to)); });
+	return values;
+}
+
 Vector<float> String::split_floats_multi(const Vector<String> &p_splitters, bool p_allow_empty) const {
 	Vector<float> values;
-	const int count = length();
-	if (count == 0) {
-		return values;
-	}
 	// An empty separator would match at every position without moving on.
 	Vector<String> splitters;
 	for (const String &splitter : p_splitters) {
@@ -230,45 +243,25 @@ Vector<float> String::split_floats_multi(const Vector<String> &p_splitters, bool
 		}
 	}
 	PartReader reader(*this);
-	int position = 0;
-	while (true) {
-		int key = 0;
-		int end = find_first_of_keys(splitters, position, &key);
-		if (end == -1) {
-			end = count;
-		}
-		if (p_allow_empty || position < end) {
-			values.push_back(float(reader.read(position, end)));
-		}
-		if (end == count) {
-			return values;
-		}
-		position = end + splitters[key].length();
-	}
+	for_each_part(
+			length(), p_allow_empty,
+			[&](int p_from, int *r_step) {
+				int key = 0;
+				const int end = find_first_of_keys(splitters, p_from, &key);
+				*r_step = end == -1 ? 0 : splitters[key].length();
+				return end;
+			},
+			[&](int p_from, int p_to) { values.push_back(float(reader.read(p_from, p_to))); });
+	return values;
 }
 
 Vector<int32_t> String::split_integers(const String &p_splitter, bool p_allow_empty) const {
 	Vector<int32_t> values;
-	const int count = length();
-	if (count == 0) {
-		return values;
-	}
-	const int step = p_splitter.length();
-	int position = 0;
-	while (true) {
-		int end = find(p_splitter, position);
-		if (end == -1) {
-			end = count;
-		}
-		if (p_allow_empty || position < end) {
-			// Out-of-range values wrap to their low 32 bits.
-			values.push_back(int32_t(uint32_t(to_int(ptr() + position, end - position))));
-		}
-		if (end == count) {
-			return values;
-		}
-		position = end + step;
-	}
+	for_each_part(length(), p_allow_empty, separator_finder(*this, p_splitter), [&](int p_from, int p_to) {
+		// Out-of-range values wrap to their low 32 bits.
+		values.push_back(int32_t(uint32_t(to_int(ptr() + p_from, p_to - p_from))));
+	});
+	return values;
 }
 
 String String::join(const Vector<String> &p_parts) const {

@@ -5,11 +5,23 @@
 #include "core/string/ustring.h"
 
 #include "core/templates/local_vector.h"
+#include "core/typedefs.h"
 #include "core/variant/variant.h"
 
 #include <cmath>
 
 namespace {
+
+// Padding and decimals a conversion produces at most. A format may come from
+// outside data, and a few digits must not request gigabytes of padding; no
+// format written for people comes near.
+constexpr int MAX_FIELD_SIZE = 4096;
+
+// Width, precision and position digits saturate instead of overflowing; a
+// value from '*' may already be negative.
+int append_digit(int p_value, int p_digit) {
+	return int(CLAMP<int64_t>(int64_t(p_value) * 10 + p_digit, INT32_MIN, INT32_MAX));
+}
 
 struct PaddingTexts {
 	const String zero = "0";
@@ -58,6 +70,8 @@ class Formatter {
 	bool in_precision = false;
 	bool unsigned_modifier = false;
 
+	// The width as padding: a negative one pads nothing, a huge one is capped.
+	int field_width() const { return CLAMP(width, 0, MAX_FIELD_SIZE); }
 	void begin_conversion();
 	bool take_argument(uint64_t *r_index);
 	void finish_argument(uint64_t p_index);
@@ -149,7 +163,7 @@ bool Formatter::convert_integer(char32_t p_conversion) {
 	}
 	const String digits = String::num_uint64(digits_value, base, capitals);
 	const PaddingTexts &texts = padding_texts();
-	result += place_sign(digits, value < 0 && !unsigned_modifier, zero_pad ? texts.zero : texts.space, width);
+	result += place_sign(digits, value < 0 && !unsigned_modifier, zero_pad ? texts.zero : texts.space, field_width());
 	finish_argument(index);
 	return true;
 }
@@ -164,12 +178,13 @@ bool Formatter::convert_float() {
 	}
 	const double value = args[index];
 	const bool finite = std::isfinite(value);
-	String digits = String::num(std::fabs(value), precision);
+	const int decimals = MIN(precision, MAX_FIELD_SIZE);
+	String digits = String::num(std::fabs(value), decimals);
 	if (finite) {
-		digits = digits.pad_decimals(precision);
+		digits = digits.pad_decimals(decimals);
 	}
 	const PaddingTexts &texts = padding_texts();
-	result += place_sign(digits, std::signbit(value), zero_pad && finite ? texts.zero : texts.space, width);
+	result += place_sign(digits, std::signbit(value), zero_pad && finite ? texts.zero : texts.space, field_width());
 	finish_argument(index);
 	return true;
 }
@@ -188,7 +203,7 @@ bool Formatter::convert_text() {
 	if (!take_argument(&index)) {
 		return false;
 	}
-	result += justify(args[index].stringify(), padding_texts().space, width);
+	result += justify(args[index].stringify(), padding_texts().space, field_width());
 	finish_argument(index);
 	return true;
 }
@@ -217,7 +232,7 @@ bool Formatter::convert_char() {
 	} else {
 		return fail("%c requires number or single-character string");
 	}
-	result += justify(text, padding_texts().space, width);
+	result += justify(text, padding_texts().space, field_width());
 	finish_argument(index);
 	return true;
 }
@@ -246,7 +261,7 @@ bool Formatter::modifier(char32_t p_char) {
 	if (p_char >= '0' && p_char <= '9') {
 		const int digit = int(p_char - '0');
 		if (in_precision) {
-			precision = precision * 10 + digit;
+			precision = append_digit(precision, digit);
 		} else if (p_char == '0' && width == 0) {
 			if (left_justify) {
 				WARN_PRINT("'0' flag ignored with '-' flag in string format");
@@ -254,7 +269,7 @@ bool Formatter::modifier(char32_t p_char) {
 				zero_pad = true;
 			}
 		} else {
-			width = width * 10 + digit;
+			width = append_digit(width, digit);
 		}
 		return true;
 	}

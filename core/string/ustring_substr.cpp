@@ -7,22 +7,15 @@
 
 #include <cstring>
 
-int String::find_char(char32_t p_char, int p_from) const {
-	const int count = length();
-	if (p_from < 0) {
-		p_from += count;
-	}
-	if (p_from < 0 || p_from >= count) {
-		return -1;
-	}
-	const char32_t *chars = ptr();
-	for (int i = p_from; i < count; i++) {
-		if (chars[i] == p_char) {
-			return i;
-		}
-	}
-	return -1;
+namespace {
+
+// How many code points left() and right() keep: p_length, or all but -p_length
+// when negative, within [0, p_count].
+int side_length(int p_length, int p_count) {
+	return CLAMP(p_length < 0 ? p_length + p_count : p_length, 0, p_count);
 }
+
+} // namespace
 
 String String::substr(int p_from, int p_chars) const {
 	const int count = length();
@@ -44,29 +37,12 @@ String String::substr(int p_from, int p_chars) const {
 }
 
 String String::left(int p_length) const {
-	if (p_length < 0) {
-		p_length += length();
-	}
-	if (p_length <= 0) {
-		return String();
-	}
-	if (p_length >= length()) {
-		return *this;
-	}
-	return substr(0, p_length);
+	return substr(0, side_length(p_length, length()));
 }
 
 String String::right(int p_length) const {
-	if (p_length < 0) {
-		p_length += length();
-	}
-	if (p_length <= 0) {
-		return String();
-	}
-	if (p_length >= length()) {
-		return *this;
-	}
-	return substr(length() - p_length, p_length);
+	const int side = side_length(p_length, length());
+	return substr(length() - side, side);
 }
 
 String String::_splice(int p_from, int p_to, const String &p_what) const {

@@ -14,6 +14,7 @@
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/raw_array.h"
 #include "core/typedefs.h"
 
 #include <cstdint>
@@ -149,27 +150,7 @@ void AHashMap<TKey, TValue, Hasher, Comparator>::_place(uint32_t p_hash, uint32_
 // Resizes the pair array to p_room pairs, keeping every pair at its position.
 template <typename TKey, typename TValue, typename Hasher, typename Comparator>
 bool AHashMap<TKey, TValue, Hasher, Comparator>::_resize_elements(uint32_t p_room) {
-	if constexpr (std::is_trivially_copyable_v<Pair>) {
-		Pair *grown = static_cast<Pair *>(Memory::realloc_static(elements, size_t(p_room) * sizeof(Pair)));
-		if (!grown) {
-			return false;
-		}
-		elements = grown;
-	} else {
-		Pair *grown = static_cast<Pair *>(Memory::alloc_static(size_t(p_room) * sizeof(Pair)));
-		if (!grown) {
-			return false;
-		}
-		for (uint32_t i = 0; i < num_elements; i++) {
-			memnew_placement(&grown[i], Pair(std::move(elements[i])));
-			elements[i].~Pair();
-		}
-		if (elements) {
-			Memory::free_static(elements);
-		}
-		elements = grown;
-	}
-	return true;
+	return relocate_array(elements, num_elements, p_room);
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator>

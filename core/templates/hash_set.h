@@ -15,6 +15,7 @@
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
 #include "core/templates/hashfuncs.h"
+#include "core/templates/raw_array.h"
 #include "core/typedefs.h"
 
 #include <cstdint>
@@ -170,31 +171,7 @@ bool HashSet<TKey, Hasher, Comparator>::_allocate_arrays() {
 // every one in use).
 template <typename TKey, typename Hasher, typename Comparator>
 bool HashSet<TKey, Hasher, Comparator>::_grow_key_arrays(uint32_t p_capacity) {
-	uint32_t *grown_slot_to_key =
-			static_cast<uint32_t *>(Memory::realloc_static(slot_to_key, size_t(p_capacity) * sizeof(uint32_t)));
-	if (!grown_slot_to_key) {
-		return false;
-	}
-	slot_to_key = grown_slot_to_key;
-	if constexpr (std::is_trivially_copyable_v<TKey>) {
-		TKey *grown = static_cast<TKey *>(Memory::realloc_static(keys, size_t(p_capacity) * sizeof(TKey)));
-		if (!grown) {
-			return false;
-		}
-		keys = grown;
-	} else {
-		TKey *grown = static_cast<TKey *>(Memory::alloc_static(size_t(p_capacity) * sizeof(TKey)));
-		if (!grown) {
-			return false;
-		}
-		for (uint32_t i = 0; i < num_elements; i++) {
-			memnew_placement(&grown[i], TKey(std::move(keys[i])));
-			keys[i].~TKey();
-		}
-		Memory::free_static(keys);
-		keys = grown;
-	}
-	return true;
+	return realloc_array(slot_to_key, p_capacity) && relocate_array(keys, num_elements, p_capacity);
 }
 
 template <typename TKey, typename Hasher, typename Comparator>

@@ -117,3 +117,57 @@ constexpr uint32_t fastmod(uint32_t p_n, uint64_t p_c, uint32_t p_d) {
 	const uint64_t low = (lowbits & 0xFFFFFFFF) * p_d;
 	return static_cast<uint32_t>((high + (low >> 32)) >> 32);
 }
+
+// Float hashing: one block step of the value's bits, after mapping -0.0 to +0.0
+// and every NaN to the one quiet NaN, so values that compare alike hash alike.
+constexpr uint32_t hash_float_murmur3(float p_value, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	uint32_t bits = 0;
+	if (p_value != p_value) {
+		bits = 0x7FC00000;
+	} else if (p_value != 0.0f) {
+		bits = __builtin_bit_cast(uint32_t, p_value);
+	}
+	return hash_murmur3_one_32(bits, p_seed);
+}
+
+// Two block steps (low word, then high word) of the normalised double's bits.
+constexpr uint32_t hash_double_murmur3(double p_value, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	uint64_t bits = 0;
+	if (p_value != p_value) {
+		bits = 0x7FF8000000000000ULL;
+	} else if (p_value != 0.0) {
+		bits = __builtin_bit_cast(uint64_t, p_value);
+	}
+	return hash_murmur3_one_64(bits, p_seed);
+}
+
+// MurmurHash3 x86 32-bit of a byte buffer: little-endian 4-byte blocks, the
+// tail, the length and the finaliser.
+inline uint32_t hash_buffer_murmur3(const void *p_data, int p_length, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	const uint8_t *bytes = static_cast<const uint8_t *>(p_data);
+	const int blocks = p_length / 4;
+	uint32_t hash = p_seed;
+	for (int i = 0; i < blocks; i++) {
+		const uint8_t *block = bytes + i * 4;
+		hash = hash_murmur3_one_32(uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 |
+										   uint32_t(block[3]) << 24,
+								   hash);
+	}
+	const uint8_t *tail = bytes + blocks * 4;
+	uint32_t k = 0;
+	switch (p_length & 3) {
+		case 3:
+			k ^= uint32_t(tail[2]) << 16;
+			[[fallthrough]];
+		case 2:
+			k ^= uint32_t(tail[1]) << 8;
+			[[fallthrough]];
+		case 1:
+			k ^= tail[0];
+			k *= 0xCC9E2D51;
+			k = hash_rotl32(k, 15);
+			k *= 0x1B873593;
+			hash ^= k;
+	}
+	return hash_fmix32(hash ^ uint32_t(p_length));
+}

@@ -10,6 +10,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
+#include "core/templates/raw_array.h"
 
 #include <atomic>
 #include <cstdint>
@@ -122,16 +123,9 @@ bool PagedAllocator<T, thread_safe, default_page_size>::_add_page() {
 		return false;
 	}
 	const size_t new_count = size_t(pages_allocated) + 1;
-	T **new_pages = static_cast<T **>(Memory::realloc_static(page_pool, new_count * sizeof(T *)));
-	if (!new_pages) {
+	if (!realloc_array(page_pool, new_count) || !realloc_array(available_pool, new_count)) {
 		return false;
 	}
-	page_pool = new_pages;
-	T ***new_available = static_cast<T ***>(Memory::realloc_static(available_pool, new_count * sizeof(T **)));
-	if (!new_available) {
-		return false;
-	}
-	available_pool = new_available;
 	T *page = static_cast<T *>(Memory::alloc_static(size_t(page_size) * sizeof(T)));
 	T **slots = page ? static_cast<T **>(Memory::alloc_static(size_t(page_size) * sizeof(T *))) : nullptr;
 	if (!slots) {

@@ -16,6 +16,7 @@
 
 #include "core/os/memory.h"
 #include "core/os/spin_lock.h"
+#include "core/templates/raw_array.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -33,16 +34,9 @@ class PagedArrayPool {
 	// memory ran out; the pool is unchanged then.
 	bool _add_page() {
 		const uint32_t count = pages_allocated + 1;
-		T **new_pages = static_cast<T **>(Memory::realloc_static(all_pages, sizeof(T *) * count));
-		if (!new_pages) {
+		if (!realloc_array(all_pages, count) || !realloc_array(free_page_ids, count)) {
 			return false;
 		}
-		all_pages = new_pages;
-		uint32_t *new_ids = static_cast<uint32_t *>(Memory::realloc_static(free_page_ids, sizeof(uint32_t) * count));
-		if (!new_ids) {
-			return false;
-		}
-		free_page_ids = new_ids;
 		T *page = static_cast<T *>(Memory::alloc_static(sizeof(T) * page_size));
 		if (!page) {
 			return false;
@@ -137,16 +131,9 @@ class PagedArray {
 		while (new_max < p_entries) {
 			new_max *= 2;
 		}
-		T **new_pages = static_cast<T **>(Memory::realloc_static(pages, sizeof(T *) * new_max));
-		if (!new_pages) {
+		if (!realloc_array(pages, new_max) || !realloc_array(pool_ids, new_max)) {
 			return false;
 		}
-		pages = new_pages;
-		uint32_t *new_ids = static_cast<uint32_t *>(Memory::realloc_static(pool_ids, sizeof(uint32_t) * new_max));
-		if (!new_ids) {
-			return false;
-		}
-		pool_ids = new_ids;
 		max_pages_used = new_max;
 		return true;
 	}

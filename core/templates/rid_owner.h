@@ -19,6 +19,7 @@
 
 #include "core/os/memory.h"
 #include "core/os/mutex.h"
+#include "core/templates/raw_array.h"
 #include "core/templates/rid.h"
 #include "core/templates/safe_refcount.h"
 
@@ -106,18 +107,7 @@ class RID_Alloc : public RID_AllocBase {
 	// Grows the plain variant's chunk arrays by one entry. False when memory ran out;
 	// the arrays stay valid either way.
 	bool _grow_chunk_arrays(uint32_t p_chunk_count) {
-		Slot **new_chunks = static_cast<Slot **>(Memory::realloc_static(chunks, sizeof(Slot *) * p_chunk_count));
-		if (!new_chunks) {
-			return false;
-		}
-		chunks = new_chunks;
-		uint32_t **new_free_lists =
-				static_cast<uint32_t **>(Memory::realloc_static(free_list_chunks, sizeof(uint32_t *) * p_chunk_count));
-		if (!new_free_lists) {
-			return false;
-		}
-		free_list_chunks = new_free_lists;
-		return true;
+		return realloc_array(chunks, p_chunk_count) && realloc_array(free_list_chunks, p_chunk_count);
 	}
 
 	// Adds one chunk of free slots (lock held). False when memory ran out.

@@ -1,36 +1,10 @@
-#include "core/variant/variant.h"
+// Type names, zero values and object references of Variants.
 
-#include "core/os/memory.h"
-#include "core/typedefs.h"
-
-#include <cstring>
-
-namespace {
-
-// Calls p_visit.template operator()<T>() with the element type of a packed array type.
-template <typename Visitor>
-auto visit_packed(Variant::Type p_type, Visitor &&p_visit) {
-	switch (p_type) {
-		case Variant::PACKED_BYTE_ARRAY:
-			return p_visit.template operator()<uint8_t>();
-		case Variant::PACKED_INT32_ARRAY:
-			return p_visit.template operator()<int32_t>();
-		case Variant::PACKED_INT64_ARRAY:
-			return p_visit.template operator()<int64_t>();
-		case Variant::PACKED_FLOAT32_ARRAY:
-			return p_visit.template operator()<float>();
-		case Variant::PACKED_FLOAT64_ARRAY:
-			return p_visit.template operator()<double>();
-		default:
-			return p_visit.template operator()<String>();
-	}
-}
-
-bool is_packed(Variant::Type p_type) {
-	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_STRING_ARRAY;
-}
-
-} // namespace
+#include "core/object/ref_counted.h"
+#include "core/templates/hash_map.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 String Variant::get_type_name(Type p_type) {
 	static const char *const names[VARIANT_MAX] = {"Nil",
@@ -78,189 +52,69 @@ String Variant::get_type_name(Type p_type) {
 	return String(names[p_type]);
 }
 
-// Life cycle.
-
-void Variant::_clear_internal() {
-	switch (type) {
-		case STRING:
-			_payload<String>()->~String();
-			break;
-		case STRING_NAME:
-			_payload<StringName>()->~StringName();
-			break;
-		case NODE_PATH:
-			_payload<NodePath>()->~NodePath();
-			break;
-		default:
-			if (is_packed(type) && _data.packed_array->refcount.decrement() == 0) {
-				memdelete(_data.packed_array);
-			}
-			break;
-	}
+// The table is built once, on first use, and released at exit.
+Variant::Type Variant::get_type_by_name(const String &p_name) {
+	static const HashMap<String, Type> types = [] {
+		HashMap<String, Type> table;
+		for (int type = 0; type < VARIANT_MAX; type++) {
+			table.insert(get_type_name(Type(type)), Type(type));
+		}
+		return table;
+	}();
+	const Type *type = types.getptr(p_name);
+	return type ? *type : VARIANT_MAX;
 }
+
+bool Variant::type_shares_payload(Type p_type) {
+	return p_type == OBJECT || p_type == DICTIONARY || p_type == ARRAY || is_packed_array_type(p_type);
+}
+
+// Zero values.
+
+namespace {
 
 template <typename T>
-void Variant::_init_packed(Type p_type, const Vector<T> &p_array) {
-	PackedArrayRef<T> *holder = memnew(PackedArrayRef<T>);
-	// Without a holder the value stays NIL; the allocator has reported the failure.
-	ERR_FAIL_NULL(holder);
-	holder->refcount.set(1);
-	holder->array = p_array;
-	type = p_type;
-	_data.packed_array = holder;
+bool is_default(const Variant &p_variant) {
+	return VariantInternal::get<T>(p_variant) == T();
 }
 
-// Shares p_variant's holder; a holder already being destroyed cannot be shared and
-// a fresh empty one of the same element type takes its place.
-void Variant::_reference_packed(const Variant &p_variant) {
-	if (p_variant._data.packed_array->refcount.conditional_increment() != 0) {
-		type = p_variant.type;
-		_data.packed_array = p_variant._data.packed_array;
-		return;
-	}
-	visit_packed(p_variant.type, [&]<typename T>() { _init_packed(p_variant.type, Vector<T>()); });
-}
-
-void Variant::reference(const Variant &p_variant) {
-	if (this == &p_variant) {
-		return;
-	}
-	clear();
-	memset(_data._mem, 0, sizeof(_data._mem));
-	switch (p_variant.type) {
-		case STRING:
-			memnew_placement(_data._mem, String(*p_variant._payload<String>()));
-			break;
-		case STRING_NAME:
-			memnew_placement(_data._mem, StringName(*p_variant._payload<StringName>()));
-			break;
-		case NODE_PATH:
-			memnew_placement(_data._mem, NodePath(*p_variant._payload<NodePath>()));
-			break;
+// The default value of a type that is not stored inline.
+Variant default_of(Variant::Type p_type) {
+	switch (p_type) {
+		case Variant::STRING:
+			return String();
+		case Variant::TRANSFORM2D:
+			return Transform2D();
+		case Variant::AABB:
+			return AABB();
+		case Variant::BASIS:
+			return Basis();
+		case Variant::TRANSFORM3D:
+			return Transform3D();
+		case Variant::PROJECTION:
+			return Projection();
+		case Variant::STRING_NAME:
+			return StringName();
+		case Variant::NODE_PATH:
+			return NodePath();
+		case Variant::RID:
+			return RID();
+		case Variant::OBJECT:
+			return static_cast<const Object *>(nullptr);
+		case Variant::CALLABLE:
+			return Callable();
+		case Variant::SIGNAL:
+			return Signal();
+		case Variant::DICTIONARY:
+			return Dictionary();
+		case Variant::ARRAY:
+			return Array();
 		default:
-			if (is_packed(p_variant.type)) {
-				_reference_packed(p_variant);
-				return;
-			}
-			_data = p_variant._data;
-			break;
+			return visit_packed(p_type, []<typename T>() { return Variant(Vector<T>()); });
 	}
-	type = p_variant.type;
 }
 
-void Variant::move_assign(Variant &p_variant) {
-	if (this == &p_variant) {
-		return;
-	}
-	clear();
-	type = p_variant.type;
-	_data = p_variant._data;
-	p_variant.type = NIL;
-}
-
-Variant &Variant::operator=(const Variant &p_variant) {
-	if (this == &p_variant) {
-		return *this;
-	}
-	if (type != p_variant.type) {
-		reference(p_variant);
-		return *this;
-	}
-	switch (type) {
-		case STRING:
-			*_payload<String>() = *p_variant._payload<String>();
-			break;
-		case STRING_NAME:
-			*_payload<StringName>() = *p_variant._payload<StringName>();
-			break;
-		case NODE_PATH:
-			*_payload<NodePath>() = *p_variant._payload<NodePath>();
-			break;
-		default:
-			if (is_packed(type)) {
-				_assign_packed(p_variant);
-			} else {
-				_data = p_variant._data;
-			}
-			break;
-	}
-	return *this;
-}
-
-// Same-type assignment of packed arrays: when the other's holder is being destroyed,
-// this Variant keeps its own array.
-void Variant::_assign_packed(const Variant &p_variant) {
-	PackedArrayRefBase *other = p_variant._data.packed_array;
-	if (other == _data.packed_array || other->refcount.conditional_increment() == 0) {
-		return;
-	}
-	if (_data.packed_array->refcount.decrement() == 0) {
-		memdelete(_data.packed_array);
-	}
-	_data.packed_array = other;
-}
-
-// Construction.
-
-void Variant::_init_int(int64_t p_int) {
-	type = INT;
-	_data._int = p_int;
-}
-
-void Variant::_init_float(double p_float) {
-	type = FLOAT;
-	_data._float = p_float;
-}
-
-Variant::Variant(bool p_bool) {
-	type = BOOL;
-	_data._bool = p_bool;
-}
-
-Variant::Variant(const String &p_string) {
-	type = STRING;
-	memnew_placement(_data._mem, String(p_string));
-}
-
-Variant::Variant(const char *p_string) : Variant(String(p_string)) {}
-
-Variant::Variant(const char32_t *p_string) : Variant(String(p_string)) {}
-
-Variant::Variant(const StringName &p_name) {
-	type = STRING_NAME;
-	memnew_placement(_data._mem, StringName(p_name));
-}
-
-Variant::Variant(const NodePath &p_path) {
-	type = NODE_PATH;
-	memnew_placement(_data._mem, NodePath(p_path));
-}
-
-Variant::Variant(const PackedByteArray &p_array) {
-	_init_packed(PACKED_BYTE_ARRAY, p_array);
-}
-
-Variant::Variant(const PackedInt32Array &p_array) {
-	_init_packed(PACKED_INT32_ARRAY, p_array);
-}
-
-Variant::Variant(const PackedInt64Array &p_array) {
-	_init_packed(PACKED_INT64_ARRAY, p_array);
-}
-
-Variant::Variant(const PackedFloat32Array &p_array) {
-	_init_packed(PACKED_FLOAT32_ARRAY, p_array);
-}
-
-Variant::Variant(const PackedFloat64Array &p_array) {
-	_init_packed(PACKED_FLOAT64_ARRAY, p_array);
-}
-
-Variant::Variant(const PackedStringArray &p_array) {
-	_init_packed(PACKED_STRING_ARRAY, p_array);
-}
-
-// Queries.
+} // namespace
 
 bool Variant::is_zero() const {
 	switch (type) {
@@ -274,122 +128,151 @@ bool Variant::is_zero() const {
 			return _data._float == 0.0;
 		case STRING:
 			return _payload<String>()->is_empty();
+		case VECTOR2:
+			return is_default<Vector2>(*this);
+		case VECTOR2I:
+			return is_default<Vector2i>(*this);
+		case RECT2:
+			return is_default<Rect2>(*this);
+		case RECT2I:
+			return is_default<Rect2i>(*this);
+		case VECTOR3:
+			return is_default<Vector3>(*this);
+		case VECTOR3I:
+			return is_default<Vector3i>(*this);
+		case TRANSFORM2D:
+			return is_default<Transform2D>(*this);
+		case VECTOR4:
+			return is_default<Vector4>(*this);
+		case VECTOR4I:
+			return is_default<Vector4i>(*this);
+		case PLANE:
+			return is_default<Plane>(*this);
+		case QUATERNION:
+			return is_default<Quaternion>(*this);
+		case AABB:
+			return is_default<::AABB>(*this);
+		case BASIS:
+			return is_default<Basis>(*this);
+		case TRANSFORM3D:
+			return is_default<Transform3D>(*this);
+		case PROJECTION:
+			return is_default<Projection>(*this);
+		case COLOR:
+			return is_default<Color>(*this);
 		case STRING_NAME:
 			return _payload<StringName>()->is_empty();
 		case NODE_PATH:
 			return _payload<NodePath>()->is_empty();
+		case RID:
+			return _payload<::RID>()->is_null();
+		case OBJECT:
+			return get_validated_object() == nullptr;
+		case CALLABLE:
+			return _payload<Callable>()->is_null();
+		case SIGNAL:
+			return _payload<Signal>()->is_null();
+		case DICTIONARY:
+			return _payload<Dictionary>()->is_empty();
+		case ARRAY:
+			return _payload<Array>()->is_empty();
 		default:
-			if (is_packed(type)) {
-				return visit_packed(type, [&]<typename T>() { return _packed<T>().is_empty(); });
-			}
-			return false;
+			return visit_packed(type, [&]<typename T>() { return _packed<T>().is_empty(); });
 	}
 }
 
-// Text form.
-
-namespace {
-
-// Backslash sequences for the backslash, the C control escapes and both quotes;
-// every other character is kept.
-String c_escape(const String &p_text) {
-	String escaped;
-	for (int i = 0; i < p_text.length(); i++) {
-		const char32_t c = p_text[i];
-		const char *sequence = nullptr;
-		switch (c) {
-			case '\\':
-				sequence = "\\\\";
-				break;
-			case '\a':
-				sequence = "\\a";
-				break;
-			case '\b':
-				sequence = "\\b";
-				break;
-			case '\f':
-				sequence = "\\f";
-				break;
-			case '\n':
-				sequence = "\\n";
-				break;
-			case '\r':
-				sequence = "\\r";
-				break;
-			case '\t':
-				sequence = "\\t";
-				break;
-			case '\v':
-				sequence = "\\v";
-				break;
-			case '\'':
-				sequence = "\\'";
-				break;
-			case '"':
-				sequence = "\\\"";
-				break;
-			default:
-				break;
-		}
-		if (sequence) {
-			escaped += sequence;
-		} else {
-			escaped += c;
-		}
-	}
-	return escaped;
-}
-
-} // namespace
-
-template <typename T>
-String Variant::_stringify_packed(int p_recursion_count) const {
-	const Vector<T> &array = _packed<T>();
-	String text = "[";
-	for (int64_t i = 0; i < array.size(); i++) {
-		if (i > 0) {
-			text += ", ";
-		}
-		text += stringify_element(Variant(array[i]), p_recursion_count);
-	}
-	text += "]";
-	return text;
-}
-
-String Variant::stringify(int p_recursion_count) const {
+void Variant::reset_to_zero() {
 	switch (type) {
 		case NIL:
-			return "<null>";
+			break;
 		case BOOL:
-			return _data._bool ? "true" : "false";
+			_data._bool = false;
+			break;
 		case INT:
-			return String::num_int64(_data._int);
 		case FLOAT:
-			return String::num_real64(_data._float);
-		case STRING:
-			return *_payload<String>();
-		case STRING_NAME:
-			return *_payload<StringName>();
-		case NODE_PATH:
-			return *_payload<NodePath>();
-		default:
-			if (is_packed(type)) {
-				return visit_packed(type, [&]<typename T>() { return _stringify_packed<T>(p_recursion_count); });
-			}
-			return String();
+		case VECTOR2:
+		case VECTOR2I:
+		case RECT2:
+		case RECT2I:
+		case VECTOR3:
+		case VECTOR3I:
+		case VECTOR4:
+		case VECTOR4I:
+		case PLANE:
+			_data = {};
+			break;
+		case QUATERNION:
+			*_payload<Quaternion>() = Quaternion();
+			break;
+		case COLOR:
+			*_payload<Color>() = Color();
+			break;
+		default: {
+			const Type previous = type;
+			clear();
+			*this = default_of(previous);
+		} break;
 	}
 }
 
-String Variant::stringify_element(const Variant &p_variant, int p_recursion_count) {
-	const String text = p_variant.stringify(p_recursion_count);
-	switch (p_variant.type) {
-		case STRING:
-			return "\"" + c_escape(text) + "\"";
-		case STRING_NAME:
-			return "&\"" + c_escape(text) + "\"";
-		case NODE_PATH:
-			return "^\"" + c_escape(text) + "\"";
-		default:
-			return text;
+// Object references.
+
+Variant::operator Object *() const {
+	return type == OBJECT ? _get_obj().obj : nullptr;
+}
+
+Object *Variant::get_validated_object() const {
+	if (type != OBJECT || _get_obj().id.is_null()) {
+		return nullptr;
 	}
+	return ObjectDB::get_instance(_get_obj().id);
+}
+
+Object *Variant::get_validated_object_with_freed_flag(bool &r_previously_freed) const {
+	if (type != OBJECT) {
+		r_previously_freed = false;
+		return nullptr;
+	}
+	Object *object = get_validated_object();
+	r_previously_freed = object == nullptr && !_get_obj().id.is_null();
+	return object;
+}
+
+void Variant::ObjData::ref(const ObjData &p_from) {
+	if (p_from.id == id) {
+		return;
+	}
+	const ObjData previous = *this;
+	*this = p_from;
+	// A reference-counted object that is already dying leaves this reference empty.
+	if (id.is_ref_counted() && !static_cast<RefCounted *>(obj)->reference()) {
+		*this = ObjData();
+	}
+	ObjData(previous).unref();
+}
+
+void Variant::ObjData::ref_pointer(Object *p_object) {
+	if (p_object == obj) {
+		return;
+	}
+	const ObjData previous = *this;
+	*this = ObjData();
+	if (p_object) {
+		id = p_object->get_instance_id();
+		obj = p_object;
+		if (p_object->is_ref_counted() && !static_cast<RefCounted *>(p_object)->init_ref()) {
+			*this = ObjData();
+		}
+	}
+	ObjData(previous).unref();
+}
+
+void Variant::ObjData::unref() {
+	if (id.is_ref_counted()) {
+		RefCounted *counted = static_cast<RefCounted *>(obj);
+		if (counted->unreference()) {
+			memdelete(counted);
+		}
+	}
+	*this = ObjData();
 }

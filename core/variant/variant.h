@@ -1,12 +1,28 @@
 #pragma once
 
 #include "core/error/error_macros.h"
+#include "core/math/aabb.h"
+#include "core/math/color.h"
+#include "core/math/plane.h"
+#include "core/math/projection.h"
+#include "core/math/rect2i.h"
+#include "core/math/transform_2d.h"
+#include "core/math/transform_3d.h"
+#include "core/math/vector3i.h"
+#include "core/math/vector4i.h"
+#include "core/object/object_id.h"
 #include "core/string/node_path.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
+#include "core/templates/rid.h"
 #include "core/templates/safe_refcount.h"
 #include "core/templates/span.h"
 #include "core/templates/vector.h"
+#include "core/variant/callable.h"
+
+class Array;
+class Dictionary;
+class Object;
 
 typedef Vector<uint8_t> PackedByteArray;
 typedef Vector<int32_t> PackedInt32Array;
@@ -14,10 +30,23 @@ typedef Vector<int64_t> PackedInt64Array;
 typedef Vector<float> PackedFloat32Array;
 typedef Vector<double> PackedFloat64Array;
 typedef Vector<String> PackedStringArray;
+typedef Vector<Vector2> PackedVector2Array;
+typedef Vector<Vector3> PackedVector3Array;
+typedef Vector<Color> PackedColorArray;
+typedef Vector<Vector4> PackedVector4Array;
 
 // The engine's tagged value: a 32-bit type tag followed by a 16-byte payload.
-// Small values live inline; strings, names and paths keep their own shared
-// handle in the payload; packed arrays point to a shared, counted holder.
+//
+// Sixteen types live inline. Transform2D and AABB, Basis and Transform3D, and
+// Projection live in blocks of three fixed-size pools; a Variant owns its block.
+// Strings, names, paths, callables, signals, dictionaries and arrays keep their
+// own shared handle in the payload; packed arrays point to a shared, counted
+// holder, so copies of a packed Variant are one array. An object is held by its
+// ObjectID and address: a reference-counted object is kept alive, any other is
+// validated through the object database whenever it matters.
+//
+// Conversions out of a Variant never fail: a source without a rule gives the
+// target's zero, empty or identity value.
 //
 // A single Variant is not synchronised. Variants that share a payload may live on
 // different threads: every shared count is atomic and is only raised by a
@@ -68,6 +97,20 @@ public:
 		VARIANT_MAX
 	};
 
+	// An object reference. For a reference-counted object (id bit 63) it owns one
+	// reference; otherwise the address may dangle and only the id is meaningful.
+	struct ObjData {
+		ObjectID id;
+		Object *obj = nullptr;
+
+		// Copies another reference, taking a reference on a reference-counted object.
+		void ref(const ObjData &p_from);
+		// References an object given by address (null for none).
+		void ref_pointer(Object *p_object);
+		// Drops the reference; the last one deletes a reference-counted object.
+		void unref();
+	};
+
 	// Shared holder of a packed array; copies of a packed Variant share one holder,
 	// so they denote the same array object.
 	struct PackedArrayRefBase {
@@ -89,6 +132,11 @@ private:
 		bool _bool;
 		int64_t _int;
 		double _float;
+		Transform2D *_transform2d;
+		::AABB *_aabb;
+		Basis *_basis;
+		Transform3D *_transform3d;
+		Projection *_projection;
 		PackedArrayRefBase *packed_array;
 	} _data{};
 
@@ -108,6 +156,8 @@ private:
 	const T *_payload() const {
 		return reinterpret_cast<const T *>(_data._mem);
 	}
+	ObjData &_get_obj() { return *_payload<ObjData>(); }
+	const ObjData &_get_obj() const { return *_payload<ObjData>(); }
 
 	template <typename T>
 	void _init_packed(Type p_type, const Vector<T> &p_array);
@@ -115,22 +165,39 @@ private:
 	const Vector<T> &_packed() const {
 		return static_cast<const PackedArrayRef<T> *>(_data.packed_array)->array;
 	}
+	template <typename T>
+	void _init_inline(Type p_type, const T &p_value);
+	// Copies a value too large for the payload into a new block of its pool.
+	template <typename T>
+	void _init_boxed(Type p_type, const T &p_value);
+	// Makes this NIL Variant a copy of p_variant.
+	void _copy_from(const Variant &p_variant);
 	void _reference_packed(const Variant &p_variant);
 	void _assign_packed(const Variant &p_variant);
-	template <typename T>
-	Vector<T> _to_packed(Type p_type) const;
-	template <typename T>
-	String _stringify_packed(int p_recursion_count) const;
+	void _assign_same_type(const Variant &p_variant);
 	void _init_int(int64_t p_int);
 	void _init_float(double p_float);
+	void _init_object(Object *p_object);
 	// Releases the payload by type; the tag is left for the caller to reset.
 	void _clear_internal();
 
+	friend struct VariantInternal;
+
 public:
 	static bool needs_deinit(Type p_type) { return NEEDS_DEINIT[p_type]; }
+	// Types whose copies denote one object: OBJECT, DICTIONARY, ARRAY and the packed arrays.
+	static bool type_shares_payload(Type p_type);
 
 	Type get_type() const { return type; }
+	bool shares_payload() const { return type_shares_payload(type); }
+	// The script name of a type; empty outside 0-38.
 	static String get_type_name(Type p_type);
+	// The type whose script name is exactly p_name, or VARIANT_MAX.
+	static Type get_type_by_name(const String &p_name);
+	// Whether a value of p_from may be converted to p_to (scripts' loose rules).
+	static bool can_convert(Type p_from, Type p_to);
+	// The same for typed containers, which accept fewer sources.
+	static bool can_convert_strict(Type p_from, Type p_to);
 
 	// Makes this Variant a copy of p_variant, releasing what it held first.
 	void reference(const Variant &p_variant);
@@ -142,12 +209,36 @@ public:
 		}
 		type = NIL;
 	}
+	// Turns the value into its type's default, keeping the type.
+	void reset_to_zero();
 
+	// Whether the value is its type's zero: 0, empty, identity or opaque black.
 	bool is_zero() const;
-	uint32_t hash() const;
+
+	// The stored address for OBJECT, unvalidated; null for other types.
+	operator Object *() const;
+	// The object while its id still names a live object, else null.
+	Object *get_validated_object() const;
+	// As get_validated_object; r_previously_freed tells an OBJECT whose object is gone.
+	Object *get_validated_object_with_freed_flag(bool &r_previously_freed) const;
+
+	uint32_t hash() const { return recursive_hash(0); }
+	uint32_t recursive_hash(int p_recursion_count) const;
+	// Whether both values are the same key of a hash table. With p_semantic_comparison
+	// two FLOAT NaN values are one key.
+	bool hash_compare(const Variant &p_variant, int p_recursion_count = 0, bool p_semantic_comparison = true) const;
+	// The general ordering: by type number first, then by value where the type orders.
+	bool operator<(const Variant &p_variant) const;
+
 	String stringify(int p_recursion_count = 0) const;
 	// A value's text as written inside a container: strings, names and paths quoted.
 	static String stringify_element(const Variant &p_variant, int p_recursion_count);
+	// "'" base "::" method "': " and the explanation of a failed call.
+	static String get_call_error_text(Object *p_base, const StringName &p_method, const Variant **p_argptrs,
+									  int p_argcount, const Callable::CallError &p_error);
+	// The same for a failed call of a callable, with its bound and unbound arguments.
+	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount,
+										  const Callable::CallError &p_error);
 
 	operator bool() const { return !is_zero(); }
 	operator uint8_t() const;
@@ -160,12 +251,43 @@ public:
 	operator String() const { return stringify(); }
 	operator StringName() const;
 	operator NodePath() const;
+	operator ::RID() const;
+	operator Callable() const;
+	operator Signal() const;
+	operator Dictionary() const;
+	operator Array() const;
+
+	operator Vector2() const;
+	operator Vector2i() const;
+	operator Rect2() const;
+	operator Rect2i() const;
+	operator Vector3() const;
+	operator Vector3i() const;
+	operator Vector4() const;
+	operator Vector4i() const;
+	operator Plane() const;
+	operator ::AABB() const;
+	operator Basis() const;
+	operator Quaternion() const;
+	operator Transform2D() const;
+	operator Transform3D() const;
+	operator Projection() const;
+	operator Color() const;
+
 	operator PackedByteArray() const;
 	operator PackedInt32Array() const;
 	operator PackedInt64Array() const;
 	operator PackedFloat32Array() const;
 	operator PackedFloat64Array() const;
 	operator PackedStringArray() const;
+	operator PackedVector2Array() const;
+	operator PackedVector3Array() const;
+	operator PackedColorArray() const;
+	operator PackedVector4Array() const;
+
+	operator Vector<::RID>() const;
+	operator Vector<Plane>() const;
+	operator Vector<Variant>() const;
 
 	Variant &operator=(const Variant &p_variant);
 	Variant &operator=(Variant &&p_variant) {
@@ -174,7 +296,7 @@ public:
 	}
 
 	Variant() {}
-	Variant(const Variant &p_variant) { reference(p_variant); }
+	Variant(const Variant &p_variant) { _copy_from(p_variant); }
 	Variant(Variant &&p_variant) {
 		type = p_variant.type;
 		_data = p_variant._data;
@@ -200,12 +322,43 @@ public:
 	Variant(const char32_t *p_string);
 	Variant(const StringName &p_name);
 	Variant(const NodePath &p_path);
+	Variant(const Vector2 &p_vector);
+	Variant(const Vector2i &p_vector);
+	Variant(const Rect2 &p_rect);
+	Variant(const Rect2i &p_rect);
+	Variant(const Vector3 &p_vector);
+	Variant(const Vector3i &p_vector);
+	Variant(const Transform2D &p_transform);
+	Variant(const Vector4 &p_vector);
+	Variant(const Vector4i &p_vector);
+	Variant(const Plane &p_plane);
+	Variant(const Quaternion &p_quaternion);
+	Variant(const ::AABB &p_aabb);
+	Variant(const Basis &p_basis);
+	Variant(const Transform3D &p_transform);
+	Variant(const Projection &p_projection);
+	Variant(const Color &p_color);
+	Variant(const ::RID &p_rid);
+	// Null gives an OBJECT Variant holding no object.
+	Variant(const Object *p_object);
+	Variant(const Callable &p_callable);
+	Variant(const Signal &p_signal);
+	Variant(const Dictionary &p_dictionary);
+	Variant(const Array &p_array);
 	Variant(const PackedByteArray &p_array);
 	Variant(const PackedInt32Array &p_array);
 	Variant(const PackedInt64Array &p_array);
 	Variant(const PackedFloat32Array &p_array);
 	Variant(const PackedFloat64Array &p_array);
 	Variant(const PackedStringArray &p_array);
+	Variant(const PackedVector2Array &p_array);
+	Variant(const PackedVector3Array &p_array);
+	Variant(const PackedColorArray &p_array);
+	Variant(const PackedVector4Array &p_array);
+	// An ARRAY holding one PLANE per plane.
+	Variant(const Vector<Plane> &p_planes);
+	// An ARRAY holding a copy of each value.
+	Variant(const Vector<Variant> &p_values);
 	// Pointers of other types would silently become bool.
 	Variant(const void *) = delete;
 
@@ -217,6 +370,16 @@ public:
 };
 
 static_assert(sizeof(Variant) == 24, "a Variant is a 4-byte tag and a 16-byte payload aligned to 8 bytes");
+
+// Key equality of tables in which a String and a StringName of equal text are one key.
+struct StringLikeVariantComparator {
+	static bool compare(const Variant &p_lhs, const Variant &p_rhs);
+};
+
+// An ordering in which strings and names compare by their text.
+struct StringLikeVariantLess {
+	static bool compare(const Variant &p_lhs, const Variant &p_rhs);
+};
 
 // Builds a message from a printf-style format (see String::sprintf). A bad format
 // is reported once and gives the empty String.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/io/logger.h"
-#include "core/os/os.h"
+#include "tests/support/test_os.h"
 
 #include <mutex>
 #include <string>
@@ -41,7 +41,7 @@ private:
 
 // An OS singleton whose only logger is a CaptureLogger, so tests see exactly what
 // the printers hand to the logger chain and nothing reaches the terminal.
-class CaptureOS : public OS {
+class CaptureOS : public TestOS {
 public:
 	CaptureLogger *const logger;
 

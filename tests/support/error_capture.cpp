@@ -42,6 +42,16 @@ std::vector<std::string> ErrorCapture::get_printed_texts() const {
 	return texts;
 }
 
+std::vector<std::string> ErrorCapture::get_printed_errors() const {
+	std::vector<std::string> texts;
+	for (const CapturedPrint &print : get_prints()) {
+		if (print.error) {
+			texts.push_back(print.text);
+		}
+	}
+	return texts;
+}
+
 void ErrorCapture::clear() {
 	std::lock_guard lock(mutex);
 	errors.clear();

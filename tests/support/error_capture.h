@@ -63,6 +63,8 @@ public:
 	std::vector<std::string> get_shown_errors() const;
 	// The text of every printed line, in order.
 	std::vector<std::string> get_printed_texts() const;
+	// The text of every line printed as an error, in order.
+	std::vector<std::string> get_printed_errors() const;
 	void clear();
 
 	ErrorCapture();

@@ -1,6 +1,7 @@
 #include "core/string/string_name.h"
 
 #include "core/os/os.h"
+#include "tests/support/capture_logger.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
@@ -165,7 +166,7 @@ TEST_F(StringNameDeathTest, OutsideTheWindowNamesAreEmptyAndReleasesDoNothing) {
 TEST_F(StringNameDeathTest, CleanupReportsOrphansInVerboseMode) {
 	EXPECT_EXIT(
 			{
-				OS *os = OS::get_singleton() ? OS::get_singleton() : new OS;
+				OS *os = OS::get_singleton() ? OS::get_singleton() : new CaptureOS;
 				os->set_stdout_verbose(true);
 				ErrorCapture capture;
 				const StringName orphan("h4_orphan_probe");

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,18 +21,6 @@ std::u32string widen(const std::string &p_text) {
 
 double read(const std::string &p_text) {
 	return built_in_strtod(widen(p_text).c_str());
-}
-
-uint64_t bits_of(double p_value) {
-	uint64_t bits;
-	memcpy(&bits, &p_value, sizeof(bits));
-	return bits;
-}
-
-double from_bits(uint64_t p_bits) {
-	double value;
-	memcpy(&value, &p_bits, sizeof(value));
-	return value;
 }
 
 struct StrtodCase {
@@ -96,7 +84,7 @@ TEST(BuiltInStrtod, ReadsExtremesExactly) {
 			{"4.9406564584124654e-324", DBL_TRUE_MIN},
 			{"1e-323", 2 * DBL_TRUE_MIN},
 			{"2.2250738585072014e-308", DBL_MIN},
-			{"2.225073858507201e-308", from_bits(bits_of(DBL_MIN) - 1)},
+			{"2.225073858507201e-308", std::bit_cast<double>(std::bit_cast<uint64_t>(DBL_MIN) - 1)},
 			{"1.7976931348623157e308", DBL_MAX},
 			{"1.7976931348623158e308", DBL_MAX},
 			{"1.7976931348623159e308", INFINITY},
@@ -115,7 +103,7 @@ TEST(BuiltInStrtod, ReadsExtremesExactly) {
 	};
 	for (const auto &test : cases) {
 		const double value = read(test.text);
-		EXPECT_EQ(bits_of(value), bits_of(test.expected)) << test.text;
+		EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(test.expected)) << test.text;
 	}
 }
 
@@ -137,14 +125,14 @@ TEST(BuiltInStrtod, ReadsBackNumScientific) {
 								  -0.0};
 	std::mt19937_64 random(20240611);
 	for (int i = 0; i < 20000; i++) {
-		const double value = from_bits(random());
+		const double value = std::bit_cast<double>(random());
 		if (std::isfinite(value)) {
 			values.push_back(value);
 		}
 	}
 	for (const double value : values) {
 		const String text = String::num_scientific(value);
-		EXPECT_EQ(bits_of(text.to_float()), bits_of(value)) << text.utf8().get_data();
+		EXPECT_EQ(std::bit_cast<uint64_t>(text.to_float()), std::bit_cast<uint64_t>(value)) << text.utf8().get_data();
 	}
 }
 
@@ -158,7 +146,8 @@ TEST(BuiltInStrtod, RoundsCorrectly) {
 			text += char('0' + random() % 10);
 		}
 		text += "e" + std::to_string(int(random() % 680) - 360);
-		EXPECT_EQ(bits_of(read(text)), bits_of(std::strtod(text.c_str(), nullptr))) << text;
+		EXPECT_EQ(std::bit_cast<uint64_t>(read(text)), std::bit_cast<uint64_t>(std::strtod(text.c_str(), nullptr)))
+				<< text;
 	}
 }
 

@@ -14,20 +14,6 @@ namespace {
 
 const std::string CRITICAL = "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD (U+FFFD): ";
 
-std::vector<char32_t> code_points(const String &p_string) {
-	return std::vector<char32_t>(p_string.ptr(), p_string.ptr() + p_string.length());
-}
-
-std::vector<std::string> printed_errors(const ErrorCapture &p_capture) {
-	std::vector<std::string> lines;
-	for (const CapturedPrint &print : p_capture.get_prints()) {
-		if (print.error) {
-			lines.push_back(print.text);
-		}
-	}
-	return lines;
-}
-
 struct BuildCase {
 	const char *name;
 	std::function<String()> build;
@@ -77,7 +63,7 @@ TEST(String, ConstructionReplacesAndReportsBadUnits) {
 		ErrorCapture capture;
 		const String built = test.build();
 		EXPECT_EQ(code_points(built), test.expected);
-		EXPECT_EQ(printed_errors(capture), test.reports);
+		EXPECT_EQ(capture.get_printed_errors(), test.reports);
 	}
 }
 
@@ -87,7 +73,7 @@ TEST(String, AppendUtf32ReturnsParseErrorAndKeepsGoing) {
 	const char32_t input[] = {'a', 0xD800, 'b', 0x110000};
 	EXPECT_EQ(text.append_utf32(Span<char32_t>(input, 4)), ERR_PARSE_ERROR);
 	EXPECT_EQ(code_points(text), (std::vector<char32_t>{'x', 'a', 0xFFFD, 'b', 0xFFFD}));
-	EXPECT_EQ(printed_errors(capture).size(), 2u);
+	EXPECT_EQ(capture.get_printed_errors().size(), 2u);
 	EXPECT_EQ(text.append_utf32(Span<char32_t>(input, 1)), OK);
 }
 

@@ -19,20 +19,6 @@ std::string plain(const std::string &p_message) {
 	return "Unicode parsing error: " + p_message;
 }
 
-std::vector<char32_t> code_points(const String &p_string) {
-	return std::vector<char32_t>(p_string.ptr(), p_string.ptr() + p_string.length());
-}
-
-std::vector<std::string> printed_errors(const ErrorCapture &p_capture) {
-	std::vector<std::string> lines;
-	for (const CapturedPrint &print : p_capture.get_prints()) {
-		if (print.error) {
-			lines.push_back(print.text);
-		}
-	}
-	return lines;
-}
-
 // Builds a String from raw code points, bypassing validation.
 String raw(const std::vector<char32_t> &p_chars) {
 	String result;
@@ -137,7 +123,7 @@ TEST(StringEncoding, Utf8DecodingReportsEveryMalformedSequence) {
 		String text;
 		EXPECT_EQ(text.append_utf8(bytes.data(), test.length), test.error);
 		EXPECT_EQ(code_points(text), test.expected);
-		EXPECT_EQ(printed_errors(capture), test.reports);
+		EXPECT_EQ(capture.get_printed_errors(), test.reports);
 	}
 }
 
@@ -195,7 +181,7 @@ TEST(StringEncoding, Utf16DecodingPairsSurrogatesAndReportsUnpairedOnes) {
 		String text;
 		EXPECT_EQ(text.append_utf16(units.data(), test.length, test.little_endian), test.error);
 		EXPECT_EQ(code_points(text), test.expected);
-		EXPECT_EQ(printed_errors(capture), test.reports);
+		EXPECT_EQ(capture.get_printed_errors(), test.reports);
 	}
 	String text = "x";
 	EXPECT_EQ(text.append_utf16(nullptr), ERR_INVALID_DATA);
@@ -228,7 +214,7 @@ TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
 		ASSERT_EQ(utf8.length(), int(test.utf8.size()));
 		EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), test.utf8);
 		EXPECT_EQ(utf8.get_data()[utf8.length()], 0);
-		EXPECT_EQ(printed_errors(capture), test.reports);
+		EXPECT_EQ(capture.get_printed_errors(), test.reports);
 	}
 	EXPECT_EQ(String().utf8().size(), 0);
 }
@@ -238,11 +224,11 @@ TEST(StringEncoding, Utf16EncodingSplitsSupplementaryCodePoints) {
 	const Char16String pair = raw({'a', 0x10FFFF}).utf16();
 	EXPECT_EQ(std::u16string(pair.get_data()), u"a\U0010FFFF");
 	EXPECT_EQ(pair.length(), 3);
-	EXPECT_TRUE(printed_errors(capture).empty());
+	EXPECT_TRUE(capture.get_printed_errors().empty());
 
 	const Char16String replaced = raw({0x110000, 0xD800}).utf16();
 	EXPECT_EQ(std::u16string(replaced.get_data()), (std::u16string{0xFFFD, 0xD800}));
-	EXPECT_EQ(printed_errors(capture),
+	EXPECT_EQ(capture.get_printed_errors(),
 			  (std::vector<std::string>{critical("Invalid unicode codepoint (110000), cannot represent as UTF-16"),
 										plain("Unpaired surrogate (d800)")}));
 	EXPECT_EQ(String().utf16().size(), 0);
@@ -253,7 +239,7 @@ TEST(StringEncoding, Latin1ReplacesWhatDoesNotFitWithASpace) {
 	const String text = raw({'a', 0xE9, 0x100});
 	EXPECT_EQ(std::string(text.latin1(true).get_data()), "a\xE9 ");
 	EXPECT_EQ(std::string(text.latin1(false).get_data()), "a  ");
-	EXPECT_EQ(printed_errors(capture),
+	EXPECT_EQ(capture.get_printed_errors(),
 			  (std::vector<std::string>{plain("Invalid unicode codepoint (100), cannot represent as ASCII/Latin-1"),
 										plain("Invalid unicode codepoint (e9), cannot represent as ASCII/Latin-1"),
 										plain("Invalid unicode codepoint (100), cannot represent as ASCII/Latin-1")}));

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -155,16 +155,10 @@ TEST(StringNumber, ScientificLayout) {
 	}
 }
 
-double bits_to_double(uint64_t p_bits) {
-	double value;
-	memcpy(&value, &p_bits, sizeof(value));
-	return value;
-}
-
 TEST(StringNumber, ScientificReadsBackToTheSameDouble) {
 	std::mt19937_64 rng(1234);
 	for (int i = 0; i < 20000; i++) {
-		const double value = bits_to_double(rng());
+		const double value = std::bit_cast<double>(rng());
 		if (!std::isfinite(value)) {
 			continue;
 		}
@@ -178,7 +172,7 @@ TEST(StringNumber, ScientificGoldenHash) {
 	std::mt19937_64 rng(42);
 	uint32_t hash = 5381;
 	for (int i = 0; i < 5000; i++) {
-		const double value = i % 2 ? bits_to_double(rng()) : double(int64_t(rng() % 2000001) - 1000000) / 1000.0;
+		const double value = i % 2 ? std::bit_cast<double>(rng()) : double(int64_t(rng() % 2000001) - 1000000) / 1000.0;
 		hash = hash * 31 + String::num_scientific(value).hash();
 	}
 	EXPECT_EQ(hash, 213484751u);

@@ -2,6 +2,7 @@
 
 #include "core/string/ustring.h"
 #include "tests/support/capture_logger.h"
+#include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
 
@@ -22,15 +23,6 @@ struct IdentityHasher {
 struct CollidingHasher {
 	static uint32_t hash(uint32_t) { return 5; }
 };
-
-template <typename K, typename V, typename H>
-std::vector<std::pair<K, V>> pairs_of(const AHashMap<K, V, H> &p_map) {
-	std::vector<std::pair<K, V>> pairs;
-	for (const KeyValue<K, V> &kv : p_map) {
-		pairs.emplace_back(kv.key, kv.value);
-	}
-	return pairs;
-}
 
 TEST(AHashMap, GrowsOnTheThirteenthPairKeepingPositions) {
 	AHashMap<uint32_t, uint32_t> map;

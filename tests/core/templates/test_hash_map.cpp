@@ -3,6 +3,7 @@
 #include "core/string/ustring.h"
 #include "core/templates/paged_allocator.h"
 #include "tests/support/capture_logger.h"
+#include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
 
@@ -21,15 +22,6 @@ struct IdentityHasher {
 
 using IntMap = HashMap<int, int>;
 using IdentityMap = HashMap<int, int, IdentityHasher>;
-
-template <typename M>
-std::vector<std::pair<int, int>> pairs_of(const M &p_map) {
-	std::vector<std::pair<int, int>> pairs;
-	for (const auto &kv : p_map) {
-		pairs.emplace_back(kv.key, kv.value);
-	}
-	return pairs;
-}
 
 class HashMapTest : public testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "core/templates/local_vector.h"
 
 #include "tests/support/capture_logger.h"
+#include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
 
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <typename V>
-std::vector<int> values_of(const V &p_vector) {
-	return std::vector<int>(p_vector.begin(), p_vector.end());
-}
 
 struct Counted {
 	static inline int live = 0;

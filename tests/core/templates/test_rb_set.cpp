@@ -1,5 +1,6 @@
 #include "core/templates/rb_set.h"
 
+#include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
 #include "tests/support/rb_tree_check.h"
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-template <typename T, typename C>
-std::vector<T> values_of(const RBSet<T, C> &p_set) {
-	std::vector<T> values;
-	for (const T &value : p_set) {
-		values.push_back(value);
-	}
-	return values;
-}
 
 TEST(RBSet, NewSetIsEmptyAndAllocatesNothing) {
 	const int64_t blocks = Memory::get_blocks_in_use();

@@ -1,6 +1,7 @@
 #include "core/templates/vector.h"
 
 #include "tests/support/capture_logger.h"
+#include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
 
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> values_of(const Vector<int> &p_vector) {
-	return std::vector<int>(p_vector.begin(), p_vector.end());
-}
 
 class VectorTest : public testing::Test {
 protected:

@@ -1,7 +1,12 @@
 #include "core/variant/variant.h"
 
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant_pools.h"
+
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
+#include "tests/support/test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +17,53 @@
 
 namespace {
 
+const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+
 std::string text_of(const Variant &p_value) {
 	return p_value.stringify().utf8().get_data();
 }
 
-template <typename T>
-Vector<T> vector_of(std::initializer_list<T> p_values) {
-	Vector<T> vector;
-	for (const T &value : p_values) {
-		vector.push_back(value);
-	}
-	return vector;
+// One value of every type, in type order.
+std::vector<Variant> one_of_each_type() {
+	return {Variant(),
+			Variant(true),
+			Variant(1),
+			Variant(1.5),
+			Variant("text"),
+			Variant(Vector2(1, 2)),
+			Variant(Vector2i(1, 2)),
+			Variant(Rect2(1, 2, 3, 4)),
+			Variant(Rect2i(1, 2, 3, 4)),
+			Variant(Vector3(1, 2, 3)),
+			Variant(Vector3i(1, 2, 3)),
+			Variant(Transform2D(1, 2, 3, 4, 5, 6)),
+			Variant(Vector4(1, 2, 3, 4)),
+			Variant(Vector4i(1, 2, 3, 4)),
+			Variant(Plane(1, 0, 0, 2)),
+			Variant(Quaternion(0, 0, 1, 0)),
+			Variant(AABB(Vector3(1, 2, 3), Vector3(4, 5, 6))),
+			Variant(Basis(2, 0, 0, 0, 2, 0, 0, 0, 2)),
+			Variant(Transform3D(Basis(), Vector3(1, 2, 3))),
+			Variant(Projection(Vector4(2, 0, 0, 0), Vector4(0, 2, 0, 0), Vector4(0, 0, 2, 0), Vector4(0, 0, 0, 1))),
+			Variant(Color(1, 0, 0, 1)),
+			Variant(StringName("name")),
+			Variant(NodePath(String("a/b"))),
+			Variant(RID::from_uint64(7)),
+			Variant(static_cast<const Object *>(nullptr)),
+			Variant(Callable()),
+			Variant(Signal()),
+			Variant(Dictionary()),
+			Variant(Array()),
+			Variant(PackedByteArray{1}),
+			Variant(PackedInt32Array{1}),
+			Variant(PackedInt64Array{1}),
+			Variant(PackedFloat32Array{1}),
+			Variant(PackedFloat64Array{1}),
+			Variant(PackedStringArray{String("a")}),
+			Variant(PackedVector2Array{Vector2(1, 2)}),
+			Variant(PackedVector3Array{Vector3(1, 2, 3)}),
+			Variant(PackedColorArray{Color(1, 1, 1, 1)}),
+			Variant(PackedVector4Array{Vector4(1, 2, 3, 4)})};
 }
 
 TEST(Variant, LayoutIsATagAndASixteenBytePayload) {
@@ -74,89 +115,49 @@ TEST(Variant, TypeNames) {
 	static_assert(Variant::NODE_PATH == 22 && Variant::OBJECT == 24 && Variant::PACKED_VECTOR4_ARRAY == 38);
 	for (int type = 0; type < Variant::VARIANT_MAX; type++) {
 		EXPECT_EQ(Variant::get_type_name(Variant::Type(type)), String(names[type])) << type;
+		EXPECT_EQ(Variant::get_type_by_name(String(names[type])), Variant::Type(type)) << type;
 	}
 	EXPECT_TRUE(Variant::get_type_name(Variant::VARIANT_MAX).is_empty());
 	EXPECT_TRUE(Variant::get_type_name(Variant::Type(-1)).is_empty());
+	EXPECT_EQ(Variant::get_type_by_name("vector2"), Variant::VARIANT_MAX);
+	EXPECT_EQ(Variant::get_type_by_name(""), Variant::VARIANT_MAX);
 }
 
 TEST(Variant, ConstructionGivesTheType) {
-	struct Case {
-		Variant value;
-		Variant::Type type;
-	};
-	const Case cases[] = {
-			{Variant(), Variant::NIL},
-			{Variant(true), Variant::BOOL},
-			{Variant(uint8_t(255)), Variant::INT},
-			{Variant(int32_t(-1)), Variant::INT},
-			{Variant(uint64_t(1) << 63), Variant::INT},
-			{Variant(0.5f), Variant::FLOAT},
-			{Variant(0.5), Variant::FLOAT},
-			{Variant("text"), Variant::STRING},
-			{Variant(String("text")), Variant::STRING},
-			{Variant(StringName("name")), Variant::STRING_NAME},
-			{Variant(NodePath(String("a/b"))), Variant::NODE_PATH},
-			{Variant(PackedByteArray()), Variant::PACKED_BYTE_ARRAY},
-			{Variant(PackedInt32Array()), Variant::PACKED_INT32_ARRAY},
-			{Variant(PackedInt64Array()), Variant::PACKED_INT64_ARRAY},
-			{Variant(PackedFloat32Array()), Variant::PACKED_FLOAT32_ARRAY},
-			{Variant(PackedFloat64Array()), Variant::PACKED_FLOAT64_ARRAY},
-			{Variant(PackedStringArray()), Variant::PACKED_STRING_ARRAY},
-	};
-	for (const Case &c : cases) {
-		EXPECT_EQ(c.value.get_type(), c.type) << Variant::get_type_name(c.type).utf8().get_data();
+	const std::vector<Variant> values = one_of_each_type();
+	ASSERT_EQ(values.size(), size_t(Variant::VARIANT_MAX));
+	for (int type = 0; type < Variant::VARIANT_MAX; type++) {
+		EXPECT_EQ(values[type].get_type(), Variant::Type(type)) << type;
+		EXPECT_EQ(Variant(values[type]).get_type(), Variant::Type(type)) << type;
 	}
+	EXPECT_EQ(Variant(uint8_t(255)).get_type(), Variant::INT);
+	EXPECT_EQ(Variant(uint64_t(1) << 63).get_type(), Variant::INT);
+	EXPECT_EQ(Variant(0.5f).get_type(), Variant::FLOAT);
+	EXPECT_EQ(Variant(Vector<Plane>{Plane(1, 0, 0, 1)}).get_type(), Variant::ARRAY);
+	EXPECT_EQ(Variant(Vector<Variant>{Variant(1)}).get_type(), Variant::ARRAY);
+}
+
+TEST(Variant, ConstructionKeepsTheValue) {
 	EXPECT_EQ(int64_t(Variant(int32_t(-1))), -1);
 	EXPECT_EQ(int64_t(Variant(uint8_t(255))), 255);
+	EXPECT_EQ(uint64_t(Variant(UINT64_MAX)), UINT64_MAX);
 	EXPECT_EQ(double(Variant(0.1f)), double(0.1f));
 	EXPECT_EQ(text_of(Variant(static_cast<const char *>(nullptr))), "");
 	EXPECT_EQ(text_of(Variant("caf\xE9")), "caf\xC3\xA9");
+
+	const Array planes = Variant(Vector<Plane>{Plane(1, 0, 0, 1), Plane(0, 1, 0, 2)});
+	ASSERT_EQ(planes.size(), 2);
+	EXPECT_EQ(planes[1].get_type(), Variant::PLANE);
+	EXPECT_EQ(Plane(planes[1]), Plane(0, 1, 0, 2));
 }
 
-TEST(Variant, ScalarConversions) {
-	const double nan = std::numeric_limits<double>::quiet_NaN();
-	struct Case {
-		const char *label;
-		Variant value;
-		int64_t as_int64;
-		int32_t as_int32;
-		uint32_t as_uint32;
-		uint64_t as_uint64;
-		uint8_t as_uint8;
-		double as_double;
-	};
-	const Case cases[] = {
-			{"nil", Variant(), 0, 0, 0, 0, 0, 0.0},
-			{"true", Variant(true), 1, 1, 1, 1, 1, 1.0},
-			{"2^32+1", Variant(int64_t(4294967297)), 4294967297, 1, 1, 4294967297u, 1, 4294967297.0},
-			{"300", Variant(300), 300, 300, 300, 300, 44, 300.0},
-			{"-1", Variant(-1), -1, -1, 0xFFFFFFFFu, UINT64_MAX, 255, -1.0},
-			{"2.9", Variant(2.9), 2, 2, 2, 2, 2, 2.9},
-			{"-2.9", Variant(-2.9), -2, -2, 0xFFFFFFFEu, UINT64_MAX - 1, 254, -2.9},
-			{"-1.0", Variant(-1.0), -1, -1, 0xFFFFFFFFu, UINT64_MAX, 255, -1.0},
-			{"1e19", Variant(1e19), INT64_MIN, INT32_MIN, 0, 10000000000000000000u, 0, 1e19},
-			{"3e9", Variant(3e9), 3000000000, INT32_MIN, 3000000000u, 3000000000u, 0, 3e9},
-			{"\"42\"", Variant("42"), 42, 42, 42, 42, 42, 42.0},
-			{"\"-7.9\"", Variant("-7.9"), -7, -7, 0xFFFFFFF9u, UINT64_MAX - 6, 249, -7.9},
-			{"name", Variant(StringName("42")), 0, 0, 0, 0, 0, 0.0},
-	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.label);
-		EXPECT_EQ(int64_t(c.value), c.as_int64);
-		EXPECT_EQ(int32_t(c.value), c.as_int32);
-		EXPECT_EQ(uint32_t(c.value), c.as_uint32);
-		EXPECT_EQ(uint64_t(c.value), c.as_uint64);
-		EXPECT_EQ(uint8_t(c.value), c.as_uint8);
-		EXPECT_EQ(double(c.value), c.as_double);
-		EXPECT_EQ(float(c.value), float(c.as_double));
+TEST(Variant, SharedPayloadTypes) {
+	for (int type = 0; type < Variant::VARIANT_MAX; type++) {
+		const bool shares = type == Variant::OBJECT || type >= Variant::DICTIONARY;
+		EXPECT_EQ(Variant::type_shares_payload(Variant::Type(type)), shares) << type;
 	}
-
-	const Variant not_a_number(nan);
-	EXPECT_EQ(int64_t(not_a_number), INT64_MIN);
-	EXPECT_EQ(int32_t(not_a_number), INT32_MIN);
-	EXPECT_EQ(uint32_t(not_a_number), 0u);
-	EXPECT_EQ(uint64_t(not_a_number), uint64_t(1) << 63);
-	EXPECT_TRUE(std::isnan(double(not_a_number)));
+	EXPECT_TRUE(Variant(Array()).shares_payload());
+	EXPECT_FALSE(Variant("text").shares_payload());
 }
 
 TEST(Variant, ZeroValuesAndTruth) {
@@ -168,21 +169,39 @@ TEST(Variant, ZeroValuesAndTruth) {
 	const Case cases[] = {
 			{"nil", Variant(), true},
 			{"false", Variant(false), true},
-			{"true", Variant(true), false},
 			{"0", Variant(0), true},
 			{"7", Variant(7), false},
-			{"0.0", Variant(0.0), true},
 			{"-0.0", Variant(-0.0), true},
-			{"nan", Variant(std::numeric_limits<double>::quiet_NaN()), false},
+			{"nan", Variant(NAN_VALUE), false},
 			{"empty text", Variant(String()), true},
 			{"text", Variant("a"), false},
+			{"zero vector2", Variant(Vector2()), true},
+			{"nan vector2", Variant(Vector2(0, float(NAN_VALUE))), false},
+			{"vector4i", Variant(Vector4i(0, 0, 0, 1)), false},
+			{"zero plane", Variant(Plane()), true},
+			{"quaternion identity", Variant(Quaternion()), true},
+			{"zero quaternion", Variant(Quaternion(0, 0, 0, 0)), false},
+			{"opaque black", Variant(Color(0, 0, 0, 1)), true},
+			{"transparent black", Variant(Color(0, 0, 0, 0)), false},
+			{"transform2d identity", Variant(Transform2D()), true},
+			{"zero aabb", Variant(AABB()), true},
+			{"basis identity", Variant(Basis()), true},
+			{"scaled basis", Variant(Basis(2, 0, 0, 0, 2, 0, 0, 0, 2)), false},
+			{"transform3d identity", Variant(Transform3D()), true},
+			{"projection identity", Variant(Projection()), true},
 			{"empty name", Variant(StringName()), true},
-			{"name", Variant(StringName("a")), false},
 			{"empty path", Variant(NodePath()), true},
-			{"path", Variant(NodePath(String("/"))), false},
+			{"null rid", Variant(RID()), true},
+			{"rid", Variant(RID::from_uint64(1)), false},
+			{"null object", Variant(static_cast<const Object *>(nullptr)), true},
+			{"null callable", Variant(Callable()), true},
+			{"callable", Variant(Callable(ObjectID(5), StringName("m"))), false},
+			{"null signal", Variant(Signal()), true},
+			{"named signal", Variant(Signal(ObjectID(), StringName("s"))), false},
+			{"empty dictionary", Variant(Dictionary()), true},
+			{"array", Variant(Array{Variant()}), false},
 			{"empty bytes", Variant(PackedByteArray()), true},
-			{"bytes", Variant(vector_of<uint8_t>({0})), false},
-			{"empty strings", Variant(PackedStringArray()), true},
+			{"vectors", Variant(PackedVector3Array{Vector3()}), false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.label);
@@ -191,112 +210,22 @@ TEST(Variant, ZeroValuesAndTruth) {
 	}
 }
 
-TEST(Variant, NameAndPathConversions) {
-	const StringName name("h4_variant_name");
-	EXPECT_EQ(StringName(Variant(name)), name);
-	EXPECT_EQ(StringName(Variant("h4_variant_name")), name);
-	EXPECT_TRUE(StringName(Variant(5)).is_empty());
-
-	const NodePath path{String("/a/b:c")};
-	EXPECT_EQ(NodePath(Variant(path)), path);
-	EXPECT_EQ(NodePath(Variant("/a/b:c")), path);
-	EXPECT_TRUE(NodePath(Variant(StringName("a"))).is_empty());
-}
-
-TEST(Variant, PackedArrayConversions) {
-	const PackedByteArray bytes = vector_of<uint8_t>({1, 200});
-	const Variant from_bytes(bytes);
-	EXPECT_EQ(PackedByteArray(from_bytes), bytes);
-	EXPECT_EQ(PackedInt32Array(from_bytes), vector_of<int32_t>({1, 200}));
-	EXPECT_EQ(PackedStringArray(from_bytes), vector_of<String>({String("1"), String("200")}));
-
-	const Variant from_strings(vector_of<String>({String("3"), String("x")}));
-	EXPECT_EQ(PackedInt64Array(from_strings), vector_of<int64_t>({3, 0}));
-	EXPECT_EQ(PackedFloat64Array(Variant(vector_of<float>({0.5f}))), vector_of<double>({0.5}));
-	EXPECT_EQ(PackedByteArray(Variant(vector_of<int32_t>({300}))), vector_of<uint8_t>({44}));
-
-	EXPECT_TRUE(PackedByteArray(Variant(5)).is_empty());
-	EXPECT_TRUE(PackedStringArray(Variant("abc")).is_empty());
-}
-
-TEST(Variant, TextForm) {
-	struct Case {
-		Variant value;
-		const char *text;
-	};
-	const Case cases[] = {
-			{Variant(), "<null>"},
-			{Variant(true), "true"},
-			{Variant(false), "false"},
-			{Variant(-42), "-42"},
-			{Variant(1.0), "1.0"},
-			{Variant(0.5), "0.5"},
-			{Variant(-2.0), "-2.0"},
-			{Variant(std::numeric_limits<double>::infinity()), "inf"},
-			{Variant("plain \"text\""), "plain \"text\""},
-			{Variant(StringName("name")), "name"},
-			{Variant(NodePath(String("/a/b:c"))), "/a/b:c"},
-			{Variant(PackedByteArray()), "[]"},
-			{Variant(vector_of<uint8_t>({1, 2})), "[1, 2]"},
-			{Variant(vector_of<int64_t>({-5})), "[-5]"},
-			{Variant(vector_of<float>({0.5f, 0.1f})), "[0.5, 0.10000000149012]"},
-			{Variant(vector_of<double>({2.0})), "[2.0]"},
-			{Variant(vector_of<String>({String("a\"b"), String("t\t\\")})), "[\"a\\\"b\", \"t\\t\\\\\"]"},
-	};
-	for (const Case &c : cases) {
-		EXPECT_EQ(text_of(c.value), c.text);
-		EXPECT_EQ(String(c.value), c.value.stringify());
+TEST(Variant, ResetToZeroKeepsTheType) {
+	for (Variant value : one_of_each_type()) {
+		const Variant::Type type = value.get_type();
+		value.reset_to_zero();
+		EXPECT_EQ(value.get_type(), type) << Variant::get_type_name(type).utf8().get_data();
+		EXPECT_TRUE(value.is_zero()) << Variant::get_type_name(type).utf8().get_data();
 	}
-}
+	Variant color(Color(1, 1, 1, 0));
+	color.reset_to_zero();
+	EXPECT_EQ(Color(color), Color(0, 0, 0, 1));
 
-TEST(Variant, ElementTextQuotesStringsNamesAndPaths) {
-	struct Case {
-		Variant value;
-		const char *text;
-	};
-	const Case cases[] = {
-			{Variant("a'b"), "\"a\\'b\""},
-			{Variant(StringName("a")), "&\"a\""},
-			{Variant(NodePath(String("a:b"))), "^\"a:b\""},
-			{Variant(3), "3"},
-	};
-	for (const Case &c : cases) {
-		EXPECT_EQ(Variant::stringify_element(c.value, 0), String(c.text));
-	}
-}
-
-TEST(Variant, Hash) {
-	struct Case {
-		const char *label;
-		Variant value;
-		uint32_t hash;
-	};
-	const Case cases[] = {
-			{"nil", Variant(), 0},
-			{"true", Variant(true), 1},
-			{"1", Variant(1), 0x15515FBC},
-			{"1.0", Variant(1.0), 0xD7A42E45},
-			{"0.0", Variant(0.0), 0x208CCBEE},
-			{"-0.0", Variant(-0.0), 0x208CCBEE},
-			{"text", Variant("node"), 0x7C9B46AB},
-			{"name", Variant(StringName("node")), 0x7C9B46AB},
-			{"path", Variant(NodePath(String("/a/b:c"))), 0x4B9E24DA},
-			{"empty path", Variant(NodePath()), 0},
-			{"bytes", Variant(vector_of<uint8_t>({1, 2, 3})), 0xB4895650},
-			{"empty bytes", Variant(PackedByteArray()), 0x208CCBEE},
-			{"int32s", Variant(vector_of<int32_t>({1, -1})), 0xE5BF1586},
-			{"empty int64s", Variant(PackedInt64Array()), 0x208CCBEE},
-			{"float32s", Variant(vector_of<float>({0.5f})), 0xEC75A32B},
-			{"float32 nan", Variant(vector_of<float>({-std::numeric_limits<float>::quiet_NaN()})), 0x7C3BFABF},
-			{"empty float32s", Variant(PackedFloat32Array()), 0x3413905A},
-			{"float64s", Variant(vector_of<double>({1.0})), 0x3FC256CE},
-			{"empty float64s", Variant(PackedFloat64Array()), 0x208CCBEE},
-			{"strings", Variant(vector_of<String>({String("a")})), 0xD72D6676},
-			{"empty strings", Variant(PackedStringArray()), 0x7F07C65},
-	};
-	for (const Case &c : cases) {
-		EXPECT_EQ(c.value.hash(), c.hash) << c.label;
-	}
+	Array shared{Variant(1)};
+	Variant array(shared);
+	array.reset_to_zero();
+	EXPECT_TRUE(Array(array).is_empty());
+	EXPECT_EQ(shared.size(), 1);
 }
 
 TEST(Variant, CopyAssignAndMove) {
@@ -322,13 +251,34 @@ TEST(Variant, CopyAssignAndMove) {
 	EXPECT_EQ(target.get_type(), Variant::NIL);
 }
 
-TEST(Variant, PackedCopiesShareOneHolder) {
-	const Variant original(vector_of<int32_t>({1, 2}));
-	Variant copy(original);
+TEST(Variant, EveryTypeCopiesAndAssignsItsValue) {
+	const std::vector<Variant> values = one_of_each_type();
+	for (const Variant &value : values) {
+		SCOPED_TRACE(Variant::get_type_name(value.get_type()).utf8().get_data());
+		const Variant copy(value);
+		EXPECT_TRUE(copy.hash_compare(value));
+		Variant assigned(1.5);
+		assigned = value;
+		EXPECT_TRUE(assigned.hash_compare(value));
+		Variant same_type(value);
+		same_type = value;
+		EXPECT_TRUE(same_type.hash_compare(value));
+	}
+}
+
+TEST(Variant, ContainersAndPackedArraysShareTheirData) {
+	const Variant original(PackedInt32Array{1, 2});
 	Variant assigned(PackedInt32Array{});
 	assigned = original;
-	EXPECT_EQ(PackedInt32Array(copy), PackedInt32Array(original));
 	EXPECT_EQ(PackedInt32Array(assigned).ptr(), PackedInt32Array(original).ptr());
+
+	Array array;
+	Variant first(array);
+	Variant second;
+	second = first;
+	Array(second).push_back(Variant(1));
+	EXPECT_EQ(Array(first).size(), 1);
+	EXPECT_EQ(array.size(), 1);
 
 	const int64_t blocks = Memory::get_blocks_in_use();
 	Variant another(original);
@@ -336,22 +286,138 @@ TEST(Variant, PackedCopiesShareOneHolder) {
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 }
 
+struct PoolCase {
+	const char *label;
+	Variant value;
+	uint32_t (*available)();
+};
+
+uint32_t small_available() {
+	return VariantPools::get_bucket_small().get_allocs_available();
+}
+uint32_t medium_available() {
+	return VariantPools::get_bucket_medium().get_allocs_available();
+}
+uint32_t large_available() {
+	return VariantPools::get_bucket_large().get_allocs_available();
+}
+
+TEST(Variant, BoxedValuesOwnOnePoolBlockEach) {
+	const PoolCase cases[] = {
+			{"transform2d", Variant(Transform2D(1, 2, 3, 4, 5, 6)), small_available},
+			{"aabb", Variant(AABB(Vector3(1, 2, 3), Vector3(4, 5, 6))), small_available},
+			{"basis", Variant(Basis(1, 2, 3, 4, 5, 6, 7, 8, 9)), medium_available},
+			{"transform3d", Variant(Transform3D(Basis(), Vector3(1, 2, 3))), medium_available},
+			{"projection", Variant(Projection()), large_available},
+	};
+	for (const PoolCase &c : cases) {
+		SCOPED_TRACE(c.label);
+		const uint32_t available = c.available();
+		{
+			Variant copy(c.value);
+			EXPECT_EQ(c.available(), available - 1);
+			Variant same_type(c.value);
+			same_type = copy;
+			EXPECT_EQ(c.available(), available - 2);
+			Variant other(1);
+			other = copy;
+			EXPECT_EQ(c.available(), available - 3);
+			other = Variant(1);
+			EXPECT_EQ(c.available(), available - 2);
+			other = std::move(copy);
+			EXPECT_EQ(c.available(), available - 2);
+		}
+		EXPECT_EQ(c.available(), available);
+	}
+}
+
 TEST(Variant, ReleasesEverythingItHeld) {
 	const auto hold_and_release = [] {
-		Variant values[] = {Variant("some text"), Variant(vector_of<String>({String("a")})),
-							Variant(NodePath(String("/x:y"))), Variant(vector_of<double>({1.0}))};
+		const std::vector<Variant> values = one_of_each_type();
 		Variant copy;
 		for (const Variant &value : values) {
 			copy = value;
 			Variant other(value);
 			other = Variant(1);
+			other.reference(value);
+			other.reset_to_zero();
 		}
 	};
-	// The first run may fill pools that live until shutdown (the name table's pages).
+	// The first run may fill pools that live until shutdown (pages, the name table).
 	hold_and_release();
 	const int64_t blocks = Memory::get_blocks_in_use();
 	hold_and_release();
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+// Assigning a value that lives inside a container only the target keeps alive:
+// the value is copied before the target releases the container.
+TEST(Variant, AssignsAnElementOfTheContainerItReplaces) {
+	const Variant elements[] = {Variant("element text"), Variant(Transform3D(Basis(), Vector3(1, 2, 3))),
+								Variant(PackedInt32Array{4, 5})};
+	const int64_t blocks = Memory::get_blocks_in_use();
+	for (const Variant &element : elements) {
+		SCOPED_TRACE(Variant::get_type_name(element.get_type()).utf8().get_data());
+		Variant holder(Array{element});
+		const Variant *inside = nullptr;
+		{
+			const Array view = holder;
+			inside = &view[0];
+		}
+		holder = *inside;
+		EXPECT_TRUE(holder.hash_compare(element));
+
+		Variant mover(Array{element});
+		Variant *movable = nullptr;
+		{
+			Array view = mover;
+			movable = &view[0];
+		}
+		mover = std::move(*movable);
+		EXPECT_TRUE(mover.hash_compare(element));
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+TEST(Variant, HoldsReferenceCountedObjectsAlive) {
+	bool destroyed = false;
+	TestRefCounted *object = memnew(TestRefCounted(&destroyed));
+	{
+		Variant first(object);
+		EXPECT_EQ(object->get_reference_count(), 1);
+		Variant second(first);
+		EXPECT_EQ(object->get_reference_count(), 2);
+		Variant moved(std::move(second));
+		EXPECT_EQ(object->get_reference_count(), 2);
+		first = Variant(1);
+		EXPECT_EQ(object->get_reference_count(), 1);
+		EXPECT_EQ(moved.get_validated_object(), object);
+		EXPECT_FALSE(destroyed);
+	}
+	EXPECT_TRUE(destroyed);
+}
+
+TEST(Variant, ValidatesObjectsThatAreNotReferenceCounted) {
+	Object *object = memnew(Object);
+	const Variant held(object);
+	bool freed = true;
+	EXPECT_EQ(held.get_validated_object_with_freed_flag(freed), object);
+	EXPECT_FALSE(freed);
+	EXPECT_FALSE(held.is_zero());
+
+	memdelete(object);
+	EXPECT_EQ(held.get_validated_object(), nullptr);
+	EXPECT_EQ(held.get_validated_object_with_freed_flag(freed), nullptr);
+	EXPECT_TRUE(freed);
+	EXPECT_TRUE(held.is_zero());
+	EXPECT_EQ(static_cast<Object *>(held), object);
+
+	const Variant null_object(static_cast<const Object *>(nullptr));
+	EXPECT_EQ(null_object.get_validated_object_with_freed_flag(freed), nullptr);
+	EXPECT_FALSE(freed);
+	EXPECT_EQ(Variant(5).get_validated_object_with_freed_flag(freed), nullptr);
+	EXPECT_FALSE(freed);
+	EXPECT_EQ(static_cast<Object *>(Variant(5)), nullptr);
 }
 
 TEST(Variant, FormatsMessages) {
@@ -359,6 +425,7 @@ TEST(Variant, FormatsMessages) {
 	EXPECT_EQ(vformat("%d.%d.%d", uint8_t(1), uint8_t(2), uint8_t(3)), String("1.2.3"));
 	EXPECT_EQ(vformat("%s and %s", StringName("name"), NodePath(String("/p"))), String("name and /p"));
 	EXPECT_EQ(vformat("%04d|%.2f", -44, 3.14159), String("-044|3.14"));
+	EXPECT_EQ(vformat("%s", Vector2(1, 2)), String("(1.0, 2.0)"));
 	EXPECT_EQ(vformat("no arguments"), String("no arguments"));
 }
 

@@ -1,0 +1,138 @@
+#include "core/object/worker_thread_pool.h"
+
+#include "core/os/memory.h"
+#include "core/typedefs.h"
+
+WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(NativeGroupFunc p_func, void *p_userdata,
+															BaseTemplateUserdata *p_template_userdata, int p_elements,
+															int p_shares, bool p_high_priority,
+															const String &p_description) {
+	ERR_FAIL_COND_V(p_elements < 0, INVALID_TASK_ID);
+	Lock lock(pool_mutex);
+	Group *group = group_pool.alloc();
+	if (!group) {
+		lock.unlock();
+		memdelete(p_template_userdata);
+		ERR_FAIL_V_MSG(INVALID_TASK_ID, "Out of memory for a group record.");
+	}
+	const GroupID id = next_id++;
+	group->id = id;
+	group->element_count = uint32_t(p_elements);
+
+	// A share without an element to claim would only cost a queue pass.
+	const uint32_t wanted = p_shares > 0 ? uint32_t(p_shares) : MAX(threads.size(), 1u);
+	LocalVector<Task *> shares;
+	shares.reserve(MIN(wanted, group->element_count));
+	while (shares.size() < MIN(wanted, group->element_count)) {
+		Task *share = task_pool.alloc();
+		if (!share) {
+			break;
+		}
+		share->native_group_func = p_func;
+		share->native_userdata = p_userdata;
+		share->template_userdata = p_template_userdata;
+		share->description = p_description;
+		share->group = group;
+		shares.push_back(share);
+	}
+	if (shares.is_empty() && group->element_count > 0) {
+		group_pool.free(group);
+		lock.unlock();
+		memdelete(p_template_userdata);
+		ERR_FAIL_V_MSG(INVALID_TASK_ID, "Out of memory for a group task.");
+	}
+	group->share_count = shares.size();
+	if (group->element_count == 0) {
+		memdelete(p_template_userdata);
+		group->completed.set();
+		group->done.post();
+	}
+	group_map.insert(id, group);
+	_queue_tasks(shares.ptr(), shares.size(), p_high_priority, lock, false);
+	return id;
+}
+
+WorkerThreadPool::GroupID WorkerThreadPool::add_native_group_task(NativeGroupFunc p_func, void *p_userdata,
+																  int p_elements, int p_shares, bool p_high_priority,
+																  const String &p_description) {
+	return _add_group_task(p_func, p_userdata, nullptr, p_elements, p_shares, p_high_priority, p_description);
+}
+
+void WorkerThreadPool::_run_group_share(Task *p_share) {
+	Group *group = p_share->group;
+	bool finisher = false;
+	while (true) {
+		const uint32_t element = group->next_element.post_increment();
+		if (element >= group->element_count) {
+			break;
+		}
+		if (p_share->native_group_func) {
+			p_share->native_group_func(p_share->native_userdata, element);
+		} else if (p_share->template_userdata) {
+			p_share->template_userdata->execute_element(element);
+		}
+		finisher = group->elements_done.increment() == group->element_count;
+	}
+	if (finisher) {
+		memdelete(p_share->template_userdata);
+		group->done.post();
+		group->completed.set();
+	}
+	_release_group_user(group);
+}
+
+void WorkerThreadPool::_release_group_user(Group *p_group) {
+	// Read before the increment: once it is counted, the record may be gone.
+	const uint32_t users = p_group->share_count + 1;
+	if (p_group->users_finished.increment() == users) {
+		Lock lock(pool_mutex);
+		group_pool.free(p_group);
+	}
+}
+
+WorkerThreadPool::Group *WorkerThreadPool::_find_group(GroupID p_group) const {
+	Group *const *group = group_map.getptr(p_group);
+	return group ? *group : nullptr;
+}
+
+bool WorkerThreadPool::is_group_task_completed(GroupID p_group) const {
+	Lock lock(pool_mutex);
+	const Group *group = _find_group(p_group);
+	if (!group) {
+		lock.unlock();
+		ERR_FAIL_V_MSG(false, "Invalid Group ID");
+	}
+	return group->completed.is_set();
+}
+
+uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) const {
+	Lock lock(pool_mutex);
+	const Group *group = _find_group(p_group);
+	if (!group) {
+		lock.unlock();
+		ERR_FAIL_V_MSG(0, "Invalid Group ID");
+	}
+	return group->elements_done.get();
+}
+
+void WorkerThreadPool::wait_for_group_task_completion(GroupID p_group) {
+	Group *group = nullptr;
+	{
+		Lock lock(pool_mutex);
+		group = _find_group(p_group);
+	}
+	ERR_FAIL_NULL_MSG(group, "Invalid Group ID.");
+	if (singleton == this) {
+		_release_zone_locks();
+	}
+	group->done.wait();
+	if (singleton == this) {
+		_retake_zone_locks();
+	}
+	{
+		// Unlisted before this waiter lets the record go, so that no query can reach it after.
+		Lock lock(pool_mutex);
+		group_map.erase(p_group);
+	}
+	_release_group_user(group);
+}

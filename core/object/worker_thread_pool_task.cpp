@@ -1,0 +1,361 @@
+#include "core/object/worker_thread_pool.h"
+
+#include "core/os/memory.h"
+
+namespace {
+
+// Stands for the awaited task while a thread yields; never dereferenced.
+char yield_marker_byte;
+
+} // namespace
+
+WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
+	return reinterpret_cast<Task *>(&yield_marker_byte);
+}
+
+WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_userdata,
+													 BaseTemplateUserdata *p_template_userdata, bool p_high_priority,
+													 const String &p_description, bool p_pump_task) {
+	Lock lock(pool_mutex);
+	Task *task = task_pool.alloc();
+	if (!task) {
+		lock.unlock();
+		memdelete(p_template_userdata);
+		ERR_FAIL_V_MSG(INVALID_TASK_ID, "Out of memory for a task record.");
+	}
+	const TaskID id = next_id++;
+	task->id = id;
+	task->native_func = p_func;
+	task->native_userdata = p_userdata;
+	task->template_userdata = p_template_userdata;
+	task->description = p_description;
+	task->is_pump = p_pump_task;
+	task_map.insert(id, task);
+	if (p_pump_task) {
+		pump_task_total++;
+		if (pump_task_total >= int32_t(threads.size())) {
+			_add_thread_for_pump_task();
+		}
+	}
+	_queue_tasks(&task, 1, p_high_priority, lock, p_pump_task);
+	return id;
+}
+
+WorkerThreadPool::TaskID WorkerThreadPool::add_native_task(NativeFunc p_func, void *p_userdata, bool p_high_priority,
+														   const String &p_description) {
+	return _add_task(p_func, p_userdata, nullptr, p_high_priority, p_description);
+}
+
+void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump) {
+	if (threads.is_empty() && !p_pump) {
+		// Without threads the caller runs the work itself, at once.
+		p_lock.unlock();
+		for (uint32_t i = 0; i < p_count; i++) {
+			_run_task(p_tasks[i], nullptr);
+		}
+		p_lock.lock();
+		return;
+	}
+	while (stage == STAGE_LEAVE_LANGUAGES) {
+		stage_cond.wait(p_lock);
+	}
+	const int caller_index = _get_caller_thread_index();
+	ThreadData *caller = caller_index >= 0 ? &threads[uint32_t(caller_index)] : nullptr;
+	uint32_t to_run = 0;
+	uint32_t to_promote = 0;
+	for (uint32_t i = 0; i < p_count; i++) {
+		Task *task = p_tasks[i];
+		task->low_priority = !p_high_priority;
+		if (p_high_priority || low_priority_running < low_priority_cap) {
+			ready_queue.add_last(&task->queue_link);
+			low_priority_running += p_high_priority ? 0 : 1;
+			to_run++;
+		} else {
+			low_priority_backlog.add_last(&task->queue_link);
+			to_promote++;
+		}
+	}
+	_wake_threads(caller, to_run, to_promote);
+}
+
+void WorkerThreadPool::_wake_thread(ThreadData &p_thread, const ThreadData *p_current) {
+	// The current thread looks at the queues again anyway: only mark it.
+	if (&p_thread != p_current) {
+		p_thread.wake.notify_one();
+	}
+	p_thread.signaled = true;
+}
+
+void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote) {
+	const uint32_t count = threads.size();
+	for (uint32_t visited = 0; visited < count && (p_to_run > 0 || p_to_promote > 0); visited++) {
+		ThreadData &thread = threads[wake_cursor];
+		wake_cursor = (wake_cursor + 1) % count;
+		if (thread.signaled) {
+			continue;
+		}
+		if (!thread.current_task) {
+			if (p_to_run > 0) {
+				_wake_thread(thread, p_current);
+				p_to_run--;
+			}
+		} else if (p_to_promote > 0 && thread.awaited_task && thread.current_task->low_priority) {
+			// It sleeps inside a low-priority task and can promote a backlog task.
+			_wake_thread(thread, p_current);
+			p_to_promote--;
+		}
+	}
+	for (uint32_t visited = 0; visited < count && p_to_run > 0; visited++) {
+		ThreadData &thread = threads[wake_cursor];
+		wake_cursor = (wake_cursor + 1) % count;
+		if (!thread.signaled && thread.awaited_task) {
+			_wake_thread(thread, p_current);
+			p_to_run--;
+		}
+	}
+}
+
+bool WorkerThreadPool::_promote_low_priority_task() {
+	SelfList<Task> *link = low_priority_backlog.first();
+	if (!link) {
+		return false;
+	}
+	low_priority_backlog.remove(link);
+	ready_queue.add_last(link);
+	low_priority_running++;
+	return true;
+}
+
+void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread) {
+	Task *previous = nullptr;
+	if (p_thread) {
+		Lock lock(pool_mutex);
+		p_task->thread_index = int32_t(p_thread->index);
+		previous = p_thread->current_task;
+		p_thread->current_task = p_task;
+		p_thread->runs_pump_task = p_task->is_pump;
+		if (p_task->yield_over_pending) {
+			p_thread->yield_over = true;
+		}
+	}
+	const bool low_priority = p_task->low_priority;
+	const bool is_share = p_task->group != nullptr;
+	if (is_share) {
+		_run_group_share(p_task);
+	} else {
+		_call_task_function(p_task);
+	}
+
+	Lock lock(pool_mutex);
+	if (is_share) {
+		task_pool.free(p_task);
+	} else {
+		_complete_task(p_task);
+	}
+	if (p_thread) {
+		p_thread->current_task = previous;
+		// A nested run ends inside the outer task, which may itself be a pump task.
+		p_thread->runs_pump_task = previous && previous->is_pump;
+	}
+	if (low_priority) {
+		low_priority_running--;
+		// A nested run returns into a waiting task, not to the queue: someone else
+		// must pick the promoted task up.
+		if (_promote_low_priority_task() && previous) {
+			_wake_threads(p_thread, 1, 0);
+		}
+	}
+}
+
+void WorkerThreadPool::_call_task_function(Task *p_task) {
+	if (p_task->native_func) {
+		p_task->native_func(p_task->native_userdata);
+	} else if (p_task->template_userdata) {
+		p_task->template_userdata->execute();
+		memdelete(p_task->template_userdata);
+		p_task->template_userdata = nullptr;
+	}
+}
+
+void WorkerThreadPool::_complete_task(Task *p_task) {
+	p_task->completed = true;
+	p_task->thread_index = -1;
+	if (p_task->user_waiters > 0) {
+		p_task->done.post(p_task->user_waiters);
+	}
+	for (ThreadData &thread : threads) {
+		if (thread.awaited_task == p_task) {
+			thread.wake.notify_one();
+			thread.signaled = true;
+		}
+	}
+}
+
+bool WorkerThreadPool::is_task_completed(TaskID p_task) const {
+	Lock lock(pool_mutex);
+	Task *const *task = task_map.getptr(p_task);
+	if (!task) {
+		lock.unlock();
+		ERR_FAIL_V_MSG(false, "Invalid Task ID");
+	}
+	return (*task)->completed;
+}
+
+void WorkerThreadPool::_release_task_if_unwaited(Task *p_task) {
+	// A task that did not complete (the pool exited first) stays for shut_down.
+	if (p_task->completed && p_task->pool_waiters == 0 && p_task->user_waiters == 0) {
+		task_map.erase(p_task->id);
+		task_pool.free(p_task);
+	}
+}
+
+Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
+	Lock lock(pool_mutex);
+	Task **found = task_map.getptr(p_task);
+	if (!found) {
+		lock.unlock();
+		ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, "Invalid Task ID");
+	}
+	Task *task = *found;
+	if (task->completed) {
+		_release_task_if_unwaited(task);
+		return OK;
+	}
+	const int caller_index = _get_caller_thread_index();
+	if (caller_index >= 0) {
+		ThreadData *caller = &threads[uint32_t(caller_index)];
+		// Waiting for an older task (or its own) could wait on a task that waits for it.
+		if (caller->current_task && p_task <= caller->current_task->id) {
+			return ERR_BUSY;
+		}
+		task->pool_waiters++;
+		lock.unlock();
+		_wait_helping(caller, task);
+		lock.lock();
+		task->pool_waiters--;
+	} else {
+		task->user_waiters++;
+		lock.unlock();
+		task->done.wait();
+		lock.lock();
+		task->user_waiters--;
+	}
+	_release_task_if_unwaited(task);
+	return OK;
+}
+
+void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
+	while (true) {
+		Task *to_run = nullptr;
+		bool slept = false;
+		{
+			Lock lock(pool_mutex);
+			const bool was_signaled = p_caller->signaled;
+			p_caller->signaled = false;
+			if (_check_stage(p_caller)) {
+				return;
+			}
+			if (_is_wait_over(p_caller, p_awaited)) {
+				if (was_signaled) {
+					_pass_wake_up_on(p_caller);
+				}
+				return;
+			}
+			const bool low_priority = p_caller->current_task && p_caller->current_task->low_priority;
+			if (low_priority && _promote_low_priority_task()) {
+				_wake_threads(p_caller, 1, 0);
+			}
+			to_run = _take_helping_task(p_caller, p_awaited);
+			if (!to_run) {
+				p_caller->awaited_task = p_awaited;
+				if (singleton == this) {
+					_release_zone_locks();
+				}
+				p_caller->wake.wait(lock);
+				p_caller->awaited_task = nullptr;
+				slept = true;
+			}
+		}
+		// Zone locks are never taken while holding pool_mutex.
+		if (slept && singleton == this) {
+			_retake_zone_locks();
+		}
+		if (to_run) {
+			_run_task(to_run, p_caller);
+		}
+	}
+}
+
+bool WorkerThreadPool::_is_wait_over(ThreadData *p_caller, Task *p_awaited) {
+	if (p_awaited != _yield_marker()) {
+		return p_awaited->completed;
+	}
+	const bool over = p_caller->yield_over;
+	p_caller->yield_over = false;
+	return over;
+}
+
+void WorkerThreadPool::_pass_wake_up_on(ThreadData *p_caller) {
+	// The wake-up this thread consumed may have been meant for queued work.
+	const uint32_t to_run = ready_queue.first() ? 1 : 0;
+	const bool low_priority = p_caller->current_task && p_caller->current_task->low_priority;
+	const uint32_t to_promote = low_priority && low_priority_backlog.first() ? 1 : 0;
+	if (to_run > 0 || to_promote > 0) {
+		p_caller->signaled = true;
+		_wake_threads(p_caller, to_run, to_promote);
+	}
+}
+
+WorkerThreadPool::Task *WorkerThreadPool::_take_helping_task(ThreadData *p_caller, Task *p_awaited) {
+	// A yielding thread or one inside a pump task must stay free for its own loop.
+	const bool avoid_pump = p_awaited == _yield_marker() || p_caller->runs_pump_task;
+	bool skipped_pump = false;
+	Task *taken = nullptr;
+	for (SelfList<Task> *link = ready_queue.first(); link; link = link->next()) {
+		if (avoid_pump && link->self()->is_pump) {
+			skipped_pump = true;
+			continue;
+		}
+		taken = link->self();
+		ready_queue.remove(link);
+		break;
+	}
+	if (skipped_pump) {
+		_wake_threads(p_caller, 1, 0);
+	}
+	return taken;
+}
+
+void WorkerThreadPool::yield() {
+	ThreadData *thread = nullptr;
+	{
+		Lock lock(pool_mutex);
+		const int index = _get_caller_thread_index();
+		if (index >= 0) {
+			thread = &threads[uint32_t(index)];
+		}
+	}
+	ERR_FAIL_NULL_MSG(thread, "This function can only be called from a worker thread.");
+	_wait_helping(thread, _yield_marker());
+}
+
+void WorkerThreadPool::notify_yield_over(TaskID p_task) {
+	Lock lock(pool_mutex);
+	Task **found = task_map.getptr(p_task);
+	if (!found) {
+		lock.unlock();
+		ERR_FAIL_MSG("Invalid Task ID.");
+	}
+	Task *task = *found;
+	if (task->thread_index == -1) {
+		// Not started yet: its first yield returns at once. Completed: nothing to do.
+		if (!task->completed) {
+			task->yield_over_pending = true;
+		}
+		return;
+	}
+	ThreadData &thread = threads[uint32_t(task->thread_index)];
+	thread.yield_over = true;
+	thread.signaled = true;
+	thread.wake.notify_one();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// Typed access to a Variant's payload for the files that implement Variant.
+// The caller has checked the type; nothing here validates it.
+
+#include "core/variant/variant.h"
+
+#include <type_traits>
+
+struct VariantInternal {
+	// The value a Variant holds, for any type but NIL, OBJECT and the packed arrays.
+	template <typename T>
+	static const T &get(const Variant &p_variant) {
+		if constexpr (std::is_same_v<T, bool>) {
+			return p_variant._data._bool;
+		} else if constexpr (std::is_same_v<T, int64_t>) {
+			return p_variant._data._int;
+		} else if constexpr (std::is_same_v<T, double>) {
+			return p_variant._data._float;
+		} else if constexpr (std::is_same_v<T, Transform2D>) {
+			return *p_variant._data._transform2d;
+		} else if constexpr (std::is_same_v<T, AABB>) {
+			return *p_variant._data._aabb;
+		} else if constexpr (std::is_same_v<T, Basis>) {
+			return *p_variant._data._basis;
+		} else if constexpr (std::is_same_v<T, Transform3D>) {
+			return *p_variant._data._transform3d;
+		} else if constexpr (std::is_same_v<T, Projection>) {
+			return *p_variant._data._projection;
+		} else {
+			return *p_variant._payload<T>();
+		}
+	}
+
+	static const Variant::ObjData &get_object(const Variant &p_variant) { return p_variant._get_obj(); }
+
+	template <typename T>
+	static const Vector<T> &get_packed(const Variant &p_variant) {
+		return p_variant._packed<T>();
+	}
+
+	static const Variant::PackedArrayRefBase *get_packed_holder(const Variant &p_variant) {
+		return p_variant._data.packed_array;
+	}
+};
+
+inline bool is_packed_array_type(Variant::Type p_type) {
+	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
+}
+
+// The packed type whose elements are T.
+template <typename T>
+constexpr Variant::Type packed_type_of() {
+	if constexpr (std::is_same_v<T, uint8_t>) {
+		return Variant::PACKED_BYTE_ARRAY;
+	} else if constexpr (std::is_same_v<T, int32_t>) {
+		return Variant::PACKED_INT32_ARRAY;
+	} else if constexpr (std::is_same_v<T, int64_t>) {
+		return Variant::PACKED_INT64_ARRAY;
+	} else if constexpr (std::is_same_v<T, float>) {
+		return Variant::PACKED_FLOAT32_ARRAY;
+	} else if constexpr (std::is_same_v<T, double>) {
+		return Variant::PACKED_FLOAT64_ARRAY;
+	} else if constexpr (std::is_same_v<T, String>) {
+		return Variant::PACKED_STRING_ARRAY;
+	} else if constexpr (std::is_same_v<T, Vector2>) {
+		return Variant::PACKED_VECTOR2_ARRAY;
+	} else if constexpr (std::is_same_v<T, Vector3>) {
+		return Variant::PACKED_VECTOR3_ARRAY;
+	} else if constexpr (std::is_same_v<T, Color>) {
+		return Variant::PACKED_COLOR_ARRAY;
+	} else {
+		static_assert(std::is_same_v<T, Vector4>);
+		return Variant::PACKED_VECTOR4_ARRAY;
+	}
+}
+
+// Calls p_visit.template operator()<T>() with the element type of a packed type;
+// any other type is taken as PACKED_VECTOR4_ARRAY, so callers test first.
+template <typename Visitor>
+decltype(auto) visit_packed(Variant::Type p_type, Visitor &&p_visit) {
+	switch (p_type) {
+		case Variant::PACKED_BYTE_ARRAY:
+			return p_visit.template operator()<uint8_t>();
+		case Variant::PACKED_INT32_ARRAY:
+			return p_visit.template operator()<int32_t>();
+		case Variant::PACKED_INT64_ARRAY:
+			return p_visit.template operator()<int64_t>();
+		case Variant::PACKED_FLOAT32_ARRAY:
+			return p_visit.template operator()<float>();
+		case Variant::PACKED_FLOAT64_ARRAY:
+			return p_visit.template operator()<double>();
+		case Variant::PACKED_STRING_ARRAY:
+			return p_visit.template operator()<String>();
+		case Variant::PACKED_VECTOR2_ARRAY:
+			return p_visit.template operator()<Vector2>();
+		case Variant::PACKED_VECTOR3_ARRAY:
+			return p_visit.template operator()<Vector3>();
+		case Variant::PACKED_COLOR_ARRAY:
+			return p_visit.template operator()<Color>();
+		default:
+			return p_visit.template operator()<Vector4>();
+	}
+}
