@@ -202,8 +202,7 @@ int read_xml_char(const char32_t *p_at, int p_left, char32_t *r_char) {
 }
 
 bool is_unreserved(uint8_t p_byte) {
-	return is_digit(p_byte) || (p_byte >= 'a' && p_byte <= 'z') || (p_byte >= 'A' && p_byte <= 'Z') || p_byte == '-' ||
-		   p_byte == '.' || p_byte == '_' || p_byte == '~';
+	return is_ascii_alphanumeric(p_byte) || p_byte == '-' || p_byte == '.' || p_byte == '_' || p_byte == '~';
 }
 
 int capital_hex_value(uint8_t p_byte) {

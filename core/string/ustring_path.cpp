@@ -9,17 +9,13 @@
 
 namespace {
 
-bool is_ascii_alnum(char32_t c) {
-	return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // A scheme name before "://" at p_end: at least one ASCII letter or digit.
 bool is_path_scheme(const String &p_path, int p_end) {
 	if (p_end <= 0) {
 		return false;
 	}
 	for (int i = 0; i < p_end; i++) {
-		if (!is_ascii_alnum(p_path[i])) {
+		if (!is_ascii_alphanumeric(p_path[i])) {
 			return false;
 		}
 	}

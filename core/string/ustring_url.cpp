@@ -10,7 +10,7 @@ namespace {
 constexpr int MAX_PORT = 65535;
 
 bool is_scheme_char(char32_t c) {
-	return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' || c == '.';
+	return is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.';
 }
 
 // The length of the scheme with its "://", or 0 when the text has none.

@@ -25,7 +25,7 @@ int skip_sign(const String &p_text) {
 }
 
 bool is_ascii_identifier_char(char32_t p_char) {
-	return is_digit(p_char) || (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z') || p_char == '_';
+	return is_ascii_alphanumeric(p_char) || p_char == '_';
 }
 
 // Whether every code point from p_from on satisfies p_test; false when none is left.

@@ -3,13 +3,14 @@
 // The red-black tree behind RBMap and RBSet: the balancing (RBTreeBase), and the
 // ordered container of chained elements both are made of (RBTree).
 //
-// The tree's links live in RBNode; the ordered containers derive their elements
-// from it and add the in-order links and the payload. Every tree of every type
-// points its leaves at one process-wide sentinel, rb_tree_nil (BLACK, every link
-// to itself), which is statically initialised and never written: rotations skip
-// a sentinel child's parent link, erasure gives the replacing child a parent only
-// when it is RED, and _set_color refuses to make the sentinel RED. Because the
-// sentinel is never written, trees on different threads share nothing mutable.
+// The tree's links live in RBNode, the in-order links in RBChainNode; each
+// container's element type derives from RBChainNode and adds its payload. Every
+// tree of every type points its leaves at one process-wide sentinel, rb_tree_nil
+// (BLACK, every link to itself), which is statically initialised and never
+// written: rotations skip a sentinel child's parent link, erasure gives the
+// replacing child a parent only when it is RED, and _set_color refuses to make the
+// sentinel RED. Because the sentinel is never written, trees on different threads
+// share nothing mutable.
 //
 // The top element hangs from the left link of a dummy root that the container
 // owns; the dummy root is BLACK and its payload is never compared.

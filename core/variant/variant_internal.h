@@ -38,41 +38,10 @@ struct VariantInternal {
 	static const Vector<T> &get_packed(const Variant &p_variant) {
 		return p_variant._packed<T>();
 	}
-
-	static const Variant::PackedArrayRefBase *get_packed_holder(const Variant &p_variant) {
-		return p_variant._data.packed_array;
-	}
 };
 
 inline bool is_packed_array_type(Variant::Type p_type) {
 	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
-}
-
-// The packed type whose elements are T.
-template <typename T>
-constexpr Variant::Type packed_type_of() {
-	if constexpr (std::is_same_v<T, uint8_t>) {
-		return Variant::PACKED_BYTE_ARRAY;
-	} else if constexpr (std::is_same_v<T, int32_t>) {
-		return Variant::PACKED_INT32_ARRAY;
-	} else if constexpr (std::is_same_v<T, int64_t>) {
-		return Variant::PACKED_INT64_ARRAY;
-	} else if constexpr (std::is_same_v<T, float>) {
-		return Variant::PACKED_FLOAT32_ARRAY;
-	} else if constexpr (std::is_same_v<T, double>) {
-		return Variant::PACKED_FLOAT64_ARRAY;
-	} else if constexpr (std::is_same_v<T, String>) {
-		return Variant::PACKED_STRING_ARRAY;
-	} else if constexpr (std::is_same_v<T, Vector2>) {
-		return Variant::PACKED_VECTOR2_ARRAY;
-	} else if constexpr (std::is_same_v<T, Vector3>) {
-		return Variant::PACKED_VECTOR3_ARRAY;
-	} else if constexpr (std::is_same_v<T, Color>) {
-		return Variant::PACKED_COLOR_ARRAY;
-	} else {
-		static_assert(std::is_same_v<T, Vector4>);
-		return Variant::PACKED_VECTOR4_ARRAY;
-	}
 }
 
 // Calls p_visit.template operator()<T>() with the element type of a packed type;

@@ -352,3 +352,17 @@ TEST(OS, MemoryInfoHasFourUnknownSizes) {
 	}
 	EXPECT_TRUE(os.execute_with_pipe("/bin/true", List<String>()).is_empty());
 }
+
+TEST(OS, FirstAddedLoggerStartsANewChain) {
+	class BareOS : public TestOS {
+	public:
+		BareOS() { set_logger(nullptr); }
+	};
+	BareOS os;
+	os.print("%s\n", "nowhere");
+	os.print_error("f", "a.cpp", 1, "nowhere", nullptr, false, ERROR_TYPE_ERROR);
+	CaptureLogger *logger = memnew(CaptureLogger);
+	os.add_logger(logger);
+	os.print("%s\n", "kept");
+	EXPECT_EQ(logger->get_texts(false), std::vector<std::string>{"kept\n"});
+}
