@@ -1,6 +1,15 @@
 #include "core/object/object.h"
 
 #include "core/os/memory.h"
+#include "core/templates/list.h"
+
+PropertyInfo::PropertyInfo(Variant::Type p_type, const String &p_name, PropertyHint p_hint, const String &p_hint_string,
+						   uint32_t p_usage, const StringName &p_class_name)
+	: type(p_type), name(p_name), class_name(p_class_name), hint(p_hint), hint_string(p_hint_string), usage(p_usage) {
+	if (hint == PROPERTY_HINT_RESOURCE_TYPE) {
+		class_name = hint_string;
+	}
+}
 
 void postinitialize_handler(Object *) {}
 
@@ -36,5 +45,14 @@ Variant Object::callp(const StringName &, const Variant **, int, Callable::CallE
 	r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
 	r_error.argument = 0;
 	r_error.expected = 0;
+	return Variant();
+}
+
+void Object::get_property_list(List<PropertyInfo> *) const {}
+
+Variant Object::get(const StringName &, bool *r_valid) const {
+	if (r_valid) {
+		*r_valid = false;
+	}
 	return Variant();
 }

@@ -17,6 +17,43 @@
 #include "core/os/spin_lock.h"
 #include "core/variant/variant.h"
 
+template <typename T>
+class List;
+
+// Editor hints attached to a property description.
+enum PropertyHint {
+	PROPERTY_HINT_NONE = 0,
+	// The hint string names the resource class the property accepts.
+	PROPERTY_HINT_RESOURCE_TYPE = 17,
+	PROPERTY_HINT_LOCALE_ID = 32,
+};
+
+// Bits telling where a property is stored and shown.
+enum PropertyUsageFlags {
+	PROPERTY_USAGE_NONE = 0,
+	PROPERTY_USAGE_STORAGE = 1 << 1,
+	PROPERTY_USAGE_EDITOR = 1 << 2,
+	PROPERTY_USAGE_INTERNAL = 1 << 3,
+	PROPERTY_USAGE_CATEGORY = 1 << 7,
+	PROPERTY_USAGE_DEFAULT = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR,
+};
+
+// The description of one script-visible property of an object.
+struct PropertyInfo {
+	Variant::Type type = Variant::NIL;
+	String name;
+	StringName class_name;
+	PropertyHint hint = PROPERTY_HINT_NONE;
+	String hint_string;
+	uint32_t usage = PROPERTY_USAGE_DEFAULT;
+
+	PropertyInfo() {}
+	// A resource-typed property takes its class name from the hint string.
+	PropertyInfo(Variant::Type p_type, const String &p_name, PropertyHint p_hint = PROPERTY_HINT_NONE,
+				 const String &p_hint_string = String(), uint32_t p_usage = PROPERTY_USAGE_DEFAULT,
+				 const StringName &p_class_name = StringName());
+};
+
 class Object {
 public:
 	// One bit per well-known ancestor class, for casts without walking the class chain.
@@ -47,6 +84,11 @@ public:
 	// says CALL_ERROR_METHOD_NOT_FOUND and the result is nil.
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
 						  Callable::CallError &r_error);
+	// Appends a description of every property, in the object's order.
+	virtual void get_property_list(List<PropertyInfo> *p_list) const;
+	// The current value of a property. Without a property of that name the
+	// result is nil and *r_valid (when given) false.
+	virtual Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
 
 	// The pre-deletion step: whether a deletion may go on.
 	bool predelete() { return true; }

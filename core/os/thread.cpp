@@ -47,22 +47,25 @@ void Thread::_set_platform_hooks(const PlatformHooks &p_hooks) {
 }
 
 void Thread::_thread_entry(StartRecord *p_record) {
-	caller_id = p_record->id;
+	// Freed before the callback runs, so a detached thread owns no engine memory
+	// for the rest of its life.
+	const StartRecord record = *p_record;
+	memdelete(p_record);
+	caller_id = record.id;
 	if (platform_hooks.set_priority) {
-		platform_hooks.set_priority(p_record->settings.priority);
+		platform_hooks.set_priority(record.settings.priority);
 	}
 	if (platform_hooks.init) {
 		platform_hooks.init();
 	}
 	if (platform_hooks.wrapper) {
-		platform_hooks.wrapper(p_record->callback, p_record->userdata);
+		platform_hooks.wrapper(record.callback, record.userdata);
 	} else {
-		p_record->callback(p_record->userdata);
+		record.callback(record.userdata);
 	}
 	if (platform_hooks.term) {
 		platform_hooks.term();
 	}
-	memdelete(p_record);
 }
 
 Thread::ID Thread::start(Callback p_callback, void *p_userdata, const Settings &p_settings) {

@@ -8,8 +8,11 @@
 
 #include "core/string/ustring.h"
 
+#include "core/object/object.h"
+#include "core/templates/list.h"
 #include "core/templates/local_vector.h"
-#include "core/variant/variant.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 
 #include <cstring>
 
@@ -235,6 +238,53 @@ String join_pieces(const String &p_template, const LocalVector<FormatPiece> &p_p
 	return result;
 }
 
+// The key text of one format value: the placeholder with every "_" standing for p_name.
+String format_key(const String &p_placeholder, const String &p_name) {
+	return p_placeholder.replace("_", p_name);
+}
+
+// An inner [key, value] Array names its key; any other element is numbered by
+// its index, or fills the next bare placeholder when the placeholder has no "_".
+void add_array_entries(const Array &p_values, const String &p_placeholder, LocalVector<StringFormatEntry> &r_entries) {
+	const bool numbered = p_placeholder.find_char('_') >= 0;
+	for (int i = 0; i < p_values.size(); i++) {
+		const Variant &value = p_values[i];
+		if (value.get_type() == Variant::ARRAY) {
+			const Array pair = value;
+			if (pair.size() != 2) {
+				ERR_PRINT(vformat("Invalid format: the inner Array at index %d needs to contain only 2 elements, as a "
+								  "key-value pair.",
+								  i));
+				continue;
+			}
+			r_entries.push_back({format_key(p_placeholder, pair[0].stringify()), pair[1].stringify()});
+		} else if (numbered) {
+			r_entries.push_back({format_key(p_placeholder, String::num_int64(i)), value.stringify()});
+		} else {
+			r_entries.push_back({p_placeholder, value.stringify(), true});
+		}
+	}
+}
+
+void add_dictionary_entries(const Dictionary &p_values, const String &p_placeholder,
+							LocalVector<StringFormatEntry> &r_entries) {
+	const Array keys = p_values.keys();
+	const Array values = p_values.values();
+	for (int i = 0; i < keys.size(); i++) {
+		r_entries.push_back({format_key(p_placeholder, keys[i].stringify()), values[i].stringify()});
+	}
+}
+
+// Every property in the object's list order, with its current value.
+void add_object_entries(const Object &p_object, const String &p_placeholder,
+						LocalVector<StringFormatEntry> &r_entries) {
+	List<PropertyInfo> properties;
+	p_object.get_property_list(&properties);
+	for (const PropertyInfo &property : properties) {
+		r_entries.push_back({format_key(p_placeholder, property.name), p_object.get(property.name).stringify()});
+	}
+}
+
 } // namespace
 
 String String::replace(const String &p_key, const String &p_with) const {
@@ -306,11 +356,25 @@ String String::remove_chars(const char *p_keys) const {
 	return remove_matching(*this, [&](char32_t p_char) { return contains_byte(p_keys, p_char); });
 }
 
-// Variant holds no Array, Dictionary or Object yet: their cases, which turn the
-// values into entries for format_entries(), come with those types.
-String String::format([[maybe_unused]] const Variant &p_values, [[maybe_unused]] const String &p_placeholder) const {
-	ERR_PRINT("Invalid type: use Array, Dictionary or Object.");
-	return *this;
+String String::format(const Variant &p_values, const String &p_placeholder) const {
+	LocalVector<StringFormatEntry> entries;
+	switch (p_values.get_type()) {
+		case Variant::ARRAY:
+			add_array_entries(p_values, p_placeholder, entries);
+			break;
+		case Variant::DICTIONARY:
+			add_dictionary_entries(p_values, p_placeholder, entries);
+			break;
+		case Variant::OBJECT: {
+			const Object *obj = p_values.get_validated_object();
+			ERR_FAIL_NULL_V(obj, *this);
+			add_object_entries(*obj, p_placeholder, entries);
+		} break;
+		default:
+			ERR_PRINT("Invalid type: use Array, Dictionary or Object.");
+			return *this;
+	}
+	return format_entries(Span<StringFormatEntry>(entries.ptr(), entries.size()));
 }
 
 String String::format_entries(const Span<StringFormatEntry> &p_entries) const {

@@ -39,17 +39,20 @@ bool is_number(const Variant &p_value) {
 	return p_value.get_type() == Variant::INT || p_value.get_type() == Variant::FLOAT;
 }
 
-bool is_vector(const Variant &p_value) {
+// The component count of a vector value, or 0 for any other type.
+int vector_size(const Variant &p_value) {
 	switch (p_value.get_type()) {
 		case Variant::VECTOR2:
 		case Variant::VECTOR2I:
+			return 2;
 		case Variant::VECTOR3:
 		case Variant::VECTOR3I:
+			return 3;
 		case Variant::VECTOR4:
 		case Variant::VECTOR4I:
-			return true;
+			return 4;
 		default:
-			return false;
+			return 0;
 	}
 }
 
@@ -76,7 +79,9 @@ class Formatter {
 	bool take_argument(uint64_t *r_index);
 	void finish_argument(uint64_t p_index);
 	String justify(const String &p_text, const String &p_pad, int p_width) const;
-	String place_sign(const String &p_digits, bool p_negative, const String &p_pad, int p_width) const;
+	String place_sign(const String &p_digits, bool p_negative, bool p_show_sign, const String &p_pad,
+					  int p_width) const;
+	String fixed_point(double p_value, bool p_negative, bool p_show_sign) const;
 	bool convert_integer(char32_t p_conversion);
 	bool convert_float();
 	bool convert_vector();
@@ -131,9 +136,10 @@ String Formatter::justify(const String &p_text, const String &p_pad, int p_width
 
 // Pads the digits and adds the sign: in front of the padding when
 // left-justified or zero-padded, else directly before the digits.
-String Formatter::place_sign(const String &p_digits, bool p_negative, const String &p_pad, int p_width) const {
+String Formatter::place_sign(const String &p_digits, bool p_negative, bool p_show_sign, const String &p_pad,
+							 int p_width) const {
 	const PaddingTexts &texts = padding_texts();
-	if (!p_negative && !show_sign) {
+	if (!p_negative && !p_show_sign) {
 		return justify(p_digits, p_pad, p_width);
 	}
 	const String &sign = p_negative ? texts.minus : texts.plus;
@@ -163,9 +169,23 @@ bool Formatter::convert_integer(char32_t p_conversion) {
 	}
 	const String digits = String::num_uint64(digits_value, base, capitals);
 	const PaddingTexts &texts = padding_texts();
-	result += place_sign(digits, value < 0 && !unsigned_modifier, zero_pad ? texts.zero : texts.space, field_width());
+	result += place_sign(digits, value < 0 && !unsigned_modifier, show_sign, zero_pad ? texts.zero : texts.space,
+						 field_width());
 	finish_argument(index);
 	return true;
+}
+
+// The magnitude with the precision as decimals, padded to the width; infinity
+// and NaN keep their words and are never zero-padded.
+String Formatter::fixed_point(double p_value, bool p_negative, bool p_show_sign) const {
+	const bool finite = std::isfinite(p_value);
+	const int decimals = MIN(precision, MAX_FIELD_SIZE);
+	String digits = String::num(std::fabs(p_value), decimals);
+	if (finite) {
+		digits = digits.pad_decimals(decimals);
+	}
+	const PaddingTexts &texts = padding_texts();
+	return place_sign(digits, p_negative, p_show_sign, zero_pad && finite ? texts.zero : texts.space, field_width());
 }
 
 bool Formatter::convert_float() {
@@ -177,25 +197,34 @@ bool Formatter::convert_float() {
 		return fail("a number is required");
 	}
 	const double value = args[index];
-	const bool finite = std::isfinite(value);
-	const int decimals = MIN(precision, MAX_FIELD_SIZE);
-	String digits = String::num(std::fabs(value), decimals);
-	if (finite) {
-		digits = digits.pad_decimals(decimals);
-	}
-	const PaddingTexts &texts = padding_texts();
-	result += place_sign(digits, std::signbit(value), zero_pad && finite ? texts.zero : texts.space, field_width());
+	result += fixed_point(value, std::signbit(value), show_sign);
 	finish_argument(index);
 	return true;
 }
 
-// Vector values are not held by Variant yet, so no argument passes the check.
+// Integer vectors are formatted through float components like the others.
+// Only a component below 0 is signed (not -0.0 or NaN), and '+' is ignored.
 bool Formatter::convert_vector() {
 	uint64_t index;
 	if (!take_argument(&index)) {
 		return false;
 	}
-	return fail("%v requires a vector type (Vector2/3/4/2i/3i/4i)");
+	const int size = vector_size(args[index]);
+	if (size == 0) {
+		return fail("%v requires a vector type (Vector2/3/4/2i/3i/4i)");
+	}
+	const Vector4 vector = args[index];
+	result += U'(';
+	for (int i = 0; i < size; i++) {
+		if (i > 0) {
+			result += ", ";
+		}
+		const float component = vector[i];
+		result += fixed_point(component, component < 0, false);
+	}
+	result += U')';
+	finish_argument(index);
+	return true;
 }
 
 bool Formatter::convert_text() {
@@ -243,7 +272,7 @@ bool Formatter::star() {
 		return false;
 	}
 	const Variant &arg = args[index];
-	if (!is_number(arg) && !is_vector(arg)) {
+	if (!is_number(arg) && vector_size(arg) == 0) {
 		return fail("* wants number or vector");
 	}
 	const int32_t value = arg;

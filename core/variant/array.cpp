@@ -1,16 +1,11 @@
 #include "core/variant/array.h"
 
 #include "core/templates/hashfuncs.h"
-#include "core/templates/vector.h"
-#include "core/variant/variant.h"
-
-struct ArrayPrivate {
-	AtomicRefCount refcount;
-	Vector<Variant> array;
-};
+#include "core/variant/array_shared.h"
+#include "core/variant/dictionary.h"
 
 Array::Array() {
-	_p = memnew(ArrayPrivate);
+	_p = memnew(ArrayShared);
 	// Without a record the handle stays empty; the allocator has reported it.
 	ERR_FAIL_NULL(_p);
 	_p->refcount.set(1);
@@ -27,7 +22,9 @@ Array::Array(const Array &p_array) {
 }
 
 Array &Array::operator=(const Array &p_array) {
-	_ref(p_array);
+	if (this != &p_array) {
+		_ref(p_array);
+	}
 	return *this;
 }
 
@@ -37,7 +34,7 @@ Array::~Array() {
 
 // A record that is being destroyed refuses the reference: this handle is unchanged.
 void Array::_ref(const Array &p_from) {
-	ArrayPrivate *_fp = p_from._p;
+	ArrayShared *_fp = p_from._p;
 	ERR_FAIL_NULL(_fp);
 	if (_fp == _p) {
 		return;
@@ -53,6 +50,9 @@ void Array::_unref() {
 		return;
 	}
 	if (_p->refcount.decrement() == 0) {
+		if (_p->read_only != nullptr) {
+			memdelete(_p->read_only);
+		}
 		memdelete(_p);
 	}
 	_p = nullptr;
@@ -68,6 +68,10 @@ bool Array::is_empty() const {
 
 Variant &Array::operator[](int p_index) {
 	CRASH_BAD_INDEX(p_index, size());
+	if (_p->read_only != nullptr) {
+		*_p->read_only = _p->array[p_index];
+		return *_p->read_only;
+	}
 	return _p->array.ptrw()[p_index];
 }
 
@@ -76,29 +80,28 @@ const Variant &Array::operator[](int p_index) const {
 	return _p->array[p_index];
 }
 
-void Array::set(int p_index, const Variant &p_value) {
-	ERR_FAIL_INDEX(p_index, size());
-	_p->array.ptrw()[p_index] = p_value;
-}
-
 const Variant &Array::get(int p_index) const {
 	return operator[](p_index);
 }
 
-void Array::push_back(const Variant &p_value) {
-	ERR_FAIL_NULL(_p);
-	_p->array.push_back(p_value);
+Variant Array::front() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[0];
 }
 
-Error Array::resize(int p_new_size) {
-	ERR_FAIL_NULL_V(_p, ERR_UNCONFIGURED);
-	ERR_FAIL_COND_V(p_new_size < 0, ERR_INVALID_PARAMETER);
-	return _p->array.resize(p_new_size);
+Variant Array::back() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[_p->array.size() - 1];
 }
 
-void Array::clear() {
-	ERR_FAIL_NULL(_p);
-	_p->array.clear();
+bool Array::is_read_only() const {
+	return _p->read_only != nullptr;
+}
+
+void Array::make_read_only() {
+	if (_p->read_only == nullptr) {
+		_p->read_only = memnew(Variant);
+	}
 }
 
 bool Array::recursive_equal(const Array &p_array, int p_recursion_count) const {

@@ -2,38 +2,94 @@
 
 // Array: the engine's sequence of Variants, a handle to a shared,
 // reference-counted record. Copies of a handle are the same array: a change made
-// through one is seen through all.
+// through one is seen through all. The element buffer below the record is
+// copy-on-write, so records made by duplication share it until one writes.
 //
-// This holds what values need of it: shared storage, size, element access,
-// growth, equality and hashing. The record's count is atomic, so handles may be
-// copied and dropped on any thread; the elements are not synchronised.
+// A record may be frozen (read-only, for good) and may carry an element type
+// that every storing operation and every search enforces (ContainerTypeValidate).
+//
+// The record's count is atomic, so handles may be copied and dropped on any
+// thread; the elements, the read-only slot and the element type are not
+// synchronised.
 
 #include "core/variant/variant.h"
 
 #include <initializer_list>
-struct ArrayPrivate;
+struct ArrayShared;
+struct ContainerTypeValidate;
 
 class Array {
-	ArrayPrivate *_p = nullptr;
+	ArrayShared *_p = nullptr;
 
 	void _ref(const Array &p_from);
 	void _unref();
+	// Fills the slots from p_from on with the element type's default value.
+	void _fill_defaults(int p_from);
 
 public:
 	int size() const;
 	bool is_empty() const;
-	// An index out of range is fatal.
+	// An index out of range is fatal. On a read-only array the writable form
+	// yields a scratch copy of the element: writes through it are lost.
 	Variant &operator[](int p_index);
 	const Variant &operator[](int p_index) const;
 	void set(int p_index, const Variant &p_value);
 	const Variant &get(int p_index) const;
+	Variant front() const;
+	Variant back() const;
+
 	void push_back(const Variant &p_value);
-	// New elements are nil.
+	void append(const Variant &p_value) { push_back(p_value); }
+	void push_front(const Variant &p_value);
+	void append_array(const Array &p_array);
+	// A negative position counts from the end; p_pos == size() appends.
+	Error insert(int p_pos, const Variant &p_value);
+	// New elements get the element type's default value (nil when untyped).
 	Error resize(int p_new_size);
+	Error reserve(int p_new_size);
 	void clear();
+	void fill(const Variant &p_value);
+	// Removes the first element equal to p_value; a String and a StringName differ here.
+	void erase(const Variant &p_value);
+	void remove_at(int p_pos);
+	Variant pop_back();
+	Variant pop_front();
+	Variant pop_at(int p_pos);
+
+	bool is_read_only() const;
+	void make_read_only();
+
+	// Element type; it can be set once, on an empty, unshared, writable array.
+	void set_typed(Variant::Type p_type, const StringName &p_class_name);
+	bool is_typed() const;
+	bool is_same_typed(const Array &p_other) const;
+	Variant::Type get_typed_builtin() const;
+	StringName get_typed_class_name() const;
+	const ContainerTypeValidate &get_typed() const;
+
+	// Searches compare with String and StringName of equal text counted equal.
+	int find(const Variant &p_value, int p_from = 0) const;
+	int rfind(const Variant &p_value, int p_from = -1) const;
+	int count(const Variant &p_value) const;
+	bool has(const Variant &p_value) const;
+	// The insertion index in an ascending array; not checked to be sorted.
+	int bsearch(const Variant &p_value, bool p_before = true) const;
+	// Ascending by Variant's ordering; values that do not order against each
+	// other (NaN, mixed types) end in an unspecified order, every element kept.
+	void sort();
+	void reverse();
+
+	// Element-wise ordering; of two arrays that tie, the shorter is less.
+	bool operator<(const Array &p_array) const { return recursive_less(p_array, 0); }
+	bool operator>(const Array &p_array) const { return p_array < *this; }
+	bool operator<=(const Array &p_array) const { return !(p_array < *this); }
+	bool operator>=(const Array &p_array) const { return !(*this < p_array); }
+	bool recursive_less(const Array &p_array, int p_recursion_count) const;
 
 	// Whether both handles share one record.
 	bool is_same_instance(const Array &p_array) const { return _p == p_array._p; }
+	bool operator==(const Array &p_array) const { return recursive_equal(p_array, 0); }
+	bool operator!=(const Array &p_array) const { return !recursive_equal(p_array, 0); }
 	bool recursive_equal(const Array &p_array, int p_recursion_count) const;
 	uint32_t recursive_hash(int p_recursion_count) const;
 	uint32_t hash() const { return recursive_hash(0); }

@@ -1,13 +1,9 @@
 #include "core/variant/dictionary.h"
 
-#include "core/templates/hash_map.h"
 #include "core/variant/array.h"
-#include "core/variant/variant.h"
-
-struct DictionaryPrivate {
-	AtomicRefCount refcount;
-	HashMap<Variant, Variant, HashMapHasherDefault, StringLikeVariantComparator> variant_map;
-};
+#include "core/variant/dictionary_private.h"
+#include "core/string/node_path.h"
+#include "core/variant/callable.h"
 
 Dictionary::Dictionary() {
 	_p = memnew(DictionaryPrivate);
@@ -51,26 +47,107 @@ void Dictionary::_ref(const Dictionary &p_from) {
 void Dictionary::_unref() {
 	ERR_FAIL_NULL(_p);
 	if (_p->refcount.decrement() == 0) {
+		memdelete(_p->read_only);
+		memdelete(_p->fallback_slot);
 		memdelete(_p);
 	}
 	_p = nullptr;
 }
 
+#define DEFAULT_OF(m_type_enum, m_type)                                                                                \
+	case Variant::m_type_enum:                                                                                         \
+		return Variant(m_type());
+
+Variant dictionary_type_default(Variant::Type p_type) {
+	switch (p_type) {
+		DEFAULT_OF(BOOL, bool)
+		DEFAULT_OF(INT, int64_t)
+		DEFAULT_OF(FLOAT, double)
+		DEFAULT_OF(STRING, String)
+		DEFAULT_OF(VECTOR2, Vector2)
+		DEFAULT_OF(VECTOR2I, Vector2i)
+		DEFAULT_OF(RECT2, Rect2)
+		DEFAULT_OF(RECT2I, Rect2i)
+		DEFAULT_OF(VECTOR3, Vector3)
+		DEFAULT_OF(VECTOR3I, Vector3i)
+		DEFAULT_OF(TRANSFORM2D, Transform2D)
+		DEFAULT_OF(VECTOR4, Vector4)
+		DEFAULT_OF(VECTOR4I, Vector4i)
+		DEFAULT_OF(PLANE, Plane)
+		DEFAULT_OF(QUATERNION, Quaternion)
+		DEFAULT_OF(AABB, ::AABB)
+		DEFAULT_OF(BASIS, Basis)
+		DEFAULT_OF(TRANSFORM3D, Transform3D)
+		DEFAULT_OF(PROJECTION, Projection)
+		DEFAULT_OF(COLOR, Color)
+		DEFAULT_OF(STRING_NAME, StringName)
+		DEFAULT_OF(NODE_PATH, NodePath)
+		DEFAULT_OF(RID, ::RID)
+		DEFAULT_OF(CALLABLE, Callable)
+		DEFAULT_OF(SIGNAL, Signal)
+		DEFAULT_OF(DICTIONARY, Dictionary)
+		DEFAULT_OF(ARRAY, Array)
+		DEFAULT_OF(PACKED_BYTE_ARRAY, PackedByteArray)
+		DEFAULT_OF(PACKED_INT32_ARRAY, PackedInt32Array)
+		DEFAULT_OF(PACKED_INT64_ARRAY, PackedInt64Array)
+		DEFAULT_OF(PACKED_FLOAT32_ARRAY, PackedFloat32Array)
+		DEFAULT_OF(PACKED_FLOAT64_ARRAY, PackedFloat64Array)
+		DEFAULT_OF(PACKED_STRING_ARRAY, PackedStringArray)
+		DEFAULT_OF(PACKED_VECTOR2_ARRAY, PackedVector2Array)
+		DEFAULT_OF(PACKED_VECTOR3_ARRAY, PackedVector3Array)
+		DEFAULT_OF(PACKED_COLOR_ARRAY, PackedColorArray)
+		DEFAULT_OF(PACKED_VECTOR4_ARRAY, PackedVector4Array)
+		case Variant::OBJECT:
+			return Variant(static_cast<const Object *>(nullptr));
+		default:
+			return Variant();
+	}
+}
+
+#undef DEFAULT_OF
+
 int Dictionary::size() const {
-	return _p ? int(_p->variant_map.size()) : 0;
+	return int(_p->variant_map.size());
 }
 
 bool Dictionary::is_empty() const {
-	return size() == 0;
+	return _p->variant_map.is_empty();
+}
+
+// The slot handed out for a refused key; each call resets it.
+Variant &Dictionary::_fallback_default() {
+	if (_p->fallback_slot == nullptr) {
+		_p->fallback_slot = memnew(Variant);
+	}
+	*_p->fallback_slot = dictionary_type_default(_p->typed_value.type);
+	return *_p->fallback_slot;
 }
 
 Variant &Dictionary::operator[](const Variant &p_key) {
-	return _p->variant_map[p_key];
+	Variant key = p_key;
+	if (!_p->typed_key.validate(key, "use `operator[]`")) {
+		return _fallback_default();
+	}
+	if (_p->read_only) {
+		const Variant *value = _p->variant_map.getptr(key);
+		*_p->read_only = value ? *value : dictionary_type_default(_p->typed_value.type);
+		return *_p->read_only;
+	}
+	const uint32_t old_size = _p->variant_map.size();
+	Variant &value = _p->variant_map[key];
+	if (_p->variant_map.size() > old_size) {
+		value = dictionary_type_default(_p->typed_value.type);
+	}
+	return value;
 }
 
 const Variant &Dictionary::operator[](const Variant &p_key) const {
 	static const Variant empty;
-	const Variant *value = getptr(p_key);
+	Variant key = p_key;
+	if (!_p->typed_key.validate(key, "use `operator[]`")) {
+		return const_cast<Dictionary *>(this)->_fallback_default();
+	}
+	const Variant *value = _p->variant_map.getptr(key);
 	ERR_FAIL_COND_V_MSG(!value, empty,
 						vformat("Bug: Dictionary::operator[] used when there was no value for the given key \"%s\". "
 								"Please report.",
@@ -79,85 +156,170 @@ const Variant &Dictionary::operator[](const Variant &p_key) const {
 }
 
 const Variant *Dictionary::getptr(const Variant &p_key) const {
-	return _p ? _p->variant_map.getptr(p_key) : nullptr;
+	Variant key = p_key;
+	if (!_p->typed_key.validate(key, "getptr")) {
+		return nullptr;
+	}
+	return _p->variant_map.getptr(key);
+}
+
+Variant *Dictionary::getptr(const Variant &p_key) {
+	Variant *value = const_cast<Variant *>(static_cast<const Dictionary *>(this)->getptr(p_key));
+	if (value == nullptr || _p->read_only == nullptr) {
+		return value;
+	}
+	*_p->read_only = *value;
+	return _p->read_only;
+}
+
+Variant Dictionary::get_valid(const Variant &p_key) const {
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get_valid"), Variant());
+	const Variant *value = _p->variant_map.getptr(key);
+	return value ? *value : Variant();
+}
+
+Variant Dictionary::get(const Variant &p_key, const Variant &p_default) const {
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get"), p_default);
+	const Variant *value = getptr(key);
+	return value ? *value : p_default;
+}
+
+Variant Dictionary::get_or_add(const Variant &p_key, const Variant &p_default) {
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get"), p_default);
+	const Variant *found = getptr(key);
+	if (found) {
+		return *found;
+	}
+	Variant value = p_default;
+	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "add"), value);
+	operator[](key) = value;
+	return value;
 }
 
 bool Dictionary::has(const Variant &p_key) const {
-	return getptr(p_key) != nullptr;
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "use 'has'"), false);
+	return _p->variant_map.has(key);
 }
 
-bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
-	ERR_FAIL_NULL_V(_p, false);
-	_p->variant_map[p_key] = p_value;
-	return true;
-}
-
-bool Dictionary::erase(const Variant &p_key) {
-	return _p && _p->variant_map.erase(p_key);
-}
-
-void Dictionary::clear() {
-	if (_p) {
-		_p->variant_map.clear();
-	}
-}
-
-Array Dictionary::keys() const {
-	Array result;
-	if (_p) {
-		for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
-			result.push_back(entry.key);
-		}
-	}
-	return result;
-}
-
-Array Dictionary::values() const {
-	Array result;
-	if (_p) {
-		for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
-			result.push_back(entry.value);
-		}
-	}
-	return result;
-}
-
-// Entry order does not matter; values compare without NaN equality.
-bool Dictionary::recursive_equal(const Dictionary &p_dictionary, int p_recursion_count) const {
-	if (_p == p_dictionary._p) {
-		return true;
-	}
-	if (size() != p_dictionary.size()) {
-		return false;
-	}
-	if (p_recursion_count > 100) {
-		ERR_PRINT("Max recursion reached");
-		return true;
-	}
-	if (_p == nullptr) {
-		return true;
-	}
-	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
-		const Variant *other = p_dictionary.getptr(entry.key);
-		if (other == nullptr || !entry.value.hash_compare(*other, p_recursion_count + 1, false)) {
+bool Dictionary::has_all(const Array &p_keys) const {
+	for (int i = 0; i < p_keys.size(); i++) {
+		Variant key = p_keys[i];
+		ERR_FAIL_COND_V(!_p->typed_key.validate(key, "use 'has_all'"), false);
+		if (!_p->variant_map.has(key)) {
 			return false;
 		}
 	}
 	return true;
 }
 
-// Depends on the entry order, unlike equality.
-uint32_t Dictionary::recursive_hash(int p_recursion_count) const {
-	if (p_recursion_count > 100) {
-		ERR_PRINT("Max recursion reached");
-		return 0;
-	}
-	uint32_t hash = hash_murmur3_one_32(Variant::DICTIONARY);
-	if (_p) {
-		for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
-			hash = hash_murmur3_one_32(entry.key.recursive_hash(p_recursion_count + 1), hash);
-			hash = hash_murmur3_one_32(entry.value.recursive_hash(p_recursion_count + 1), hash);
+Variant Dictionary::find_key(const Variant &p_value) const {
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "find_key"), Variant());
+	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
+		if (entry.value.hash_compare(value)) {
+			return entry.key;
 		}
 	}
-	return hash_fmix32(hash);
+	return Variant();
+}
+
+const Variant *Dictionary::next(const Variant *p_key) const {
+	if (p_key == nullptr) {
+		return _p->variant_map.is_empty() ? nullptr : &_p->variant_map.begin()->key;
+	}
+	Variant key = *p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "next"), nullptr);
+	DictionaryMap::ConstIterator found = static_cast<const DictionaryMap &>(_p->variant_map).find(key);
+	if (!found) {
+		return nullptr;
+	}
+	++found;
+	return found ? &found->key : nullptr;
+}
+
+bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
+	ERR_FAIL_COND_V_MSG(_p->read_only, false, "Dictionary is in read-only state.");
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "set"), false);
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "set"), false);
+	_p->variant_map[key] = value;
+	return true;
+}
+
+// The key is checked before the read-only state, unlike set.
+bool Dictionary::erase(const Variant &p_key) {
+	Variant key = p_key;
+	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "erase"), false);
+	ERR_FAIL_COND_V_MSG(_p->read_only, false, "Dictionary is in read-only state.");
+	return _p->variant_map.erase(key);
+}
+
+void Dictionary::clear() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
+	_p->variant_map.clear();
+}
+
+void Dictionary::reserve(int p_new_capacity) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
+	ERR_FAIL_COND_MSG(p_new_capacity < 0, "New capacity must be non-negative.");
+	_p->variant_map.reserve(uint32_t(p_new_capacity));
+}
+
+void Dictionary::merge(const Dictionary &p_dictionary, bool p_overwrite) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
+	for (const KeyValue<Variant, Variant> &entry : p_dictionary._p->variant_map) {
+		Variant key = entry.key;
+		ERR_FAIL_COND(!_p->typed_key.validate(key, "merge"));
+		Variant value = entry.value;
+		ERR_FAIL_COND(!_p->typed_value.validate(value, "merge"));
+		if (p_overwrite || !has(key)) {
+			operator[](key) = value;
+		}
+	}
+}
+
+Dictionary Dictionary::merged(const Dictionary &p_dictionary, bool p_overwrite) const {
+	Dictionary result = duplicate();
+	result.merge(p_dictionary, p_overwrite);
+	return result;
+}
+
+// An array typed like p_typed, or untyped when p_typed is.
+static Array typed_array(const ContainerTypeValidate &p_typed) {
+	Array result;
+	if (p_typed.type != Variant::NIL) {
+		result.set_typed(p_typed.type, p_typed.class_name);
+	}
+	return result;
+}
+
+Array Dictionary::keys() const {
+	Array result = typed_array(_p->typed_key);
+	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
+		result.push_back(entry.key);
+	}
+	return result;
+}
+
+Array Dictionary::values() const {
+	Array result = typed_array(_p->typed_value);
+	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
+		result.push_back(entry.value);
+	}
+	return result;
+}
+
+void Dictionary::make_read_only() {
+	if (_p->read_only == nullptr) {
+		_p->read_only = memnew(Variant);
+	}
+}
+
+bool Dictionary::is_read_only() const {
+	return _p->read_only != nullptr;
 }

@@ -3,6 +3,8 @@
 // Small objects for tests of code that holds, validates and calls objects.
 
 #include "core/object/ref_counted.h"
+#include "core/templates/list.h"
+#include "core/variant/array.h"
 
 // Answers to the class name "Node" and to one method, "get_rid", with a value
 // the test chooses; every other method is missing.
@@ -28,4 +30,34 @@ class TestRefCounted : public RefCounted {
 public:
 	explicit TestRefCounted(bool *p_destroyed) : destroyed(p_destroyed) {}
 	~TestRefCounted() override { *destroyed = true; }
+};
+
+// Exposes three properties in a fixed order: "name" (String), "level" (int) and
+// "tags" (Array), each read back from the public field of the same name.
+class TestPropertyObject : public Object {
+public:
+	String name;
+	int64_t level = 0;
+	Array tags;
+
+	void get_property_list(List<PropertyInfo> *p_list) const override {
+		p_list->push_back(PropertyInfo(Variant::STRING, "name"));
+		p_list->push_back(PropertyInfo(Variant::INT, "level"));
+		p_list->push_back(PropertyInfo(Variant::ARRAY, "tags"));
+	}
+	Variant get(const StringName &p_name, bool *r_valid = nullptr) const override {
+		if (r_valid) {
+			*r_valid = true;
+		}
+		if (p_name == StringName("name")) {
+			return name;
+		}
+		if (p_name == StringName("level")) {
+			return level;
+		}
+		if (p_name == StringName("tags")) {
+			return tags;
+		}
+		return Object::get(p_name, r_valid);
+	}
 };

@@ -1,6 +1,5 @@
 #include "core/os/thread.h"
 
-#include "core/os/memory.h"
 #include "core/os/semaphore.h"
 #include "core/string/ustring.h"
 #include "tests/support/error_capture.h"
@@ -120,21 +119,21 @@ TEST(ThreadTest, FailedStartLeavesTheObjectIdle) {
 }
 
 TEST(ThreadTest, DestroyingAStartedThreadDetachesIt) {
+	// The thread ends unowned: its `term` hook tells when it is through with the hooks.
+	static Semaphore terminated;
+	Thread::PlatformHooks hooks;
+	hooks.term = [] { terminated.post(); };
+	HooksScope scope(hooks);
 	ErrorCapture capture;
 	Probe probe;
 	probe.hold = true;
-	const int64_t blocks = Memory::get_blocks_in_use();
 	{
 		Thread thread;
 		thread.start(&Probe::run, &probe);
 	}
 	probe.gate.post();
 	probe.finished.wait();
-	// The thread frees its start record last: once it is gone, the thread reads
-	// no engine state any more and later tests may change the hooks.
-	while (Memory::get_blocks_in_use() > blocks) {
-		std::this_thread::yield();
-	}
+	terminated.wait();
 	EXPECT_TRUE(capture.get_errors().empty());
 }
 

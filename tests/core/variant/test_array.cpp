@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace {
 
 TEST(Array, CopiesShareOneRecord) {
@@ -67,6 +70,136 @@ TEST(Array, ReleasesItsRecord) {
 		copy.push_back(Variant(2));
 	}
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+TEST(Array, ReadOnlyIsSharedAndRefusesMutation) {
+	Array array{Variant(1), Variant(2)};
+	Array other = array;
+	other.make_read_only();
+	other.make_read_only();
+	EXPECT_TRUE(array.is_read_only());
+
+	ErrorCapture capture;
+	const std::vector<std::function<void()>> mutations = {
+		[&] { array.set(0, Variant(5)); },
+		[&] { array.push_back(Variant(5)); },
+		[&] { array.push_front(Variant(5)); },
+		[&] { array.append_array(Array{Variant(5)}); },
+		[&] { array.clear(); },
+		[&] { array.fill(Variant(5)); },
+		[&] { array.erase(Variant(1)); },
+		[&] { array.remove_at(0); },
+		[&] { EXPECT_EQ(array.insert(0, Variant(5)), ERR_LOCKED); },
+		[&] { EXPECT_EQ(array.resize(5), ERR_LOCKED); },
+		[&] { EXPECT_EQ(array.reserve(5), ERR_LOCKED); },
+		[&] { EXPECT_EQ(array.pop_back().get_type(), Variant::NIL); },
+		[&] { EXPECT_EQ(array.pop_front().get_type(), Variant::NIL); },
+		[&] { EXPECT_EQ(array.pop_at(0).get_type(), Variant::NIL); },
+	};
+	for (const std::function<void()> &mutate : mutations) {
+		capture.clear();
+		mutate();
+		ASSERT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Array is in read-only state."});
+		EXPECT_EQ(capture.get_errors()[0].error.rfind("Condition \"_p->read_only\" is true.", 0), 0u);
+	}
+	array[0] = Variant(9);
+	EXPECT_EQ(array, (Array{Variant(1), Variant(2)}));
+}
+
+TEST(Array, PositionsCountFromTheEnd) {
+	struct Case {
+		int pos;
+		std::vector<int> inserted;
+		Error err;
+	};
+	const Case cases[] = {
+		{3, {1, 2, 3, 9}, OK},
+		{-1, {1, 2, 9, 3}, OK},
+		{0, {9, 1, 2, 3}, OK},
+		{4, {1, 2, 3}, ERR_INVALID_PARAMETER},
+		{-4, {1, 2, 3}, ERR_INVALID_PARAMETER},
+	};
+	for (const Case &c : cases) {
+		Array array{Variant(1), Variant(2), Variant(3)};
+		ErrorCapture capture;
+		EXPECT_EQ(array.insert(c.pos, Variant(9)), c.err) << c.pos;
+		Array expected;
+		for (int value : c.inserted) {
+			expected.push_back(Variant(value));
+		}
+		EXPECT_EQ(array, expected) << c.pos;
+		EXPECT_EQ(capture.get_errors().size(), c.err == OK ? 0u : 1u);
+	}
+	Array array{Variant(1), Variant(2), Variant(3)};
+	ErrorCapture capture;
+	EXPECT_EQ(array.insert(4, Variant(9)), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(array.insert(-4, Variant(9)), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  (std::vector<std::string>{
+				  "The calculated index 4 is out of bounds (the array has 3 elements). Leaving the array untouched.",
+				  "The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array untouched."}));
+}
+
+TEST(Array, RemoveAndPop) {
+	Array array{Variant(1), Variant(2), Variant(3), Variant(4)};
+	array.remove_at(-1);
+	EXPECT_EQ(int(array.pop_at(-3)), 1);
+	EXPECT_EQ(int(array.pop_front()), 2);
+	EXPECT_EQ(int(array.pop_back()), 3);
+	EXPECT_TRUE(array.is_empty());
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(array.pop_back().get_type(), Variant::NIL);
+		EXPECT_EQ(array.pop_front().get_type(), Variant::NIL);
+		EXPECT_EQ(array.pop_at(0).get_type(), Variant::NIL);
+		EXPECT_TRUE(capture.get_errors().empty());
+	}
+	array = Array{Variant(1), Variant(2), Variant(3)};
+	ErrorCapture capture;
+	array.remove_at(-4);
+	EXPECT_EQ(array.pop_at(5).get_type(), Variant::NIL);
+	EXPECT_EQ(array.size(), 3);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  (std::vector<std::string>{
+				  "The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array untouched.",
+				  "The calculated index 5 is out of bounds (the array has 3 elements). Leaving the array untouched "
+				  "and returning `null`."}));
+}
+
+TEST(Array, FrontBackAndFill) {
+	Array array{Variant(1), Variant(2)};
+	EXPECT_EQ(int(array.front()), 1);
+	EXPECT_EQ(int(array.back()), 2);
+	array.fill(Variant("x"));
+	EXPECT_EQ(array, (Array{Variant("x"), Variant("x")}));
+
+	ErrorCapture capture;
+	EXPECT_EQ(Array().front().get_type(), Variant::NIL);
+	EXPECT_EQ(Array().back().get_type(), Variant::NIL);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  (std::vector<std::string>{"Can't take value from empty array.", "Can't take value from empty array."}));
+}
+
+TEST(Array, AppendAndErase) {
+	Array array{Variant(1), Variant(2)};
+	array.append_array(array);
+	EXPECT_EQ(array, (Array{Variant(1), Variant(2), Variant(1), Variant(2)}));
+	array.erase(Variant(2));
+	EXPECT_EQ(array, (Array{Variant(1), Variant(1), Variant(2)}));
+	array.erase(Variant(7));
+	EXPECT_EQ(array.size(), 3);
+
+	Array names{Variant(StringName("a"))};
+	names.erase(Variant("a"));
+	EXPECT_EQ(names.size(), 1);
+}
+
+TEST(Array, EqualityWithNaNAndEmptyHash) {
+	Array array{Variant(std::nan(""))};
+	Array same = array;
+	EXPECT_TRUE(array == same);
+	EXPECT_TRUE(array != Array{Variant(std::nan(""))});
+	EXPECT_EQ(Array().hash(), 0xF4627479u);
 }
 
 } // namespace

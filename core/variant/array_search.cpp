@@ -1,0 +1,155 @@
+// Array searches, in-place reordering and the ordering of whole arrays.
+
+#include "core/variant/array.h"
+
+#include "core/templates/sort_array.h"
+#include "core/variant/array_shared.h"
+
+namespace {
+
+// The default element ordering of sort and bsearch. It rests on Variant's
+// general ordering until the operator table answers the `<` operator; that
+// evaluation is meant to replace the body, the callers stay as they are.
+struct ArrayElementLess {
+	bool operator()(const Variant &p_a, const Variant &p_b) const { return p_a < p_b; }
+};
+
+} // namespace
+
+int Array::find(const Variant &p_value, int p_from) const {
+	if (_p->array.is_empty()) {
+		return -1;
+	}
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "find"), -1);
+	if (p_from < 0) {
+		return -1;
+	}
+	for (int i = p_from; i < size(); i++) {
+		if (StringLikeVariantComparator::compare(_p->array[i], value)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int Array::rfind(const Variant &p_value, int p_from) const {
+	if (_p->array.is_empty()) {
+		return -1;
+	}
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "rfind"), -1);
+	if (p_from < 0) {
+		p_from += size();
+	}
+	if (p_from < 0 || p_from >= size()) {
+		p_from = size() - 1;
+	}
+	for (int i = p_from; i >= 0; i--) {
+		if (StringLikeVariantComparator::compare(_p->array[i], value)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int Array::count(const Variant &p_value) const {
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "count"), 0);
+	int amount = 0;
+	for (int i = 0; i < size(); i++) {
+		if (StringLikeVariantComparator::compare(_p->array[i], value)) {
+			amount++;
+		}
+	}
+	return amount;
+}
+
+bool Array::has(const Variant &p_value) const {
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "use 'has'"), false);
+	return find(value) != -1;
+}
+
+int Array::bsearch(const Variant &p_value, bool p_before) const {
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "binary search"), -1);
+	const ArrayElementLess less;
+	int lo = 0;
+	int hi = size();
+	while (lo < hi) {
+		const int mid = lo + (hi - lo) / 2;
+		const bool go_right = p_before ? less(_p->array[mid], value) : !less(value, _p->array[mid]);
+		if (go_right) {
+			lo = mid + 1;
+		} else {
+			hi = mid;
+		}
+	}
+	return lo;
+}
+
+// SortArray's scans stay inside the range whatever the ordering answers, so
+// NaN or mixed element types only leave the order unspecified.
+void Array::sort() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return;
+	}
+	SortArray<Variant, ArrayElementLess> sorter;
+	sorter.sort(_p->array.ptrw(), _p->array.size());
+}
+
+void Array::reverse() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	Variant *write = _p->array.ptrw();
+	const int count = size();
+	for (int i = 0; i < count / 2; i++) {
+		std::swap(write[i], write[count - 1 - i]);
+	}
+}
+
+namespace {
+
+int array_compare(const Array &p_a, const Array &p_b, int p_recursion_count);
+
+// -1, 0 or 1 as p_a orders before, ties with or orders after p_b. Nested arrays
+// are compared once per level, so the cost stays linear in the nesting depth.
+int element_compare(const Variant &p_a, const Variant &p_b, int p_recursion_count) {
+	if (p_a.get_type() == Variant::ARRAY && p_b.get_type() == Variant::ARRAY) {
+		return array_compare(p_a.operator Array(), p_b.operator Array(), p_recursion_count + 1);
+	}
+	if (p_a < p_b) {
+		return -1;
+	}
+	return p_b < p_a ? 1 : 0;
+}
+
+// Nesting deeper than 100 levels (an array holding itself) is reported, and the
+// arrays there tie, as equality treats them.
+int array_compare(const Array &p_a, const Array &p_b, int p_recursion_count) {
+	if (p_a.is_same_instance(p_b)) {
+		return 0;
+	}
+	if (p_recursion_count > 100) {
+		ERR_PRINT("Max recursion reached");
+		return 0;
+	}
+	const int common = p_a.size() < p_b.size() ? p_a.size() : p_b.size();
+	for (int i = 0; i < common; i++) {
+		const int order = element_compare(p_a[i], p_b[i], p_recursion_count);
+		if (order != 0) {
+			return order;
+		}
+	}
+	if (p_a.size() == p_b.size()) {
+		return 0;
+	}
+	return p_a.size() < p_b.size() ? -1 : 1;
+}
+
+} // namespace
+
+bool Array::recursive_less(const Array &p_array, int p_recursion_count) const {
+	return array_compare(*this, p_array, p_recursion_count) < 0;
+}
