@@ -89,6 +89,7 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 	Thread::set_name("WorkerThread " + itos(thread->index));
 	while (true) {
 		Task *task = nullptr;
+		Task *previous = nullptr;
 		{
 			Lock lock(pool->pool_mutex);
 			while (true) {
@@ -103,8 +104,9 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 			}
 			task = pool->ready_queue.first()->self();
 			pool->ready_queue.remove(&task->queue_link);
+			previous = pool->_begin_task(task, thread);
 		}
-		pool->_run_task(task, thread);
+		pool->_run_task(task, thread, previous);
 	}
 }
 

@@ -177,11 +177,16 @@ private:
 	bool _is_wait_over(ThreadData *p_caller, Task *p_awaited);
 	void _pass_wake_up_on(ThreadData *p_caller);
 	Task *_take_helping_task(ThreadData *p_caller, Task *p_awaited);
+	// Makes a dequeued task the thread's current one; returns the task it nests in.
+	Task *_begin_task(Task *p_task, ThreadData *p_thread);
 	// Without `pool_mutex`.
-	void _run_task(Task *p_task, ThreadData *p_thread);
+	// Runs a task begun on p_thread (nested in p_previous), or with no thread the
+	// caller's own.
+	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous);
 	void _call_task_function(Task *p_task);
-	void _run_group_share(Task *p_share);
-	void _release_group_user(Group *p_group);
+	// Both return whether the caller was the group's last user and must free its record.
+	bool _run_group_share(Task *p_share);
+	bool _is_last_group_user(Group *p_group);
 	void _wait_helping(ThreadData *p_caller, Task *p_awaited);
 	static Task *_yield_marker();
 	static void _release_zone_locks();

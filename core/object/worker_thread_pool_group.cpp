@@ -58,7 +58,7 @@ WorkerThreadPool::GroupID WorkerThreadPool::add_native_group_task(NativeGroupFun
 	return _add_group_task(p_func, p_userdata, nullptr, p_elements, p_shares, p_high_priority, p_description);
 }
 
-void WorkerThreadPool::_run_group_share(Task *p_share) {
+bool WorkerThreadPool::_run_group_share(Task *p_share) {
 	Group *group = p_share->group;
 	bool finisher = false;
 	while (true) {
@@ -78,16 +78,13 @@ void WorkerThreadPool::_run_group_share(Task *p_share) {
 		group->done.post();
 		group->completed.set();
 	}
-	_release_group_user(group);
+	return _is_last_group_user(group);
 }
 
-void WorkerThreadPool::_release_group_user(Group *p_group) {
+bool WorkerThreadPool::_is_last_group_user(Group *p_group) {
 	// Read before the increment: once it is counted, the record may be gone.
 	const uint32_t users = p_group->share_count + 1;
-	if (p_group->users_finished.increment() == users) {
-		Lock lock(pool_mutex);
-		group_pool.free(p_group);
-	}
+	return p_group->users_finished.increment() == users;
 }
 
 WorkerThreadPool::Group *WorkerThreadPool::_find_group(GroupID p_group) const {
@@ -129,10 +126,10 @@ void WorkerThreadPool::wait_for_group_task_completion(GroupID p_group) {
 	if (singleton == this) {
 		_retake_zone_locks();
 	}
-	{
-		// Unlisted before this waiter lets the record go, so that no query can reach it after.
-		Lock lock(pool_mutex);
-		group_map.erase(p_group);
+	// Unlisted before this waiter lets the record go, so that no query can reach it after.
+	Lock lock(pool_mutex);
+	group_map.erase(p_group);
+	if (_is_last_group_user(group)) {
+		group_pool.free(group);
 	}
-	_release_group_user(group);
 }

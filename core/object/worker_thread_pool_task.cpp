@@ -51,7 +51,7 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 		// Without threads the caller runs the work itself, at once.
 		p_lock.unlock();
 		for (uint32_t i = 0; i < p_count; i++) {
-			_run_task(p_tasks[i], nullptr);
+			_run_task(p_tasks[i], nullptr, nullptr);
 		}
 		p_lock.lock();
 		return;
@@ -126,42 +126,46 @@ bool WorkerThreadPool::_promote_low_priority_task() {
 	return true;
 }
 
-void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread) {
-	Task *previous = nullptr;
-	if (p_thread) {
-		Lock lock(pool_mutex);
-		p_task->thread_index = int32_t(p_thread->index);
-		previous = p_thread->current_task;
-		p_thread->current_task = p_task;
-		p_thread->runs_pump_task = p_task->is_pump;
-		if (p_task->yield_over_pending) {
-			p_thread->yield_over = true;
-		}
+WorkerThreadPool::Task *WorkerThreadPool::_begin_task(Task *p_task, ThreadData *p_thread) {
+	p_task->thread_index = int32_t(p_thread->index);
+	Task *previous = p_thread->current_task;
+	p_thread->current_task = p_task;
+	p_thread->runs_pump_task = p_task->is_pump;
+	if (p_task->yield_over_pending) {
+		p_thread->yield_over = true;
 	}
+	return previous;
+}
+
+void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread, Task *p_previous) {
 	const bool low_priority = p_task->low_priority;
-	const bool is_share = p_task->group != nullptr;
-	if (is_share) {
-		_run_group_share(p_task);
+	Group *group = p_task->group;
+	bool release_group = false;
+	if (group) {
+		release_group = _run_group_share(p_task);
 	} else {
 		_call_task_function(p_task);
 	}
 
 	Lock lock(pool_mutex);
-	if (is_share) {
+	if (group) {
+		if (release_group) {
+			group_pool.free(group);
+		}
 		task_pool.free(p_task);
 	} else {
 		_complete_task(p_task);
 	}
 	if (p_thread) {
-		p_thread->current_task = previous;
+		p_thread->current_task = p_previous;
 		// A nested run ends inside the outer task, which may itself be a pump task.
-		p_thread->runs_pump_task = previous && previous->is_pump;
+		p_thread->runs_pump_task = p_previous && p_previous->is_pump;
 	}
 	if (low_priority) {
 		low_priority_running--;
 		// A nested run returns into a waiting task, not to the queue: someone else
 		// must pick the promoted task up.
-		if (_promote_low_priority_task() && previous) {
+		if (_promote_low_priority_task() && p_previous) {
 			_wake_threads(p_thread, 1, 0);
 		}
 	}
@@ -247,6 +251,7 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 	while (true) {
 		Task *to_run = nullptr;
+		Task *previous = nullptr;
 		bool slept = false;
 		{
 			Lock lock(pool_mutex);
@@ -266,7 +271,9 @@ void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 				_wake_threads(p_caller, 1, 0);
 			}
 			to_run = _take_helping_task(p_caller, p_awaited);
-			if (!to_run) {
+			if (to_run) {
+				previous = _begin_task(to_run, p_caller);
+			} else {
 				p_caller->awaited_task = p_awaited;
 				if (singleton == this) {
 					_release_zone_locks();
@@ -281,7 +288,7 @@ void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 			_retake_zone_locks();
 		}
 		if (to_run) {
-			_run_task(to_run, p_caller);
+			_run_task(to_run, p_caller, previous);
 		}
 	}
 }

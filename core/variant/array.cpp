@@ -1,5 +1,6 @@
 #include "core/variant/array.h"
 
+#include "core/math/math_funcs.h"
 #include "core/templates/hashfuncs.h"
 #include "core/variant/array_shared.h"
 #include "core/variant/dictionary.h"
@@ -80,6 +81,22 @@ const Variant &Array::operator[](int p_index) const {
 	return _p->array[p_index];
 }
 
+Array::Iterator Array::begin() {
+	return Iterator{_p->array.ptrw(), _p->read_only};
+}
+
+Array::Iterator Array::end() {
+	return Iterator{_p->array.ptrw() + _p->array.size(), _p->read_only};
+}
+
+const Variant *Array::begin() const {
+	return _p->array.ptr();
+}
+
+const Variant *Array::end() const {
+	return _p->array.ptr() + _p->array.size();
+}
+
 const Variant &Array::get(int p_index) const {
 	return operator[](p_index);
 }
@@ -92,6 +109,12 @@ Variant Array::front() const {
 Variant Array::back() const {
 	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
 	return _p->array[_p->array.size() - 1];
+}
+
+// Draws from the process-wide generator, so it advances the script's random sequence.
+Variant Array::pick_random() const {
+	ERR_FAIL_COND_V_MSG(_p->array.is_empty(), Variant(), "Can't take value from empty array.");
+	return _p->array[int64_t(uint64_t(Math::rand()) % uint64_t(_p->array.size()))];
 }
 
 bool Array::is_read_only() const {

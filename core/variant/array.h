@@ -27,6 +27,33 @@ class Array {
 	void _fill_defaults(int p_from);
 
 public:
+	// Writable iteration; on a read-only array each element is seen through the
+	// record's scratch slot, so writes through the iterator are lost.
+	struct Iterator {
+		Variant *element_ptr = nullptr;
+		Variant *read_only = nullptr;
+
+		Variant &operator*() const {
+			if (read_only != nullptr) {
+				*read_only = *element_ptr;
+				return *read_only;
+			}
+			return *element_ptr;
+		}
+		Iterator &operator++() {
+			element_ptr++;
+			return *this;
+		}
+		bool operator==(const Iterator &p_other) const { return element_ptr == p_other.element_ptr; }
+		bool operator!=(const Iterator &p_other) const { return element_ptr != p_other.element_ptr; }
+	};
+
+	// Both writable forms unshare the element buffer first.
+	Iterator begin();
+	Iterator end();
+	const Variant *begin() const;
+	const Variant *end() const;
+
 	int size() const;
 	bool is_empty() const;
 	// An index out of range is fatal. On a read-only array the writable form
@@ -37,6 +64,8 @@ public:
 	const Variant &get(int p_index) const;
 	Variant front() const;
 	Variant back() const;
+	// An element chosen by the process-wide random generator.
+	Variant pick_random() const;
 
 	void push_back(const Variant &p_value);
 	void append(const Variant &p_value) { push_back(p_value); }
@@ -66,6 +95,10 @@ public:
 	Variant::Type get_typed_builtin() const;
 	StringName get_typed_class_name() const;
 	const ContainerTypeValidate &get_typed() const;
+	// Replaces the elements by p_array's, converted to this array's element type
+	// (which never changes); on any refusal this array is left as it was. The
+	// read-only state is not consulted.
+	void assign(const Array &p_array);
 
 	// Searches compare with String and StringName of equal text counted equal.
 	int find(const Variant &p_value, int p_from = 0) const;
@@ -74,9 +107,15 @@ public:
 	bool has(const Variant &p_value) const;
 	// The insertion index in an ascending array; not checked to be sorted.
 	int bsearch(const Variant &p_value, bool p_before = true) const;
-	// Ascending by Variant's ordering; values that do not order against each
+	// The smallest or largest element by the `<` and `>` operators, earliest of
+	// equals; nil when empty or when two elements do not compare.
+	Variant min() const;
+	Variant max() const;
+	// Ascending by the `<` operator; values that do not order against each
 	// other (NaN, mixed types) end in an unspecified order, every element kept.
 	void sort();
+	// A random permutation drawn from the process-wide random generator.
+	void shuffle();
 	void reverse();
 
 	// Element-wise ordering; of two arrays that tie, the shorter is less.
@@ -99,5 +138,7 @@ public:
 	Array();
 	Array(std::initializer_list<Variant> p_values);
 	Array(const Array &p_array);
+	// A new array typed p_type (and p_class_name for objects) holding p_from's elements converted.
+	Array(const Array &p_from, Variant::Type p_type, const StringName &p_class_name);
 	~Array();
 };

@@ -2,17 +2,44 @@
 
 #include "core/variant/array.h"
 
+#include "core/math/math_funcs.h"
 #include "core/templates/sort_array.h"
 #include "core/variant/array_shared.h"
+#include "core/variant/variant_op.h"
 
 namespace {
 
-// The default element ordering of sort and bsearch. It rests on Variant's
-// general ordering until the operator table answers the `<` operator; that
-// evaluation is meant to replace the body, the callers stay as they are.
+// The default element ordering of sort and bsearch: the `<` operator; an
+// invalid evaluation (values that do not compare) counts as false.
+bool evaluates_true(VariantOp::Operator p_op, const Variant &p_a, const Variant &p_b, bool &r_valid) {
+	Variant result;
+	VariantOp::evaluate(p_op, p_a, p_b, result, r_valid);
+	return r_valid && VariantOp::booleanize(result);
+}
+
 struct ArrayElementLess {
-	bool operator()(const Variant &p_a, const Variant &p_b) const { return p_a < p_b; }
+	bool operator()(const Variant &p_a, const Variant &p_b) const {
+		bool valid = false;
+		return evaluates_true(VariantOp::OP_LESS, p_a, p_b, valid);
+	}
 };
+
+// The index of the element that wins under p_op against every other, earliest
+// first; -1 when some comparison is invalid.
+int extreme_index(const Array &p_array, VariantOp::Operator p_op) {
+	int best = 0;
+	for (int i = 1; i < p_array.size(); i++) {
+		bool valid = false;
+		const bool wins = evaluates_true(p_op, p_array[i], p_array[best], valid);
+		if (!valid) {
+			return -1;
+		}
+		if (wins) {
+			best = i;
+		}
+	}
+	return best;
+}
 
 } // namespace
 
@@ -89,6 +116,22 @@ int Array::bsearch(const Variant &p_value, bool p_before) const {
 	return lo;
 }
 
+Variant Array::min() const {
+	if (is_empty()) {
+		return Variant();
+	}
+	const int best = extreme_index(*this, VariantOp::OP_LESS);
+	return best < 0 ? Variant() : _p->array[best];
+}
+
+Variant Array::max() const {
+	if (is_empty()) {
+		return Variant();
+	}
+	const int best = extreme_index(*this, VariantOp::OP_GREATER);
+	return best < 0 ? Variant() : _p->array[best];
+}
+
 // SortArray's scans stay inside the range whatever the ordering answers, so
 // NaN or mixed element types only leave the order unspecified.
 void Array::sort() {
@@ -98,6 +141,20 @@ void Array::sort() {
 	}
 	SortArray<Variant, ArrayElementLess> sorter;
 	sorter.sort(_p->array.ptrw(), _p->array.size());
+}
+
+// Draws from the process-wide generator, so it advances the script's random sequence.
+void Array::shuffle() {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	const int count = size();
+	if (count < 2) {
+		return;
+	}
+	Variant *write = _p->array.ptrw();
+	for (int i = count - 1; i >= 1; i--) {
+		const uint32_t j = Math::rand() % uint32_t(i + 1);
+		std::swap(write[i], write[j]);
+	}
 }
 
 void Array::reverse() {

@@ -10,8 +10,9 @@ namespace {
 	case Variant::m_type_enum:                                                                                         \
 		return Variant(p_value.operator m_type());
 
-// A value of p_type built from p_value; only called for strict conversions.
-Variant convert_strict(const Variant &p_value, Variant::Type p_type) {
+} // namespace
+
+Variant ContainerTypeValidate::convert_strict(const Variant &p_value, Variant::Type p_type) {
 	switch (p_type) {
 		CONVERT_TO(BOOL, bool)
 		CONVERT_TO(INT, int64_t)
@@ -51,8 +52,6 @@ Variant convert_strict(const Variant &p_value, Variant::Type p_type) {
 }
 
 #undef CONVERT_TO
-
-} // namespace
 
 bool ContainerTypeValidate::validate(Variant &p_variant, const char *p_operation) const {
 	if (type == Variant::NIL) {

@@ -24,6 +24,9 @@ struct ContainerTypeValidate {
 	// Whether every value p_other admits is admitted here without conversion.
 	bool includes_type(const ContainerTypeValidate &p_other) const;
 
+	// A value of p_type built from p_value, for pairs Variant::can_convert_strict accepts.
+	static Variant convert_strict(const Variant &p_value, Variant::Type p_type);
+
 	bool operator==(const ContainerTypeValidate &p_other) const {
 		return type == p_other.type && class_name == p_other.class_name;
 	}

@@ -1,9 +1,9 @@
 #include "core/variant/dictionary.h"
 
-#include "core/variant/array.h"
-#include "core/variant/dictionary_private.h"
 #include "core/string/node_path.h"
+#include "core/variant/array.h"
 #include "core/variant/callable.h"
+#include "core/variant/dictionary_private.h"
 
 Dictionary::Dictionary() {
 	_p = memnew(DictionaryPrivate);

@@ -37,8 +37,7 @@ bool convert_elements(const ContainerTypeValidate &p_target, const ContainerType
 	if (!object_side && (p_target.type == Variant::OBJECT || p_source.type == Variant::OBJECT)) {
 		return false;
 	}
-	if (!object_side && p_source.type != Variant::NIL &&
-		!Variant::can_convert_strict(p_source.type, p_target.type)) {
+	if (!object_side && p_source.type != Variant::NIL && !Variant::can_convert_strict(p_source.type, p_target.type)) {
 		return false;
 	}
 	for (uint32_t i = 0; i < r_elements.size(); i++) {
@@ -79,9 +78,9 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 		values.push_back(entry.value);
 	}
 	const String whole_refusal =
-		vformat("Cannot assign contents of \"Dictionary[%s, %s]\" to \"Dictionary[%s, %s]\".",
-				Variant::get_type_name(source.typed_key.type), Variant::get_type_name(source.typed_value.type),
-				Variant::get_type_name(_p->typed_key.type), Variant::get_type_name(_p->typed_value.type));
+			vformat("Cannot assign contents of \"Dictionary[%s, %s]\" to \"Dictionary[%s, %s]\".",
+					Variant::get_type_name(source.typed_key.type), Variant::get_type_name(source.typed_value.type),
+					Variant::get_type_name(_p->typed_key.type), Variant::get_type_name(_p->typed_value.type));
 	String message;
 	if (!convert_elements(_p->typed_key, source.typed_key, keys, nullptr, message) ||
 		!convert_elements(_p->typed_value, source.typed_value, values, &keys, message)) {
@@ -107,7 +106,7 @@ void Dictionary::set_typed(Variant::Type p_key_type, const StringName &p_key_cla
 	ERR_FAIL_COND_MSG(_p->typed_key.type != Variant::NIL || _p->typed_value.type != Variant::NIL,
 					  "Type can only be set once.");
 	ERR_FAIL_COND_MSG((p_key_class_name != StringName() && p_key_type != Variant::OBJECT) ||
-						  (p_value_class_name != StringName() && p_value_type != Variant::OBJECT),
+							  (p_value_class_name != StringName() && p_value_type != Variant::OBJECT),
 					  "Class names can only be set for type OBJECT.");
 	_p->typed_key.type = p_key_type;
 	_p->typed_key.class_name = p_key_class_name;
@@ -119,8 +118,8 @@ void Dictionary::set_typed(Variant::Type p_key_type, const StringName &p_key_cla
 
 Dictionary::Dictionary(const Dictionary &p_base, Variant::Type p_key_type, const StringName &p_key_class_name,
 					   const Variant &p_key_script, Variant::Type p_value_type, const StringName &p_value_class_name,
-					   const Variant &p_value_script) :
-		Dictionary() {
+					   const Variant &p_value_script)
+	: Dictionary() {
 	set_typed(p_key_type, p_key_class_name, p_key_script, p_value_type, p_value_class_name, p_value_script);
 	assign(p_base);
 }

@@ -4,12 +4,12 @@
 
 // Index reports name the checked expressions as callers know them (the public
 // operator and type enumerations), not as this file spells them.
-#define OP_FAIL_INDEX_V(m_index, m_size, m_index_str, m_size_str, m_retval)                                          \
-	if (uint32_t(m_index) >= uint32_t(m_size)) [[unlikely]] {                                                        \
-		err_print_index_error(FUNCTION_STR, __FILE__, __LINE__, int64_t(m_index), int64_t(m_size), m_index_str,      \
-							  m_size_str);                                                                           \
-		return m_retval;                                                                                             \
-	} else                                                                                                           \
+#define OP_FAIL_INDEX_V(m_index, m_size, m_index_str, m_size_str, m_retval)                                            \
+	if (uint32_t(m_index) >= uint32_t(m_size)) [[unlikely]] {                                                          \
+		err_print_index_error(FUNCTION_STR, __FILE__, __LINE__, int64_t(m_index), int64_t(m_size), m_index_str,        \
+							  m_size_str);                                                                             \
+		return m_retval;                                                                                               \
+	} else                                                                                                             \
 		((void)0)
 
 namespace {
@@ -24,8 +24,8 @@ VariantOp::ValidatedOperatorFunc op_validated_evaluators[CELL_COUNT];
 VariantOp::PtrOperatorFunc op_ptr_evaluators[CELL_COUNT];
 
 constexpr const char *OPERATOR_NAMES[VariantOp::OP_MAX] = {
-		"==", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/", "unary-", "unary+", "%",
-		"**", "<<", ">>", "&", "|", "^", "~", "and", "or", "xor", "not", "in",
+		"==", "!=", "<",  "<=", ">", ">=", "+", "-",   "*",	 "/",	"unary-", "unary+", "%",
+		"**", "<<", ">>", "&",	"|", "^",  "~", "and", "or", "xor", "not",	  "in",
 };
 
 int cell_index(int p_op, int p_type_a, int p_type_b) {
@@ -49,17 +49,15 @@ void VariantOp::evaluate(const Operator &p_op, const Variant &p_a, const Variant
 	evaluator(p_a, p_b, r_ret, r_valid);
 }
 
-Variant::Type VariantOp::get_operator_return_type(Operator p_operator, Variant::Type p_type_a,
-												   Variant::Type p_type_b) {
+Variant::Type VariantOp::get_operator_return_type(Operator p_operator, Variant::Type p_type_a, Variant::Type p_type_b) {
 	OP_FAIL_INDEX_V(p_operator, OP_MAX, "p_operator", "Variant::OP_MAX", Variant::NIL);
 	OP_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, "p_type_a", "Variant::VARIANT_MAX", Variant::NIL);
 	OP_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, "p_type_b", "Variant::VARIANT_MAX", Variant::NIL);
 	return op_result_types[cell_index(p_operator, p_type_a, p_type_b)];
 }
 
-VariantOp::ValidatedOperatorFunc VariantOp::get_validated_operator_evaluator(Operator p_operator,
-																			 Variant::Type p_type_a,
-																			 Variant::Type p_type_b) {
+VariantOp::ValidatedOperatorFunc
+VariantOp::get_validated_operator_evaluator(Operator p_operator, Variant::Type p_type_a, Variant::Type p_type_b) {
 	OP_FAIL_INDEX_V(p_operator, OP_MAX, "p_operator", "Variant::OP_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, "p_type_a", "Variant::VARIANT_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, "p_type_b", "Variant::VARIANT_MAX", nullptr);

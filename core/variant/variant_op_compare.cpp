@@ -50,7 +50,12 @@ struct NotEqualRule {
 	}
 };
 
-enum class Order { LESS, LESS_EQUAL, GREATER, GREATER_EQUAL };
+enum class Order {
+	LESS,
+	LESS_EQUAL,
+	GREATER,
+	GREATER_EQUAL
+};
 
 template <Order O, typename T>
 bool apply_order(const T &p_a, const T &p_b) {

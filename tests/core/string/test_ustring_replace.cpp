@@ -1,8 +1,11 @@
 #include "core/string/ustring.h"
 
-#include "core/variant/variant.h"
+#include "core/os/memory.h"
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
+#include "tests/support/test_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -124,10 +127,101 @@ TEST(StringFormat, SubstitutesInTheTemplateOnly) {
 	EXPECT_EQ(text.format_entries(Span<StringFormatEntry>()).ptr(), text.ptr());
 }
 
-TEST(StringFormat, OtherValueTypesAreRefused) {
+struct FormatValuesCase {
+	const char *text;
+	Variant values;
+	const char *placeholder;
+	const char *expected;
+};
+
+Dictionary make_dictionary(std::initializer_list<std::pair<Variant, Variant>> p_entries) {
+	Dictionary dictionary;
+	for (const std::pair<Variant, Variant> &entry : p_entries) {
+		dictionary[entry.first] = entry.second;
+	}
+	return dictionary;
+}
+
+TEST(StringFormat, FillsFromArraysAndDictionaries) {
+	const Array nested = {1, "s", Vector2(1.5, 2)};
+	const FormatValuesCase cases[] = {
+			{"{0} and {1}", Array{"a", 2}, "{_}", "a and 2"},
+			{"{1}{0}{1}", Array{1.5, true}, "{_}", "true1.5true"},
+			{"$0-$10-$1", Array{"x", "y"}, "$_", "x-y0-y"},
+			{"{0}|{1}|{2}", Array{Variant(), Vector2(1.5, 2), make_dictionary({{"k", nested}})}, "{_}",
+			 "<null>|(1.5, 2.0)|{ \"k\": [1, \"s\", (1.5, 2.0)] }"},
+			// Without "_" every value fills the next bare placeholder.
+			{"%s, %s!", Array{"Hello", "World"}, "%s", "Hello, World!"},
+			{"%s %s", Array{"only"}, "%s", "only %s"},
+			{"%s", Array{"a", "b"}, "%s", "a"},
+			// An inner pair names its key, whatever the placeholder.
+			{"{name} is {age}", Array{Array{"name", "Bob"}, Array{"age", 42}}, "{_}", "Bob is 42"},
+			{"{1} {2}", Array{Array{2, "two"}, "one"}, "{_}", "one two"},
+			{"%s %s", Array{Array{"k", "v"}}, "%s", "v v"},
+			{"ab", Array{"x"}, "", "ab"},
+			// Inserted values are never searched again.
+			{"{0} {1}", Array{"{1}", "y"}, "{_}", "{1} y"},
+			{"{name}/{7}/{1.5}/{(1, 2)}/{sn}/{<null>}",
+			 make_dictionary({{"name", "Ann"},
+							  {7, "seven"},
+							  {1.5, "x"},
+							  {Vector2i(1, 2), "v"},
+							  {StringName("sn"), true},
+							  {Variant(), 0}}),
+			 "{_}", "Ann/seven/x/v/true/0"},
+			{"[a][b]", make_dictionary({{"a", "[b]"}, {"b", "B"}}), "[_]", "[b]B"},
+			// Earlier entries take their occurrences first.
+			{"abc", make_dictionary({{"bc", "1"}, {"ab", "2"}}), "_", "a1"},
+			{"{x}", Dictionary(), "{_}", "{x}"},
+	};
+	for (const FormatValuesCase &test : cases) {
+		ErrorCapture capture;
+		EXPECT_EQ(String(test.text).format(test.values, test.placeholder), String(test.expected)) << test.text;
+		EXPECT_TRUE(capture.get_errors().empty()) << test.text;
+	}
+}
+
+TEST(StringFormat, InnerArrayOfOtherSizeIsSkipped) {
 	ErrorCapture capture;
-	EXPECT_EQ(String("x {0}").format(Variant(5)), String("x {0}"));
-	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Invalid type: use Array, Dictionary or Object."});
+	const Array values = {"a", Array{1, 2, 3}, "c", Array()};
+	EXPECT_EQ(String("{0} {1} {2} {3}").format(values), String("a {1} c {3}"));
+	const std::vector<std::string> expected = {
+			"Invalid format: the inner Array at index 1 needs to contain only 2 elements, as a key-value pair.",
+			"Invalid format: the inner Array at index 3 needs to contain only 2 elements, as a key-value pair.",
+	};
+	EXPECT_EQ(capture.get_shown_errors(), expected);
+}
+
+TEST(StringFormat, FillsFromObjectProperties) {
+	TestPropertyObject *object = memnew(TestPropertyObject);
+	object->name = "Ann";
+	object->level = 3;
+	object->tags = Array{"x", 2};
+	const Variant value = object;
+	EXPECT_EQ(String("<name> L<level> <tags> <missing>").format(value, "<_>"), String("Ann L3 [\"x\", 2] <missing>"));
+	object->level = 4;
+	EXPECT_EQ(String("L{level}").format(value), String("L4"));
+	memdelete(object);
+}
+
+TEST(StringFormat, RefusesOtherValues) {
+	Object *freed = memnew(Object);
+	const Variant freed_value = freed;
+	memdelete(freed);
+	const std::pair<Variant, const char *> cases[] = {
+			{Variant(5), "Invalid type: use Array, Dictionary or Object."},
+			{Variant("{0}"), "Invalid type: use Array, Dictionary or Object."},
+			{Variant(), "Invalid type: use Array, Dictionary or Object."},
+			{Variant(PackedStringArray()), "Invalid type: use Array, Dictionary or Object."},
+			{Variant(static_cast<Object *>(nullptr)), "Parameter \"obj\" is null."},
+			{freed_value, "Parameter \"obj\" is null."},
+	};
+	const String text = "x {0}";
+	for (const std::pair<Variant, const char *> &test : cases) {
+		ErrorCapture capture;
+		EXPECT_EQ(text.format(test.first).ptr(), text.ptr()) << test.second;
+		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{test.second});
+	}
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 
 struct FormatCase {
 	const char *format;
@@ -46,6 +47,21 @@ TEST(StringSprintf, Conversions) {
 			{"%05f", {INF}, U"  inf", false},
 			{"%05f", {-INF}, U"- inf", false},
 			{"%.10f", {0.5}, U"0.5000000000", false},
+			{"%v", {Vector2(1, -2.5)}, U"(1.000000, -2.500000)", false},
+			{"%5.1v", {Vector2(1, 2)}, U"(  1.0,   2.0)", false},
+			{"%v", {Vector2i(1, 2)}, U"(1.000000, 2.000000)", false},
+			{"%.1v", {Vector3(1, -0.0f, NAN_F)}, U"(1.0, 0.0, nan)", false},
+			{"%.2v", {Vector3i(-1, 0, 7)}, U"(-1.00, 0.00, 7.00)", false},
+			{"%.1v", {Vector3i(16777217, 0, 0)}, U"(16777216.0, 0.0, 0.0)", false},
+			{"%.10v", {Vector2(0.1f, 0)}, U"(0.1000000015, 0.0000000000)", false},
+			{"%+.1v", {Vector4(1, -2, 3, 4)}, U"(1.0, -2.0, 3.0, 4.0)", false},
+			{"%.0v", {Vector4i(1, -2, 3, 2147483647)}, U"(1, -2, 3, 2147483648)", false},
+			{"%06.1v", {Vector2(-1.5, 2)}, U"(-001.5, 0002.0)", false},
+			{"%6.1v", {Vector2(-1.5, 2)}, U"(  -1.5,    2.0)", false},
+			{"%-6.1v|", {Vector2(-1.5, 2)}, U"(-1.5  , 2.0   )|", false},
+			{"%05v", {Vector2(float(INF), float(-INF))}, U"(  inf, - inf)", false},
+			{"%2$v %1$d", {7, Vector2i(3, 4)}, U"(3.000000, 4.000000) 7", false},
+			{"%*d", {Vector2(5, 5), 42}, U"42", false},
 			{"%s and %s", {"a", 7}, U"a and 7", false},
 			{"%5s|%-5s|", {"ab", "cd"}, U"   ab|cd   |", false},
 			{"%c%c", {65, 0xE9}, U"A\u00E9", false},
@@ -66,6 +82,9 @@ TEST(StringSprintf, Conversions) {
 			{"%d", {"5"}, U"a number is required", true},
 			{"%f", {"5"}, U"a number is required", true},
 			{"%v", {1.0}, U"%v requires a vector type (Vector2/3/4/2i/3i/4i)", true},
+			{"%v", {Rect2(1, 2, 3, 4)}, U"%v requires a vector type (Vector2/3/4/2i/3i/4i)", true},
+			{"%v", {Color(1, 2, 3)}, U"%v requires a vector type (Vector2/3/4/2i/3i/4i)", true},
+			{"%v", {}, U"not enough arguments for format string", true},
 			{"%c", {"AB"}, U"%c requires number or single-character string", true},
 			{"%c", {Variant()}, U"%c requires number or single-character string", true},
 			{"%c", {-1}, U"unsigned integer is lower than minimum", true},

@@ -106,6 +106,24 @@ TEST(Array, ReadOnlyIsSharedAndRefusesMutation) {
 	EXPECT_EQ(array, (Array{Variant(1), Variant(2)}));
 }
 
+TEST(Array, IterationWritesUnlessReadOnly) {
+	Array array{Variant(1), Variant(2)};
+	for (Variant &value : array) {
+		value = Variant(int(value) * 10);
+	}
+	EXPECT_EQ(array, (Array{Variant(10), Variant(20)}));
+	array.make_read_only();
+	int sum = 0;
+	for (Variant &value : array) {
+		sum += int(value);
+		value = Variant(0);
+	}
+	EXPECT_EQ(sum, 30);
+	const Array &view = array;
+	EXPECT_EQ(int(*view.begin()), 10);
+	EXPECT_EQ(view.end() - view.begin(), 2);
+}
+
 TEST(Array, PositionsCountFromTheEnd) {
 	struct Case {
 		int pos;
@@ -176,8 +194,10 @@ TEST(Array, FrontBackAndFill) {
 	ErrorCapture capture;
 	EXPECT_EQ(Array().front().get_type(), Variant::NIL);
 	EXPECT_EQ(Array().back().get_type(), Variant::NIL);
+	EXPECT_EQ(Array().pick_random().get_type(), Variant::NIL);
 	EXPECT_EQ(capture.get_shown_errors(),
-			  (std::vector<std::string>{"Can't take value from empty array.", "Can't take value from empty array."}));
+			  (std::vector<std::string>{"Can't take value from empty array.", "Can't take value from empty array.",
+										"Can't take value from empty array."}));
 }
 
 TEST(Array, AppendAndErase) {

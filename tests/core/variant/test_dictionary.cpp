@@ -2,12 +2,14 @@
 
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_op.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -102,8 +104,238 @@ TEST(Dictionary, ReleasesItsRecord) {
 		dictionary[Variant("key")] = Variant(Array{Variant(1)});
 		Dictionary copy = dictionary;
 		copy[Variant(2)] = Variant(Transform3D());
+		Dictionary typed;
+		typed.set_typed(Variant::INT, StringName(), Variant(), Variant::NIL, StringName(), Variant());
+		ErrorCapture capture;
+		typed[Variant("refused")] = Variant(Array{Variant(3)});
+		copy.make_read_only();
+		copy[Variant(2)] = Variant(Array{Variant(4)});
 	}
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+// A dictionary of int keys to int values, in the order given.
+Dictionary make_dictionary(std::initializer_list<std::pair<Variant, Variant>> p_entries) {
+	Dictionary dictionary;
+	for (const std::pair<Variant, Variant> &entry : p_entries) {
+		dictionary[entry.first] = entry.second;
+	}
+	return dictionary;
+}
+
+std::string text_of(const Dictionary &p_dictionary) {
+	return String(Variant(p_dictionary)).utf8().get_data();
+}
+
+TEST(Dictionary, ReadOnlyRefusesWrites) {
+	struct Case {
+		const char *name;
+		std::function<void(Dictionary &)> write;
+		const char *error;
+	};
+	const Case cases[] = {
+			{"set", [](Dictionary &d) { EXPECT_FALSE(d.set(Variant(1), Variant(5))); },
+			 "Condition \"_p->read_only\" is true. Returning: false"},
+			{"erase", [](Dictionary &d) { EXPECT_FALSE(d.erase(Variant(1))); },
+			 "Condition \"_p->read_only\" is true. Returning: false"},
+			{"clear", [](Dictionary &d) { d.clear(); }, "Condition \"_p->read_only\" is true."},
+			{"reserve", [](Dictionary &d) { d.reserve(100); }, "Condition \"_p->read_only\" is true."},
+			{"sort", [](Dictionary &d) { d.sort(); }, "Condition \"_p->read_only\" is true."},
+			{"merge",
+			 [](Dictionary &d) {
+				 d.merge(make_dictionary({{Variant(9), Variant(9)}}));
+			 },
+			 "Condition \"_p->read_only\" is true."},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Dictionary dictionary = make_dictionary({{Variant(2), Variant(20)}, {Variant(1), Variant(10)}});
+		dictionary.make_read_only();
+		ErrorCapture capture;
+		c.write(dictionary);
+		const std::vector<CapturedError> errors = capture.get_errors();
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_EQ(errors[0].error, c.error);
+		EXPECT_EQ(errors[0].message, "Dictionary is in read-only state.");
+		EXPECT_EQ(text_of(dictionary), "{ 2: 20, 1: 10 }");
+	}
+}
+
+TEST(Dictionary, ReadOnlyHandsOutCopies) {
+	Dictionary dictionary = make_dictionary({{Variant(1), Variant(10)}});
+	dictionary.make_read_only();
+	ErrorCapture capture;
+	EXPECT_EQ(int64_t(dictionary[Variant(1)]), 10);
+	dictionary[Variant(1)] = Variant(11);
+	dictionary[Variant(2)] = Variant(22);
+	*dictionary.getptr(Variant(1)) = Variant(12);
+	EXPECT_EQ(int64_t(dictionary.get_or_add(Variant(3), Variant(33))), 33);
+	EXPECT_TRUE(capture.get_errors().empty());
+	EXPECT_EQ(text_of(dictionary), "{ 1: 10 }");
+	EXPECT_TRUE(dictionary.is_read_only());
+
+	Dictionary copy = dictionary.duplicate();
+	EXPECT_FALSE(copy.is_read_only());
+	EXPECT_TRUE(copy.set(Variant(2), Variant(2)));
+
+	dictionary.assign(copy);
+	EXPECT_EQ(text_of(dictionary), "{ 1: 10, 2: 2 }");
+}
+
+TEST(Dictionary, ReserveRefusesNegative) {
+	Dictionary dictionary;
+	ErrorCapture capture;
+	dictionary.reserve(-1);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_EQ(errors[0].error, "Condition \"p_new_capacity < 0\" is true.");
+	EXPECT_EQ(errors[0].message, "New capacity must be non-negative.");
+}
+
+TEST(Dictionary, Reading) {
+	Dictionary dictionary =
+			make_dictionary({{Variant("a"), Variant(1)}, {Variant("b"), Variant(2)}, {Variant("c"), Variant(1)}});
+	ErrorCapture capture;
+	EXPECT_EQ(int64_t(dictionary.get(Variant("b"), Variant(0))), 2);
+	EXPECT_EQ(int64_t(dictionary.get(Variant("z"), Variant(7))), 7);
+	EXPECT_EQ(dictionary.get_valid(Variant("z")).get_type(), Variant::NIL);
+	EXPECT_EQ(int64_t(dictionary.get_or_add(Variant("a"), Variant(9))), 1);
+	EXPECT_EQ(int64_t(dictionary.get_or_add(Variant("d"), Variant(4))), 4);
+	EXPECT_EQ(text_of(dictionary), "{ \"a\": 1, \"b\": 2, \"c\": 1, \"d\": 4 }");
+
+	EXPECT_TRUE(dictionary.has_all(Array()));
+	EXPECT_TRUE(dictionary.has_all(Array{Variant("d"), Variant(StringName("a"))}));
+	EXPECT_FALSE(dictionary.has_all(Array{Variant("a"), Variant("zz")}));
+
+	EXPECT_EQ(String(dictionary.find_key(Variant(1))), String("a"));
+	EXPECT_EQ(dictionary.find_key(Variant(5)).get_type(), Variant::NIL);
+	EXPECT_TRUE(capture.get_errors().empty());
+}
+
+TEST(Dictionary, NextWalksEntryOrder) {
+	EXPECT_EQ(Dictionary().next(), nullptr);
+	Dictionary dictionary = make_dictionary({{Variant(3), Variant()}, {Variant(1), Variant()}});
+	const Variant *first = dictionary.next();
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(int64_t(*first), 3);
+	const Variant *second = dictionary.next(first);
+	ASSERT_NE(second, nullptr);
+	EXPECT_EQ(int64_t(*second), 1);
+	EXPECT_EQ(dictionary.next(second), nullptr);
+	const Variant missing(8);
+	EXPECT_EQ(dictionary.next(&missing), nullptr);
+}
+
+TEST(Dictionary, ZeroKeysAreOne) {
+	Dictionary dictionary;
+	dictionary[Variant(0.0)] = Variant(1);
+	dictionary[Variant(-0.0)] = Variant(2);
+	EXPECT_EQ(text_of(dictionary), "{ 0.0: 2 }");
+}
+
+TEST(Dictionary, Sort) {
+	VariantOp::register_operator_table();
+	struct Case {
+		Dictionary dictionary;
+		const char *sorted;
+	};
+	const Case cases[] = {
+			{make_dictionary({{Variant(3), Variant("a")}, {Variant(1), Variant("b")}, {Variant(2), Variant("c")}}),
+			 "{ 1: \"b\", 2: \"c\", 3: \"a\" }"},
+			// Neighbouring keys that cannot be compared leave the order as it is.
+			{make_dictionary({{Variant("b"), Variant(1)}, {Variant(2), Variant(2)}, {Variant("a"), Variant(3)}}),
+			 "{ \"b\": 1, 2: 2, \"a\": 3 }"},
+			// 1 and 1.0 compare equal and keep their order.
+			{make_dictionary({{Variant(5), Variant()},
+							  {Variant(1.0), Variant(1)},
+							  {Variant(1), Variant(2)},
+							  {Variant(0), Variant()}}),
+			 "{ 0: <null>, 1.0: 1, 1: 2, 5: <null> }"},
+			{make_dictionary({{Variant(1), Variant()},
+							  {Variant(2), Variant()},
+							  {Variant(4), Variant()},
+							  {Variant(3), Variant()}}),
+			 "{ 1: <null>, 2: <null>, 3: <null>, 4: <null> }"},
+			{Dictionary(), "{  }"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.sorted);
+		Dictionary dictionary = c.dictionary;
+		dictionary.sort();
+		EXPECT_EQ(text_of(dictionary), c.sorted);
+		// The map still finds every key after reordering.
+		const Array keys = dictionary.keys();
+		for (int i = 0; i < keys.size(); i++) {
+			EXPECT_TRUE(dictionary.has(keys[i]));
+		}
+	}
+}
+
+TEST(Dictionary, MergeKeepsPositions) {
+	struct Case {
+		bool overwrite;
+		const char *merged;
+	};
+	const Case cases[] = {
+			{false, "{ \"a\": 1, \"b\": 2, \"c\": 30, \"d\": 40 }"},
+			{true, "{ \"a\": 1, \"b\": 20, \"c\": 30, \"d\": 40 }"},
+	};
+	const Dictionary other =
+			make_dictionary({{Variant("c"), Variant(30)}, {Variant("b"), Variant(20)}, {Variant("d"), Variant(40)}});
+	for (const Case &c : cases) {
+		Dictionary dictionary = make_dictionary({{Variant("a"), Variant(1)}, {Variant("b"), Variant(2)}});
+		const Dictionary merged = dictionary.merged(other, c.overwrite);
+		EXPECT_EQ(text_of(dictionary), "{ \"a\": 1, \"b\": 2 }");
+		EXPECT_EQ(text_of(merged), c.merged);
+		dictionary.merge(other, c.overwrite);
+		EXPECT_EQ(text_of(dictionary), c.merged);
+	}
+}
+
+TEST(Dictionary, DuplicateShallowAndDeep) {
+	const Dictionary inner = make_dictionary({{Variant(1), Variant(1)}});
+	const Array list{Variant(inner)};
+	const Dictionary dictionary = make_dictionary({{Variant("d"), Variant(inner)}, {Variant("l"), Variant(list)}});
+
+	const Dictionary shallow = dictionary.duplicate();
+	const Dictionary deep = dictionary.duplicate(true);
+	EXPECT_FALSE(shallow.is_same_instance(dictionary));
+	EXPECT_TRUE(Dictionary(shallow[Variant("d")]).is_same_instance(inner));
+	EXPECT_FALSE(Dictionary(deep[Variant("d")]).is_same_instance(inner));
+	EXPECT_FALSE(Dictionary(Array(deep[Variant("l")])[0]).is_same_instance(inner));
+	EXPECT_TRUE(deep.recursive_equal(dictionary, 0));
+	EXPECT_TRUE(shallow.recursive_equal(dictionary, 0));
+	EXPECT_EQ(text_of(deep), text_of(dictionary));
+}
+
+TEST(Dictionary, DeepDuplicateOfSelfReferenceStops) {
+	Dictionary dictionary;
+	dictionary[Variant("self")] = Variant(dictionary);
+	ErrorCapture capture;
+	Dictionary level = dictionary.duplicate(true);
+	int depth = 1;
+	while (level.has(Variant("self"))) {
+		EXPECT_FALSE(level.is_same_instance(dictionary));
+		level = Dictionary(level[Variant("self")]);
+		depth++;
+	}
+	EXPECT_EQ(depth, 102);
+	EXPECT_TRUE(level.is_empty());
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Max recursion reached"});
+	dictionary.clear();
+}
+
+TEST(Dictionary, NanValuesAreUnequal) {
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const Dictionary a = make_dictionary({{Variant(1), Variant(nan)}});
+	const Dictionary b = make_dictionary({{Variant(1), Variant(nan)}});
+	EXPECT_FALSE(a == b);
+	EXPECT_TRUE(a == a);
+}
+
+TEST(Dictionary, EmptyHashIsFinalisedSeed) {
+	EXPECT_EQ(hash_murmur3_one_32(Variant::DICTIONARY), 0x176E7B6Du);
+	EXPECT_EQ(Dictionary().hash(), hash_fmix32(0x176E7B6D));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
+#include "core/variant/typed_array.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/test_objects.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -170,6 +173,54 @@ TEST(TypedArray, IncludesType) {
 	EXPECT_TRUE(integer.includes_type(integer));
 	EXPECT_TRUE(Array().is_same_typed(Array()));
 	EXPECT_FALSE(typed_array(Variant::INT).is_same_typed(Array()));
+}
+
+TEST(TypedArray, AssignConvertsOrLeavesTheTarget) {
+	Array target = typed_array(Variant::INT);
+	target.push_back(Variant(7));
+	target.assign(Array{Variant(1), Variant(true)});
+	EXPECT_EQ(target, (Array{Variant(1), Variant(1)}));
+	EXPECT_EQ(target[1].get_type(), Variant::INT);
+
+	ErrorCapture capture;
+	target.assign(Array{Variant(3), Variant("a")});
+	EXPECT_EQ(target, (Array{Variant(1), Variant(1)}));
+	Array objects = typed_array(Variant::OBJECT);
+	objects.assign(target);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 2u);
+	EXPECT_EQ(errors[0].message, "Unable to convert array index 1 from \"String\" to \"int\".");
+	EXPECT_EQ(errors[0].error, "Method/function failed.");
+	EXPECT_EQ(errors[1].message, "Cannot assign contents of \"Array[int]\" to \"Array[Object]\".");
+	EXPECT_TRUE(objects.is_empty());
+}
+
+TEST(TypedArray, AssignSharesObjectsAndIgnoresReadOnly) {
+	Array nodes = typed_array(Variant::OBJECT, "Node");
+	nodes.make_read_only();
+	nodes.assign(Array{Variant(), Variant(static_cast<Object *>(nullptr))});
+	EXPECT_EQ(nodes.size(), 2);
+
+	Object *plain = memnew(Object);
+	Array other = typed_array(Variant::OBJECT, "Node");
+	{
+		ErrorCapture capture;
+		other.assign(Array{Variant(), Variant(plain)});
+		EXPECT_EQ(capture.get_shown_errors().back(), "Unable to convert array index 1 from \"Object\" to \"Object\".");
+	}
+	EXPECT_TRUE(other.is_empty());
+	memdelete(plain);
+}
+
+TEST(TypedArray, TypedTemplateAndCopyConstructor) {
+	TypedArray<double> floats;
+	floats.push_back(Variant(2));
+	EXPECT_EQ(floats.get_typed_builtin(), Variant::FLOAT);
+	EXPECT_EQ(floats[0].get_type(), Variant::FLOAT);
+
+	const TypedArray<int64_t> ints(Array{Variant(1.0), Variant(false)});
+	EXPECT_EQ(ints.get_typed_builtin(), Variant::INT);
+	EXPECT_EQ(ints, (Array{Variant(1), Variant(0)}));
 }
 
 } // namespace

@@ -1,0 +1,252 @@
+#include "core/variant/variant_op.h"
+
+#include "core/object/object.h"
+#include "core/variant/array.h"
+#include "tests/core/variant/test_variant_op_helpers.h"
+#include "tests/support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Op = VariantOp::Operator;
+using Type = Variant::Type;
+
+bool is_one_of(Type p_type, std::initializer_list<Type> p_types) {
+	for (Type type : p_types) {
+		if (type == p_type) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool is_number(Type p_type) {
+	return p_type == Variant::INT || p_type == Variant::FLOAT;
+}
+
+bool is_integer_vector(Type p_type) {
+	return is_one_of(p_type, {Variant::VECTOR2I, Variant::VECTOR3I, Variant::VECTOR4I});
+}
+
+Type float_vector_of(Type p_integer_vector) {
+	return p_integer_vector == Variant::VECTOR2I   ? Variant::VECTOR2
+		   : p_integer_vector == Variant::VECTOR3I ? Variant::VECTOR3
+												   : Variant::VECTOR4;
+}
+
+// The expected result type of the comparison, division, remainder and power cells,
+// written from the type rules independently of the registration.
+Type expected_equality(Type p_a, Type p_b) {
+	const bool pair = p_a == p_b || p_a == Variant::NIL || p_b == Variant::NIL || (is_number(p_a) && is_number(p_b)) ||
+					  (is_one_of(p_a, {Variant::STRING, Variant::STRING_NAME}) &&
+					   is_one_of(p_b, {Variant::STRING, Variant::STRING_NAME}));
+	return pair ? Variant::BOOL : Variant::NIL;
+}
+
+Type expected_ordering(Op p_op, Type p_a, Type p_b) {
+	if (p_a == Variant::BOOL && p_b == Variant::BOOL) {
+		return (p_op == VariantOp::OP_LESS || p_op == VariantOp::OP_GREATER) ? Variant::BOOL : Variant::NIL;
+	}
+	const bool same_ordered =
+			p_a == p_b && is_one_of(p_a, {Variant::STRING, Variant::STRING_NAME, Variant::RID, Variant::ARRAY,
+										  Variant::VECTOR2, Variant::VECTOR2I, Variant::VECTOR3, Variant::VECTOR3I,
+										  Variant::VECTOR4, Variant::VECTOR4I});
+	return (same_ordered || (is_number(p_a) && is_number(p_b))) ? Variant::BOOL : Variant::NIL;
+}
+
+Type expected_divide(Type p_a, Type p_b) {
+	if (is_number(p_a) && is_number(p_b)) {
+		return (p_a == Variant::INT && p_b == Variant::INT) ? Variant::INT : Variant::FLOAT;
+	}
+	if (is_integer_vector(p_a)) {
+		if (p_b == p_a || p_b == Variant::INT) {
+			return p_a;
+		}
+		return p_b == Variant::FLOAT ? float_vector_of(p_a) : Variant::NIL;
+	}
+	const bool by_scalar = is_number(p_b) &&
+						   is_one_of(p_a, {Variant::VECTOR2, Variant::VECTOR3, Variant::VECTOR4, Variant::QUATERNION,
+										   Variant::COLOR, Variant::BASIS, Variant::TRANSFORM2D, Variant::TRANSFORM3D});
+	const bool by_self =
+			p_a == p_b && is_one_of(p_a, {Variant::VECTOR2, Variant::VECTOR3, Variant::VECTOR4, Variant::COLOR});
+	return (by_scalar || by_self) ? p_a : Variant::NIL;
+}
+
+Type expected_module(Type p_a, Type p_b) {
+	if (p_a == Variant::INT) {
+		return p_b == Variant::INT ? Variant::INT : Variant::NIL;
+	}
+	return (is_integer_vector(p_a) && (p_b == p_a || p_b == Variant::INT)) ? p_a : Variant::NIL;
+}
+
+Type expected_power(Type p_a, Type p_b) {
+	if (!is_number(p_a) || !is_number(p_b)) {
+		return Variant::NIL;
+	}
+	return (p_a == Variant::INT && p_b == Variant::INT) ? Variant::INT : Variant::FLOAT;
+}
+
+// The families registered so far; nullopt-like false for operators not yet built.
+bool expected_cell(Op p_op, Type p_a, Type p_b, Type &r_type) {
+	switch (p_op) {
+		case VariantOp::OP_EQUAL:
+		case VariantOp::OP_NOT_EQUAL:
+			r_type = expected_equality(p_a, p_b);
+			return true;
+		case VariantOp::OP_LESS:
+		case VariantOp::OP_LESS_EQUAL:
+		case VariantOp::OP_GREATER:
+		case VariantOp::OP_GREATER_EQUAL:
+			r_type = expected_ordering(p_op, p_a, p_b);
+			return true;
+		case VariantOp::OP_DIVIDE:
+			r_type = expected_divide(p_a, p_b);
+			return true;
+		case VariantOp::OP_POWER:
+			r_type = expected_power(p_a, p_b);
+			return true;
+		case VariantOp::OP_MODULE:
+			// String formatting owns the String and StringName rows.
+			if (p_a == Variant::STRING || p_a == Variant::STRING_NAME) {
+				return false;
+			}
+			r_type = expected_module(p_a, p_b);
+			return true;
+		default:
+			return false;
+	}
+}
+
+TEST(VariantOp, MatrixMatchesTypeRules) {
+	ensure_operator_table();
+	int counts[VariantOp::OP_MAX] = {};
+	for (int op = 0; op < VariantOp::OP_MAX; op++) {
+		for (int a = 0; a < Variant::VARIANT_MAX; a++) {
+			for (int b = 0; b < Variant::VARIANT_MAX; b++) {
+				const Type result = VariantOp::get_operator_return_type(Op(op), Type(a), Type(b));
+				const bool filled = result != Variant::NIL;
+				EXPECT_EQ(VariantOp::get_validated_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
+				EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
+				counts[op] += filled ? 1 : 0;
+				Type expected;
+				if (expected_cell(Op(op), Type(a), Type(b), expected)) {
+					EXPECT_EQ(result, expected) << op << " " << a << " " << b;
+				}
+			}
+		}
+	}
+	const int expected_counts[][2] = {
+			{VariantOp::OP_EQUAL, 119},		{VariantOp::OP_NOT_EQUAL, 119}, {VariantOp::OP_LESS, 15},
+			{VariantOp::OP_LESS_EQUAL, 14}, {VariantOp::OP_GREATER, 15},	{VariantOp::OP_GREATER_EQUAL, 14},
+			{VariantOp::OP_DIVIDE, 33},		{VariantOp::OP_POWER, 4},
+	};
+	for (const auto &[op, count] : expected_counts) {
+		EXPECT_EQ(counts[op], count) << op;
+	}
+}
+
+TEST(VariantOp, UnregisteredPairGivesNilAndInvalid) {
+	const struct {
+		Op op;
+		Variant a;
+		Variant b;
+	} cases[] = {
+			{VariantOp::OP_EQUAL, Variant(1), Variant(true)},
+			{VariantOp::OP_LESS_EQUAL, Variant(true), Variant(false)},
+			{VariantOp::OP_LESS, Variant(Color()), Variant(Color())},
+			{VariantOp::OP_EQUAL, Variant(Vector2()), Variant(Vector2i())},
+			{VariantOp::OP_MODULE, Variant(5.5), Variant(2)},
+			{VariantOp::OP_MODULE, Variant(Vector2()), Variant(Vector2())},
+	};
+	for (const auto &c : cases) {
+		ensure_operator_table();
+		Variant result("held before");
+		bool valid = true;
+		VariantOp::evaluate(c.op, c.a, c.b, result, valid);
+		EXPECT_FALSE(valid);
+		EXPECT_EQ(result.get_type(), Variant::NIL);
+	}
+}
+
+TEST(VariantOp, OutOfRangeOperatorIsReportedAndLeavesResult) {
+	for (int op : {25, -1}) {
+		ensure_operator_table();
+		ErrorCapture capture;
+		Variant result(7);
+		bool valid = true;
+		const Op bad = Op(op);
+		VariantOp::evaluate(bad, Variant(1), Variant(2), result, valid);
+		EXPECT_TRUE(valid);
+		EXPECT_EQ(int64_t(result), 7);
+		ASSERT_EQ(capture.get_errors().size(), 1u);
+		EXPECT_NE(capture.get_errors()[0].error.find("p_op"), std::string::npos);
+		EXPECT_NE(capture.get_errors()[0].error.find("Variant::OP_MAX"), std::string::npos);
+	}
+}
+
+TEST(VariantOp, LookupsCheckTheirArguments) {
+	ensure_operator_table();
+	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_LESS, Variant::BOOL, Variant::BOOL), Variant::BOOL);
+	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_DIVIDE, Variant::VECTOR2I, Variant::FLOAT),
+			  Variant::VECTOR2);
+	ErrorCapture capture;
+	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_EQUAL, Variant::INT, Variant::STRING), Variant::NIL);
+	EXPECT_TRUE(capture.get_errors().empty());
+	EXPECT_EQ(VariantOp::get_operator_return_type(Op(25), Variant::INT, Variant::INT), Variant::NIL);
+	EXPECT_EQ(VariantOp::get_validated_operator_evaluator(VariantOp::OP_EQUAL, Type(39), Variant::INT), nullptr);
+	EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(VariantOp::OP_EQUAL, Variant::INT, Type(-1)), nullptr);
+	const auto errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 3u);
+	EXPECT_NE(errors[0].error.find("p_operator"), std::string::npos);
+	EXPECT_NE(errors[1].error.find("p_type_a"), std::string::npos);
+	EXPECT_NE(errors[2].error.find("p_type_b"), std::string::npos);
+}
+
+TEST(VariantOp, OperatorNames) {
+	const struct {
+		Op op;
+		const char *name;
+	} cases[] = {
+			{VariantOp::OP_EQUAL, "=="},		{VariantOp::OP_LESS_EQUAL, "<="}, {VariantOp::OP_NEGATE, "unary-"},
+			{VariantOp::OP_POSITIVE, "unary+"}, {VariantOp::OP_MODULE, "%"},	  {VariantOp::OP_POWER, "**"},
+			{VariantOp::OP_BIT_OR, "|"},		{VariantOp::OP_BIT_NEGATE, "~"},  {VariantOp::OP_XOR, "xor"},
+			{VariantOp::OP_IN, "in"},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(VariantOp::get_operator_name(c.op), String(c.name));
+	}
+	ErrorCapture capture;
+	EXPECT_TRUE(VariantOp::get_operator_name(VariantOp::OP_MAX).is_empty());
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_NE(capture.get_errors()[0].error.find("OP_MAX"), std::string::npos);
+}
+
+TEST(VariantOp, Booleanize) {
+	const struct {
+		Variant value;
+		bool expected;
+	} cases[] = {
+			{Variant(), false},
+			{Variant(Color(0, 0, 0, 1)), false},
+			{Variant(Color(0, 0, 0, 0)), true},
+			{Variant(Transform2D()), false},
+			{Variant(std::nan("")), true},
+			{Variant(-0.0), false},
+			{Variant(" "), true},
+			{Variant(Array()), false},
+			{Variant(Vector2i(0, 1)), true},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(VariantOp::booleanize(c.value), c.expected);
+	}
+	Object *object = memnew(Object);
+	const Variant held(object);
+	EXPECT_TRUE(VariantOp::booleanize(held));
+	memdelete(object);
+	EXPECT_FALSE(VariantOp::booleanize(held));
+}
+
+} // namespace
