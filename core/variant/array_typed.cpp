@@ -2,8 +2,8 @@
 
 #include "core/variant/array.h"
 
-#include "core/variant/array_shared.h"
 #include "core/string/node_path.h"
+#include "core/variant/array_shared.h"
 #include "core/variant/dictionary.h"
 
 void Array::set_typed(Variant::Type p_type, const StringName &p_class_name) {

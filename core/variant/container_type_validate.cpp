@@ -67,8 +67,8 @@ bool ContainerTypeValidate::validate(Variant &p_variant, const char *p_operation
 			return true;
 		}
 		ERR_FAIL_V_MSG(false, vformat("Attempted to %s a variable of type '%s' into a %s of type '%s'.",
-									  String(p_operation), Variant::get_type_name(value_type),
-									  String(container_name), Variant::get_type_name(type)));
+									  String(p_operation), Variant::get_type_name(value_type), String(container_name),
+									  Variant::get_type_name(type)));
 	}
 	if (type != Variant::OBJECT) {
 		return true;

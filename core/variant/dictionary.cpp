@@ -58,7 +58,8 @@ void Dictionary::_unref() {
 	case Variant::m_type_enum:                                                                                         \
 		return Variant(m_type());
 
-Variant dictionary_type_default(Variant::Type p_type) {
+// The value a new entry of a p_type-valued dictionary starts with.
+static Variant dictionary_type_default(Variant::Type p_type) {
 	switch (p_type) {
 		DEFAULT_OF(BOOL, bool)
 		DEFAULT_OF(INT, int64_t)

@@ -19,6 +19,3 @@ struct DictionaryPrivate {
 	// Handed out by the indexing operators for a key that fails its check.
 	Variant *fallback_slot = nullptr;
 };
-
-// The value a new entry of a p_type-valued dictionary starts with.
-Variant dictionary_type_default(Variant::Type p_type);

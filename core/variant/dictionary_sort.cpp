@@ -2,9 +2,8 @@
 //
 // The less-than operator decides the order; a pair of keys it cannot compare
 // (say an int and a String) counts as "not less", so such keys keep their
-// relative order. The sort runs over a list of entry references and the map is
-// then refilled in the new order; the stored keys and values are not copied
-// while sorting.
+// relative order. The sort relinks a list of entry references; only when the
+// order changed is the map refilled in the new order. Needs the operator table.
 
 #include "core/templates/local_vector.h"
 #include "core/variant/dictionary.h"

@@ -81,20 +81,20 @@ TEST(Array, ReadOnlyIsSharedAndRefusesMutation) {
 
 	ErrorCapture capture;
 	const std::vector<std::function<void()>> mutations = {
-		[&] { array.set(0, Variant(5)); },
-		[&] { array.push_back(Variant(5)); },
-		[&] { array.push_front(Variant(5)); },
-		[&] { array.append_array(Array{Variant(5)}); },
-		[&] { array.clear(); },
-		[&] { array.fill(Variant(5)); },
-		[&] { array.erase(Variant(1)); },
-		[&] { array.remove_at(0); },
-		[&] { EXPECT_EQ(array.insert(0, Variant(5)), ERR_LOCKED); },
-		[&] { EXPECT_EQ(array.resize(5), ERR_LOCKED); },
-		[&] { EXPECT_EQ(array.reserve(5), ERR_LOCKED); },
-		[&] { EXPECT_EQ(array.pop_back().get_type(), Variant::NIL); },
-		[&] { EXPECT_EQ(array.pop_front().get_type(), Variant::NIL); },
-		[&] { EXPECT_EQ(array.pop_at(0).get_type(), Variant::NIL); },
+			[&] { array.set(0, Variant(5)); },
+			[&] { array.push_back(Variant(5)); },
+			[&] { array.push_front(Variant(5)); },
+			[&] { array.append_array(Array{Variant(5)}); },
+			[&] { array.clear(); },
+			[&] { array.fill(Variant(5)); },
+			[&] { array.erase(Variant(1)); },
+			[&] { array.remove_at(0); },
+			[&] { EXPECT_EQ(array.insert(0, Variant(5)), ERR_LOCKED); },
+			[&] { EXPECT_EQ(array.resize(5), ERR_LOCKED); },
+			[&] { EXPECT_EQ(array.reserve(5), ERR_LOCKED); },
+			[&] { EXPECT_EQ(array.pop_back().get_type(), Variant::NIL); },
+			[&] { EXPECT_EQ(array.pop_front().get_type(), Variant::NIL); },
+			[&] { EXPECT_EQ(array.pop_at(0).get_type(), Variant::NIL); },
 	};
 	for (const std::function<void()> &mutate : mutations) {
 		capture.clear();
@@ -131,11 +131,11 @@ TEST(Array, PositionsCountFromTheEnd) {
 		Error err;
 	};
 	const Case cases[] = {
-		{3, {1, 2, 3, 9}, OK},
-		{-1, {1, 2, 9, 3}, OK},
-		{0, {9, 1, 2, 3}, OK},
-		{4, {1, 2, 3}, ERR_INVALID_PARAMETER},
-		{-4, {1, 2, 3}, ERR_INVALID_PARAMETER},
+			{3, {1, 2, 3, 9}, OK},
+			{-1, {1, 2, 9, 3}, OK},
+			{0, {9, 1, 2, 3}, OK},
+			{4, {1, 2, 3}, ERR_INVALID_PARAMETER},
+			{-4, {1, 2, 3}, ERR_INVALID_PARAMETER},
 	};
 	for (const Case &c : cases) {
 		Array array{Variant(1), Variant(2), Variant(3)};
@@ -152,10 +152,12 @@ TEST(Array, PositionsCountFromTheEnd) {
 	ErrorCapture capture;
 	EXPECT_EQ(array.insert(4, Variant(9)), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(array.insert(-4, Variant(9)), ERR_INVALID_PARAMETER);
-	EXPECT_EQ(capture.get_shown_errors(),
-			  (std::vector<std::string>{
-				  "The calculated index 4 is out of bounds (the array has 3 elements). Leaving the array untouched.",
-				  "The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array untouched."}));
+	EXPECT_EQ(
+			capture.get_shown_errors(),
+			(std::vector<std::string>{
+					"The calculated index 4 is out of bounds (the array has 3 elements). Leaving the array untouched.",
+					"The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array "
+					"untouched."}));
 }
 
 TEST(Array, RemoveAndPop) {
@@ -177,11 +179,12 @@ TEST(Array, RemoveAndPop) {
 	array.remove_at(-4);
 	EXPECT_EQ(array.pop_at(5).get_type(), Variant::NIL);
 	EXPECT_EQ(array.size(), 3);
-	EXPECT_EQ(capture.get_shown_errors(),
-			  (std::vector<std::string>{
-				  "The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array untouched.",
-				  "The calculated index 5 is out of bounds (the array has 3 elements). Leaving the array untouched "
-				  "and returning `null`."}));
+	EXPECT_EQ(
+			capture.get_shown_errors(),
+			(std::vector<std::string>{
+					"The calculated index -1 is out of bounds (the array has 3 elements). Leaving the array untouched.",
+					"The calculated index 5 is out of bounds (the array has 3 elements). Leaving the array untouched "
+					"and returning `null`."}));
 }
 
 TEST(Array, FrontBackAndFill) {
@@ -212,6 +215,23 @@ TEST(Array, AppendAndErase) {
 	Array names{Variant(StringName("a"))};
 	names.erase(Variant("a"));
 	EXPECT_EQ(names.size(), 1);
+}
+
+// Each nesting level under == costs two recursion counts, so the limit of 100
+// is crossed 51 levels down.
+TEST(Array, EqualityStopsFiftyOneLevelsDown) {
+	const auto nested = [](int p_levels) {
+		Array array{Variant(1)};
+		for (int i = 0; i < p_levels; i++) {
+			array = Array{Variant(array)};
+		}
+		return array;
+	};
+	for (const int levels : {50, 51}) {
+		ErrorCapture capture;
+		EXPECT_TRUE(nested(levels) == nested(levels));
+		EXPECT_EQ(capture.get_errors().size(), levels == 51 ? 1u : 0u) << levels;
+	}
 }
 
 TEST(Array, EqualityWithNaNAndEmptyHash) {

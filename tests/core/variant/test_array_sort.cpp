@@ -26,8 +26,8 @@ TEST(ArraySearch, FindAndRfindStarts) {
 		int expected;
 	};
 	const Case cases[] = {
-		{false, 2, 0, 1},	{false, 2, 2, 3},	 {false, 2, -1, -1},   {false, 7, 0, -1},	{false, 2, 9, -1},
-		{true, 2, -1, 3},	{true, 2, 2, 1},	 {true, 5, 100, 4},	   {true, 5, -100, 4},	{true, 1, 0, 0},
+			{false, 2, 0, 1}, {false, 2, 2, 3}, {false, 2, -1, -1}, {false, 7, 0, -1},	{false, 2, 9, -1},
+			{true, 2, -1, 3}, {true, 2, 2, 1},	{true, 5, 100, 4},	{true, 5, -100, 4}, {true, 1, 0, 0},
 	};
 	for (const Case &c : cases) {
 		const int found = c.reverse ? array.rfind(Variant(c.value), c.from) : array.find(Variant(c.value), c.from);
@@ -52,7 +52,8 @@ TEST(ArraySearch, TypedSearchConvertsOrRefuses) {
 	EXPECT_EQ(array.find(Variant("x")), -1);
 	EXPECT_TRUE(capture.get_errors().empty());
 	EXPECT_EQ(array.count(Variant("x")), 0);
-	EXPECT_EQ(capture.get_errors().back().error, "Condition \"!_p->typed.validate(value, \"count\")\" is true. Returning: 0");
+	EXPECT_EQ(capture.get_errors().back().error,
+			  "Condition \"!_p->typed.validate(value, \"count\")\" is true. Returning: 0");
 
 	array.push_back(Variant(1));
 	array.push_back(Variant(2));
@@ -183,9 +184,9 @@ TEST(ArraySort, ReverseAndReadOnly) {
 	array.shuffle();
 	array.reverse();
 	EXPECT_EQ(array, int_array({3, 2, 1}));
-	EXPECT_EQ(capture.get_shown_errors(), (std::vector<std::string>{"Array is in read-only state.",
-																	"Array is in read-only state.",
-																	"Array is in read-only state."}));
+	EXPECT_EQ(capture.get_shown_errors(),
+			  (std::vector<std::string>{"Array is in read-only state.", "Array is in read-only state.",
+										"Array is in read-only state."}));
 }
 
 TEST(ArrayOrdering, ElementWiseThenSize) {
@@ -195,11 +196,11 @@ TEST(ArrayOrdering, ElementWiseThenSize) {
 		bool less;
 	};
 	const Case cases[] = {
-		{int_array({1, 2}), int_array({1, 2, 0}), true},
-		{int_array({2}), int_array({1, 5}), false},
-		{int_array({1}), Array{Variant("a")}, true},
-		{int_array({1, 2}), int_array({1, 2}), false},
-		{Array{Variant(int_array({1}))}, Array{Variant(int_array({2}))}, true},
+			{int_array({1, 2}), int_array({1, 2, 0}), true},
+			{int_array({2}), int_array({1, 5}), false},
+			{int_array({1}), Array{Variant("a")}, true},
+			{int_array({1, 2}), int_array({1, 2}), false},
+			{Array{Variant(int_array({1}))}, Array{Variant(int_array({2}))}, true},
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(c.a < c.b, c.less);

@@ -24,14 +24,14 @@ TEST(TypedArray, StoresConvertedValues) {
 		Variant stored;
 	};
 	const Case cases[] = {
-		{Variant::FLOAT, Variant(1), Variant(1.0)},
-		{Variant::FLOAT, Variant(true), Variant(1.0)},
-		{Variant::INT, Variant(2.0), Variant(2)},
-		{Variant::INT, Variant(false), Variant(0)},
-		{Variant::STRING, Variant(StringName("n")), Variant("n")},
-		{Variant::STRING_NAME, Variant("n"), Variant(StringName("n"))},
-		{Variant::VECTOR2, Variant(Vector2i(1, 2)), Variant(Vector2(1, 2))},
-		{Variant::NIL, Variant("any"), Variant("any")},
+			{Variant::FLOAT, Variant(1), Variant(1.0)},
+			{Variant::FLOAT, Variant(true), Variant(1.0)},
+			{Variant::INT, Variant(2.0), Variant(2)},
+			{Variant::INT, Variant(false), Variant(0)},
+			{Variant::STRING, Variant(StringName("n")), Variant("n")},
+			{Variant::STRING_NAME, Variant("n"), Variant(StringName("n"))},
+			{Variant::VECTOR2, Variant(Vector2i(1, 2)), Variant(Vector2(1, 2))},
+			{Variant::NIL, Variant("any"), Variant("any")},
 	};
 	for (const Case &c : cases) {
 		Array array = typed_array(c.type);
@@ -49,7 +49,8 @@ TEST(TypedArray, RefusesWrongTypeTwice) {
 	EXPECT_TRUE(array.is_empty());
 	const std::vector<CapturedError> errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 2u);
-	EXPECT_EQ(errors[0].message, "Attempted to push_back a variable of type 'String' into a TypedArray of type 'float'.");
+	EXPECT_EQ(errors[0].message,
+			  "Attempted to push_back a variable of type 'String' into a TypedArray of type 'float'.");
 	EXPECT_EQ(errors[0].error, "Method/function failed. Returning: false");
 	EXPECT_EQ(errors[1].error, "Condition \"!_p->typed.validate(value, \"push_back\")\" is true.");
 
@@ -86,14 +87,14 @@ TEST(TypedArray, SetTypedChecks) {
 	};
 	Array keeper;
 	const Case cases[] = {
-		{"Array is in read-only state.", [](Array &a) { a.make_read_only(); }, Variant::INT, StringName()},
-		{"Type can only be set when array is empty.", [](Array &a) { a.push_back(Variant(1)); }, Variant::INT,
-		 StringName()},
-		{"Type can only be set when array has no more than one user.", [&](Array &a) { keeper = a; }, Variant::INT,
-		 StringName()},
-		{"Type can only be set once.", [](Array &a) { a.set_typed(Variant::INT, StringName()); }, Variant::FLOAT,
-		 StringName()},
-		{"Class names can only be set for type OBJECT", [](Array &) {}, Variant::INT, StringName("Node")},
+			{"Array is in read-only state.", [](Array &a) { a.make_read_only(); }, Variant::INT, StringName()},
+			{"Type can only be set when array is empty.", [](Array &a) { a.push_back(Variant(1)); }, Variant::INT,
+			 StringName()},
+			{"Type can only be set when array has no more than one user.", [&](Array &a) { keeper = a; }, Variant::INT,
+			 StringName()},
+			{"Type can only be set once.", [](Array &a) { a.set_typed(Variant::INT, StringName()); }, Variant::FLOAT,
+			 StringName()},
+			{"Class names can only be set for type OBJECT", [](Array &) {}, Variant::INT, StringName("Node")},
 	};
 	for (const Case &c : cases) {
 		Array array;
@@ -117,12 +118,12 @@ TEST(TypedArray, ResizeFillsTypeDefaults) {
 		Variant value;
 	};
 	const Case cases[] = {
-		{Variant::INT, Variant(0)},
-		{Variant::COLOR, Variant(Color(0, 0, 0, 1))},
-		{Variant::QUATERNION, Variant(Quaternion())},
-		{Variant::STRING, Variant(String())},
-		{Variant::OBJECT, Variant()},
-		{Variant::NIL, Variant()},
+			{Variant::INT, Variant(0)},
+			{Variant::COLOR, Variant(Color(0, 0, 0, 1))},
+			{Variant::QUATERNION, Variant(Quaternion())},
+			{Variant::STRING, Variant(String())},
+			{Variant::OBJECT, Variant()},
+			{Variant::NIL, Variant()},
 	};
 	for (const Case &c : cases) {
 		Array array = typed_array(c.type);
