@@ -122,22 +122,35 @@ bool vector_less(const Variant &p_a, const Variant &p_b) {
 
 bool less_than(const Variant &p_a, const Variant &p_b, int p_depth);
 
+int array_compare(const Array &p_a, const Array &p_b, int p_depth);
+
+// Three-way order of two elements. Nested arrays are compared once per level, so
+// the cost grows with the depth rather than doubling at every level.
+int element_compare(const Variant &p_a, const Variant &p_b, int p_depth) {
+	if (p_a.get_type() == Variant::ARRAY && p_b.get_type() == Variant::ARRAY) {
+		return array_compare(VariantInternal::get<Array>(p_a), VariantInternal::get<Array>(p_b), p_depth);
+	}
+	if (less_than(p_a, p_b, p_depth)) {
+		return -1;
+	}
+	return less_than(p_b, p_a, p_depth) ? 1 : 0;
+}
+
 // Element-wise; the shorter of two arrays that tie is less. Arrays nested past
-// 100 levels (an array holding itself) tie.
-bool array_less(const Array &p_a, const Array &p_b, int p_depth) {
+// 100 levels (an array holding itself) tie, with the report equality gives.
+int array_compare(const Array &p_a, const Array &p_b, int p_depth) {
 	if (p_depth > 100) {
-		return false;
+		ERR_PRINT("Max recursion reached");
+		return 0;
 	}
 	const int count = p_a.size() < p_b.size() ? p_a.size() : p_b.size();
 	for (int i = 0; i < count; i++) {
-		if (less_than(p_a[i], p_b[i], p_depth + 1)) {
-			return true;
-		}
-		if (less_than(p_b[i], p_a[i], p_depth + 1)) {
-			return false;
+		const int order = element_compare(p_a[i], p_b[i], p_depth + 1);
+		if (order != 0) {
+			return order;
 		}
 	}
-	return p_a.size() < p_b.size();
+	return p_a.size() < p_b.size() ? -1 : (p_a.size() > p_b.size() ? 1 : 0);
 }
 
 bool less_than(const Variant &p_a, const Variant &p_b, int p_depth) {
@@ -171,7 +184,7 @@ bool less_than(const Variant &p_a, const Variant &p_b, int p_depth) {
 		case Variant::VECTOR4I:
 			return vector_less<Vector4i, 4>(p_a, p_b);
 		case Variant::ARRAY:
-			return array_less(VariantInternal::get<Array>(p_a), VariantInternal::get<Array>(p_b), p_depth);
+			return array_compare(VariantInternal::get<Array>(p_a), VariantInternal::get<Array>(p_b), p_depth) < 0;
 		default:
 			return false;
 	}

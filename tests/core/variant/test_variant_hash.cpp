@@ -163,6 +163,21 @@ TEST(VariantHash, NestingPastTheLimitIsReported) {
 	EXPECT_EQ(capture.get_errors()[0].error, "Max recursion reached");
 }
 
+// Two different arrays that hold themselves: ordering them must stop at the
+// depth limit after one comparison per level, not one per path through the levels.
+TEST(VariantHash, OrderingSelfContainingArraysStopsAtTheLimit) {
+	Array first;
+	first.push_back(Variant(first));
+	Array second;
+	second.push_back(Variant(second));
+	ErrorCapture capture;
+	EXPECT_FALSE(Variant(first) < Variant(second));
+	first.clear();
+	second.clear();
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].error, "Max recursion reached");
+}
+
 TEST(VariantHash, StringLikeComparator) {
 	EXPECT_TRUE(StringLikeVariantComparator::compare(Variant("a"), Variant(StringName("a"))));
 	EXPECT_TRUE(StringLikeVariantComparator::compare(Variant(StringName("a")), Variant("a")));
