@@ -11,8 +11,9 @@
 #include "core/variant/variant.h"
 
 struct VariantOp {
-	// The numbers are published to scripts: never reorder.
-	enum Operator {
+	// The numbers are published to scripts: never reorder. Any int is a valid value,
+	// so callers may pass out-of-range operators for the checks to report.
+	enum Operator : int {
 		OP_EQUAL,
 		OP_NOT_EQUAL,
 		OP_LESS,

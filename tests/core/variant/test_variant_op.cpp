@@ -197,7 +197,7 @@ TEST(VariantOp, LookupsCheckTheirArguments) {
 	EXPECT_TRUE(capture.get_errors().empty());
 	EXPECT_EQ(VariantOp::get_operator_return_type(Op(25), Variant::INT, Variant::INT), Variant::NIL);
 	EXPECT_EQ(VariantOp::get_validated_operator_evaluator(VariantOp::OP_EQUAL, Type(39), Variant::INT), nullptr);
-	EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(VariantOp::OP_EQUAL, Variant::INT, Type(-1)), nullptr);
+	EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(VariantOp::OP_EQUAL, Variant::INT, Type(40)), nullptr);
 	const auto errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 3u);
 	EXPECT_NE(errors[0].error.find("p_operator"), std::string::npos);
