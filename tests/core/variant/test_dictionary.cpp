@@ -96,8 +96,16 @@ TEST(Dictionary, SelfReferenceStopsHashing) {
 }
 
 TEST(Dictionary, ReleasesItsRecord) {
-	// The pool of boxed values keeps its first page until exit.
+	const auto refuse_a_key = [] {
+		Dictionary typed;
+		typed.set_typed(Variant::INT, StringName(), Variant(), Variant::NIL, StringName(), Variant());
+		ErrorCapture capture;
+		typed[Variant("refused")] = Variant(Array{Variant(3)});
+	};
+	// The pool of boxed values keeps its first page until exit, and the first
+	// report fills caches that live as long as the process.
 	const Variant warm_up(Transform3D{});
+	refuse_a_key();
 	const int64_t blocks = Memory::get_blocks_in_use();
 	{
 		Dictionary dictionary;
