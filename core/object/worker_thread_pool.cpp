@@ -174,6 +174,7 @@ void WorkerThreadPool::shut_down() {
 		}
 	}
 	Lock lock(pool_mutex);
+	_discard_queued_shares();
 	for (KeyValue<TaskID, Task *> &entry : task_map) {
 		Task *task = entry.value;
 		// A task that never ran still owns its typed record.
@@ -185,6 +186,25 @@ void WorkerThreadPool::shut_down() {
 	task_map.clear();
 	thread_index_by_id.clear();
 	threads.clear();
+}
+
+void WorkerThreadPool::_discard_queued_shares() {
+	// Shares still queued found no element to run when their group was waited
+	// for: they count as finished users, so that the group record is released.
+	for (SelfList<Task>::List *queue : {&ready_queue, &low_priority_backlog}) {
+		SelfList<Task> *link = queue->first();
+		while (link) {
+			Task *task = link->self();
+			link = link->next();
+			if (!task->group) {
+				continue;
+			}
+			if (_is_last_group_user(task->group)) {
+				group_pool.free(task->group);
+			}
+			task_pool.free(task);
+		}
+	}
 }
 
 int WorkerThreadPool::_get_caller_thread_index() const {

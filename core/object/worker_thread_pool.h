@@ -11,9 +11,11 @@
 //
 // A pool thread that waits for a newer task runs queued tasks nested on its own
 // stack meanwhile, so waits inside tasks do not starve the pool; it may only wait
-// for tasks newer than the one it runs (ERR_BUSY otherwise). Pump tasks are long
-// loops (server threads) that sleep inside the pool with `yield`, until another
-// thread calls `notify_yield_over`; a thread running or yielding in one never takes
+// for tasks newer than the one it runs (ERR_BUSY otherwise). A low-priority task it
+// waits for leaves the backlog at once: the slot that task would need may be held
+// by an outer task on the waiting thread's own stack. Pump tasks are long loops
+// (server threads) that sleep inside the pool with `yield`, until another thread
+// calls `notify_yield_over`; a thread running or yielding in one never takes
 // another pump task.
 //
 // Thread safety: every public operation may be called from any thread. All pool
@@ -167,10 +169,12 @@ private:
 	int _get_caller_thread_index() const;
 	bool _check_stage(ThreadData *p_thread);
 	void _enter_stage(Stage p_stage);
+	void _discard_queued_shares();
 	void _queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump);
 	void _wake_thread(ThreadData &p_thread, const ThreadData *p_current);
 	void _wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote);
 	bool _promote_low_priority_task();
+	void _promote_awaited_task(Task *p_task);
 	void _complete_task(Task *p_task);
 	void _release_task_if_unwaited(Task *p_task);
 	Group *_find_group(GroupID p_group) const;
@@ -179,15 +183,15 @@ private:
 	Task *_take_helping_task(ThreadData *p_caller, Task *p_awaited);
 	// Makes a dequeued task the thread's current one; returns the task it nests in.
 	Task *_begin_task(Task *p_task, ThreadData *p_thread);
-	// Without `pool_mutex`.
-	// Runs a task begun on p_thread (nested in p_previous), or with no thread the
-	// caller's own.
+	// The methods below run without `pool_mutex`.
+	// Runs a task begun on p_thread (nested in p_previous); with no thread, on the caller.
 	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous);
 	void _call_task_function(Task *p_task);
-	// Both return whether the caller was the group's last user and must free its record.
+	// Returns whether this share was the group's last user and must free its record.
 	bool _run_group_share(Task *p_share);
-	bool _is_last_group_user(Group *p_group);
 	void _wait_helping(ThreadData *p_caller, Task *p_awaited);
+	// Counts one user as through with the group (lock-free); true for the last one.
+	bool _is_last_group_user(Group *p_group);
 	static Task *_yield_marker();
 	static void _release_zone_locks();
 	static void _retake_zone_locks();

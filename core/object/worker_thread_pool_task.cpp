@@ -137,6 +137,20 @@ WorkerThreadPool::Task *WorkerThreadPool::_begin_task(Task *p_task, ThreadData *
 	return previous;
 }
 
+void WorkerThreadPool::_promote_awaited_task(Task *p_task) {
+	// A low-priority slot may be held by a task further out on this thread's stack,
+	// which cannot go on before this wait ends: the awaited task must not sit in the
+	// backlog behind it.
+	for (SelfList<Task> *link = low_priority_backlog.first(); link; link = link->next()) {
+		if (link->self() == p_task) {
+			low_priority_backlog.remove(link);
+			ready_queue.add_last(link);
+			low_priority_running++;
+			return;
+		}
+	}
+}
+
 void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread, Task *p_previous) {
 	const bool low_priority = p_task->low_priority;
 	Group *group = p_task->group;
@@ -232,6 +246,7 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 		if (caller->current_task && p_task <= caller->current_task->id) {
 			return ERR_BUSY;
 		}
+		_promote_awaited_task(task);
 		task->pool_waiters++;
 		lock.unlock();
 		_wait_helping(caller, task);

@@ -5,6 +5,7 @@
 #include "core/string/node_path.h"
 #include "core/variant/array_shared.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 void Array::set_typed(Variant::Type p_type, const StringName &p_class_name) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
@@ -38,61 +39,6 @@ const ContainerTypeValidate &Array::get_typed() const {
 	return _p->typed;
 }
 
-#define DEFAULT_OF(m_type_enum, m_type)                                                                                \
-	case Variant::m_type_enum:                                                                                         \
-		return Variant(m_type());
-
-namespace {
-
-// A new default value of p_type; containers get a new record on each call.
-Variant default_value(Variant::Type p_type) {
-	switch (p_type) {
-		DEFAULT_OF(BOOL, bool)
-		DEFAULT_OF(INT, int64_t)
-		DEFAULT_OF(FLOAT, double)
-		DEFAULT_OF(STRING, String)
-		DEFAULT_OF(VECTOR2, Vector2)
-		DEFAULT_OF(VECTOR2I, Vector2i)
-		DEFAULT_OF(RECT2, Rect2)
-		DEFAULT_OF(RECT2I, Rect2i)
-		DEFAULT_OF(VECTOR3, Vector3)
-		DEFAULT_OF(VECTOR3I, Vector3i)
-		DEFAULT_OF(TRANSFORM2D, Transform2D)
-		DEFAULT_OF(VECTOR4, Vector4)
-		DEFAULT_OF(VECTOR4I, Vector4i)
-		DEFAULT_OF(PLANE, Plane)
-		DEFAULT_OF(QUATERNION, Quaternion)
-		DEFAULT_OF(AABB, ::AABB)
-		DEFAULT_OF(BASIS, Basis)
-		DEFAULT_OF(TRANSFORM3D, Transform3D)
-		DEFAULT_OF(PROJECTION, Projection)
-		DEFAULT_OF(COLOR, Color)
-		DEFAULT_OF(STRING_NAME, StringName)
-		DEFAULT_OF(NODE_PATH, NodePath)
-		DEFAULT_OF(RID, ::RID)
-		DEFAULT_OF(CALLABLE, Callable)
-		DEFAULT_OF(SIGNAL, Signal)
-		DEFAULT_OF(DICTIONARY, Dictionary)
-		DEFAULT_OF(ARRAY, Array)
-		DEFAULT_OF(PACKED_BYTE_ARRAY, PackedByteArray)
-		DEFAULT_OF(PACKED_INT32_ARRAY, PackedInt32Array)
-		DEFAULT_OF(PACKED_INT64_ARRAY, PackedInt64Array)
-		DEFAULT_OF(PACKED_FLOAT32_ARRAY, PackedFloat32Array)
-		DEFAULT_OF(PACKED_FLOAT64_ARRAY, PackedFloat64Array)
-		DEFAULT_OF(PACKED_STRING_ARRAY, PackedStringArray)
-		DEFAULT_OF(PACKED_VECTOR2_ARRAY, PackedVector2Array)
-		DEFAULT_OF(PACKED_VECTOR3_ARRAY, PackedVector3Array)
-		DEFAULT_OF(PACKED_COLOR_ARRAY, PackedColorArray)
-		DEFAULT_OF(PACKED_VECTOR4_ARRAY, PackedVector4Array)
-		default:
-			return Variant();
-	}
-}
-
-} // namespace
-
-#undef DEFAULT_OF
-
 void Array::_fill_defaults(int p_from) {
 	const Variant::Type type = _p->typed.type;
 	if (type == Variant::NIL || type == Variant::OBJECT) {
@@ -100,7 +46,7 @@ void Array::_fill_defaults(int p_from) {
 	}
 	Variant *write = _p->array.ptrw();
 	for (int i = p_from; i < size(); i++) {
-		write[i] = default_value(type);
+		write[i] = variant_default_of(type);
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "core/variant/array.h"
 #include "core/variant/callable.h"
 #include "core/variant/dictionary_private.h"
+#include "core/variant/variant_internal.h"
 
 Dictionary::Dictionary() {
 	_p = memnew(DictionaryPrivate);
@@ -54,59 +55,6 @@ void Dictionary::_unref() {
 	_p = nullptr;
 }
 
-#define DEFAULT_OF(m_type_enum, m_type)                                                                                \
-	case Variant::m_type_enum:                                                                                         \
-		return Variant(m_type());
-
-// The value a new entry of a p_type-valued dictionary starts with.
-static Variant dictionary_type_default(Variant::Type p_type) {
-	switch (p_type) {
-		DEFAULT_OF(BOOL, bool)
-		DEFAULT_OF(INT, int64_t)
-		DEFAULT_OF(FLOAT, double)
-		DEFAULT_OF(STRING, String)
-		DEFAULT_OF(VECTOR2, Vector2)
-		DEFAULT_OF(VECTOR2I, Vector2i)
-		DEFAULT_OF(RECT2, Rect2)
-		DEFAULT_OF(RECT2I, Rect2i)
-		DEFAULT_OF(VECTOR3, Vector3)
-		DEFAULT_OF(VECTOR3I, Vector3i)
-		DEFAULT_OF(TRANSFORM2D, Transform2D)
-		DEFAULT_OF(VECTOR4, Vector4)
-		DEFAULT_OF(VECTOR4I, Vector4i)
-		DEFAULT_OF(PLANE, Plane)
-		DEFAULT_OF(QUATERNION, Quaternion)
-		DEFAULT_OF(AABB, ::AABB)
-		DEFAULT_OF(BASIS, Basis)
-		DEFAULT_OF(TRANSFORM3D, Transform3D)
-		DEFAULT_OF(PROJECTION, Projection)
-		DEFAULT_OF(COLOR, Color)
-		DEFAULT_OF(STRING_NAME, StringName)
-		DEFAULT_OF(NODE_PATH, NodePath)
-		DEFAULT_OF(RID, ::RID)
-		DEFAULT_OF(CALLABLE, Callable)
-		DEFAULT_OF(SIGNAL, Signal)
-		DEFAULT_OF(DICTIONARY, Dictionary)
-		DEFAULT_OF(ARRAY, Array)
-		DEFAULT_OF(PACKED_BYTE_ARRAY, PackedByteArray)
-		DEFAULT_OF(PACKED_INT32_ARRAY, PackedInt32Array)
-		DEFAULT_OF(PACKED_INT64_ARRAY, PackedInt64Array)
-		DEFAULT_OF(PACKED_FLOAT32_ARRAY, PackedFloat32Array)
-		DEFAULT_OF(PACKED_FLOAT64_ARRAY, PackedFloat64Array)
-		DEFAULT_OF(PACKED_STRING_ARRAY, PackedStringArray)
-		DEFAULT_OF(PACKED_VECTOR2_ARRAY, PackedVector2Array)
-		DEFAULT_OF(PACKED_VECTOR3_ARRAY, PackedVector3Array)
-		DEFAULT_OF(PACKED_COLOR_ARRAY, PackedColorArray)
-		DEFAULT_OF(PACKED_VECTOR4_ARRAY, PackedVector4Array)
-		case Variant::OBJECT:
-			return Variant(static_cast<const Object *>(nullptr));
-		default:
-			return Variant();
-	}
-}
-
-#undef DEFAULT_OF
-
 int Dictionary::size() const {
 	return int(_p->variant_map.size());
 }
@@ -120,7 +68,7 @@ Variant &Dictionary::_fallback_default() {
 	if (_p->fallback_slot == nullptr) {
 		_p->fallback_slot = memnew(Variant);
 	}
-	*_p->fallback_slot = dictionary_type_default(_p->typed_value.type);
+	*_p->fallback_slot = variant_default_of(_p->typed_value.type);
 	return *_p->fallback_slot;
 }
 
@@ -131,13 +79,13 @@ Variant &Dictionary::operator[](const Variant &p_key) {
 	}
 	if (_p->read_only) {
 		const Variant *value = _p->variant_map.getptr(key);
-		*_p->read_only = value ? *value : dictionary_type_default(_p->typed_value.type);
+		*_p->read_only = value ? *value : variant_default_of(_p->typed_value.type);
 		return *_p->read_only;
 	}
 	const uint32_t old_size = _p->variant_map.size();
 	Variant &value = _p->variant_map[key];
 	if (_p->variant_map.size() > old_size) {
-		value = dictionary_type_default(_p->typed_value.type);
+		value = variant_default_of(_p->typed_value.type);
 	}
 	return value;
 }

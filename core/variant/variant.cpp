@@ -78,43 +78,59 @@ bool is_default(const Variant &p_variant) {
 	return VariantInternal::get<T>(p_variant) == T();
 }
 
-// The default value of a type that is not stored inline.
-Variant default_of(Variant::Type p_type) {
+} // namespace
+
+#define DEFAULT_OF(m_type_enum, m_type)                                                                                \
+	case Variant::m_type_enum:                                                                                         \
+		return Variant(m_type());
+
+Variant variant_default_of(Variant::Type p_type) {
 	switch (p_type) {
-		case Variant::STRING:
-			return String();
-		case Variant::TRANSFORM2D:
-			return Transform2D();
-		case Variant::AABB:
-			return AABB();
-		case Variant::BASIS:
-			return Basis();
-		case Variant::TRANSFORM3D:
-			return Transform3D();
-		case Variant::PROJECTION:
-			return Projection();
-		case Variant::STRING_NAME:
-			return StringName();
-		case Variant::NODE_PATH:
-			return NodePath();
-		case Variant::RID:
-			return RID();
+		DEFAULT_OF(BOOL, bool)
+		DEFAULT_OF(INT, int64_t)
+		DEFAULT_OF(FLOAT, double)
+		DEFAULT_OF(STRING, String)
+		DEFAULT_OF(VECTOR2, Vector2)
+		DEFAULT_OF(VECTOR2I, Vector2i)
+		DEFAULT_OF(RECT2, Rect2)
+		DEFAULT_OF(RECT2I, Rect2i)
+		DEFAULT_OF(VECTOR3, Vector3)
+		DEFAULT_OF(VECTOR3I, Vector3i)
+		DEFAULT_OF(TRANSFORM2D, Transform2D)
+		DEFAULT_OF(VECTOR4, Vector4)
+		DEFAULT_OF(VECTOR4I, Vector4i)
+		DEFAULT_OF(PLANE, Plane)
+		DEFAULT_OF(QUATERNION, Quaternion)
+		DEFAULT_OF(AABB, ::AABB)
+		DEFAULT_OF(BASIS, Basis)
+		DEFAULT_OF(TRANSFORM3D, Transform3D)
+		DEFAULT_OF(PROJECTION, Projection)
+		DEFAULT_OF(COLOR, Color)
+		DEFAULT_OF(STRING_NAME, StringName)
+		DEFAULT_OF(NODE_PATH, NodePath)
+		DEFAULT_OF(RID, ::RID)
+		DEFAULT_OF(CALLABLE, Callable)
+		DEFAULT_OF(SIGNAL, Signal)
+		DEFAULT_OF(DICTIONARY, Dictionary)
+		DEFAULT_OF(ARRAY, Array)
+		DEFAULT_OF(PACKED_BYTE_ARRAY, PackedByteArray)
+		DEFAULT_OF(PACKED_INT32_ARRAY, PackedInt32Array)
+		DEFAULT_OF(PACKED_INT64_ARRAY, PackedInt64Array)
+		DEFAULT_OF(PACKED_FLOAT32_ARRAY, PackedFloat32Array)
+		DEFAULT_OF(PACKED_FLOAT64_ARRAY, PackedFloat64Array)
+		DEFAULT_OF(PACKED_STRING_ARRAY, PackedStringArray)
+		DEFAULT_OF(PACKED_VECTOR2_ARRAY, PackedVector2Array)
+		DEFAULT_OF(PACKED_VECTOR3_ARRAY, PackedVector3Array)
+		DEFAULT_OF(PACKED_COLOR_ARRAY, PackedColorArray)
+		DEFAULT_OF(PACKED_VECTOR4_ARRAY, PackedVector4Array)
 		case Variant::OBJECT:
-			return static_cast<const Object *>(nullptr);
-		case Variant::CALLABLE:
-			return Callable();
-		case Variant::SIGNAL:
-			return Signal();
-		case Variant::DICTIONARY:
-			return Dictionary();
-		case Variant::ARRAY:
-			return Array();
+			return Variant(static_cast<const Object *>(nullptr));
 		default:
-			return visit_packed(p_type, []<typename T>() { return Variant(Vector<T>()); });
+			return Variant();
 	}
 }
 
-} // namespace
+#undef DEFAULT_OF
 
 bool Variant::is_zero() const {
 	switch (type) {
@@ -210,7 +226,7 @@ void Variant::reset_to_zero() {
 		default: {
 			const Type previous = type;
 			clear();
-			*this = default_of(previous);
+			*this = variant_default_of(previous);
 		} break;
 	}
 }

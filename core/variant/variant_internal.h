@@ -40,6 +40,10 @@ struct VariantInternal {
 	}
 };
 
+// A new default value of p_type: zero, empty or identity; containers get a new record
+// on each call, OBJECT gives a null object and NIL gives nil.
+Variant variant_default_of(Variant::Type p_type);
+
 inline bool is_packed_array_type(Variant::Type p_type) {
 	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
 }

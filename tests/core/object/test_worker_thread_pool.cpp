@@ -435,6 +435,21 @@ TEST(WorkerThreadPoolConcurrency, OneThreadWithFullRatioStillRunsLowPriorityTask
 	EXPECT_EQ(runs, 3);
 }
 
+TEST(WorkerThreadPoolConcurrency, WaitingForABackloggedTaskRunsIt) {
+	// The low-priority task holds the only slot while the high-priority task nested
+	// in its wait waits for a low-priority leaf.
+	WorkerThreadPool pool;
+	pool.init(1, 0.3f);
+	bool leaf_ran = false;
+	Error leaf_wait = FAILED;
+	Job leaf{[&] { leaf_ran = true; }};
+	Job high{[&] { leaf_wait = pool.wait_for_task_completion(add_job(pool, leaf)); }};
+	Job low{[&] { EXPECT_EQ(pool.wait_for_task_completion(add_job(pool, high, true)), OK); }};
+	EXPECT_EQ(pool.wait_for_task_completion(add_job(pool, low)), OK);
+	EXPECT_EQ(leaf_wait, OK);
+	EXPECT_TRUE(leaf_ran);
+}
+
 TEST(WorkerThreadPoolConcurrency, YieldReturnsOnceNotified) {
 	WorkerThreadPool pool;
 	pool.init(2);
