@@ -70,6 +70,20 @@ public:
 	bool erase(const T &p_value);
 	void fill(const T &p_value);
 
+	// Reverses the elements in place; a shared block is copied first.
+	void reverse() {
+		const Size count = size();
+		if (count < 2) {
+			return;
+		}
+		T *w = ptrw();
+		for (Size i = 0; i < count / 2; i++) {
+			T swapped = static_cast<T &&>(w[i]);
+			w[i] = static_cast<T &&>(w[count - 1 - i]);
+			w[count - 1 - i] = static_cast<T &&>(swapped);
+		}
+	}
+
 	// Unstable in-place sort by the element type's less-than; a shared block is copied first.
 	void sort() { sort_custom<Comparator<T>>(); }
 	// The same with the ordering C, constructed from p_args.

@@ -1,9 +1,12 @@
 #include "core/templates/vector.h"
 
+#include "core/string/ustring.h"
+
 #include "tests/support/capture_logger.h"
 #include "tests/support/container_contents.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/memory_failure.h"
+#include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +165,27 @@ TEST_F(VectorTest, SortLeavesSharersUnchanged) {
 	Vector<int> empty;
 	empty.sort();
 	EXPECT_TRUE(empty.is_empty());
+}
+
+TEST_F(VectorTest, ReverseSwapsInPlaceAndLeavesSharersUnchanged) {
+	const struct {
+		Vector<String> input;
+		Vector<String> expected;
+	} cases[] = {
+			{{}, {}},
+			{{"a"}, {"a"}},
+			{{"a", "b"}, {"b", "a"}},
+			{{"a", "b", "c"}, {"c", "b", "a"}},
+			{{"a", "b", "c", "d"}, {"d", "c", "b", "a"}},
+	};
+	for (const auto &c : cases) {
+		Vector<String> values = c.input;
+		values.reverse();
+		EXPECT_EQ(values, c.expected);
+		EXPECT_EQ(c.input.size(), c.expected.size());
+	}
+	const Vector<String> shared = {"x", "y"};
+	Vector<String> copy = shared;
+	copy.reverse();
+	EXPECT_EQ(shared, Vector<String>({"x", "y"}));
 }
