@@ -11,6 +11,7 @@
 // median when repetitions are asked for): below 1 the engine is faster.
 
 #include "core/string/print_string.h"
+#include "core/string/string_name.h"
 #include "core/string/ustring.h"
 
 #include <benchmark/benchmark.h>
@@ -138,5 +139,23 @@ public:
 		}
 	}
 };
+
+// The whole program around a set of paired benchmarks: names are interned only
+// between setup and cleanup, and the fixtures go before the name table does.
+inline int run(int argc, char **argv, void (*p_register_all)()) {
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	StringName::setup();
+	p_register_all();
+	RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	benchmark::ClearRegisteredBenchmarks();
+	fixtures.clear();
+	StringName::cleanup();
+	return 0;
+}
 
 } // namespace bench

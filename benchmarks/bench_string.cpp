@@ -337,17 +337,5 @@ void register_all() {
 } // namespace
 
 int main(int argc, char **argv) {
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-		return 1;
-	}
-	StringName::setup();
-	register_all();
-	bench::RatioReporter reporter;
-	benchmark::RunSpecifiedBenchmarks(&reporter);
-	benchmark::Shutdown();
-	benchmark::ClearRegisteredBenchmarks();
-	bench::fixtures.clear();
-	StringName::cleanup();
-	return 0;
+	return bench::run(argc, argv, register_all);
 }

@@ -1,8 +1,7 @@
 #include "core/io/dir_access.h"
 
-#include "core/config/project_settings.h"
+#include "core/io/file_access.h"
 #include "core/os/memory.h"
-#include "core/os/os.h"
 
 #include <filesystem>
 #include <string>
@@ -72,17 +71,14 @@ bool DirAccess::dir_exists_absolute(const String &p_dir) {
 }
 
 String DirAccess::fix_path(const String &p_path) const {
-	const String path = p_path.replace_char('\\', '/');
-	if (access_kind == ACCESS_RESOURCES && path.begins_with("res://")) {
-		const ProjectSettings *settings = ProjectSettings::get_singleton();
-		const String resource_path = settings ? settings->get_resource_path() : String();
-		return resource_path.is_empty() ? path.replace("res://", "") : path.replace("res:/", resource_path);
+	switch (access_kind) {
+		case ACCESS_RESOURCES:
+			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_RESOURCES);
+		case ACCESS_USERDATA:
+			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_USERDATA);
+		default:
+			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_FILESYSTEM);
 	}
-	if (access_kind == ACCESS_USERDATA && path.begins_with("user://")) {
-		const String data_dir = OS::get_singleton() ? OS::get_singleton()->get_user_data_dir() : String();
-		return data_dir.is_empty() ? path.replace("user://", "") : path.replace("user:/", data_dir);
-	}
-	return path;
 }
 
 String DirAccess::resolve(const String &p_path) const {

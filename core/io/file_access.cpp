@@ -60,13 +60,17 @@ Error FileAccess::open_internal(const String &p_path, int p_mode_flags) {
 }
 
 String FileAccess::fix_path(const String &p_path) const {
+	return fix_path_for(p_path, access_kind);
+}
+
+String FileAccess::fix_path_for(const String &p_path, AccessType p_access) {
 	const String path = p_path.replace_char('\\', '/');
-	if (access_kind == ACCESS_RESOURCES && path.begins_with("res://")) {
+	if (p_access == ACCESS_RESOURCES && path.begins_with("res://")) {
 		const ProjectSettings *settings = ProjectSettings::get_singleton();
 		const String resource_path = settings ? settings->get_resource_path() : String();
 		return resource_path.is_empty() ? path.replace("res://", "") : path.replace("res:/", resource_path);
 	}
-	if (access_kind == ACCESS_USERDATA && path.begins_with("user://")) {
+	if (p_access == ACCESS_USERDATA && path.begins_with("user://")) {
 		const String data_dir = OS::get_singleton() ? OS::get_singleton()->get_user_data_dir() : String();
 		return data_dir.is_empty() ? path.replace("user://", "") : path.replace("user:/", data_dir);
 	}

@@ -48,6 +48,8 @@ public:
 
 	// The host path of an engine path for this handle's access kind.
 	String fix_path(const String &p_path) const;
+	// The same for any access kind; directory access shares it.
+	static String fix_path_for(const String &p_path, AccessType p_access);
 	// Writes the text as UTF-8.
 	void store_string(const String &p_string);
 	// Pushes buffered data to the system.
