@@ -48,6 +48,27 @@ Variant Object::callp(const StringName &, const Variant **, int, Callable::CallE
 	return Variant();
 }
 
+bool Object::has_method(const StringName &) const {
+	return false;
+}
+
+int Object::get_method_argument_count(const StringName &, bool *r_is_valid) const {
+	if (r_is_valid) {
+		*r_is_valid = false;
+	}
+	return 0;
+}
+
+Variant Object::get_script() const {
+	return Variant();
+}
+
+void Object::set(const StringName &, const Variant &, bool *r_valid) {
+	if (r_valid) {
+		*r_valid = false;
+	}
+}
+
 void Object::get_property_list(List<PropertyInfo> *) const {}
 
 Variant Object::get(const StringName &, bool *r_valid) const {

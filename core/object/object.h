@@ -84,6 +84,16 @@ public:
 	// says CALL_ERROR_METHOD_NOT_FOUND and the result is nil.
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
 						  Callable::CallError &r_error);
+	// Whether the object has a method of that name.
+	virtual bool has_method(const StringName &p_method) const;
+	// The number of arguments the method takes; *r_is_valid (when given) false
+	// and 0 without such a method.
+	virtual int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
+	// The attached script as an object value, or nil.
+	virtual Variant get_script() const;
+	// Sets a property by name; a name the object does not have changes nothing
+	// and leaves *r_valid (when given) false.
+	virtual void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
 	// Appends a description of every property, in the object's order.
 	virtual void get_property_list(List<PropertyInfo> *p_list) const;
 	// The current value of a property. Without a property of that name the

@@ -5,28 +5,28 @@
 #include "core/math/math_funcs.h"
 #include "core/templates/sort_array.h"
 #include "core/variant/array_shared.h"
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 namespace {
 
 // The default element ordering of sort and bsearch: the `<` operator; an
 // invalid evaluation (values that do not compare) counts as false.
-bool evaluates_true(VariantOp::Operator p_op, const Variant &p_a, const Variant &p_b, bool &r_valid) {
+bool evaluates_true(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool &r_valid) {
 	Variant result;
-	VariantOp::evaluate(p_op, p_a, p_b, result, r_valid);
-	return r_valid && VariantOp::booleanize(result);
+	Variant::evaluate(p_op, p_a, p_b, result, r_valid);
+	return r_valid && result.booleanize();
 }
 
 struct ArrayElementLess {
 	bool operator()(const Variant &p_a, const Variant &p_b) const {
 		bool valid = false;
-		return evaluates_true(VariantOp::OP_LESS, p_a, p_b, valid);
+		return evaluates_true(Variant::OP_LESS, p_a, p_b, valid);
 	}
 };
 
 // The index of the element that wins under p_op against every other, earliest
 // first; -1 when some comparison is invalid.
-int extreme_index(const Array &p_array, VariantOp::Operator p_op) {
+int extreme_index(const Array &p_array, Variant::Operator p_op) {
 	int best = 0;
 	for (int i = 1; i < p_array.size(); i++) {
 		bool valid = false;
@@ -120,7 +120,7 @@ Variant Array::min() const {
 	if (is_empty()) {
 		return Variant();
 	}
-	const int best = extreme_index(*this, VariantOp::OP_LESS);
+	const int best = extreme_index(*this, Variant::OP_LESS);
 	return best < 0 ? Variant() : _p->array[best];
 }
 
@@ -128,7 +128,7 @@ Variant Array::max() const {
 	if (is_empty()) {
 		return Variant();
 	}
-	const int best = extreme_index(*this, VariantOp::OP_GREATER);
+	const int best = extreme_index(*this, Variant::OP_GREATER);
 	return best < 0 ? Variant() : _p->array[best];
 }
 

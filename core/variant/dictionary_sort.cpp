@@ -8,7 +8,7 @@
 #include "core/templates/local_vector.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/dictionary_private.h"
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct SortNode {
 bool key_less(const SortNode *p_a, const SortNode *p_b) {
 	Variant result;
 	bool valid = false;
-	VariantOp::evaluate(VariantOp::OP_LESS, p_a->entry->key, p_b->entry->key, result, valid);
-	return valid && VariantOp::booleanize(result);
+	Variant::evaluate(Variant::OP_LESS, p_a->entry->key, p_b->entry->key, result, valid);
+	return valid && result.booleanize();
 }
 
 // Takes the head of p_a unless the head of p_b is less, so ties keep their order.

@@ -240,6 +240,60 @@ public:
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount,
 										  const Callable::CallError &p_error);
 
+	// Operators, applied through one table keyed by operator and operand types.
+	// The numbers are published to scripts: never reorder. Any int is a valid value,
+	// so callers may pass out-of-range operators for the checks to report.
+	enum Operator : int {
+		OP_EQUAL,
+		OP_NOT_EQUAL,
+		OP_LESS,
+		OP_LESS_EQUAL,
+		OP_GREATER,
+		OP_GREATER_EQUAL,
+		OP_ADD,
+		OP_SUBTRACT,
+		OP_MULTIPLY,
+		OP_DIVIDE,
+		OP_NEGATE,
+		OP_POSITIVE,
+		OP_MODULE,
+		OP_POWER,
+		OP_SHIFT_LEFT,
+		OP_SHIFT_RIGHT,
+		OP_BIT_AND,
+		OP_BIT_OR,
+		OP_BIT_XOR,
+		OP_BIT_NEGATE,
+		OP_AND,
+		OP_OR,
+		OP_XOR,
+		OP_NOT,
+		OP_IN,
+		OP_MAX
+	};
+
+	// Reads operands of the cell's types unchecked, retypes the result to the cell's
+	// result type and sets the validity flag (false only for a failed operation).
+	typedef void (*OperatorEvaluatorFunc)(const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
+	// For callers that know the operand types; the result normally already holds the result type.
+	typedef void (*ValidatedOperatorFunc)(const Variant *p_a, const Variant *p_b, Variant *r_ret);
+	// Raw values as stored outside a Variant; the result is a constructed raw value of the result type.
+	typedef void (*PtrOperatorFunc)(const void *p_a, const void *p_b, void *r_ret);
+
+	// Applies p_op. An unregistered pair gives NIL with r_valid false; an out-of-range
+	// operator or type is reported and leaves r_ret and r_valid untouched.
+	static void evaluate(const Operator &p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid);
+	static Type get_operator_return_type(Operator p_operator, Type p_type_a, Type p_type_b);
+	static ValidatedOperatorFunc get_validated_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	static PtrOperatorFunc get_ptr_operator_evaluator(Operator p_operator, Type p_type_a, Type p_type_b);
+	static String get_operator_name(Operator p_op);
+	// Fills the operator tables; called once at start-up, on the main thread, before
+	// any operator is applied. The tables are read without locks afterwards.
+	static void register_operator_table();
+
+	// The truth value: false exactly when the value is its type's zero.
+	bool booleanize() const { return !is_zero(); }
+
 	operator bool() const { return !is_zero(); }
 	operator uint8_t() const;
 	operator int32_t() const;

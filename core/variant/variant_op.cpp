@@ -1,4 +1,4 @@
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 #include "core/variant/variant_op_internal.h"
 
@@ -15,15 +15,15 @@
 namespace {
 
 constexpr int TYPE_COUNT = Variant::VARIANT_MAX;
-constexpr int CELL_COUNT = VariantOp::OP_MAX * TYPE_COUNT * TYPE_COUNT;
+constexpr int CELL_COUNT = Variant::OP_MAX * TYPE_COUNT * TYPE_COUNT;
 
 // Static storage: every cell starts empty.
 Variant::Type op_result_types[CELL_COUNT];
-VariantOp::OperatorEvaluatorFunc op_evaluators[CELL_COUNT];
-VariantOp::ValidatedOperatorFunc op_validated_evaluators[CELL_COUNT];
-VariantOp::PtrOperatorFunc op_ptr_evaluators[CELL_COUNT];
+Variant::OperatorEvaluatorFunc op_evaluators[CELL_COUNT];
+Variant::ValidatedOperatorFunc op_validated_evaluators[CELL_COUNT];
+Variant::PtrOperatorFunc op_ptr_evaluators[CELL_COUNT];
 
-constexpr const char *OPERATOR_NAMES[VariantOp::OP_MAX] = {
+constexpr const char *OPERATOR_NAMES[Variant::OP_MAX] = {
 		"==", "!=", "<",  "<=", ">", ">=", "+", "-",   "*",	 "/",	"unary-", "unary+", "%",
 		"**", "<<", ">>", "&",	"|", "^",  "~", "and", "or", "xor", "not",	  "in",
 };
@@ -34,7 +34,7 @@ int cell_index(int p_op, int p_type_a, int p_type_b) {
 
 } // namespace
 
-void VariantOp::evaluate(const Operator &p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid) {
+void Variant::evaluate(const Operator &p_op, const Variant &p_a, const Variant &p_b, Variant &r_ret, bool &r_valid) {
 	OP_FAIL_INDEX_V(p_op, OP_MAX, "p_op", "Variant::OP_MAX", );
 	const Variant::Type type_a = p_a.get_type();
 	OP_FAIL_INDEX_V(type_a, Variant::VARIANT_MAX, "type_a", "Variant::VARIANT_MAX", );
@@ -49,37 +49,37 @@ void VariantOp::evaluate(const Operator &p_op, const Variant &p_a, const Variant
 	evaluator(p_a, p_b, r_ret, r_valid);
 }
 
-Variant::Type VariantOp::get_operator_return_type(Operator p_operator, Variant::Type p_type_a, Variant::Type p_type_b) {
+Variant::Type Variant::get_operator_return_type(Operator p_operator, Variant::Type p_type_a, Variant::Type p_type_b) {
 	OP_FAIL_INDEX_V(p_operator, OP_MAX, "p_operator", "Variant::OP_MAX", Variant::NIL);
 	OP_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, "p_type_a", "Variant::VARIANT_MAX", Variant::NIL);
 	OP_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, "p_type_b", "Variant::VARIANT_MAX", Variant::NIL);
 	return op_result_types[cell_index(p_operator, p_type_a, p_type_b)];
 }
 
-VariantOp::ValidatedOperatorFunc
-VariantOp::get_validated_operator_evaluator(Operator p_operator, Variant::Type p_type_a, Variant::Type p_type_b) {
+Variant::ValidatedOperatorFunc Variant::get_validated_operator_evaluator(Operator p_operator, Variant::Type p_type_a,
+																		 Variant::Type p_type_b) {
 	OP_FAIL_INDEX_V(p_operator, OP_MAX, "p_operator", "Variant::OP_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, "p_type_a", "Variant::VARIANT_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, "p_type_b", "Variant::VARIANT_MAX", nullptr);
 	return op_validated_evaluators[cell_index(p_operator, p_type_a, p_type_b)];
 }
 
-VariantOp::PtrOperatorFunc VariantOp::get_ptr_operator_evaluator(Operator p_operator, Variant::Type p_type_a,
-																 Variant::Type p_type_b) {
+Variant::PtrOperatorFunc Variant::get_ptr_operator_evaluator(Operator p_operator, Variant::Type p_type_a,
+															 Variant::Type p_type_b) {
 	OP_FAIL_INDEX_V(p_operator, OP_MAX, "p_operator", "Variant::OP_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_a, Variant::VARIANT_MAX, "p_type_a", "Variant::VARIANT_MAX", nullptr);
 	OP_FAIL_INDEX_V(p_type_b, Variant::VARIANT_MAX, "p_type_b", "Variant::VARIANT_MAX", nullptr);
 	return op_ptr_evaluators[cell_index(p_operator, p_type_a, p_type_b)];
 }
 
-String VariantOp::get_operator_name(Operator p_op) {
+String Variant::get_operator_name(Operator p_op) {
 	OP_FAIL_INDEX_V(p_op, OP_MAX, "p_op", "OP_MAX", String());
 	return String(OPERATOR_NAMES[p_op]);
 }
 
-void VariantOp::register_cell(Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b, Variant::Type p_return,
-							  OperatorEvaluatorFunc p_evaluator, ValidatedOperatorFunc p_validated,
-							  PtrOperatorFunc p_ptr) {
+void register_operator_cell(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b,
+							Variant::Type p_return, Variant::OperatorEvaluatorFunc p_evaluator,
+							Variant::ValidatedOperatorFunc p_validated, Variant::PtrOperatorFunc p_ptr) {
 	const int index = cell_index(p_op, p_type_a, p_type_b);
 	op_result_types[index] = p_return;
 	op_evaluators[index] = p_evaluator;
@@ -87,7 +87,7 @@ void VariantOp::register_cell(Operator p_op, Variant::Type p_type_a, Variant::Ty
 	op_ptr_evaluators[index] = p_ptr;
 }
 
-void VariantOp::register_operator_table() {
+void Variant::register_operator_table() {
 	for (int i = 0; i < CELL_COUNT; i++) {
 		op_result_types[i] = Variant::NIL;
 		op_evaluators[i] = nullptr;

@@ -184,37 +184,37 @@ using OperatorEvaluatorGreaterEqual = OperatorForms<OrderRule<Order::GREATER_EQU
 
 template <typename A, typename B>
 void register_equality(Variant::Type p_a, Variant::Type p_b) {
-	register_op<OperatorEvaluatorEqual<A, B>>(VariantOp::OP_EQUAL, p_a, p_b);
-	register_op<OperatorEvaluatorNotEqual<A, B>>(VariantOp::OP_NOT_EQUAL, p_a, p_b);
+	register_op<OperatorEvaluatorEqual<A, B>>(Variant::OP_EQUAL, p_a, p_b);
+	register_op<OperatorEvaluatorNotEqual<A, B>>(Variant::OP_NOT_EQUAL, p_a, p_b);
 }
 
 template <typename A, typename B>
 void register_ordering(Variant::Type p_a, Variant::Type p_b) {
-	register_op<OperatorEvaluatorLess<A, B>>(VariantOp::OP_LESS, p_a, p_b);
-	register_op<OperatorEvaluatorLessEqual<A, B>>(VariantOp::OP_LESS_EQUAL, p_a, p_b);
-	register_op<OperatorEvaluatorGreater<A, B>>(VariantOp::OP_GREATER, p_a, p_b);
-	register_op<OperatorEvaluatorGreaterEqual<A, B>>(VariantOp::OP_GREATER_EQUAL, p_a, p_b);
+	register_op<OperatorEvaluatorLess<A, B>>(Variant::OP_LESS, p_a, p_b);
+	register_op<OperatorEvaluatorLessEqual<A, B>>(Variant::OP_LESS_EQUAL, p_a, p_b);
+	register_op<OperatorEvaluatorGreater<A, B>>(Variant::OP_GREATER, p_a, p_b);
+	register_op<OperatorEvaluatorGreaterEqual<A, B>>(Variant::OP_GREATER_EQUAL, p_a, p_b);
 }
 
 template <Variant::Type A, Variant::Type B>
 void register_object_equality() {
-	register_op<ObjectForms<A, B, true>>(VariantOp::OP_EQUAL, A, B);
-	register_op<ObjectForms<A, B, false>>(VariantOp::OP_NOT_EQUAL, A, B);
+	register_op<ObjectForms<A, B, true>>(Variant::OP_EQUAL, A, B);
+	register_op<ObjectForms<A, B, false>>(Variant::OP_NOT_EQUAL, A, B);
 }
 
 // Nil equals Nil and nothing else but a missing object.
 void register_nil_equality() {
-	register_op<ConstantForms<true>>(VariantOp::OP_EQUAL, Variant::NIL, Variant::NIL);
-	register_op<ConstantForms<false>>(VariantOp::OP_NOT_EQUAL, Variant::NIL, Variant::NIL);
+	register_op<ConstantForms<true>>(Variant::OP_EQUAL, Variant::NIL, Variant::NIL);
+	register_op<ConstantForms<false>>(Variant::OP_NOT_EQUAL, Variant::NIL, Variant::NIL);
 	for (int i = Variant::NIL + 1; i < Variant::VARIANT_MAX; i++) {
 		const Variant::Type type = Variant::Type(i);
 		if (type == Variant::OBJECT) {
 			continue;
 		}
-		register_op<ConstantForms<false>>(VariantOp::OP_EQUAL, Variant::NIL, type);
-		register_op<ConstantForms<false>>(VariantOp::OP_EQUAL, type, Variant::NIL);
-		register_op<ConstantForms<true>>(VariantOp::OP_NOT_EQUAL, Variant::NIL, type);
-		register_op<ConstantForms<true>>(VariantOp::OP_NOT_EQUAL, type, Variant::NIL);
+		register_op<ConstantForms<false>>(Variant::OP_EQUAL, Variant::NIL, type);
+		register_op<ConstantForms<false>>(Variant::OP_EQUAL, type, Variant::NIL);
+		register_op<ConstantForms<true>>(Variant::OP_NOT_EQUAL, Variant::NIL, type);
+		register_op<ConstantForms<true>>(Variant::OP_NOT_EQUAL, type, Variant::NIL);
 	}
 	register_object_equality<Variant::NIL, Variant::OBJECT>();
 	register_object_equality<Variant::OBJECT, Variant::NIL>();
@@ -292,6 +292,6 @@ void register_compare_operators() {
 	ZV_SAME_TYPE_ORDERING(ZV_REGISTER_ORDERING)
 	register_ordering<int64_t, double>(Variant::INT, Variant::FLOAT);
 	register_ordering<double, int64_t>(Variant::FLOAT, Variant::INT);
-	register_op<OperatorEvaluatorLess<bool, bool>>(VariantOp::OP_LESS, Variant::BOOL, Variant::BOOL);
-	register_op<OperatorEvaluatorGreater<bool, bool>>(VariantOp::OP_GREATER, Variant::BOOL, Variant::BOOL);
+	register_op<OperatorEvaluatorLess<bool, bool>>(Variant::OP_LESS, Variant::BOOL, Variant::BOOL);
+	register_op<OperatorEvaluatorGreater<bool, bool>>(Variant::OP_GREATER, Variant::BOOL, Variant::BOOL);
 }

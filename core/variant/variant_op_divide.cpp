@@ -211,31 +211,31 @@ using OperatorEvaluatorPower = OperatorForms<PowerRule, A, B>;
 	X(VECTOR4I, Vector4i)
 
 #define ZV_REGISTER_SCALAR_DIVIDED(m_type, m_cpp)                                                                      \
-	register_op<OperatorEvaluatorDivide<m_cpp, int64_t>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::INT);         \
-	register_op<OperatorEvaluatorDivide<m_cpp, double>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::FLOAT);
+	register_op<OperatorEvaluatorDivide<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);         \
+	register_op<OperatorEvaluatorDivide<m_cpp, double>>(Variant::OP_DIVIDE, Variant::m_type, Variant::FLOAT);
 
 #define ZV_REGISTER_SELF_DIVIDED(m_type, m_cpp)                                                                        \
-	register_op<OperatorEvaluatorDivide<m_cpp, m_cpp>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::m_type);
+	register_op<OperatorEvaluatorDivide<m_cpp, m_cpp>>(Variant::OP_DIVIDE, Variant::m_type, Variant::m_type);
 
 #define ZV_REGISTER_INTEGER_VECTOR(m_type, m_cpp)                                                                      \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, m_cpp>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::m_type); \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, int64_t>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::INT);  \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, double>>(VariantOp::OP_DIVIDE, Variant::m_type, Variant::FLOAT); \
-	register_op<OperatorEvaluatorModuleChecked<m_cpp, m_cpp>>(VariantOp::OP_MODULE, Variant::m_type, Variant::m_type); \
-	register_op<OperatorEvaluatorModuleChecked<m_cpp, int64_t>>(VariantOp::OP_MODULE, Variant::m_type, Variant::INT);
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, m_cpp>>(Variant::OP_DIVIDE, Variant::m_type, Variant::m_type); \
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);  \
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, double>>(Variant::OP_DIVIDE, Variant::m_type, Variant::FLOAT); \
+	register_op<OperatorEvaluatorModuleChecked<m_cpp, m_cpp>>(Variant::OP_MODULE, Variant::m_type, Variant::m_type); \
+	register_op<OperatorEvaluatorModuleChecked<m_cpp, int64_t>>(Variant::OP_MODULE, Variant::m_type, Variant::INT);
 
 template <typename A, typename B>
 void register_number_pair(Variant::Type p_a, Variant::Type p_b) {
-	register_op<OperatorEvaluatorDivide<A, B>>(VariantOp::OP_DIVIDE, p_a, p_b);
-	register_op<OperatorEvaluatorPower<A, B>>(VariantOp::OP_POWER, p_a, p_b);
+	register_op<OperatorEvaluatorDivide<A, B>>(Variant::OP_DIVIDE, p_a, p_b);
+	register_op<OperatorEvaluatorPower<A, B>>(Variant::OP_POWER, p_a, p_b);
 }
 
 } // namespace
 
 void register_divide_operators() {
-	register_op<OperatorEvaluatorDivideChecked<int64_t, int64_t>>(VariantOp::OP_DIVIDE, Variant::INT, Variant::INT);
-	register_op<OperatorEvaluatorModuleChecked<int64_t, int64_t>>(VariantOp::OP_MODULE, Variant::INT, Variant::INT);
-	register_op<OperatorEvaluatorPower<int64_t, int64_t>>(VariantOp::OP_POWER, Variant::INT, Variant::INT);
+	register_op<OperatorEvaluatorDivideChecked<int64_t, int64_t>>(Variant::OP_DIVIDE, Variant::INT, Variant::INT);
+	register_op<OperatorEvaluatorModuleChecked<int64_t, int64_t>>(Variant::OP_MODULE, Variant::INT, Variant::INT);
+	register_op<OperatorEvaluatorPower<int64_t, int64_t>>(Variant::OP_POWER, Variant::INT, Variant::INT);
 	register_number_pair<int64_t, double>(Variant::INT, Variant::FLOAT);
 	register_number_pair<double, int64_t>(Variant::FLOAT, Variant::INT);
 	register_number_pair<double, double>(Variant::FLOAT, Variant::FLOAT);

@@ -8,10 +8,15 @@
 
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
-#include "core/variant/variant_op.h"
 
 #include <type_traits>
+
+// Stores one cell of the operator table; for the family registrations only.
+void register_operator_cell(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b,
+							Variant::Type p_return, Variant::OperatorEvaluatorFunc p_evaluator,
+							Variant::ValidatedOperatorFunc p_validated, Variant::PtrOperatorFunc p_ptr);
 
 void register_compare_operators();
 void register_divide_operators();
@@ -105,7 +110,7 @@ struct OperatorForms {
 // Stores the cell of an evaluator class with static evaluate, validated_evaluate,
 // ptr_evaluate and a Result type.
 template <typename Forms>
-void register_op(VariantOp::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
-	VariantOp::register_cell(p_op, p_type_a, p_type_b, variant_type_of<typename Forms::Result>(), &Forms::evaluate,
-							 &Forms::validated_evaluate, &Forms::ptr_evaluate);
+void register_op(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p_type_b) {
+	register_operator_cell(p_op, p_type_a, p_type_b, variant_type_of<typename Forms::Result>(), &Forms::evaluate,
+						   &Forms::validated_evaluate, &Forms::ptr_evaluate);
 }

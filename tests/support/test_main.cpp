@@ -1,5 +1,6 @@
 #include "core/error/error_macros.h"
 #include "core/string/string_name.h"
+#include "core/variant/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,13 @@ namespace {
 
 // Sets the core up once for the whole program, so no test depends on the
 // order of static initialisation: names are interned only inside this window,
-// and errors reach the registered handlers.
+// the operator table is filled before any test applies an operator, and errors
+// reach the registered handlers.
 class CoreEnvironment : public testing::Environment {
 public:
 	void SetUp() override {
 		StringName::setup();
+		Variant::register_operator_table();
 		printing_ready = true;
 	}
 	void TearDown() override {

@@ -70,7 +70,6 @@ TEST(ArraySearch, TypedSearchConvertsOrRefuses) {
 }
 
 TEST(ArraySearch, Bsearch) {
-	ensure_operator_table();
 	const Array array = int_array({1, 3, 3, 5});
 	EXPECT_EQ(array.bsearch(Variant(3), true), 1);
 	EXPECT_EQ(array.bsearch(Variant(3), false), 3);
@@ -80,7 +79,6 @@ TEST(ArraySearch, Bsearch) {
 }
 
 TEST(ArraySort, SortsAscendingAtEverySize) {
-	ensure_operator_table();
 	for (int n : {0, 1, 2, 16, 17, 40, 200}) {
 		Array array;
 		for (int i = 0; i < n; i++) {
@@ -98,7 +96,6 @@ TEST(ArraySort, SortsAscendingAtEverySize) {
 // NaN and mixed types give an ordering that is not a strict weak order; the
 // sort must stay in bounds and keep every element.
 TEST(ArraySort, InconsistentValuesKeepEveryElement) {
-	ensure_operator_table();
 	Array array;
 	for (int i = 0; i < 300; i++) {
 		switch (i % 4) {
@@ -133,7 +130,6 @@ TEST(ArraySort, InconsistentValuesKeepEveryElement) {
 }
 
 TEST(ArraySearch, MinAndMax) {
-	ensure_operator_table();
 	ErrorCapture capture;
 	EXPECT_EQ(Array().min().get_type(), Variant::NIL);
 	EXPECT_EQ(int(int_array({3, 1, 2}).min()), 1);
@@ -145,7 +141,6 @@ TEST(ArraySearch, MinAndMax) {
 }
 
 TEST(ArraySort, NumbersOfBothKindsSortTogether) {
-	ensure_operator_table();
 	Array array{Variant(3), Variant(0.5), Variant(2), Variant(-1.5)};
 	array.sort();
 	EXPECT_EQ(array, (Array{Variant(-1.5), Variant(0.5), Variant(2), Variant(3)}));

@@ -2,7 +2,6 @@
 
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
-#include "core/variant/variant_op.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -242,7 +241,6 @@ TEST(Dictionary, ZeroKeysAreOne) {
 }
 
 TEST(Dictionary, Sort) {
-	VariantOp::register_operator_table();
 	struct Case {
 		Dictionary dictionary;
 		const char *sorted;

@@ -1,4 +1,4 @@
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 #include "core/object/object.h"
 #include "core/variant/array.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using Op = VariantOp::Operator;
+using Op = Variant::Operator;
 using Type = Variant::Type;
 
 bool is_one_of(Type p_type, std::initializer_list<Type> p_types) {
@@ -48,7 +48,7 @@ Type expected_equality(Type p_a, Type p_b) {
 
 Type expected_ordering(Op p_op, Type p_a, Type p_b) {
 	if (p_a == Variant::BOOL && p_b == Variant::BOOL) {
-		return (p_op == VariantOp::OP_LESS || p_op == VariantOp::OP_GREATER) ? Variant::BOOL : Variant::NIL;
+		return (p_op == Variant::OP_LESS || p_op == Variant::OP_GREATER) ? Variant::BOOL : Variant::NIL;
 	}
 	const bool same_ordered =
 			p_a == p_b && is_one_of(p_a, {Variant::STRING, Variant::STRING_NAME, Variant::RID, Variant::ARRAY,
@@ -92,23 +92,23 @@ Type expected_power(Type p_a, Type p_b) {
 // The families registered so far; nullopt-like false for operators not yet built.
 bool expected_cell(Op p_op, Type p_a, Type p_b, Type &r_type) {
 	switch (p_op) {
-		case VariantOp::OP_EQUAL:
-		case VariantOp::OP_NOT_EQUAL:
+		case Variant::OP_EQUAL:
+		case Variant::OP_NOT_EQUAL:
 			r_type = expected_equality(p_a, p_b);
 			return true;
-		case VariantOp::OP_LESS:
-		case VariantOp::OP_LESS_EQUAL:
-		case VariantOp::OP_GREATER:
-		case VariantOp::OP_GREATER_EQUAL:
+		case Variant::OP_LESS:
+		case Variant::OP_LESS_EQUAL:
+		case Variant::OP_GREATER:
+		case Variant::OP_GREATER_EQUAL:
 			r_type = expected_ordering(p_op, p_a, p_b);
 			return true;
-		case VariantOp::OP_DIVIDE:
+		case Variant::OP_DIVIDE:
 			r_type = expected_divide(p_a, p_b);
 			return true;
-		case VariantOp::OP_POWER:
+		case Variant::OP_POWER:
 			r_type = expected_power(p_a, p_b);
 			return true;
-		case VariantOp::OP_MODULE:
+		case Variant::OP_MODULE:
 			// String formatting owns the String and StringName rows.
 			if (p_a == Variant::STRING || p_a == Variant::STRING_NAME) {
 				return false;
@@ -121,15 +121,14 @@ bool expected_cell(Op p_op, Type p_a, Type p_b, Type &r_type) {
 }
 
 TEST(VariantOp, MatrixMatchesTypeRules) {
-	ensure_operator_table();
-	int counts[VariantOp::OP_MAX] = {};
-	for (int op = 0; op < VariantOp::OP_MAX; op++) {
+	int counts[Variant::OP_MAX] = {};
+	for (int op = 0; op < Variant::OP_MAX; op++) {
 		for (int a = 0; a < Variant::VARIANT_MAX; a++) {
 			for (int b = 0; b < Variant::VARIANT_MAX; b++) {
-				const Type result = VariantOp::get_operator_return_type(Op(op), Type(a), Type(b));
+				const Type result = Variant::get_operator_return_type(Op(op), Type(a), Type(b));
 				const bool filled = result != Variant::NIL;
-				EXPECT_EQ(VariantOp::get_validated_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
-				EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
+				EXPECT_EQ(Variant::get_validated_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
+				EXPECT_EQ(Variant::get_ptr_operator_evaluator(Op(op), Type(a), Type(b)) != nullptr, filled);
 				counts[op] += filled ? 1 : 0;
 				Type expected;
 				if (expected_cell(Op(op), Type(a), Type(b), expected)) {
@@ -139,9 +138,9 @@ TEST(VariantOp, MatrixMatchesTypeRules) {
 		}
 	}
 	const int expected_counts[][2] = {
-			{VariantOp::OP_EQUAL, 119},		{VariantOp::OP_NOT_EQUAL, 119}, {VariantOp::OP_LESS, 15},
-			{VariantOp::OP_LESS_EQUAL, 14}, {VariantOp::OP_GREATER, 15},	{VariantOp::OP_GREATER_EQUAL, 14},
-			{VariantOp::OP_DIVIDE, 33},		{VariantOp::OP_POWER, 4},
+			{Variant::OP_EQUAL, 119},	  {Variant::OP_NOT_EQUAL, 119}, {Variant::OP_LESS, 15},
+			{Variant::OP_LESS_EQUAL, 14}, {Variant::OP_GREATER, 15},	{Variant::OP_GREATER_EQUAL, 14},
+			{Variant::OP_DIVIDE, 33},	  {Variant::OP_POWER, 4},
 	};
 	for (const auto &[op, count] : expected_counts) {
 		EXPECT_EQ(counts[op], count) << op;
@@ -154,18 +153,17 @@ TEST(VariantOp, UnregisteredPairGivesNilAndInvalid) {
 		Variant a;
 		Variant b;
 	} cases[] = {
-			{VariantOp::OP_EQUAL, Variant(1), Variant(true)},
-			{VariantOp::OP_LESS_EQUAL, Variant(true), Variant(false)},
-			{VariantOp::OP_LESS, Variant(Color()), Variant(Color())},
-			{VariantOp::OP_EQUAL, Variant(Vector2()), Variant(Vector2i())},
-			{VariantOp::OP_MODULE, Variant(5.5), Variant(2)},
-			{VariantOp::OP_MODULE, Variant(Vector2()), Variant(Vector2())},
+			{Variant::OP_EQUAL, Variant(1), Variant(true)},
+			{Variant::OP_LESS_EQUAL, Variant(true), Variant(false)},
+			{Variant::OP_LESS, Variant(Color()), Variant(Color())},
+			{Variant::OP_EQUAL, Variant(Vector2()), Variant(Vector2i())},
+			{Variant::OP_MODULE, Variant(5.5), Variant(2)},
+			{Variant::OP_MODULE, Variant(Vector2()), Variant(Vector2())},
 	};
 	for (const auto &c : cases) {
-		ensure_operator_table();
 		Variant result("held before");
 		bool valid = true;
-		VariantOp::evaluate(c.op, c.a, c.b, result, valid);
+		Variant::evaluate(c.op, c.a, c.b, result, valid);
 		EXPECT_FALSE(valid);
 		EXPECT_EQ(result.get_type(), Variant::NIL);
 	}
@@ -173,12 +171,11 @@ TEST(VariantOp, UnregisteredPairGivesNilAndInvalid) {
 
 TEST(VariantOp, OutOfRangeOperatorIsReportedAndLeavesResult) {
 	for (int op : {25, -1}) {
-		ensure_operator_table();
 		ErrorCapture capture;
 		Variant result(7);
 		bool valid = true;
 		const Op bad = Op(op);
-		VariantOp::evaluate(bad, Variant(1), Variant(2), result, valid);
+		Variant::evaluate(bad, Variant(1), Variant(2), result, valid);
 		EXPECT_TRUE(valid);
 		EXPECT_EQ(int64_t(result), 7);
 		ASSERT_EQ(capture.get_errors().size(), 1u);
@@ -188,16 +185,15 @@ TEST(VariantOp, OutOfRangeOperatorIsReportedAndLeavesResult) {
 }
 
 TEST(VariantOp, LookupsCheckTheirArguments) {
-	ensure_operator_table();
-	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_LESS, Variant::BOOL, Variant::BOOL), Variant::BOOL);
-	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_DIVIDE, Variant::VECTOR2I, Variant::FLOAT),
+	EXPECT_EQ(Variant::get_operator_return_type(Variant::OP_LESS, Variant::BOOL, Variant::BOOL), Variant::BOOL);
+	EXPECT_EQ(Variant::get_operator_return_type(Variant::OP_DIVIDE, Variant::VECTOR2I, Variant::FLOAT),
 			  Variant::VECTOR2);
 	ErrorCapture capture;
-	EXPECT_EQ(VariantOp::get_operator_return_type(VariantOp::OP_EQUAL, Variant::INT, Variant::STRING), Variant::NIL);
+	EXPECT_EQ(Variant::get_operator_return_type(Variant::OP_EQUAL, Variant::INT, Variant::STRING), Variant::NIL);
 	EXPECT_TRUE(capture.get_errors().empty());
-	EXPECT_EQ(VariantOp::get_operator_return_type(Op(25), Variant::INT, Variant::INT), Variant::NIL);
-	EXPECT_EQ(VariantOp::get_validated_operator_evaluator(VariantOp::OP_EQUAL, Type(39), Variant::INT), nullptr);
-	EXPECT_EQ(VariantOp::get_ptr_operator_evaluator(VariantOp::OP_EQUAL, Variant::INT, Type(40)), nullptr);
+	EXPECT_EQ(Variant::get_operator_return_type(Op(25), Variant::INT, Variant::INT), Variant::NIL);
+	EXPECT_EQ(Variant::get_validated_operator_evaluator(Variant::OP_EQUAL, Type(39), Variant::INT), nullptr);
+	EXPECT_EQ(Variant::get_ptr_operator_evaluator(Variant::OP_EQUAL, Variant::INT, Type(40)), nullptr);
 	const auto errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 3u);
 	EXPECT_NE(errors[0].error.find("p_operator"), std::string::npos);
@@ -210,16 +206,16 @@ TEST(VariantOp, OperatorNames) {
 		Op op;
 		const char *name;
 	} cases[] = {
-			{VariantOp::OP_EQUAL, "=="},		{VariantOp::OP_LESS_EQUAL, "<="}, {VariantOp::OP_NEGATE, "unary-"},
-			{VariantOp::OP_POSITIVE, "unary+"}, {VariantOp::OP_MODULE, "%"},	  {VariantOp::OP_POWER, "**"},
-			{VariantOp::OP_BIT_OR, "|"},		{VariantOp::OP_BIT_NEGATE, "~"},  {VariantOp::OP_XOR, "xor"},
-			{VariantOp::OP_IN, "in"},
+			{Variant::OP_EQUAL, "=="},		  {Variant::OP_LESS_EQUAL, "<="}, {Variant::OP_NEGATE, "unary-"},
+			{Variant::OP_POSITIVE, "unary+"}, {Variant::OP_MODULE, "%"},	  {Variant::OP_POWER, "**"},
+			{Variant::OP_BIT_OR, "|"},		  {Variant::OP_BIT_NEGATE, "~"},  {Variant::OP_XOR, "xor"},
+			{Variant::OP_IN, "in"},
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(VariantOp::get_operator_name(c.op), String(c.name));
+		EXPECT_EQ(Variant::get_operator_name(c.op), String(c.name));
 	}
 	ErrorCapture capture;
-	EXPECT_TRUE(VariantOp::get_operator_name(VariantOp::OP_MAX).is_empty());
+	EXPECT_TRUE(Variant::get_operator_name(Variant::OP_MAX).is_empty());
 	ASSERT_EQ(capture.get_errors().size(), 1u);
 	EXPECT_NE(capture.get_errors()[0].error.find("OP_MAX"), std::string::npos);
 }
@@ -240,13 +236,13 @@ TEST(VariantOp, Booleanize) {
 			{Variant(Vector2i(0, 1)), true},
 	};
 	for (const auto &c : cases) {
-		EXPECT_EQ(VariantOp::booleanize(c.value), c.expected);
+		EXPECT_EQ(c.value.booleanize(), c.expected);
 	}
 	Object *object = memnew(Object);
 	const Variant held(object);
-	EXPECT_TRUE(VariantOp::booleanize(held));
+	EXPECT_TRUE(held.booleanize());
 	memdelete(object);
-	EXPECT_FALSE(VariantOp::booleanize(held));
+	EXPECT_FALSE(held.booleanize());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 #include "core/object/object.h"
 #include "core/variant/array.h"
@@ -11,14 +11,14 @@
 
 namespace {
 
-using Op = VariantOp::Operator;
+using Op = Variant::Operator;
 
-constexpr Op EQ = VariantOp::OP_EQUAL;
-constexpr Op NE = VariantOp::OP_NOT_EQUAL;
-constexpr Op LT = VariantOp::OP_LESS;
-constexpr Op LE = VariantOp::OP_LESS_EQUAL;
-constexpr Op GT = VariantOp::OP_GREATER;
-constexpr Op GE = VariantOp::OP_GREATER_EQUAL;
+constexpr Op EQ = Variant::OP_EQUAL;
+constexpr Op NE = Variant::OP_NOT_EQUAL;
+constexpr Op LT = Variant::OP_LESS;
+constexpr Op LE = Variant::OP_LESS_EQUAL;
+constexpr Op GT = Variant::OP_GREATER;
+constexpr Op GE = Variant::OP_GREATER_EQUAL;
 
 const double NAN_VALUE = std::nan("");
 
@@ -45,13 +45,13 @@ void expect_all_forms(const CompareCase &p_case, int p_index) {
 	EXPECT_EQ(bool(plain.value), p_case.expected) << "plain " << p_index;
 
 	Variant validated(!p_case.expected);
-	VariantOp::get_validated_operator_evaluator(p_case.op, p_case.a.get_type(),
-												p_case.b.get_type())(&p_case.a, &p_case.b, &validated);
+	Variant::get_validated_operator_evaluator(p_case.op, p_case.a.get_type(), p_case.b.get_type())(&p_case.a, &p_case.b,
+																								   &validated);
 	EXPECT_EQ(bool(validated), p_case.expected) << "validated " << p_index;
 
 	bool raw = !p_case.expected;
-	VariantOp::get_ptr_operator_evaluator(p_case.op, p_case.a.get_type(),
-										  p_case.b.get_type())(raw_operand(p_case.a), raw_operand(p_case.b), &raw);
+	Variant::get_ptr_operator_evaluator(p_case.op, p_case.a.get_type(),
+										p_case.b.get_type())(raw_operand(p_case.a), raw_operand(p_case.b), &raw);
 	EXPECT_EQ(raw, p_case.expected) << "pointer " << p_index;
 }
 
@@ -141,10 +141,9 @@ TEST(VariantOpCompare, ValueRules) {
 }
 
 TEST(VariantOpCompare, PlainFormRetypesTheResult) {
-	ensure_operator_table();
 	Variant result(array_of({1, 2}));
 	bool valid = false;
-	VariantOp::evaluate(EQ, Variant(1), Variant(1), result, valid);
+	Variant::evaluate(EQ, Variant(1), Variant(1), result, valid);
 	EXPECT_TRUE(valid);
 	ASSERT_EQ(result.get_type(), Variant::BOOL);
 	EXPECT_TRUE(bool(result));
@@ -171,11 +170,11 @@ TEST(VariantOpCompare, ObjectsResolveThroughTheRegistry) {
 
 	// The pointer form compares raw object pointers without the registry.
 	bool raw = true;
-	VariantOp::get_ptr_operator_evaluator(EQ, Variant::OBJECT, Variant::OBJECT)(raw_operand(a), raw_operand(b), &raw);
+	Variant::get_ptr_operator_evaluator(EQ, Variant::OBJECT, Variant::OBJECT)(raw_operand(a), raw_operand(b), &raw);
 	EXPECT_FALSE(raw);
-	VariantOp::get_ptr_operator_evaluator(NE, Variant::OBJECT, Variant::NIL)(raw_operand(a), nullptr, &raw);
+	Variant::get_ptr_operator_evaluator(NE, Variant::OBJECT, Variant::NIL)(raw_operand(a), nullptr, &raw);
 	EXPECT_TRUE(raw);
-	VariantOp::get_ptr_operator_evaluator(EQ, Variant::NIL, Variant::OBJECT)(nullptr, nullptr, &raw);
+	Variant::get_ptr_operator_evaluator(EQ, Variant::NIL, Variant::OBJECT)(nullptr, nullptr, &raw);
 	EXPECT_TRUE(raw);
 }
 

@@ -1,4 +1,4 @@
-#include "core/variant/variant_op.h"
+#include "core/variant/variant.h"
 
 #include "tests/core/variant/test_variant_op_helpers.h"
 
@@ -9,11 +9,11 @@
 
 namespace {
 
-using Op = VariantOp::Operator;
+using Op = Variant::Operator;
 
-constexpr Op DIV = VariantOp::OP_DIVIDE;
-constexpr Op MOD = VariantOp::OP_MODULE;
-constexpr Op POW = VariantOp::OP_POWER;
+constexpr Op DIV = Variant::OP_DIVIDE;
+constexpr Op MOD = Variant::OP_MODULE;
+constexpr Op POW = Variant::OP_POWER;
 constexpr int64_t INT64_LOWEST = std::numeric_limits<int64_t>::min();
 constexpr int32_t INT32_LOWEST = std::numeric_limits<int32_t>::min();
 const double INF = std::numeric_limits<double>::infinity();
@@ -104,10 +104,9 @@ TEST(VariantOpDivide, ZeroDivisorFailsInThePlainForm) {
 			{MOD, Variant(Vector4i(1, 1, 1, 1)), Variant(int64_t(3) << 32), "Modulo by zero error"},
 	};
 	for (const auto &c : cases) {
-		ensure_operator_table();
 		Variant result(Vector2(1, 2));
 		bool valid = true;
-		VariantOp::evaluate(c.op, c.a, c.b, result, valid);
+		Variant::evaluate(c.op, c.a, c.b, result, valid);
 		EXPECT_FALSE(valid);
 		ASSERT_EQ(result.get_type(), Variant::STRING);
 		EXPECT_EQ(String(result), String(c.message));
@@ -116,7 +115,6 @@ TEST(VariantOpDivide, ZeroDivisorFailsInThePlainForm) {
 
 // The validated and pointer forms skip the zero check but must never trap.
 TEST(VariantOpDivide, UncheckedFormsDoNotTrap) {
-	ensure_operator_table();
 	const struct {
 		Op op;
 		int64_t a;
@@ -130,30 +128,29 @@ TEST(VariantOpDivide, UncheckedFormsDoNotTrap) {
 	};
 	for (const auto &c : cases) {
 		int64_t raw = 99;
-		VariantOp::get_ptr_operator_evaluator(c.op, Variant::INT, Variant::INT)(&c.a, &c.b, &raw);
+		Variant::get_ptr_operator_evaluator(c.op, Variant::INT, Variant::INT)(&c.a, &c.b, &raw);
 		EXPECT_EQ(raw, c.expected);
 		const Variant a(c.a);
 		const Variant b(c.b);
 		Variant validated(int64_t(99));
-		VariantOp::get_validated_operator_evaluator(c.op, Variant::INT, Variant::INT)(&a, &b, &validated);
+		Variant::get_validated_operator_evaluator(c.op, Variant::INT, Variant::INT)(&a, &b, &validated);
 		EXPECT_EQ(int64_t(validated), c.expected);
 	}
 	const Vector2i a(INT32_LOWEST, 6);
 	const Vector2i b(-1, 0);
 	Vector2i raw;
-	VariantOp::get_ptr_operator_evaluator(DIV, Variant::VECTOR2I, Variant::VECTOR2I)(&a, &b, &raw);
+	Variant::get_ptr_operator_evaluator(DIV, Variant::VECTOR2I, Variant::VECTOR2I)(&a, &b, &raw);
 	EXPECT_EQ(raw, Vector2i(INT32_LOWEST, 0));
 	const int64_t wide_zero = int64_t(1) << 32;
-	VariantOp::get_ptr_operator_evaluator(MOD, Variant::VECTOR2I, Variant::INT)(&a, &wide_zero, &raw);
+	Variant::get_ptr_operator_evaluator(MOD, Variant::VECTOR2I, Variant::INT)(&a, &wide_zero, &raw);
 	EXPECT_EQ(raw, Vector2i(0, 0));
 }
 
 TEST(VariantOpDivide, ValidatedFormRetypesIntegerVectorResults) {
-	ensure_operator_table();
 	const Variant a(Vector2i(9, 8));
 	const Variant b(Vector2i(2, 3));
 	Variant result;
-	VariantOp::get_validated_operator_evaluator(MOD, Variant::VECTOR2I, Variant::VECTOR2I)(&a, &b, &result);
+	Variant::get_validated_operator_evaluator(MOD, Variant::VECTOR2I, Variant::VECTOR2I)(&a, &b, &result);
 	ASSERT_EQ(result.get_type(), Variant::VECTOR2I);
 	EXPECT_EQ(Vector2i(result), Vector2i(1, 2));
 }

@@ -1,13 +1,7 @@
 #pragma once
 
+#include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
-#include "core/variant/variant_op.h"
-
-// Fills the operator table once for the test program.
-inline void ensure_operator_table() {
-	static const bool registered = (VariantOp::register_operator_table(), true);
-	(void)registered;
-}
 
 struct OpOutcome {
 	Variant value;
@@ -15,10 +9,9 @@ struct OpOutcome {
 };
 
 // The plain evaluator through the dispatch.
-inline OpOutcome apply_op(VariantOp::Operator p_op, const Variant &p_a, const Variant &p_b) {
-	ensure_operator_table();
+inline OpOutcome apply_op(Variant::Operator p_op, const Variant &p_a, const Variant &p_b) {
 	OpOutcome outcome;
-	VariantOp::evaluate(p_op, p_a, p_b, outcome.value, outcome.valid);
+	Variant::evaluate(p_op, p_a, p_b, outcome.value, outcome.valid);
 	return outcome;
 }
 
