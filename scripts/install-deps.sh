@@ -12,6 +12,8 @@ packages=(
   libicu-dev    # benchmarks: ICU as the UTF-8/UTF-16 reference
   libtbb-dev    # benchmarks: oneTBB task_group and parallel_for as the worker pool reference
   libfast-float-dev  # benchmarks: fast_float as the text-to-double reference
+  liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
+  rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )

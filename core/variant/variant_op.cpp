@@ -96,4 +96,9 @@ void Variant::register_operator_table() {
 	}
 	register_compare_operators();
 	register_divide_operators();
+	register_add_operators();
+	register_multiply_operators();
+	register_logic_operators();
+	register_contains_operators();
+	register_string_format_operators();
 }

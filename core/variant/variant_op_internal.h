@@ -20,6 +20,11 @@ void register_operator_cell(Variant::Operator p_op, Variant::Type p_type_a, Vari
 
 void register_compare_operators();
 void register_divide_operators();
+void register_add_operators();
+void register_multiply_operators();
+void register_logic_operators();
+void register_contains_operators();
+void register_string_format_operators();
 
 // The operand type of NIL cells: never read.
 struct NilOperand {};

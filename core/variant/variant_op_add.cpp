@@ -1,0 +1,3 @@
+#include "core/variant/variant_op_internal.h"
+
+void register_add_operators() {}
