@@ -355,20 +355,7 @@ Variant::operator Projection() const {
 	}
 }
 
-// Colour.
-
-namespace {
-
-// An HTML colour code, else a colour name. The colour-name table is not in the
-// engine yet, so every other text is reported as an unknown name.
-Color color_from_text(const String &p_text) {
-	if (Color::html_is_valid(p_text)) {
-		return Color::html(p_text);
-	}
-	ERR_FAIL_V_MSG(Color(), "Invalid color name: " + p_text + ".");
-}
-
-} // namespace
+// Colour. A STRING is an HTML colour code, else a colour name.
 
 // An INT is read as 0xRRGGBBAA from its low 32 bits.
 Variant::operator Color() const {
@@ -376,7 +363,7 @@ Variant::operator Color() const {
 		case COLOR:
 			return *_payload<Color>();
 		case STRING:
-			return color_from_text(*_payload<String>());
+			return Color::from_code(*_payload<String>());
 		case INT: {
 			const uint32_t rgba = uint32_t(operator int32_t());
 			const auto channel = [rgba](int p_shift) { return float((rgba >> p_shift) & 0xFF) / 255.0f; };
