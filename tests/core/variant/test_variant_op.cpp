@@ -238,6 +238,12 @@ TEST(VariantOp, MatrixMatchesTypeRules) {
 	for (const auto &[op, count] : expected_counts) {
 		EXPECT_EQ(counts[op], count) << op;
 	}
+	int filled_cells = 0;
+	for (int count : counts) {
+		filled_cells += count;
+	}
+	// Every family together fills exactly the registered combinations.
+	EXPECT_EQ(filled_cells, 771);
 }
 
 TEST(VariantOp, UnregisteredPairGivesNilAndInvalid) {
