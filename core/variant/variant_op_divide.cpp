@@ -32,22 +32,6 @@ int64_t remainder_i64(int64_t p_dividend, int64_t p_divisor) {
 	return p_dividend % p_divisor;
 }
 
-// An int divisor of an integer vector is cut to its low 32 bits.
-int32_t low_32_bits(int64_t p_value) {
-	return int32_t(uint32_t(uint64_t(p_value)));
-}
-
-template <typename V>
-constexpr int component_count() {
-	if constexpr (std::is_same_v<V, Vector2i>) {
-		return 2;
-	} else if constexpr (std::is_same_v<V, Vector3i>) {
-		return 3;
-	} else {
-		return 4;
-	}
-}
-
 template <typename V>
 bool has_zero_component(const V &p_value) {
 	for (int i = 0; i < component_count<V>(); i++) {
@@ -57,11 +41,6 @@ bool has_zero_component(const V &p_value) {
 	}
 	return false;
 }
-
-// The float vector of the same size as the integer vector V.
-template <typename V>
-using FloatVectorOf = std::conditional_t<std::is_same_v<V, Vector2i>, Vector2,
-										 std::conditional_t<std::is_same_v<V, Vector3i>, Vector3, Vector4>>;
 
 template <typename V>
 FloatVectorOf<V> divide_by_float(const V &p_a, float p_divisor) {

@@ -119,3 +119,24 @@ void register_op(Variant::Operator p_op, Variant::Type p_type_a, Variant::Type p
 	register_operator_cell(p_op, p_type_a, p_type_b, variant_type_of<typename Forms::Result>(), &Forms::evaluate,
 						   &Forms::validated_evaluate, &Forms::ptr_evaluate);
 }
+
+// An int combined with an integer vector (or dividing one) is cut to its low 32 bits.
+inline int32_t low_32_bits(int64_t p_value) {
+	return int32_t(uint32_t(uint64_t(p_value)));
+}
+
+template <typename V>
+constexpr int component_count() {
+	if constexpr (std::is_same_v<V, Vector2> || std::is_same_v<V, Vector2i>) {
+		return 2;
+	} else if constexpr (std::is_same_v<V, Vector3> || std::is_same_v<V, Vector3i>) {
+		return 3;
+	} else {
+		return 4;
+	}
+}
+
+// The float vector of the same size as the integer vector V.
+template <typename V>
+using FloatVectorOf = std::conditional_t<std::is_same_v<V, Vector2i>, Vector2,
+										 std::conditional_t<std::is_same_v<V, Vector3i>, Vector3, Vector4>>;
