@@ -11,7 +11,34 @@ PropertyInfo::PropertyInfo(Variant::Type p_type, const String &p_name, PropertyH
 	}
 }
 
-void postinitialize_handler(Object *) {}
+ZVClassStatics Object::_zv_statics;
+
+ZVType *Object::get_zvtype_static() {
+	if (_zv_statics.built.load(std::memory_order_acquire)) {
+		return _zv_statics.type;
+	}
+	return zv_build_type(_zv_statics, "Object", nullptr);
+}
+
+StringName Object::get_class_static() {
+	const ZVType *type = get_zvtype_static();
+	return type ? type->get_name() : StringName();
+}
+
+void Object::initialize_class() {
+	if (_zv_statics.initialized.load(std::memory_order_acquire)) {
+		return;
+	}
+	zv_initialize_class(_zv_statics, &Object::get_zvtype_static, nullptr, nullptr, nullptr);
+}
+
+// Runs the class's one-time initialisation and gives the object its signal lock.
+void postinitialize_handler(Object *p_object) {
+	p_object->initialize_classv();
+	if (p_object->signal_lock == nullptr && p_object->_needs_signal_lock()) {
+		p_object->signal_lock = memnew(Mutex);
+	}
+}
 
 bool predelete_handler(Object *p_object) {
 	return p_object->predelete();
@@ -31,6 +58,11 @@ Object::Object(RefCountedTag) {
 }
 
 Object::~Object() {
+	_disconnect_all_signals();
+	if (signal_lock) {
+		memdelete(signal_lock);
+		signal_lock = nullptr;
+	}
 	if (_instance_id.is_valid()) {
 		ObjectDB::remove_instance(_instance_id);
 		_instance_id = ObjectID();

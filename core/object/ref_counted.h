@@ -10,12 +10,12 @@
 #include "core/object/object.h"
 
 class RefCounted : public Object {
+	ZVCLASS(RefCounted, Object);
+
 	AtomicRefCount refcount;
 	AtomicRefCount refcount_init;
 
 public:
-	String get_class() const override { return "RefCounted"; }
-
 	// Takes the first strong reference to a newly made object; false when it is dying.
 	bool init_ref();
 	// Adds a strong reference; false, with nothing changed, when the count is already 0.

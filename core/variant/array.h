@@ -12,6 +12,7 @@
 // thread; the elements, the read-only slot and the element type are not
 // synchronised.
 
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 #include <initializer_list>
@@ -105,8 +106,15 @@ public:
 	int rfind(const Variant &p_value, int p_from = -1) const;
 	int count(const Variant &p_value) const;
 	bool has(const Variant &p_value) const;
+	// The first (last) index from p_from whose element p_callable answers true
+	// for; its answers must be bool. A failed call or another answer is reported
+	// and gives -1.
+	int find_custom(const Callable &p_callable, int p_from = 0) const;
+	int rfind_custom(const Callable &p_callable, int p_from = -1) const;
 	// The insertion index in an ascending array; not checked to be sorted.
 	int bsearch(const Variant &p_value, bool p_before = true) const;
+	// As bsearch, ordered by p_callable(a, b) answering whether a is before b.
+	int bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before = true) const;
 	// The smallest or largest element by the `<` and `>` operators, earliest of
 	// equals; nil when empty or when two elements do not compare.
 	Variant min() const;
@@ -114,9 +122,40 @@ public:
 	// Ascending by the `<` operator; values that do not order against each
 	// other (NaN, mixed types) end in an unspecified order, every element kept.
 	void sort();
+	// Ordered by p_callable(a, b) answering whether a is before b; a failed call
+	// counts as false. An inconsistent ordering that a scan catches is reported,
+	// and every element is kept.
+	void sort_custom(const Callable &p_callable);
 	// A random permutation drawn from the process-wide random generator.
 	void shuffle();
 	void reverse();
+
+	// The elements from p_begin (inclusive) to p_end (exclusive) every p_step; negative
+	// bounds count from the end, and an end past either side clamps to it.
+	// Nested containers are copied with p_deep, shared without.
+	Array slice(int p_begin, int p_end = INT32_MAX, int p_step = 1, bool p_deep = false) const;
+	// Copies sharing the element buffer until one side writes (shallow), or with
+	// nested arrays and dictionaries copied too (deep); objects are shared, and
+	// p_mode is passed down to nested duplicates. The copies keep the element
+	// type and are always writable.
+	Array duplicate(bool p_deep = false) const;
+	Array duplicate_deep(DeepDuplicateMode p_mode = DEEP_DUPLICATE_INTERNAL) const;
+	Array recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const;
+
+	// Calls p_callable once per element in index order, on the calling thread,
+	// over the elements there were at the start (changes p_callable makes to
+	// this array are not walked). Any value other than its type's zero counts
+	// as true. A failed call is reported and ends the operation with an empty
+	// untyped array (filter, map), nil (reduce) or false (any, all).
+	// The elements that p_callable keeps, with this array's element type.
+	Array filter(const Callable &p_callable) const;
+	// p_callable's results, untyped.
+	Array map(const Callable &p_callable) const;
+	// Folds p_callable(accumulator, element) over the elements; a nil p_accum
+	// starts from the first element instead.
+	Variant reduce(const Callable &p_callable, const Variant &p_accum = Variant()) const;
+	bool any(const Callable &p_callable) const;
+	bool all(const Callable &p_callable) const;
 
 	// Element-wise ordering; of two arrays that tie, the shorter is less.
 	bool operator<(const Array &p_array) const { return recursive_less(p_array, 0); }

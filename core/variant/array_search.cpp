@@ -1,4 +1,8 @@
 // Array searches, in-place reordering and the ordering of whole arrays.
+//
+// The forms that take a Callable call it on the caller's thread, once per visit
+// or comparison. They hold a reference to the element buffer they started
+// with, so a callable that changes the array cannot make them leave it.
 
 #include "core/variant/array.h"
 
@@ -23,6 +27,51 @@ struct ArrayElementLess {
 		return evaluates_true(Variant::OP_LESS, p_a, p_b, valid);
 	}
 };
+
+// The caller's ordering: a is before b when the callable called with (a, b)
+// answers a value other than its type's zero. A failed call is reported and
+// counts as false.
+struct CallableComparator {
+	const Callable &func;
+
+	bool operator()(const Variant &p_l, const Variant &p_r) const {
+		const Variant *args[2] = {&p_l, &p_r};
+		Callable::CallError err;
+		Variant res;
+		func.callp(args, 2, res, err);
+		ERR_FAIL_COND_V_MSG(err.error != Callable::CallError::CALL_OK, false,
+							"Error calling compare method: " + Variant::get_callable_error_text(func, args, 2, err));
+		return res.booleanize();
+	}
+};
+
+// Calls p_callable with one element; on failure r_error_text explains it.
+bool call_on(const Callable &p_callable, const Variant &p_element, Variant &r_result, String &r_error_text) {
+	const Variant *args[1] = {&p_element};
+	Callable::CallError call_error;
+	p_callable.callp(args, 1, r_result, call_error);
+	if (call_error.error == Callable::CallError::CALL_OK) {
+		return true;
+	}
+	r_error_text = Variant::get_callable_error_text(p_callable, args, 1, call_error);
+	return false;
+}
+
+template <typename Less>
+int binary_search(const Vector<Variant> &p_elements, const Variant &p_value, bool p_before, const Less &p_less) {
+	int lo = 0;
+	int hi = int(p_elements.size());
+	while (lo < hi) {
+		const int mid = lo + (hi - lo) / 2;
+		const bool go_right = p_before ? p_less(p_elements[mid], p_value) : !p_less(p_value, p_elements[mid]);
+		if (go_right) {
+			lo = mid + 1;
+		} else {
+			hi = mid;
+		}
+	}
+	return lo;
+}
 
 // The index of the element that wins under p_op against every other, earliest
 // first; -1 when some comparison is invalid.
@@ -101,19 +150,63 @@ bool Array::has(const Variant &p_value) const {
 int Array::bsearch(const Variant &p_value, bool p_before) const {
 	Variant value = p_value;
 	ERR_FAIL_COND_V(!_p->typed.validate(value, "binary search"), -1);
-	const ArrayElementLess less;
-	int lo = 0;
-	int hi = size();
-	while (lo < hi) {
-		const int mid = lo + (hi - lo) / 2;
-		const bool go_right = p_before ? less(_p->array[mid], value) : !less(value, _p->array[mid]);
-		if (go_right) {
-			lo = mid + 1;
-		} else {
-			hi = mid;
+	return binary_search(_p->array, value, p_before, ArrayElementLess());
+}
+
+int Array::bsearch_custom(const Variant &p_value, const Callable &p_callable, bool p_before) const {
+	Variant value = p_value;
+	ERR_FAIL_COND_V(!_p->typed.validate(value, "custom binary search"), -1);
+	const Vector<Variant> elements = _p->array;
+	return binary_search(elements, value, p_before, CallableComparator{p_callable});
+}
+
+// Only a bool answer counts: other values are reported, unlike filter's.
+int Array::find_custom(const Callable &p_callable, int p_from) const {
+	int ret = -1;
+	const Vector<Variant> elements = _p->array;
+	if (p_from < 0 || elements.is_empty()) {
+		return ret;
+	}
+	for (int i = p_from; i < int(elements.size()); i++) {
+		Variant res;
+		String error_text;
+		if (!call_on(p_callable, elements[i], res, error_text)) {
+			ERR_FAIL_V_MSG(ret, vformat("Error calling method from 'find_custom': %s.", error_text));
+		}
+		ERR_FAIL_COND_V_MSG(res.get_type() != Variant::Type::BOOL, ret,
+							"Error on method from 'find_custom': Return type of callable must be boolean.");
+		if (res.operator bool()) {
+			return i;
 		}
 	}
-	return lo;
+	return ret;
+}
+
+int Array::rfind_custom(const Callable &p_callable, int p_from) const {
+	const Vector<Variant> elements = _p->array;
+	const int count = int(elements.size());
+	if (count == 0) {
+		return -1;
+	}
+	if (p_from < 0) {
+		p_from += count;
+	}
+	if (p_from < 0 || p_from >= count) {
+		p_from = count - 1;
+	}
+	for (int i = p_from; i >= 0; i--) {
+		Variant res;
+		String error_text;
+		if (!call_on(p_callable, elements[i], res, error_text)) {
+			ERR_FAIL_V_MSG(-1, vformat("Error calling method from 'rfind_custom': %s.", error_text));
+		}
+		ERR_FAIL_COND_V_MSG(res.get_type() != Variant::Type::BOOL, -1,
+							"Error on method from 'rfind_custom': Return type of callable must be boolean.");
+		if (res.operator bool()) {
+			return i;
+		}
+	}
+	return -1;
 }
 
 Variant Array::min() const {
@@ -141,6 +234,21 @@ void Array::sort() {
 	}
 	SortArray<Variant, ArrayElementLess> sorter;
 	sorter.sort(_p->array.ptrw(), _p->array.size());
+}
+
+// Sorts the unshared buffer in place while a second reference keeps it alive:
+// should the callable write to the array, the array unshares away from the
+// buffer being sorted, and the sorted buffer replaces whatever it wrote.
+void Array::sort_custom(const Callable &p_callable) {
+	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (_p->array.is_empty()) {
+		return;
+	}
+	Variant *write = _p->array.ptrw();
+	const Vector<Variant> sorting = _p->array;
+	SortArray<Variant, CallableComparator, true> sorter{CallableComparator{p_callable}};
+	sorter.sort(write, sorting.size());
+	_p->array = sorting;
 }
 
 // Draws from the process-wide generator, so it advances the script's random sequence.

@@ -1,6 +1,6 @@
 #include "core/variant/container_type_validate.h"
 
-#include "core/object/object.h"
+#include "core/object/class_db.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
 
@@ -83,7 +83,7 @@ bool ContainerTypeValidate::_internal_validate_object(const Variant &p_variant, 
 		return true;
 	}
 	const String object_class = object->get_class();
-	if (class_name == object_class) {
+	if (class_name == object_class || ClassDB::is_parent_class(object_class, class_name)) {
 		return true;
 	}
 	ERR_FAIL_V_MSG(false, vformat("Attempted to %s an object of type '%s' into a %s, which does not inherit from '%s'.",
@@ -97,5 +97,8 @@ bool ContainerTypeValidate::includes_type(const ContainerTypeValidate &p_other) 
 	if (type != Variant::OBJECT || class_name.is_empty()) {
 		return true;
 	}
-	return class_name == p_other.class_name;
+	if (p_other.class_name.is_empty()) {
+		return false;
+	}
+	return class_name == p_other.class_name || ClassDB::is_parent_class(p_other.class_name, class_name);
 }

@@ -240,6 +240,16 @@ public:
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount,
 										  const Callable::CallError &p_error);
 
+	// Built-in methods of the value types, looked up by type and name.
+	static bool has_builtin_method(Type p_type, const StringName &p_method);
+	static int get_builtin_method_argument_count(Type p_type, const StringName &p_method);
+	// The hash recorded for a built-in method; reported and 0 without one.
+	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
+	// Calls a built-in method of this value; without one the error is
+	// CALL_ERROR_METHOD_NOT_FOUND and the result nil.
+	void callp(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret,
+			   Callable::CallError &r_error);
+
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,
 	// so callers may pass out-of-range operators for the checks to report.
@@ -444,4 +454,37 @@ String vformat(const String &p_text, const VarArgs... p_args) {
 	const String fmt = p_text.sprintf(Span<Variant>(args, sizeof...(p_args)), &error);
 	ERR_FAIL_COND_V_MSG(error, String(), String("Formatting error in string \"") + p_text + "\": " + fmt + ".");
 	return fmt;
+}
+
+template <typename... VarArgs>
+Variant Callable::call(VarArgs... p_args) const {
+	const Variant args[sizeof...(p_args) + 1] = {p_args..., Variant()};
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (size_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	Variant result;
+	CallError error;
+	callp(argptrs, int(sizeof...(p_args)), result, error);
+	return result;
+}
+
+template <typename... VarArgs>
+void Callable::call_deferred(VarArgs... p_args) const {
+	const Variant args[sizeof...(p_args) + 1] = {p_args..., Variant()};
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (size_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	call_deferredp(argptrs, int(sizeof...(p_args)));
+}
+
+template <typename... VarArgs>
+Callable Callable::bind(VarArgs... p_args) const {
+	const Variant args[sizeof...(p_args) + 1] = {p_args..., Variant()};
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (size_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	return bindp(argptrs, int(sizeof...(p_args)));
 }

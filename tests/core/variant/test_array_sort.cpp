@@ -1,5 +1,6 @@
 #include "core/variant/array.h"
 
+#include "tests/core/variant/test_function_callable.h"
 #include "tests/core/variant/test_variant_op_helpers.h"
 #include "tests/support/error_capture.h"
 
@@ -218,6 +219,167 @@ TEST(ArrayOrdering, SelfContainingArraysStopAtTheDepthLimit) {
 	EXPECT_FALSE(a < a);
 	a.clear();
 	b.clear();
+}
+
+} // namespace
+
+namespace {
+
+Callable equals_callable(int p_wanted, Variant p_answer_when_equal = Variant(true)) {
+	return make_callable([p_wanted, p_answer_when_equal](const Variant **p_args, int) {
+		return int(*p_args[0]) == p_wanted ? p_answer_when_equal : Variant(false);
+	});
+}
+
+// Orders a before b when a is greater: a descending order.
+Callable descending(std::shared_ptr<int> p_calls = std::make_shared<int>(0)) {
+	return make_callable([](const Variant **p_args, int) { return Variant(int(*p_args[0]) > int(*p_args[1]) ? 1 : 0); },
+						 p_calls);
+}
+
+TEST(ArraySearch, FindCustomAndRfindCustomStarts) {
+	const Array array = int_array({1, 2, 3, 2, 5});
+	struct Case {
+		bool reverse;
+		int wanted;
+		int from;
+		int expected;
+	};
+	const Case cases[] = {
+			{false, 2, 0, 1},	{false, 2, 2, 3}, {false, 2, -1, -1}, {false, 7, 0, -1},
+			{false, 2, 9, -1},	{true, 2, -1, 3}, {true, 2, 2, 1},	  {true, 5, 100, 4},
+			{true, 5, -100, 4}, {true, 1, 0, 0},  {true, 5, 3, -1},	  {false, 1, 0, 0},
+	};
+	for (const Case &c : cases) {
+		const Callable callable = equals_callable(c.wanted);
+		const int found = c.reverse ? array.rfind_custom(callable, c.from) : array.find_custom(callable, c.from);
+		EXPECT_EQ(found, c.expected) << c.reverse << " " << c.wanted << " " << c.from;
+	}
+	EXPECT_EQ(Array().find_custom(equals_callable(1)), -1);
+	EXPECT_EQ(Array().rfind_custom(equals_callable(1)), -1);
+}
+
+TEST(ArraySearch, CustomSearchesRefuseFailuresAndNonBool) {
+	const Array array = int_array({1, 2});
+	ErrorCapture capture;
+	EXPECT_EQ(array.find_custom(equals_callable(2, Variant(1))), -1);
+	EXPECT_EQ(array.rfind_custom(equals_callable(2, Variant(1))), -1);
+	EXPECT_EQ(array.find_custom(Callable()), -1);
+	EXPECT_EQ(array.rfind_custom(Callable()), -1);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 4u);
+	EXPECT_EQ(errors[0].error, "Condition \"res.get_type() != Variant::Type::BOOL\" is true. Returning: ret");
+	EXPECT_EQ(errors[0].message, "Error on method from 'find_custom': Return type of callable must be boolean.");
+	EXPECT_EQ(errors[1].error, "Condition \"res.get_type() != Variant::Type::BOOL\" is true. Returning: -1");
+	EXPECT_EQ(errors[1].message, "Error on method from 'rfind_custom': Return type of callable must be boolean.");
+	EXPECT_EQ(errors[2].error, "Method/function failed. Returning: ret");
+	EXPECT_EQ(errors[2].message, "Error calling method from 'find_custom': '': Instance is null.");
+	EXPECT_EQ(errors[3].error, "Method/function failed. Returning: -1");
+	EXPECT_EQ(errors[3].message, "Error calling method from 'rfind_custom': '': Instance is null.");
+}
+
+TEST(ArraySearch, BsearchCustom) {
+	const Array array = int_array({5, 3, 3, 1});
+	EXPECT_EQ(array.bsearch_custom(Variant(3), descending(), true), 1);
+	EXPECT_EQ(array.bsearch_custom(Variant(3), descending(), false), 3);
+	EXPECT_EQ(array.bsearch_custom(Variant(9), descending(), true), 0);
+	EXPECT_EQ(array.bsearch_custom(Variant(0), descending(), false), 4);
+	EXPECT_EQ(Array().bsearch_custom(Variant(3), descending()), 0);
+
+	Array typed;
+	typed.set_typed(Variant::INT, StringName());
+	ErrorCapture capture;
+	EXPECT_EQ(typed.bsearch_custom(Variant("x"), descending()), -1);
+	EXPECT_EQ(capture.get_errors().back().error,
+			  "Condition \"!_p->typed.validate(value, \"custom binary search\")\" is true. Returning: -1");
+}
+
+TEST(ArraySort, SortCustomOrdersByTheCallable) {
+	for (int n : {0, 1, 2, 16, 17, 40, 200}) {
+		Array array;
+		for (int i = 0; i < n; i++) {
+			array.push_back(Variant((i * 7919) % 101));
+		}
+		ErrorCapture capture;
+		array.sort_custom(descending());
+		for (int i = 1; i < n; i++) {
+			ASSERT_GE(int(array[i - 1]), int(array[i])) << n;
+		}
+		EXPECT_TRUE(capture.get_errors().empty()) << n;
+	}
+}
+
+// The elements are a permutation of 0..n-1; a lost or duplicated one shows.
+TEST(ArraySort, SortCustomInconsistentOrFailingKeepsElements) {
+	const Callable always = make_callable([](const Variant **, int) { return Variant(true); });
+	struct Case {
+		int count;
+		Callable comparator;
+		std::string first_error;
+	};
+	const Case cases[] = {
+			{16, always, ""},
+			{17, always, "bad comparison function; sorting will be broken"},
+			{200, always, "bad comparison function; sorting will be broken"},
+			{20, Callable(), "Error calling compare method: '': Instance is null"},
+	};
+	for (const Case &c : cases) {
+		Array array;
+		for (int i = 0; i < c.count; i++) {
+			array.push_back(Variant(i * 3 % c.count));
+		}
+		ErrorCapture capture;
+		array.sort_custom(c.comparator);
+		const std::vector<CapturedError> errors = capture.get_errors();
+		if (c.first_error.empty()) {
+			EXPECT_TRUE(errors.empty()) << c.count;
+		} else {
+			ASSERT_FALSE(errors.empty()) << c.count;
+			EXPECT_EQ(errors[0].shown(), c.first_error);
+		}
+		array.sort();
+		ASSERT_EQ(array.size(), c.count);
+		for (int i = 0; i < c.count; i++) {
+			ASSERT_EQ(int(array[i]), i) << c.count;
+		}
+	}
+}
+
+TEST(ArraySort, FailedCompareCallCountsAsFalse) {
+	Array array = int_array({2, 1});
+	ErrorCapture capture;
+	array.sort_custom(Callable());
+	EXPECT_EQ(array, int_array({2, 1}));
+	EXPECT_EQ(int_array({1, 3}).bsearch_custom(Variant(2), Callable()), 0);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_FALSE(errors.empty());
+	EXPECT_EQ(errors[0].error, "Condition \"err.error != Callable::CallError::CALL_OK\" is true. Returning: false");
+}
+
+TEST(ArraySort, SortCustomOnReadOnlyAndGrowingArray) {
+	Array frozen = int_array({1, 2});
+	frozen.make_read_only();
+	{
+		ErrorCapture capture;
+		frozen.sort_custom(descending());
+		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Array is in read-only state."});
+	}
+	EXPECT_EQ(frozen, int_array({1, 2}));
+
+	// A comparator that writes to the array being sorted must not break the sort.
+	Array array;
+	for (int i = 0; i < 40; i++) {
+		array.push_back(Variant(i));
+	}
+	const Callable growing = make_callable([array](const Variant **p_args, int) mutable {
+		array.push_back(Variant(-1));
+		return Variant(int(*p_args[0]) > int(*p_args[1]));
+	});
+	array.sort_custom(growing);
+	ASSERT_EQ(array.size(), 40);
+	for (int i = 0; i < 40; i++) {
+		EXPECT_EQ(int(array[i]), 39 - i);
+	}
 }
 
 } // namespace

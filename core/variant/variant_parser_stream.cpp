@@ -1,0 +1,93 @@
+#include "core/variant/variant_parser.h"
+
+#include "core/io/file_access.h"
+
+#include <cstring>
+
+namespace {
+// Bytes converted per pass of the file stream's stack buffer.
+constexpr size_t READ_CHUNK = 2048;
+} // namespace
+
+char32_t VariantParser::Stream::read_char() {
+	if (readahead_pointer < readahead_filled) {
+		return readahead_buffer[readahead_pointer++];
+	}
+	readahead_filled = _read_buffer(readahead_buffer, buffered ? READAHEAD_SIZE : 1);
+	readahead_pointer = 1;
+	if (readahead_filled == 0) {
+		end_reached = true;
+		return 0;
+	}
+	return readahead_buffer[0];
+}
+
+bool VariantParser::Stream::reached_end() const {
+	return buffered ? end_reached : _source_at_end();
+}
+
+Error VariantParser::StreamFile::open(const String &p_path) {
+	ERR_FAIL_COND_V_MSG(file != nullptr, ERR_ALREADY_IN_USE, "The stream already reads a file.");
+	const String host_path = FileAccess::fix_path_for(p_path, FileAccess::get_access_type_for_path(p_path));
+	file = fopen(host_path.utf8().get_data(), "rb");
+	return file ? OK : ERR_FILE_CANT_OPEN;
+}
+
+uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_count) {
+	ERR_FAIL_COND_V(p_count == 0, 0);
+	if (file == nullptr) {
+		return 0;
+	}
+	// Bytes are widened without decoding: string literals decode their own UTF-8.
+	uint8_t bytes[READ_CHUNK];
+	uint32_t delivered = 0;
+	while (delivered < p_count) {
+		const size_t wanted = MIN<size_t>(READ_CHUNK, p_count - delivered);
+		const size_t got = fread(bytes, 1, wanted, file);
+		if (got == 0 && ferror(file)) {
+			read_failed = true;
+			ERR_FAIL_V_MSG(delivered, "Failed to read from the file.");
+		}
+		for (size_t i = 0; i < got; i++) {
+			p_buffer[delivered++] = bytes[i];
+		}
+		if (got < wanted) {
+			break;
+		}
+	}
+	return delivered;
+}
+
+bool VariantParser::StreamFile::_source_at_end() const {
+	return file == nullptr || read_failed || feof(file);
+}
+
+VariantParser::StreamFile::~StreamFile() {
+	if (file) {
+		fclose(file);
+	}
+}
+
+uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t p_count) {
+	ERR_FAIL_COND_V(p_count == 0, 0);
+	ERR_FAIL_NULL_V(p_buffer, 0);
+	const int length = s.length();
+	const int available = pos < length ? length - pos : 0;
+	if (uint32_t(available) >= p_count) {
+		memcpy(p_buffer, s.ptr() + pos, p_count * sizeof(char32_t));
+		pos += int(p_count);
+		return p_count;
+	}
+	// The rest followed by a 0; the position moves past that 0, so the source
+	// reports its end once everything has been handed out.
+	if (available > 0) {
+		memcpy(p_buffer, s.ptr() + pos, size_t(available) * sizeof(char32_t));
+	}
+	p_buffer[available] = 0;
+	pos = length + 1;
+	return uint32_t(available);
+}
+
+bool VariantParser::StreamString::_source_at_end() const {
+	return pos > s.length();
+}

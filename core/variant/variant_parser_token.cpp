@@ -1,0 +1,420 @@
+#include "core/variant/variant_parser.h"
+
+#include "core/string/string_buffer.h"
+
+namespace {
+
+const char *const TOKEN_NAMES[VariantParser::TOKEN_MAX] = {
+		"'{'",	  "'}'",   "'['", "']'", "'('", "')'", "identifier", "string", "string_name",
+		"number", "color", "':'", "','", "'.'", "'='", "EOF",		 "ERROR",
+};
+
+Error token_error(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
+	r_token.type = VariantParser::TOKEN_ERROR;
+	r_err_str = p_message;
+	return ERR_PARSE_ERROR;
+}
+
+bool is_hex_digit(char32_t p_char) {
+	return (p_char >= '0' && p_char <= '9') || (p_char >= 'a' && p_char <= 'f') || (p_char >= 'A' && p_char <= 'F');
+}
+
+uint32_t hex_value(char32_t p_char) {
+	if (p_char <= '9') {
+		return p_char - '0';
+	}
+	return (p_char | 0x20) - 'a' + 10;
+}
+
+bool is_ascii_letter(char32_t p_char) {
+	return (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
+}
+
+bool is_digit(char32_t p_char) {
+	return p_char >= '0' && p_char <= '9';
+}
+
+bool is_surrogate_lead(char32_t p_char) {
+	return p_char >= 0xD800 && p_char <= 0xDBFF;
+}
+
+bool is_surrogate_trail(char32_t p_char) {
+	return p_char >= 0xDC00 && p_char <= 0xDFFF;
+}
+
+// Appends a code point as the UTF-8 bytes a file stream's literal collects.
+void append_utf8_bytes(StringBuffer<> &r_bytes, char32_t p_char) {
+	if (p_char < 0x80) {
+		r_bytes.append(p_char);
+	} else if (p_char < 0x800) {
+		r_bytes.append(0xC0 | (p_char >> 6));
+		r_bytes.append(0x80 | (p_char & 0x3F));
+	} else if (p_char < 0x10000) {
+		r_bytes.append(0xE0 | (p_char >> 12));
+		r_bytes.append(0x80 | ((p_char >> 6) & 0x3F));
+		r_bytes.append(0x80 | (p_char & 0x3F));
+	} else {
+		r_bytes.append(0xF0 | ((p_char >> 18) & 0x07));
+		r_bytes.append(0x80 | ((p_char >> 12) & 0x3F));
+		r_bytes.append(0x80 | ((p_char >> 6) & 0x3F));
+		r_bytes.append(0x80 | (p_char & 0x3F));
+	}
+}
+
+// Collects the code points of one string literal. File streams collect bytes:
+// an escape up to U+00FF is one byte of the UTF-8 text, a higher one is
+// appended as its own UTF-8 encoding.
+class LiteralCollector {
+	StringBuffer<> text;
+	const bool bytes;
+
+public:
+	explicit LiteralCollector(bool p_bytes) : bytes(p_bytes) {}
+
+	void append_raw(char32_t p_char) { text.append(p_char); }
+	// An escape naming no storable code point (0, or beyond U+10FFFF) is
+	// reported and kept as U+FFFD, as String itself does with such input.
+	void append_escaped(char32_t p_char) {
+		if (p_char == 0 || p_char > 0x10FFFF) {
+			String::print_unicode_error(vformat("Invalid unicode codepoint (%x)", uint32_t(p_char)));
+			p_char = 0xFFFD;
+		}
+		if (bytes && p_char > 0xFF) {
+			append_utf8_bytes(text, p_char);
+		} else {
+			text.append(p_char);
+		}
+	}
+	String finish() {
+		const String collected = text.build_string();
+		if (!bytes) {
+			return collected;
+		}
+		const CharString narrow = collected.latin1(true);
+		return String::from_utf8(narrow.get_data(), narrow.length());
+	}
+};
+
+// Reads the hexadecimal digits of a \u or \U escape.
+Error read_hex_escape(VariantParser::Stream *p_stream, int p_digits, char32_t &r_char, VariantParser::Token &r_token,
+					  String &r_err_str) {
+	uint32_t value = 0;
+	for (int i = 0; i < p_digits; i++) {
+		const char32_t c = p_stream->read_char();
+		if (c == 0) {
+			return token_error(r_token, r_err_str, "Unterminated string");
+		}
+		if (!is_hex_digit(c)) {
+			return token_error(r_token, r_err_str, "Malformed hex constant in string");
+		}
+		value = (value << 4) | hex_value(c);
+	}
+	r_char = char32_t(value);
+	return OK;
+}
+
+// Reads an escape after its backslash into r_char.
+Error read_escape(VariantParser::Stream *p_stream, char32_t &r_char, VariantParser::Token &r_token, String &r_err_str) {
+	const char32_t c = p_stream->read_char();
+	switch (c) {
+		case 0:
+			return token_error(r_token, r_err_str, "Unterminated string");
+		case 'b':
+			r_char = 0x08;
+			return OK;
+		case 't':
+			r_char = 0x09;
+			return OK;
+		case 'n':
+			r_char = 0x0A;
+			return OK;
+		case 'f':
+			r_char = 0x0C;
+			return OK;
+		case 'r':
+			r_char = 0x0D;
+			return OK;
+		case 'u':
+			return read_hex_escape(p_stream, 4, r_char, r_token, r_err_str);
+		case 'U':
+			return read_hex_escape(p_stream, 6, r_char, r_token, r_err_str);
+		default:
+			r_char = c;
+			return OK;
+	}
+}
+
+const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
+
+// Reads a string literal after its opening quote into r_text.
+Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, VariantParser::Token &r_token, int &r_line,
+						  String &r_err_str) {
+	LiteralCollector collector(p_stream->decodes_utf8());
+	char32_t lead = 0;
+	while (true) {
+		const char32_t c = p_stream->read_char();
+		if (c == 0) {
+			return token_error(r_token, r_err_str, "Unterminated string");
+		}
+		if (c == '"') {
+			if (lead != 0) {
+				return token_error(r_token, r_err_str, LEAD_SURROGATE_ERROR);
+			}
+			break;
+		}
+		if (c != '\\') {
+			if (lead != 0) {
+				return token_error(r_token, r_err_str, LEAD_SURROGATE_ERROR);
+			}
+			if (c == '\n') {
+				r_line++;
+			}
+			collector.append_raw(c);
+			continue;
+		}
+		char32_t escaped = 0;
+		const Error err = read_escape(p_stream, escaped, r_token, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (is_surrogate_lead(escaped)) {
+			if (lead != 0) {
+				return token_error(r_token, r_err_str, LEAD_SURROGATE_ERROR);
+			}
+			lead = escaped;
+			continue;
+		}
+		if (is_surrogate_trail(escaped)) {
+			if (lead == 0) {
+				return token_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
+			}
+			escaped = ((lead - 0xD800) << 10) + (escaped - 0xDC00) + 0x10000;
+			lead = 0;
+		} else if (lead != 0) {
+			return token_error(r_token, r_err_str, LEAD_SURROGATE_ERROR);
+		}
+		collector.append_escaped(escaped);
+	}
+	r_text = collector.finish();
+	return OK;
+}
+
+// A colour after its number sign; TOKEN_EOF when the input ends inside it.
+void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) {
+	StringBuffer<> text;
+	text.append('#');
+	while (true) {
+		const char32_t c = p_stream->read_char();
+		if (p_stream->reached_end()) {
+			r_token.type = VariantParser::TOKEN_EOF;
+			return;
+		}
+		if (!is_hex_digit(c)) {
+			p_stream->pushed_back = c;
+			break;
+		}
+		text.append(c);
+	}
+	r_token.type = VariantParser::TOKEN_COLOR;
+	r_token.value = Color::html(text.build_string());
+}
+
+// A number from its first digit c; the code point after it is pushed back.
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, StringBuffer<> &r_text,
+				 VariantParser::Token &r_token) {
+	enum ReadState {
+		READING_INT,
+		READING_FRACTION,
+		READING_EXPONENT
+	};
+	ReadState state = READING_INT;
+	bool is_float = false;
+	bool exponent_sign_allowed = true;
+	char32_t c = p_first;
+	while (true) {
+		bool accept = false;
+		if (is_digit(c)) {
+			accept = true;
+			if (state == READING_EXPONENT) {
+				exponent_sign_allowed = false;
+			}
+		} else if (state == READING_INT && c == '.') {
+			accept = true;
+			is_float = true;
+			state = READING_FRACTION;
+		} else if (state != READING_EXPONENT && (c == 'e' || c == 'E')) {
+			accept = true;
+			is_float = true;
+			state = READING_EXPONENT;
+		} else if (state == READING_EXPONENT && exponent_sign_allowed && (c == '+' || c == '-')) {
+			accept = true;
+			exponent_sign_allowed = false;
+		}
+		if (!accept) {
+			break;
+		}
+		r_text.append(c);
+		c = p_stream->read_char();
+	}
+	p_stream->pushed_back = c;
+	const String text = r_text.build_string();
+	r_token.type = VariantParser::TOKEN_NUMBER;
+	if (is_float) {
+		r_token.value = built_in_strtod(text.ptr());
+	} else {
+		r_token.value = String::to_int(text.ptr(), text.length(), false);
+	}
+}
+
+// An identifier from its first code point; the code point after it is pushed back.
+void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, StringBuffer<> &r_text,
+					 VariantParser::Token &r_token) {
+	char32_t c = p_first;
+	bool first = true;
+	while (is_ascii_letter(c) || c == '_' || (!first && is_digit(c))) {
+		r_text.append(c);
+		c = p_stream->read_char();
+		first = false;
+	}
+	p_stream->pushed_back = c;
+	r_token.type = VariantParser::TOKEN_IDENTIFIER;
+	r_token.value = r_text.build_string();
+}
+
+// A number, an identifier or an error, starting with p_char.
+Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser::Token &r_token, String &r_err_str) {
+	StringBuffer<> text;
+	char32_t c = p_char;
+	if (c == '-') {
+		text.append('-');
+		c = p_stream->read_char();
+	}
+	if (is_digit(c)) {
+		read_number(p_stream, c, text, r_token);
+		return OK;
+	}
+	if (is_ascii_letter(c) || c == '_') {
+		read_identifier(p_stream, c, text, r_token);
+		return OK;
+	}
+	return token_error(r_token, r_err_str, "Unexpected character");
+}
+
+// Skips a comment; false when the input ended inside it.
+bool skip_comment(VariantParser::Stream *p_stream, int &r_line) {
+	while (true) {
+		const char32_t c = p_stream->read_char();
+		if (p_stream->reached_end()) {
+			return false;
+		}
+		if (c == '\n') {
+			r_line++;
+			return true;
+		}
+	}
+}
+
+bool punctuation_token(char32_t p_char, VariantParser::TokenType &r_type) {
+	switch (p_char) {
+		case '{':
+			r_type = VariantParser::TOKEN_BRACE_OPEN;
+			return true;
+		case '}':
+			r_type = VariantParser::TOKEN_BRACE_CLOSE;
+			return true;
+		case '[':
+			r_type = VariantParser::TOKEN_BRACKET_OPEN;
+			return true;
+		case ']':
+			r_type = VariantParser::TOKEN_BRACKET_CLOSE;
+			return true;
+		case '(':
+			r_type = VariantParser::TOKEN_PAREN_OPEN;
+			return true;
+		case ')':
+			r_type = VariantParser::TOKEN_PAREN_CLOSE;
+			return true;
+		case ':':
+			r_type = VariantParser::TOKEN_COLON;
+			return true;
+		case ',':
+			r_type = VariantParser::TOKEN_COMMA;
+			return true;
+		case '.':
+			r_type = VariantParser::TOKEN_PERIOD;
+			return true;
+		case '=':
+			r_type = VariantParser::TOKEN_EQUAL;
+			return true;
+		default:
+			return false;
+	}
+}
+
+// A string or string-name literal after its opening quote.
+Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line,
+						String &r_err_str) {
+	String text;
+	const Error err = read_string_literal(p_stream, text, r_token, r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	if (p_name) {
+		r_token.type = VariantParser::TOKEN_STRING_NAME;
+		r_token.value = StringName(text);
+	} else {
+		r_token.type = VariantParser::TOKEN_STRING;
+		r_token.value = text;
+	}
+	return OK;
+}
+
+} // namespace
+
+const char *VariantParser::get_token_name(TokenType p_type) {
+	ERR_FAIL_INDEX_V(int(p_type), int(TOKEN_MAX), "");
+	return TOKEN_NAMES[p_type];
+}
+
+Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
+	while (true) {
+		char32_t c;
+		if (p_stream->pushed_back != 0) {
+			c = p_stream->pushed_back;
+			p_stream->pushed_back = 0;
+		} else {
+			c = p_stream->read_char();
+			if (p_stream->reached_end()) {
+				r_token.type = TOKEN_EOF;
+				return OK;
+			}
+		}
+		TokenType punctuation;
+		if (c == '\n') {
+			r_line++;
+		} else if (c == 0) {
+			r_token.type = TOKEN_EOF;
+			return OK;
+		} else if (punctuation_token(c, punctuation)) {
+			r_token.type = punctuation;
+			return OK;
+		} else if (c == ';') {
+			if (!skip_comment(p_stream, r_line)) {
+				r_token.type = TOKEN_EOF;
+				return OK;
+			}
+		} else if (c == '#') {
+			read_color(p_stream, r_token);
+			return OK;
+		} else if (c == '&' || c == '@') {
+			if (p_stream->read_char() != '"') {
+				return token_error(r_token, r_err_str, "Expected '\"' after '&'");
+			}
+			return read_string_token(p_stream, true, r_token, r_line, r_err_str);
+		} else if (c == '"') {
+			return read_string_token(p_stream, false, r_token, r_line, r_err_str);
+		} else if (c > 32) {
+			return read_word(p_stream, c, r_token, r_err_str);
+		}
+	}
+}

@@ -1,0 +1,279 @@
+#include "core/variant/variant_parser.h"
+
+#include "core/variant/variant_parser_internal.h"
+
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+
+using namespace variant_parser_internal;
+
+namespace {
+
+// The keyword values; false when the identifier is none of them.
+bool parse_keyword(const String &p_id, Variant &r_value) {
+	if (p_id == "true" || p_id == "false") {
+		r_value = p_id == "true";
+	} else if (p_id == "null" || p_id == "nil") {
+		r_value = Variant();
+	} else if (p_id == "inf" || p_id == "-inf" || p_id == "inf_neg" || p_id == "nan") {
+		r_value = VariantParser::float_from_name(p_id);
+	} else {
+		return false;
+	}
+	return true;
+}
+
+Error parse_string_array(VariantParser::Token &r_token, Variant &r_value, VariantParser::Stream *p_stream, int &r_line,
+						 String &r_err_str) {
+	Error err = expect_token(p_stream, r_token, VariantParser::TOKEN_PAREN_OPEN, "Expected '('", r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	String ignored;
+	Vector<String> strings;
+	while (true) {
+		VariantParser::get_token(p_stream, r_token, r_line, ignored);
+		if (r_token.type == VariantParser::TOKEN_PAREN_CLOSE) {
+			break;
+		}
+		if (r_token.type != VariantParser::TOKEN_STRING) {
+			return parse_error(r_err_str, "Expected string");
+		}
+		strings.push_back(r_token.value);
+		VariantParser::get_token(p_stream, r_token, r_line, ignored);
+		if (r_token.type == VariantParser::TOKEN_PAREN_CLOSE) {
+			break;
+		}
+		if (r_token.type != VariantParser::TOKEN_COMMA) {
+			return parse_error(r_err_str, "Expected ',' or ')'");
+		}
+	}
+	r_value = strings;
+	return OK;
+}
+
+bool is_string_array_name(const String &p_id) {
+	return p_id == "PackedStringArray" || p_id == "PoolStringArray" || p_id == "StringArray";
+}
+
+} // namespace
+
+Error VariantParser::read_value(Stream *p_stream, Variant &r_value, int &r_line, String &r_err_str,
+								ResourceCallbacks *p_callbacks, bool p_allow_objects) {
+	Token token;
+	const Error err = get_token(p_stream, token, r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	if (token.type == TOKEN_EOF) {
+		return ERR_FILE_EOF;
+	}
+	Context context{p_callbacks, p_allow_objects, 0};
+	return _parse_value(token, r_value, p_stream, r_line, r_err_str, context);
+}
+
+Error VariantParser::value_from_token(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
+									  String &r_err_str, ResourceCallbacks *p_callbacks, bool p_allow_objects) {
+	Context context{p_callbacks, p_allow_objects, 0};
+	return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, context);
+}
+
+Error VariantParser::read_array_items(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str,
+									  ResourceCallbacks *p_callbacks, bool p_allow_objects) {
+	Context context{p_callbacks, p_allow_objects, 0};
+	return _parse_array_items(r_array, p_stream, r_line, r_err_str, context);
+}
+
+Error VariantParser::read_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
+										   ResourceCallbacks *p_callbacks, bool p_allow_objects) {
+	Context context{p_callbacks, p_allow_objects, 0};
+	return _parse_dictionary_items(r_dictionary, p_stream, r_line, r_err_str, context);
+}
+
+Error VariantParser::_parse_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str,
+								  Context &p_context) {
+	switch (r_token.type) {
+		case TOKEN_BRACE_OPEN: {
+			Dictionary dictionary;
+			const Error err = _parse_dictionary_items(dictionary, p_stream, r_line, r_err_str, p_context);
+			if (err == OK) {
+				r_value = dictionary;
+			}
+			return err;
+		}
+		case TOKEN_BRACKET_OPEN: {
+			Array array;
+			const Error err = _parse_array_items(array, p_stream, r_line, r_err_str, p_context);
+			if (err == OK) {
+				r_value = array;
+			}
+			return err;
+		}
+		case TOKEN_STRING:
+		case TOKEN_STRING_NAME:
+		case TOKEN_NUMBER:
+		case TOKEN_COLOR:
+			r_value = r_token.value;
+			return OK;
+		case TOKEN_IDENTIFIER:
+			break;
+		default:
+			return parse_error(r_err_str, vformat("Expected value, got '%s'", get_token_name(r_token.type)));
+	}
+
+	const String id = r_token.value;
+	if (parse_keyword(id, r_value)) {
+		return OK;
+	}
+	Error err = OK;
+	if (_parse_math_or_packed(id, r_value, p_stream, r_line, r_err_str, err)) {
+		return err;
+	}
+	if (id == "NodePath" || id == "RID" || id == "Signal" || id == "Callable") {
+		return _parse_simple_form(id, r_token, r_value, p_stream, r_line, r_err_str);
+	}
+	if (id == "Object") {
+		return _parse_object(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
+	if (is_resource_form(id)) {
+		return _parse_resource(id, r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
+	if (id == "Dictionary") {
+		return _parse_typed_dictionary(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
+	if (id == "Array") {
+		return _parse_typed_array(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
+	if (is_string_array_name(id)) {
+		return parse_string_array(r_token, r_value, p_stream, r_line, r_err_str);
+	}
+	return parse_error(r_err_str, vformat("Unexpected identifier '%s'", id));
+}
+
+// NodePath, RID, Signal and Callable; each stores its value before the closing parenthesis is tested.
+Error VariantParser::_parse_simple_form(const String &p_id, Token &r_token, Variant &r_value, Stream *p_stream,
+										int &r_line, String &r_err_str) {
+	Error err = expect_token(p_stream, r_token, TOKEN_PAREN_OPEN, "Expected '('", r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	String ignored;
+	if (p_id == "NodePath") {
+		get_token(p_stream, r_token, r_line, ignored);
+		if (r_token.type != TOKEN_STRING) {
+			return parse_error(r_err_str, "Expected string as argument for NodePath()");
+		}
+		r_value = NodePath(String(r_token.value));
+	} else if (p_id == "RID") {
+		get_token(p_stream, r_token, r_line, ignored);
+		if (r_token.type == TOKEN_PAREN_CLOSE) {
+			r_value = RID();
+			return OK;
+		}
+		if (r_token.type != TOKEN_NUMBER) {
+			return parse_error(r_err_str, "Expected number as argument or ')'");
+		}
+		r_value = RID::from_uint64(uint64_t(r_token.value));
+	} else if (p_id == "Signal") {
+		r_value = Signal();
+	} else {
+		r_value = Callable();
+	}
+	return expect_token(p_stream, r_token, TOKEN_PAREN_CLOSE, "Expected ')'", r_line, r_err_str);
+}
+
+// A comma may stand before the closing bracket, never twice in a row or first.
+Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str,
+										Context &p_context) {
+	if (p_context.depth >= MAX_NESTING) {
+		return nesting_error(r_err_str);
+	}
+	NestingScope nesting(p_context.depth);
+	Token token;
+	bool need_comma = false;
+	while (true) {
+		if (p_stream->reached_end()) {
+			r_err_str = "Unexpected EOF while parsing array";
+			return ERR_FILE_CORRUPT;
+		}
+		Error err = get_token(p_stream, token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (token.type == TOKEN_BRACKET_CLOSE) {
+			return OK;
+		}
+		if (need_comma) {
+			if (token.type != TOKEN_COMMA) {
+				return parse_error(r_err_str, "Expected ','");
+			}
+			need_comma = false;
+			continue;
+		}
+		Variant value;
+		err = _parse_value(token, value, p_stream, r_line, r_err_str, p_context);
+		if (err != OK) {
+			return err;
+		}
+		r_array.push_back(value);
+		need_comma = true;
+	}
+}
+
+Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
+											 Context &p_context) {
+	if (p_context.depth >= MAX_NESTING) {
+		return nesting_error(r_err_str);
+	}
+	NestingScope nesting(p_context.depth);
+	Token token;
+	bool need_comma = false;
+	while (true) {
+		if (p_stream->reached_end()) {
+			r_err_str = "Unexpected EOF while parsing dictionary";
+			return ERR_FILE_CORRUPT;
+		}
+		Error err = get_token(p_stream, token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (token.type == TOKEN_BRACE_CLOSE) {
+			return OK;
+		}
+		if (need_comma) {
+			if (token.type != TOKEN_COMMA) {
+				return parse_error(r_err_str, "Expected '}' or ','");
+			}
+			need_comma = false;
+			continue;
+		}
+		Variant key;
+		err = _parse_value(token, key, p_stream, r_line, r_err_str, p_context);
+		if (err != OK) {
+			return err;
+		}
+		err = get_token(p_stream, token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (token.type != TOKEN_COLON) {
+			return parse_error(r_err_str, "Expected ':'");
+		}
+		if (p_stream->reached_end()) {
+			r_err_str = "Unexpected EOF while parsing dictionary";
+			return ERR_FILE_CORRUPT;
+		}
+		err = get_token(p_stream, token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		Variant value;
+		err = _parse_value(token, value, p_stream, r_line, r_err_str, p_context);
+		// A value whose resources are missing is kept; the rest of the file still loads.
+		if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+			return err;
+		}
+		r_dictionary[key] = value;
+		need_comma = true;
+	}
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// VariantWriter: writes any Variant in the engine's value notation, the text that
+// scene and resource files, configuration files, project settings and
+// var_to_str() store and the value parser reads back.
+//
+// Stateless static functions: each call writes one value through a sink, in
+// pieces of a few thousand code points in text order. Nested objects, dictionaries and arrays deeper than 100
+// levels are reported and replaced by an empty substitute, so the text always
+// stays readable. Compatibility mode changes two spellings only: negative
+// infinity as "inf_neg" and byte arrays as decimal lists instead of Base64.
+//
+// Thread-safety: none needed of its own; the caller keeps other threads from
+// changing the value while it is written.
+
+#include "core/error/error_list.h"
+#include "core/string/ustring.h"
+
+class Variant;
+class Resource;
+template <typename T>
+class Ref;
+
+class VariantWriter {
+public:
+	// Objects, dictionaries and arrays nested deeper than this are not written.
+	static constexpr int MAX_DEPTH = 100;
+
+	// The text sink; the writer ignores its result.
+	typedef Error (*StoreTextFunc)(void *p_userdata, const String &p_text);
+	// The text standing for a resource, or an empty String when the encoder has none.
+	typedef String (*ResourceTextFunc)(void *p_userdata, const Ref<Resource> &p_resource);
+
+	// The sink of write_to_text(): appends to the String p_userdata points to.
+	static Error append_to_text(void *p_userdata, const String &p_text);
+
+	// Writes p_variant at nesting depth p_depth (0 at the top). ERR_BUG, with
+	// nothing written, for a type number outside the known types.
+	static Error write(const Variant &p_variant, StoreTextFunc p_store_text, void *p_store_userdata,
+					   ResourceTextFunc p_encode_resource, void *p_encode_userdata, int p_depth, bool p_compat);
+	// Replaces r_text with the text of p_variant.
+	static Error write_to_text(const Variant &p_variant, String &r_text, ResourceTextFunc p_encode_resource = nullptr,
+							   void *p_encode_userdata = nullptr, bool p_compat = true);
+
+	// The number text of every float: "0" for both zeros, shortest digits of the
+	// single-precision value when p_value is exactly one, else of the double.
+	static String float_to_text(double p_value, bool p_compat);
+	// The reference to a resource stored at p_path: Resource("<path>").
+	static String resource_path_text(const String &p_path);
+
+private:
+	// What one top-level call hands to every nested value: the sink, the encoder,
+	// the mode and the text not yet handed to the sink.
+	struct Output {
+		StoreTextFunc store_text;
+		void *store_userdata;
+		ResourceTextFunc encode_resource;
+		void *encode_userdata;
+		bool compat;
+		String pending;
+
+		void text(const String &p_text);
+		void text(const char *p_text);
+		void flush_if_long();
+		void flush();
+	};
+
+	static void _write_value(const Variant &p_variant, Output &p_out, int p_depth);
+	static void _write_object(const Variant &p_variant, Output &p_out, int p_depth);
+	static void _write_dictionary(const Variant &p_variant, Output &p_out, int p_depth);
+	static void _write_array(const Variant &p_variant, Output &p_out, int p_depth);
+};

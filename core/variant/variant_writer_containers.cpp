@@ -1,0 +1,152 @@
+// The value writer's nested values: objects, dictionaries and arrays. Their
+// contents are written one level deeper; past MAX_DEPTH a substitute ("null",
+// "{}" or "[]") keeps the text readable (_write_value() reports it). Dictionary
+// keys are written sorted, so equal dictionaries give equal text whatever their
+// insertion order.
+
+#include "core/variant/variant_writer.h"
+
+#include "core/object/object.h"
+#include "core/templates/list.h"
+#include "core/variant/array.h"
+#include "core/variant/container_type_validate.h"
+#include "core/variant/dictionary.h"
+
+namespace {
+
+// The usage bit of a script's own variables.
+constexpr uint32_t SCRIPT_VARIABLE_USAGE = 1u << 12;
+// Properties that a written object keeps: stored ones and script variables.
+constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | SCRIPT_VARIABLE_USAGE;
+
+// A dictionary entry in the writer's key order. The text of a String or
+// StringName key is taken once, so that sorting copies no text.
+struct SortedEntry {
+	Variant key;
+	String text;
+	int index = 0;
+	bool is_text = false;
+};
+
+// Two texts by code point whatever their kind, everything else by value order.
+struct SortedEntryLess {
+	bool operator()(const SortedEntry &p_a, const SortedEntry &p_b) const {
+		return p_a.is_text && p_b.is_text ? p_a.text < p_b.text : p_a.key < p_b.key;
+	}
+};
+
+// The text naming a container slot's element type; "Variant" when untyped.
+String type_text(Variant::Type p_type, const StringName &p_class_name) {
+	if (!p_class_name.is_empty()) {
+		return p_class_name;
+	}
+	return p_type == Variant::NIL ? String("Variant") : Variant::get_type_name(p_type);
+}
+
+// The entries of a dictionary in key order; index is the entry's position in
+// insertion order. Empty when they cannot be held.
+Vector<SortedEntry> sorted_entries(const Dictionary &p_dictionary) {
+	Vector<SortedEntry> entries;
+	ERR_FAIL_COND_V(entries.resize(p_dictionary.size()) != OK, entries);
+	SortedEntry *write = entries.ptrw();
+	int index = 0;
+	for (const Variant *key = p_dictionary.next(); key; key = p_dictionary.next(key)) {
+		write->key = *key;
+		write->is_text = key->get_type() == Variant::STRING || key->get_type() == Variant::STRING_NAME;
+		if (write->is_text) {
+			write->text = *key;
+		}
+		write->index = index++;
+		write++;
+	}
+	entries.sort_custom<SortedEntryLess>();
+	return entries;
+}
+
+} // namespace
+
+String VariantWriter::resource_path_text(const String &p_path) {
+	return "Resource(\"" + p_path.c_escape_keep_lines() + "\")";
+}
+
+// No resource class exists yet, so every live object is written as a plain
+// object and the resource encoder is never consulted.
+void VariantWriter::_write_object(const Variant &p_variant, Output &p_out, int p_depth) {
+	if (p_depth > MAX_DEPTH) {
+		p_out.text("null");
+		return;
+	}
+	const Object *object = p_variant.get_validated_object();
+	if (!object) {
+		p_out.text("null");
+		return;
+	}
+	p_out.text("Object(" + object->get_class() + ",");
+	List<PropertyInfo> properties;
+	object->get_property_list(&properties);
+	bool first = true;
+	for (const PropertyInfo &property : properties) {
+		if (!(property.usage & WRITTEN_PROPERTY_USAGE)) {
+			continue;
+		}
+		p_out.text((first ? "\"" : ",\"") + property.name + "\":");
+		_write_value(object->get(property.name), p_out, p_depth + 1);
+		first = false;
+	}
+	p_out.text(")\n");
+}
+
+void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, int p_depth) {
+	const Dictionary dictionary = p_variant;
+	const bool typed = dictionary.is_typed();
+	if (typed) {
+		p_out.text("Dictionary[" +
+				   type_text(Variant::Type(dictionary.get_typed_key_builtin()), dictionary.get_typed_key_class_name()) +
+				   ", " +
+				   type_text(Variant::Type(dictionary.get_typed_value_builtin()),
+							 dictionary.get_typed_value_class_name()) +
+				   "](");
+	}
+	if (p_depth > MAX_DEPTH) {
+		p_out.text("{}");
+	} else if (dictionary.is_empty()) {
+		p_out.text("{}");
+	} else {
+		const Vector<SortedEntry> entries = sorted_entries(dictionary);
+		const Array values = dictionary.values();
+		p_out.text("{\n");
+		for (int64_t i = 0; i < entries.size(); i++) {
+			_write_value(entries[i].key, p_out, p_depth + 1);
+			p_out.text(": ");
+			_write_value(values[entries[i].index], p_out, p_depth + 1);
+			p_out.text(i + 1 < entries.size() ? ",\n" : "\n");
+		}
+		p_out.text("}");
+	}
+	if (typed) {
+		p_out.text(")");
+	}
+}
+
+void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_depth) {
+	const Array array = p_variant;
+	const bool typed = array.is_typed();
+	if (typed) {
+		p_out.text("Array[" + type_text(array.get_typed_builtin(), array.get_typed_class_name()) + "](");
+	}
+	if (p_depth > MAX_DEPTH) {
+		p_out.text("[]");
+	} else {
+		p_out.text("[");
+		for (int i = 0; i < array.size(); i++) {
+			if (i > 0) {
+				p_out.text(", ");
+			}
+			_write_value(array[i], p_out, p_depth + 1);
+		}
+		p_out.text("]");
+	}
+	if (typed) {
+		p_out.text(")");
+	}
+}

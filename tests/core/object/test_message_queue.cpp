@@ -1,0 +1,198 @@
+#include "core/object/message_queue.h"
+
+#include "core/object/callable_mp.h"
+#include "core/variant/array.h"
+
+#include "tests/core/variant/test_callable_helpers.h"
+#include "tests/support/error_capture.h"
+#include "tests/support/string_print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Appends a mark for each call it receives; can push more work while running.
+class Journal : public Object {
+public:
+	std::string entries;
+	CallQueue *queue = nullptr;
+	Error nested_flush = OK;
+
+	void note(const String &p_mark) { entries += p_mark.utf8().get_data(); }
+	// Queues another note while the queue is being flushed.
+	void note_and_push(const String &p_mark) {
+		note(p_mark);
+		const Variant later = "+";
+		const Variant *args[] = {&later};
+		queue->push_callablep(callable_mp(this, &Journal::note), args, 1);
+	}
+	void note_and_flush() { nested_flush = queue->flush(); }
+};
+
+class CallQueueTest : public testing::Test {
+protected:
+	Journal *journal = memnew(Journal);
+
+	void TearDown() override { memdelete(journal); }
+
+	Callable note() { return callable_mp(journal, &Journal::note); }
+	Error push_note(CallQueue &p_queue, const char *p_mark) {
+		const Variant mark = p_mark;
+		const Variant *args[] = {&mark};
+		return p_queue.push_callablep(note(), args, 1);
+	}
+};
+
+TEST_F(CallQueueTest, FlushRunsMessagesInOrder) {
+	CallQueue queue;
+	journal->queue = &queue;
+	EXPECT_FALSE(queue.has_messages());
+	EXPECT_EQ(queue.flush(), OK);
+	push_note(queue, "a");
+	EXPECT_TRUE(queue.has_messages());
+	const Variant b = "b";
+	const Variant *args[] = {&b};
+	queue.push_callablep(callable_mp(journal, &Journal::note_and_push), args, 1);
+	push_note(queue, "c");
+	queue.push_callablep(callable_mp(journal, &Journal::note_and_flush), nullptr, 0);
+	EXPECT_EQ(journal->entries, "");
+
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(journal->entries, "abc+");
+	EXPECT_EQ(journal->nested_flush, ERR_BUSY);
+	EXPECT_FALSE(queue.has_messages());
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(journal->entries, "abc+");
+}
+
+TEST_F(CallQueueTest, TargetsGoneOrAbsent) {
+	CallQueue queue;
+	Journal *gone = memnew(Journal);
+	const Variant mark = "x";
+	const Variant *args[] = {&mark};
+	queue.push_callablep(callable_mp(gone, &Journal::note), args, 1);
+	queue.push_set(gone->get_instance_id(), StringName("level"), 3);
+	memdelete(gone);
+	// A valid callable with no object runs; a bound value reaches it.
+	std::atomic<int> live = 0;
+	queue.push_callablep(Callable(memnew(CountedCallable(&live, 1))), nullptr, 0);
+	queue.push_callablep(note().bind("y"), nullptr, 0);
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(journal->entries, "y");
+	EXPECT_EQ(live, 0);
+}
+
+TEST_F(CallQueueTest, DestroyingRunsNothing) {
+	std::atomic<int> live = 0;
+	{
+		CallQueue queue;
+		push_note(queue, "a");
+		queue.push_callablep(Callable(memnew(CountedCallable(&live, 1))), nullptr, 0);
+		EXPECT_EQ(live, 1);
+	}
+	EXPECT_EQ(live, 0);
+	EXPECT_EQ(journal->entries, "");
+}
+
+TEST_F(CallQueueTest, MessageSizeLimit) {
+	CallQueue queue;
+	Array values;
+	values.resize(170);
+	LocalVector<const Variant *> args;
+	for (int i = 0; i < 170; i++) {
+		args.push_back(&values[i]);
+	}
+	const Callable record = note();
+	ErrorCapture capture;
+	EXPECT_EQ(queue.push_callablep(record, args.ptr(), 169), OK);
+	EXPECT_EQ(queue.push_callablep(record, args.ptr(), 170), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{
+					  "Message is too large to fit on a page (4096 bytes), consider passing less arguments."});
+	EXPECT_EQ(queue.get_reserved_bytes(), 4096u);
+}
+
+TEST_F(CallQueueTest, PageLimitReached) {
+	CallQueue queue(2, "Out of room.");
+	// 4080 bytes each: one message per page.
+	Array values;
+	values.resize(169);
+	LocalVector<const Variant *> args;
+	for (int i = 0; i < 169; i++) {
+		args.push_back(&values[i]);
+	}
+	const Callable record = callable_mp(journal, &Journal::note_and_flush);
+	EXPECT_EQ(queue.push_callablep(record, args.ptr(), 169), OK);
+	EXPECT_EQ(queue.push_callablep(record, args.ptr(), 169), OK);
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(push_note(queue, "late"), ERR_OUT_OF_MEMORY);
+		EXPECT_EQ(capture.get_printed_errors(),
+				  std::vector<std::string>{"Failed method: . Message queue out of memory. Out of room."});
+		EXPECT_EQ(capture.get_printed_texts().back(), "CALL : 2.");
+	}
+	journal->queue = &queue;
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(journal->nested_flush, ERR_BUSY);
+	EXPECT_EQ(journal->entries, "");
+	EXPECT_EQ(push_note(queue, "a"), OK);
+	EXPECT_EQ(queue.get_reserved_bytes(), 2u * 4096u);
+}
+
+TEST_F(CallQueueTest, FailedCallsReportOnlyWhenAsked) {
+	CallQueue queue;
+	const Callable missing(journal, StringName("missing"));
+	queue.push_callablep(missing, nullptr, 0, false);
+	queue.push_callablep(missing, nullptr, 0, true);
+	ErrorCapture capture;
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Error calling deferred method: 'Object::missing': Method not found."});
+}
+
+// Remembers the last property set on it.
+class SetRecorder : public Object {
+public:
+	std::string last;
+
+	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr) override {
+		last = std::string(String(p_name).utf8().get_data()) + "=" + p_value.stringify().utf8().get_data();
+		if (r_valid) {
+			*r_valid = true;
+		}
+	}
+};
+
+TEST_F(CallQueueTest, DeferredSet) {
+	CallQueue queue;
+	SetRecorder *target = memnew(SetRecorder);
+	queue.push_set(target->get_instance_id(), StringName("level"), 3);
+	EXPECT_TRUE(queue.has_messages());
+	EXPECT_EQ(target->last, "");
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(target->last, "level=3");
+	memdelete(target);
+}
+
+TEST_F(CallQueueTest, CallDeferredUsesTheThreadsQueue) {
+	MessageQueue main_queue;
+	EXPECT_EQ(MessageQueue::get_singleton(), &main_queue);
+	note().call_deferred("m");
+	CallQueue own;
+	MessageQueue::set_thread_override(&own);
+	note().call_deferred("o");
+	MessageQueue::set_thread_override(nullptr);
+	EXPECT_EQ(own.flush(), OK);
+	EXPECT_EQ(journal->entries, "o");
+	EXPECT_EQ(main_queue.flush(), OK);
+	EXPECT_EQ(journal->entries, "om");
+
+	ErrorCapture capture;
+	MessageQueue second;
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"A MessageQueue singleton already exists."});
+	EXPECT_EQ(MessageQueue::get_singleton(), &main_queue);
+}
+
+} // namespace
