@@ -190,17 +190,17 @@ using OperatorEvaluatorPower = OperatorForms<PowerRule, A, B>;
 	X(VECTOR4I, Vector4i)
 
 #define ZV_REGISTER_SCALAR_DIVIDED(m_type, m_cpp)                                                                      \
-	register_op<OperatorEvaluatorDivide<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);         \
+	register_op<OperatorEvaluatorDivide<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);           \
 	register_op<OperatorEvaluatorDivide<m_cpp, double>>(Variant::OP_DIVIDE, Variant::m_type, Variant::FLOAT);
 
 #define ZV_REGISTER_SELF_DIVIDED(m_type, m_cpp)                                                                        \
 	register_op<OperatorEvaluatorDivide<m_cpp, m_cpp>>(Variant::OP_DIVIDE, Variant::m_type, Variant::m_type);
 
 #define ZV_REGISTER_INTEGER_VECTOR(m_type, m_cpp)                                                                      \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, m_cpp>>(Variant::OP_DIVIDE, Variant::m_type, Variant::m_type); \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);  \
-	register_op<OperatorEvaluatorDivideChecked<m_cpp, double>>(Variant::OP_DIVIDE, Variant::m_type, Variant::FLOAT); \
-	register_op<OperatorEvaluatorModuleChecked<m_cpp, m_cpp>>(Variant::OP_MODULE, Variant::m_type, Variant::m_type); \
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, m_cpp>>(Variant::OP_DIVIDE, Variant::m_type, Variant::m_type);   \
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, int64_t>>(Variant::OP_DIVIDE, Variant::m_type, Variant::INT);    \
+	register_op<OperatorEvaluatorDivideChecked<m_cpp, double>>(Variant::OP_DIVIDE, Variant::m_type, Variant::FLOAT);   \
+	register_op<OperatorEvaluatorModuleChecked<m_cpp, m_cpp>>(Variant::OP_MODULE, Variant::m_type, Variant::m_type);   \
 	register_op<OperatorEvaluatorModuleChecked<m_cpp, int64_t>>(Variant::OP_MODULE, Variant::m_type, Variant::INT);
 
 template <typename A, typename B>
