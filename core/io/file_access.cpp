@@ -93,6 +93,20 @@ void FileAccess::seek_end() {
 	fseek(f, 0, SEEK_END);
 }
 
+uint64_t FileAccess::get_buffer(uint8_t *p_dst, uint64_t p_length) {
+	ERR_FAIL_NULL_V(f, UINT64_MAX);
+	ERR_FAIL_COND_V(p_dst == nullptr && p_length > 0, UINT64_MAX);
+	const size_t read = fread(p_dst, 1, size_t(p_length), f);
+	if (read < p_length && ferror(f)) {
+		return UINT64_MAX;
+	}
+	return read;
+}
+
+bool FileAccess::eof_reached() const {
+	return f == nullptr || feof(f);
+}
+
 FileAccess::~FileAccess() {
 	if (f) {
 		fclose(f);

@@ -2,8 +2,8 @@
 
 // A handle to an open file.
 //
-// This is the least form the loggers need: open, existence test, writing text,
-// flushing and moving to the end, over the C standard library of the host. Paths
+// This is the least form the loggers and the value parser need: open, existence
+// test, writing text, reading bytes, flushing and moving to the end, over the C standard library of the host. Paths
 // beginning with "res://" and "user://" are turned into host paths. `open` hands
 // the caller a handle it owns (memdelete closes the file); reference-counted
 // handles, the creator table and the platform handles come with the full class.
@@ -56,6 +56,11 @@ public:
 	void flush();
 	// Moves the position to the end of the file.
 	void seek_end();
+	// Reads up to p_length bytes into p_dst and returns how many were read, or
+	// UINT64_MAX when the read failed.
+	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length);
+	// Whether a read has hit the end of the file.
+	bool eof_reached() const;
 	bool is_open() const { return f != nullptr; }
 
 	FileAccess() = default;

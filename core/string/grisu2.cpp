@@ -12,8 +12,16 @@ struct DiyFp {
 	int e;
 };
 
-constexpr uint64_t HIDDEN_BIT = uint64_t(1) << 52;
-constexpr uint64_t FRACTION_MASK = HIDDEN_BIT - 1;
+// The field widths of an IEEE binary format.
+struct BinaryFormat {
+	int fraction_bits;
+	int exponent_bits;
+	int exponent_bias;
+};
+
+constexpr BinaryFormat DOUBLE_FORMAT = {52, 11, 1023};
+constexpr BinaryFormat FLOAT_FORMAT = {23, 8, 127};
+
 constexpr uint64_t TOP_BIT = uint64_t(1) << 63;
 
 DiyFp normalize(DiyFp p_value) {
@@ -100,14 +108,16 @@ int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, ch
 	return count;
 }
 
-} // namespace
-
-int grisu2_digits(double p_value, char *r_digits, int *r_exponent) {
-	uint64_t bits;
-	memcpy(&bits, &p_value, sizeof(bits));
-	const uint64_t fraction = bits & FRACTION_MASK;
-	const int biased = int((bits >> 52) & 0x7FF);
-	const DiyFp v = biased != 0 ? DiyFp{fraction + HIDDEN_BIT, biased - 1075} : DiyFp{fraction, -1074};
+// Digits of the finite value above zero whose bit pattern in p_format is p_bits.
+// Only the boundaries m- and m+ depend on the precision.
+int shortest_digits(uint64_t p_bits, const BinaryFormat &p_format, char *r_digits, int *r_exponent) {
+	const uint64_t hidden_bit = uint64_t(1) << p_format.fraction_bits;
+	const uint64_t fraction = p_bits & (hidden_bit - 1);
+	const uint64_t exponent_mask = (uint64_t(1) << p_format.exponent_bits) - 1;
+	const int biased = int((p_bits >> p_format.fraction_bits) & exponent_mask);
+	const int denormal_exponent = 1 - p_format.exponent_bias - p_format.fraction_bits;
+	const DiyFp v = biased != 0 ? DiyFp{fraction + hidden_bit, biased + denormal_exponent - 1}
+								: DiyFp{fraction, denormal_exponent};
 
 	const DiyFp upper = normalize({(v.f << 1) + 1, v.e - 1});
 	DiyFp lower = (fraction == 0 && biased > 1) ? DiyFp{(v.f << 2) - 1, v.e - 2} : DiyFp{(v.f << 1) - 1, v.e - 1};
@@ -123,4 +133,18 @@ int grisu2_digits(double p_value, char *r_digits, int *r_exponent) {
 	w_upper.f--;
 	*r_exponent = -power.decimal_exponent;
 	return generate_digits(w, w_upper, w_upper.f - w_lower.f, r_digits, r_exponent);
+}
+
+} // namespace
+
+int grisu2_digits(double p_value, char *r_digits, int *r_exponent) {
+	uint64_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	return shortest_digits(bits, DOUBLE_FORMAT, r_digits, r_exponent);
+}
+
+int grisu2_digits_float(float p_value, char *r_digits, int *r_exponent) {
+	uint32_t bits;
+	memcpy(&bits, &p_value, sizeof(bits));
+	return shortest_digits(bits, FLOAT_FORMAT, r_digits, r_exponent);
 }

@@ -1,11 +1,10 @@
 // Number text and hexadecimal byte text of String. Independent of the locale:
-// '.' is always the decimal point. num_scientific() is part of stored file
-// formats, so its layout must not drift.
+// '.' is always the decimal point.
 
 #include "core/string/ustring.h"
 
 #include "core/string/char_utils.h"
-#include "core/string/grisu2.h"
+#include "core/string/number_layout.h"
 #include "core/typedefs.h"
 
 #include <cmath>
@@ -54,50 +53,6 @@ int digit_count(T p_value, int p_base) {
 		count++;
 	} while (p_value != 0);
 	return count;
-}
-
-// Writes "d1[.d2...dk]e±NN" for the shortest-digit layout of large and tiny values.
-int write_exponent_form(const char *p_digits, int p_count, int p_exponent, char *r_out) {
-	int out = 0;
-	r_out[out++] = p_digits[0];
-	if (p_count > 1) {
-		r_out[out++] = '.';
-		memcpy(r_out + out, p_digits + 1, size_t(p_count - 1));
-		out += p_count - 1;
-	}
-	r_out[out++] = 'e';
-	r_out[out++] = p_exponent < 0 ? '-' : '+';
-	const int magnitude = p_exponent < 0 ? -p_exponent : p_exponent;
-	if (magnitude >= 100) {
-		r_out[out++] = char('0' + magnitude / 100);
-	}
-	r_out[out++] = char('0' + magnitude / 10 % 10);
-	r_out[out++] = char('0' + magnitude % 10);
-	return out;
-}
-
-// Lays out k digits with value digits * 10^e as plain or exponent text.
-int layout_shortest(const char *p_digits, int p_count, int p_exponent, char *r_out) {
-	const int n = p_count + p_exponent;
-	if (p_count <= n && n <= 15) {
-		memcpy(r_out, p_digits, size_t(p_count));
-		memset(r_out + p_count, '0', size_t(n - p_count));
-		return n;
-	}
-	if (0 < n && n <= 15) {
-		memcpy(r_out, p_digits, size_t(n));
-		r_out[n] = '.';
-		memcpy(r_out + n + 1, p_digits + n, size_t(p_count - n));
-		return p_count + 1;
-	}
-	if (-4 < n && n <= 0) {
-		r_out[0] = '0';
-		r_out[1] = '.';
-		memset(r_out + 2, '0', size_t(-n));
-		memcpy(r_out + 2 - n, p_digits, size_t(p_count));
-		return 2 - n + p_count;
-	}
-	return write_exponent_form(p_digits, p_count, n - 1, r_out);
 }
 
 } // namespace
@@ -185,21 +140,8 @@ String String::num_scientific(double p_value) {
 	if (!std::isfinite(p_value)) {
 		return num(p_value, 0);
 	}
-	char text[32];
-	int length = 0;
-	if (std::signbit(p_value)) {
-		text[length++] = '-';
-		p_value = -p_value;
-	}
-	if (p_value == 0) {
-		text[length++] = '0';
-	} else {
-		char digits[GRISU2_MAX_DIGITS];
-		int exponent;
-		const int count = grisu2_digits(p_value, digits, &exponent);
-		length += layout_shortest(digits, count, exponent, text + length);
-	}
-	return ascii(Span<char>(text, length));
+	char text[NUMBER_SHORTEST_TEXT_SIZE];
+	return ascii(Span<char>(text, number_shortest_text(p_value, text)));
 }
 
 String String::hex_encode_buffer(const uint8_t *p_buffer, int p_count) {

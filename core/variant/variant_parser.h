@@ -22,7 +22,7 @@
 #include "core/templates/hash_map.h"
 #include "core/variant/variant.h"
 
-#include <cstdio>
+class FileAccess;
 
 class VariantParser {
 public:
@@ -66,7 +66,7 @@ public:
 	// Reads the bytes of a file, one code point per byte; string literals are
 	// decoded as UTF-8. The stream owns the handle it opens.
 	class StreamFile : public Stream {
-		FILE *file = nullptr;
+		FileAccess *file = nullptr;
 		bool read_failed = false;
 
 	protected:

@@ -1,6 +1,7 @@
 #include "core/variant/variant_parser.h"
 
 #include "core/io/file_access.h"
+#include "core/os/memory.h"
 
 #include <cstring>
 
@@ -28,9 +29,9 @@ bool VariantParser::Stream::reached_end() const {
 
 Error VariantParser::StreamFile::open(const String &p_path) {
 	ERR_FAIL_COND_V_MSG(file != nullptr, ERR_ALREADY_IN_USE, "The stream already reads a file.");
-	const String host_path = FileAccess::fix_path_for(p_path, FileAccess::get_access_type_for_path(p_path));
-	file = fopen(host_path.utf8().get_data(), "rb");
-	return file ? OK : ERR_FILE_CANT_OPEN;
+	Error err = OK;
+	file = FileAccess::open(p_path, FileAccess::READ, &err);
+	return err;
 }
 
 uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_count) {
@@ -42,13 +43,13 @@ uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_
 	uint8_t bytes[READ_CHUNK];
 	uint32_t delivered = 0;
 	while (delivered < p_count) {
-		const size_t wanted = MIN<size_t>(READ_CHUNK, p_count - delivered);
-		const size_t got = fread(bytes, 1, wanted, file);
-		if (got == 0 && ferror(file)) {
+		const uint64_t wanted = MIN<uint64_t>(READ_CHUNK, p_count - delivered);
+		const uint64_t got = file->get_buffer(bytes, wanted);
+		if (got == UINT64_MAX) {
 			read_failed = true;
 			ERR_FAIL_V_MSG(delivered, "Failed to read from the file.");
 		}
-		for (size_t i = 0; i < got; i++) {
+		for (uint64_t i = 0; i < got; i++) {
 			p_buffer[delivered++] = bytes[i];
 		}
 		if (got < wanted) {
@@ -59,12 +60,12 @@ uint32_t VariantParser::StreamFile::_read_buffer(char32_t *p_buffer, uint32_t p_
 }
 
 bool VariantParser::StreamFile::_source_at_end() const {
-	return file == nullptr || read_failed || feof(file);
+	return file == nullptr || read_failed || file->eof_reached();
 }
 
 VariantParser::StreamFile::~StreamFile() {
 	if (file) {
-		fclose(file);
+		memdelete(file);
 	}
 }
 

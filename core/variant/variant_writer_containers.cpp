@@ -14,10 +14,8 @@
 
 namespace {
 
-// The usage bit of a script's own variables.
-constexpr uint32_t SCRIPT_VARIABLE_USAGE = 1u << 12;
 // Properties that a written object keeps: stored ones and script variables.
-constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | SCRIPT_VARIABLE_USAGE;
+constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE;
 
 // A dictionary entry in the writer's key order. The text of a String or
 // StringName key is taken once, so that sorting copies no text.
