@@ -329,13 +329,6 @@ bool CallableCustom::is_valid() const {
 	return id.is_valid() && ObjectDB::get_instance(id) != nullptr;
 }
 
-void CallableCustom::call(const Variant **, int, Variant &r_return_value, Callable::CallError &r_call_error) const {
-	r_return_value = Variant();
-	r_call_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
-	r_call_error.argument = 0;
-	r_call_error.expected = 0;
-}
-
 Error CallableCustom::rpc(int, const Variant **, int, Callable::CallError &r_call_error) const {
 	r_call_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
 	r_call_error.argument = 0;

@@ -142,9 +142,9 @@ public:
 	virtual bool is_valid() const;
 	virtual StringName get_method() const;
 	virtual ObjectID get_object() const = 0;
-	// Sets r_call_error; by default the call finds no method.
+	// Calls with the arguments; sets r_call_error.
 	virtual void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
-					  Callable::CallError &r_call_error) const;
+					  Callable::CallError &r_call_error) const = 0;
 	virtual Error rpc(int p_peer_id, const Variant **p_arguments, int p_argcount,
 					  Callable::CallError &r_call_error) const;
 	// The callable compared in place of this one when connections are matched, or null.

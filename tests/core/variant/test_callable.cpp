@@ -31,6 +31,11 @@ public:
 	CompareEqualFunc get_equal_function() const override { return equal; }
 	CompareLessFunc get_less_function() const override { return less; }
 	ObjectID get_object() const override { return ObjectID(); }
+	// Answers with its tag.
+	void call(const Variant **, int, Variant &r_return_value, Callable::CallError &r_call_error) const override {
+		r_return_value = Variant(tag);
+		r_call_error.error = Callable::CallError::CALL_OK;
+	}
 
 	explicit TaggedCallable(int p_tag) : tag(p_tag) { live++; }
 	~TaggedCallable() override { live--; }

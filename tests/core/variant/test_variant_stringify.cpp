@@ -205,6 +205,10 @@ public:
 		r_arguments = Vector<Variant>{Variant("bound")};
 	}
 	int get_unbound_arguments_count() const override { return unbound; }
+	void call(const Variant **, int, Variant &r_return_value, Callable::CallError &r_call_error) const override {
+		r_return_value = Variant();
+		r_call_error.error = Callable::CallError::CALL_OK;
+	}
 
 	BindingCallable(ObjectID p_target, int p_unbound) : target(p_target), unbound(p_unbound) {}
 };
