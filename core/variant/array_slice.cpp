@@ -10,21 +10,6 @@ namespace {
 
 constexpr int MAX_RECURSION = 100;
 
-// A deep copy of one element: nested arrays and dictionaries become new ones at
-// the given depth; every other value, objects included, is shared.
-// Resources would be duplicated here as p_mode asks once the resource
-// subsystem can copy them.
-Variant duplicate_element(const Variant &p_value, DeepDuplicateMode p_mode, int p_recursion_count) {
-	switch (p_value.get_type()) {
-		case Variant::ARRAY:
-			return Variant(p_value.operator Array().recursive_duplicate(true, p_mode, p_recursion_count));
-		case Variant::DICTIONARY:
-			return Variant(p_value.operator Dictionary().recursive_duplicate(true, p_mode, p_recursion_count));
-		default:
-			return p_value;
-	}
-}
-
 } // namespace
 
 Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
@@ -54,7 +39,7 @@ Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
 	for (int d = 0; d < count; d++) {
 		// In 64 bits: with a step near the int limits, one step past the last index would overflow.
 		const int64_t source = int64_t(begin) + int64_t(d) * p_step;
-		write[d] = p_deep ? duplicate_element(_p->array[source], DEEP_DUPLICATE_NONE, 0) : _p->array[source];
+		write[d] = p_deep ? _p->array[source].recursive_duplicate(true, DEEP_DUPLICATE_NONE, 0) : _p->array[source];
 	}
 	return result;
 }
@@ -86,7 +71,7 @@ Array Array::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_re
 	}
 	Variant *write = result._p->array.ptrw();
 	for (int i = 0; i < count; i++) {
-		write[i] = duplicate_element(_p->array[i], p_mode, p_recursion_count + 1);
+		write[i] = _p->array[i].recursive_duplicate(true, p_mode, p_recursion_count + 1);
 	}
 	return result;
 }

@@ -21,13 +21,6 @@
 
 struct DictionaryPrivate;
 
-// How a deep duplication treats resources held in the container.
-enum DeepDuplicateMode {
-	DEEP_DUPLICATE_NONE,
-	DEEP_DUPLICATE_INTERNAL,
-	DEEP_DUPLICATE_ALL,
-};
-
 class Dictionary {
 	DictionaryPrivate *_p = nullptr;
 

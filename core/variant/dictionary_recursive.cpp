@@ -10,33 +10,6 @@ namespace {
 
 constexpr int MAX_RECURSION = 100;
 
-Variant duplicate_value(const Variant &p_value, DeepDuplicateMode p_mode, int p_recursion_count);
-
-// Arrays are copied element by element; the array keeps no typing of its own yet.
-Array duplicate_array(const Array &p_array, DeepDuplicateMode p_mode, int p_recursion_count) {
-	Array result;
-	if (p_recursion_count > MAX_RECURSION) {
-		ERR_PRINT("Max recursion reached");
-		return result;
-	}
-	for (int i = 0; i < p_array.size(); i++) {
-		result.push_back(duplicate_value(p_array[i], p_mode, p_recursion_count + 1));
-	}
-	return result;
-}
-
-// Nested containers become new ones; objects and every other value are shared.
-Variant duplicate_value(const Variant &p_value, DeepDuplicateMode p_mode, int p_recursion_count) {
-	switch (p_value.get_type()) {
-		case Variant::DICTIONARY:
-			return Variant(p_value.operator Dictionary().recursive_duplicate(true, p_mode, p_recursion_count));
-		case Variant::ARRAY:
-			return Variant(duplicate_array(p_value.operator Array(), p_mode, p_recursion_count));
-		default:
-			return p_value;
-	}
-}
-
 } // namespace
 
 // Entry order does not matter; values compare without NaN equality.
@@ -85,8 +58,8 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode
 	result._p->variant_map.reserve(_p->variant_map.size());
 	for (const KeyValue<Variant, Variant> &entry : _p->variant_map) {
 		if (p_deep) {
-			const Variant key = duplicate_value(entry.key, p_mode, p_recursion_count + 1);
-			result[key] = duplicate_value(entry.value, p_mode, p_recursion_count + 1);
+			const Variant key = entry.key.recursive_duplicate(true, p_mode, p_recursion_count + 1);
+			result[key] = entry.value.recursive_duplicate(true, p_mode, p_recursion_count + 1);
 		} else {
 			result[entry.key] = entry.value;
 		}

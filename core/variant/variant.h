@@ -24,6 +24,13 @@ class Array;
 class Dictionary;
 class Object;
 
+// How a deep duplication treats resources held in the container.
+enum DeepDuplicateMode {
+	DEEP_DUPLICATE_NONE,
+	DEEP_DUPLICATE_INTERNAL,
+	DEEP_DUPLICATE_ALL,
+};
+
 typedef Vector<uint8_t> PackedByteArray;
 typedef Vector<int32_t> PackedInt32Array;
 typedef Vector<int64_t> PackedInt64Array;
@@ -214,6 +221,10 @@ public:
 
 	// Whether the value is its type's zero: 0, empty, identity or opaque black.
 	bool is_zero() const;
+	// A copy for a duplicated container: with p_deep, nested arrays and dictionaries
+	// are duplicated at p_recursion_count; packed arrays get a holder of their own;
+	// objects are shared.
+	Variant recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const;
 
 	// The stored address for OBJECT, unvalidated; null for other types.
 	operator Object *() const;

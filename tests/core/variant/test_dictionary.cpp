@@ -2,6 +2,7 @@
 
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -312,6 +313,24 @@ TEST(Dictionary, DuplicateShallowAndDeep) {
 	EXPECT_TRUE(deep.recursive_equal(dictionary, 0));
 	EXPECT_TRUE(shallow.recursive_equal(dictionary, 0));
 	EXPECT_EQ(text_of(deep), text_of(dictionary));
+}
+
+// Nested values are duplicated by the one Variant rule: a typed array keeps its
+// element type, and a packed array gets a holder of its own.
+TEST(Dictionary, DeepDuplicateKeepsNestedTypesAndSeparatesPackedArrays) {
+	Array typed;
+	typed.set_typed(Variant::INT, StringName());
+	typed.push_back(Variant(7));
+	const Variant packed(PackedInt32Array{1, 2});
+	const Dictionary dictionary = make_dictionary({{Variant("typed"), Variant(typed)}, {Variant("packed"), packed}});
+
+	const Dictionary deep = dictionary.duplicate(true);
+	const Array typed_copy = deep[Variant("typed")];
+	EXPECT_FALSE(typed_copy.is_same_instance(typed));
+	EXPECT_EQ(typed_copy.get_typed_builtin(), Variant::INT);
+	EXPECT_NE(&VariantInternal::get_packed<int32_t>(deep[Variant("packed")]),
+			  &VariantInternal::get_packed<int32_t>(packed));
+	EXPECT_TRUE(deep[Variant("packed")].hash_compare(packed));
 }
 
 TEST(Dictionary, DeepDuplicateOfSelfReferenceStops) {
