@@ -9,9 +9,11 @@
 namespace {
 
 // The channel scaled, rounded half away from zero and cut to the bits of p_mask.
-// NaN and values beyond the signed 32-bit range become INT32_MIN, whose low bits are 0.
+// Scaled values up to 2^63 keep their exact low bits (a float past 2^31 still has
+// some below bit 16); NaN and larger values become INT64_MIN, whose low bits are 0,
+// as are those of every float that large.
 uint32_t pack_channel(float p_value, float p_scale, uint32_t p_mask) {
-	return uint32_t(double_to_int32(Math::round(p_value * p_scale))) & p_mask;
+	return uint32_t(uint64_t(double_to_int64(Math::round(p_value * p_scale))) & p_mask);
 }
 
 uint32_t pack8(float p_high, float p_mid_high, float p_mid_low, float p_low) {

@@ -45,7 +45,8 @@ String Color::to_html(bool p_alpha) const {
 	static const char DIGITS[] = "0123456789abcdef";
 	String text;
 	const auto append = [&text](float p_channel) {
-		const int value = CLAMP(double_to_int32(Math::round(p_channel * 255.0f)), 0, 255);
+		// Capped before the conversion, so that huge values and infinity saturate; NaN gives 0.
+		const int value = CLAMP(double_to_int32(MIN(Math::round(p_channel * 255.0f), 255.0f)), 0, 255);
 		text += char32_t(DIGITS[value >> 4]);
 		text += char32_t(DIGITS[value & 15]);
 	};

@@ -20,6 +20,11 @@ struct Quaternion {
 
 	constexpr real_t dot(const Quaternion &p_q) const { return x * p_q.x + y * p_q.y + z * p_q.z + w * p_q.w; }
 	constexpr real_t length_squared() const { return dot(*this); }
+	// Each component equal within the relative tolerance of Math::is_equal_approx.
+	bool is_equal_approx(const Quaternion &p_q) const {
+		return Math::is_equal_approx(x, p_q.x) && Math::is_equal_approx(y, p_q.y) && Math::is_equal_approx(z, p_q.z) &&
+			   Math::is_equal_approx(w, p_q.w);
+	}
 	bool is_normalized() const { return Math::abs(length_squared() - 1.0f) < UNIT_EPSILON; }
 
 	// this = this * p_q (the Hamilton product), every term read before this is written.

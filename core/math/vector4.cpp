@@ -106,6 +106,16 @@ Vector4 Vector4::clampf(real_t p_min, real_t p_max) const {
 				   clamp_component(w, p_min, p_max));
 }
 
+Vector4 Vector4::clamp(const Vector4 &p_min, const Vector4 &p_max) const {
+	return Vector4(clamp_component(x, p_min.x, p_max.x), clamp_component(y, p_min.y, p_max.y),
+				   clamp_component(z, p_min.z, p_max.z), clamp_component(w, p_min.w, p_max.w));
+}
+
+bool Vector4::is_equal_approx(const Vector4 &p_v) const {
+	return Math::is_equal_approx(x, p_v.x) && Math::is_equal_approx(y, p_v.y) && Math::is_equal_approx(z, p_v.z) &&
+		   Math::is_equal_approx(w, p_v.w);
+}
+
 Vector4::operator String() const {
 	return "(" + String::num_real32(x, true) + ", " + String::num_real32(y, true) + ", " + String::num_real32(z, true) +
 		   ", " + String::num_real32(w, true) + ")";

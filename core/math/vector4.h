@@ -41,6 +41,10 @@ struct Vector4 {
 	Vector4 snapped(const Vector4 &p_step) const;
 	Vector4 snappedf(real_t p_step) const;
 	Vector4 clampf(real_t p_min, real_t p_max) const;
+	// Each component between the bounds' components; a NaN component stays NaN.
+	Vector4 clamp(const Vector4 &p_min, const Vector4 &p_max) const;
+	// Each component equal within the relative tolerance of Math::is_equal_approx.
+	bool is_equal_approx(const Vector4 &p_v) const;
 
 	constexpr Vector4 operator+(const Vector4 &p_v) const {
 		return Vector4(x + p_v.x, y + p_v.y, z + p_v.z, w + p_v.w);

@@ -88,14 +88,14 @@ protected:
 		M method;
 	} data;
 
-	// Whether the object still lives; otherwise reports and fails the call.
-	bool _check_instance(Callable::CallError &r_call_error) const {
+	// A call fails as made on a null instance unless it gets as far as the method.
+	static void _preset_instance_is_null(Callable::CallError &r_call_error) {
 		r_call_error.error = Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL;
 		r_call_error.argument = 0;
 		r_call_error.expected = 0;
-		ERR_FAIL_NULL_V_MSG(ObjectDB::get_instance(ObjectID(data.object_id)), false,
-							"Invalid Object id '" + String::num_uint64(data.object_id) + "', can't call method.");
-		return true;
+	}
+	String _invalid_id_message() const {
+		return "Invalid Object id '" + String::num_uint64(data.object_id) + "', can't call method.";
 	}
 
 public:
@@ -113,14 +113,15 @@ public:
 
 template <typename T, typename R, typename... P>
 class CallableCustomMethodPointer : public CallableCustomMethodPointerMember<T, R (T::*)(P...)> {
+	using CallableCustomMethodPointerMember<T, R (T::*)(P...)>::data;
+
 public:
 	void call(const Variant **p_args, int p_argcount, Variant &r_return_value,
 			  Callable::CallError &r_call_error) const override {
-		if (!this->_check_instance(r_call_error)) {
-			return;
-		}
-		T *instance = this->data.instance;
-		R (T::*method)(P...) = this->data.method;
+		this->_preset_instance_is_null(r_call_error);
+		ERR_FAIL_NULL_MSG(ObjectDB::get_instance(ObjectID(data.object_id)), this->_invalid_id_message());
+		T *instance = data.instance;
+		R (T::*method)(P...) = data.method;
 		callable_mp_internal::call_with_arguments<R, P...>(
 				[instance, method](auto &&...p_values) { return (instance->*method)(p_values...); }, p_args, p_argcount,
 				r_return_value, r_call_error);
@@ -136,14 +137,15 @@ public:
 
 template <typename T, typename R, typename... P>
 class CallableCustomMethodPointerC : public CallableCustomMethodPointerMember<T, R (T::*)(P...) const> {
+	using CallableCustomMethodPointerMember<T, R (T::*)(P...) const>::data;
+
 public:
 	void call(const Variant **p_args, int p_argcount, Variant &r_return_value,
 			  Callable::CallError &r_call_error) const override {
-		if (!this->_check_instance(r_call_error)) {
-			return;
-		}
-		const T *instance = this->data.instance;
-		R (T::*method)(P...) const = this->data.method;
+		this->_preset_instance_is_null(r_call_error);
+		ERR_FAIL_NULL_MSG(ObjectDB::get_instance(ObjectID(data.object_id)), this->_invalid_id_message());
+		const T *instance = data.instance;
+		R (T::*method)(P...) const = data.method;
 		callable_mp_internal::call_with_arguments<R, P...>(
 				[instance, method](auto &&...p_values) { return (instance->*method)(p_values...); }, p_args, p_argcount,
 				r_return_value, r_call_error);

@@ -81,8 +81,14 @@ uint8_t *CallQueue::_reserve(uint32_t p_room) {
 	return at;
 }
 
-Error CallQueue::_push(const Callable &p_callable, uint16_t p_type, int16_t p_args, const Variant *const *p_values,
-					   const String &p_failure) {
+// The failure line is built only when the page limit is reached, so a push
+// allocates nothing while pages have room.
+void CallQueue::_report_out_of_memory(const String &p_failure) {
+	print_error(p_failure + ". Message queue out of memory. " + error_text);
+	statistics();
+}
+
+Error CallQueue::_push(const Callable &p_callable, uint16_t p_type, int16_t p_args, const Variant *const *p_values) {
 	Message probe;
 	probe.type = p_type;
 	probe.args = p_args;
@@ -90,9 +96,6 @@ Error CallQueue::_push(const Callable &p_callable, uint16_t p_type, int16_t p_ar
 	Lock lock(this);
 	uint8_t *at = _reserve(room);
 	if (at == nullptr) {
-		print_error(p_failure + ". Message queue out of memory. " + error_text);
-		lock.unlock();
-		statistics();
 		return ERR_OUT_OF_MEMORY;
 	}
 	Message *message = memnew_placement(at, Message);
@@ -120,7 +123,11 @@ Error CallQueue::push_callablep(const Callable &p_callable, const Variant **p_ar
 	if (p_callable.get_object_id().is_null() && p_callable.is_valid()) {
 		type |= MSG_TARGETLESS_OK;
 	}
-	return _push(p_callable, type, int16_t(p_argcount), p_args, "Failed method: " + String(p_callable));
+	const Error error = _push(p_callable, type, int16_t(p_argcount), p_args);
+	if (error == ERR_OUT_OF_MEMORY) {
+		_report_out_of_memory("Failed method: " + String(p_callable));
+	}
+	return error;
 }
 
 Error CallQueue::push_call(ObjectID p_id, const StringName &p_method, const Variant **p_args, int p_argcount,
@@ -129,11 +136,39 @@ Error CallQueue::push_call(ObjectID p_id, const StringName &p_method, const Vari
 }
 
 Error CallQueue::push_set(ObjectID p_id, const StringName &p_prop, const Variant &p_value) {
-	const Object *target = ObjectDB::get_instance(p_id);
-	const String failure = "Failed set: " + (target ? target->get_class() : String()) + ": " + String(p_prop) +
-						   " target ID: " + itos(int64_t(uint64_t(p_id)));
 	const Variant *value = &p_value;
-	return _push(Callable(p_id, p_prop), MSG_SET, 1, &value, failure);
+	const Error error = _push(Callable(p_id, p_prop), MSG_SET, 1, &value);
+	if (error == ERR_OUT_OF_MEMORY) {
+		const Object *target = ObjectDB::get_instance(p_id);
+		_report_out_of_memory("Failed set: " + (target ? target->get_class() : String()) + ": " + String(p_prop) +
+							  " target ID: " + itos(int64_t(uint64_t(p_id))));
+	}
+	return error;
+}
+
+// The code travels in the count field: only its low 16 bits are kept.
+Error CallQueue::push_notification(ObjectID p_id, int p_notification) {
+	ERR_FAIL_COND_V(p_notification < 0, ERR_INVALID_PARAMETER);
+	static const StringName notification_name("notification", true);
+	const Error error = _push(Callable(p_id, notification_name), MSG_NOTIFY, int16_t(p_notification), nullptr);
+	if (error == ERR_OUT_OF_MEMORY) {
+		_report_out_of_memory("Failed notification: " + itos(p_notification) +
+							  " target ID: " + itos(int64_t(uint64_t(p_id))));
+	}
+	return error;
+}
+
+ObjectID CallQueue::_id_of(const Object *p_object) {
+	ERR_FAIL_NULL_V(p_object, ObjectID());
+	return p_object->get_instance_id();
+}
+
+Error CallQueue::push_set(const Object *p_object, const StringName &p_prop, const Variant &p_value) {
+	return push_set(_id_of(p_object), p_prop, p_value);
+}
+
+Error CallQueue::push_notification(const Object *p_object, int p_notification) {
+	return push_notification(_id_of(p_object), p_notification);
 }
 
 void CallQueue::_destroy_message(Message *p_message) {
@@ -176,6 +211,8 @@ void CallQueue::_run_message(Message *p_message) {
 			}
 			break;
 		default:
+			// Objects have no notification entry point yet: a notification is
+			// consumed without being delivered.
 			break;
 	}
 }
@@ -268,6 +305,7 @@ void CallQueue::statistics() {
 	Lock lock(this);
 	OrderedCounts<StringName> sets;
 	OrderedCounts<Callable> calls;
+	OrderedCounts<int> notifications;
 	int null_count = 0;
 	for (uint32_t page = 0; page < pages_used; page++) {
 		uint32_t position = 0;
@@ -280,6 +318,8 @@ void CallQueue::statistics() {
 				calls.add(message->callable);
 			} else if (kind == MSG_SET && has_target) {
 				sets.add(message->callable.get_method());
+			} else if (kind == MSG_NOTIFY && has_target) {
+				notifications.add(message->args);
 			} else {
 				print_line("Object was deleted while awaiting a callback.");
 				null_count++;
@@ -293,6 +333,9 @@ void CallQueue::statistics() {
 	}
 	for (uint32_t i = 0; i < calls.keys.size(); i++) {
 		print_line("CALL " + String(calls.keys[i]) + ": " + itos(calls.counts[i]) + ".");
+	}
+	for (uint32_t i = 0; i < notifications.keys.size(); i++) {
+		print_line("NOTIFY " + itos(notifications.keys[i]) + ": " + itos(notifications.counts[i]) + ".");
 	}
 }
 

@@ -64,8 +64,12 @@ private:
 	void _destroy_message(Message *p_message);
 	void _run_message(Message *p_message);
 	void _call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_report);
-	Error _push(const Callable &p_callable, uint16_t p_type, int16_t p_args, const Variant *const *p_values,
-				const String &p_failure);
+	// Writes one message; ERR_OUT_OF_MEMORY, unreported, when the page limit is reached.
+	Error _push(const Callable &p_callable, uint16_t p_type, int16_t p_args, const Variant *const *p_values);
+	// The object's identifier; reported and null for a null object.
+	static ObjectID _id_of(const Object *p_object);
+	// Prints the failure line and the statistics of a push refused for lack of pages.
+	void _report_out_of_memory(const String &p_failure);
 
 public:
 	Error push_callablep(const Callable &p_callable, const Variant **p_args, int p_argcount, bool p_show_error = false);
@@ -73,6 +77,17 @@ public:
 					bool p_show_error = false);
 	Error push_set(ObjectID p_id, const StringName &p_prop, const Variant &p_value);
 	Error push_notification(ObjectID p_id, int p_notification);
+
+	// Forms taking the arguments as values, or the target object in place of
+	// its identifier (the object is recorded by its identifier).
+	template <typename... VarArgs>
+	Error push_callable(const Callable &p_callable, VarArgs... p_args);
+	template <typename... VarArgs>
+	Error push_call(ObjectID p_id, const StringName &p_method, VarArgs... p_args);
+	template <typename... VarArgs>
+	Error push_call(const Object *p_object, const StringName &p_method, VarArgs... p_args);
+	Error push_set(const Object *p_object, const StringName &p_prop, const Variant &p_value);
+	Error push_notification(const Object *p_object, int p_notification);
 
 	// Runs every message, including those pushed while it runs. ERR_BUSY when
 	// this queue is already being flushed.
@@ -87,6 +102,26 @@ public:
 	CallQueue(const CallQueue &) = delete;
 	CallQueue &operator=(const CallQueue &) = delete;
 };
+
+template <typename... VarArgs>
+Error CallQueue::push_callable(const Callable &p_callable, VarArgs... p_args) {
+	const Variant args[sizeof...(p_args) + 1] = {p_args..., Variant()};
+	const Variant *argptrs[sizeof...(p_args) + 1];
+	for (size_t i = 0; i < sizeof...(p_args); i++) {
+		argptrs[i] = &args[i];
+	}
+	return push_callablep(p_callable, argptrs, int(sizeof...(p_args)));
+}
+
+template <typename... VarArgs>
+Error CallQueue::push_call(ObjectID p_id, const StringName &p_method, VarArgs... p_args) {
+	return push_callable(Callable(p_id, p_method), p_args...);
+}
+
+template <typename... VarArgs>
+Error CallQueue::push_call(const Object *p_object, const StringName &p_method, VarArgs... p_args) {
+	return push_call(_id_of(p_object), p_method, p_args...);
+}
 
 // The engine's main queue, flushed by the main thread during each frame. A
 // thread may install a queue of its own as its override; what that thread

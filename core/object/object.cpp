@@ -35,7 +35,7 @@ void Object::initialize_class() {
 // Runs the class's one-time initialisation and gives the object its signal lock.
 void postinitialize_handler(Object *p_object) {
 	p_object->initialize_classv();
-	if (p_object->signal_lock == nullptr && p_object->_needs_signal_lock()) {
+	if (p_object->signal_lock == nullptr && p_object->needs_signal_lock()) {
 		p_object->signal_lock = memnew(Mutex);
 	}
 }

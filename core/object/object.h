@@ -232,7 +232,7 @@ protected:
 	explicit Object(RefCountedTag);
 
 	// Whether objects of the class guard their signal tables with a lock.
-	virtual bool _needs_signal_lock() const { return true; }
+	virtual bool needs_signal_lock() const { return true; }
 	static void _bind_methods() {}
 
 public:
@@ -313,6 +313,10 @@ public:
 	void list_outgoing_connections(List<Connection> *p_connections) const;
 	void get_signal_connection_list(const StringName &p_signal, List<Connection> *p_connections) const;
 	void list_incoming_connections(List<Connection> *p_connections) const;
+	// The script-facing listings: Arrays typed to Dictionary holding the
+	// dictionary form of each connection, in listing order.
+	Array _get_signal_connection_list(const StringName &p_signal) const;
+	Array _get_incoming_connections() const;
 	void set_block_signals(bool p_block) { signals_blocked.store(p_block, std::memory_order_relaxed); }
 	bool is_blocking_signals() const { return signals_blocked.load(std::memory_order_relaxed); }
 

@@ -3,6 +3,7 @@
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
 #include "core/templates/local_vector.h"
+#include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
 #include <functional>
@@ -205,6 +206,28 @@ void Object::list_incoming_connections(List<Connection> *p_connections) const {
 	for (const Connection &connection : incoming_connections) {
 		p_connections->push_back(connection);
 	}
+}
+
+// An empty Array typed to Dictionary, filled with the dictionary forms.
+static Array connections_to_array(const List<Object::Connection> &p_connections) {
+	Array result;
+	result.set_typed(Variant::DICTIONARY, StringName());
+	for (const Object::Connection &connection : p_connections) {
+		result.push_back(connection);
+	}
+	return result;
+}
+
+Array Object::_get_signal_connection_list(const StringName &p_signal) const {
+	List<Connection> connections;
+	get_signal_connection_list(p_signal, &connections);
+	return connections_to_array(connections);
+}
+
+Array Object::_get_incoming_connections() const {
+	List<Connection> connections;
+	list_incoming_connections(&connections);
+	return connections_to_array(connections);
 }
 
 // Outgoing connections first: each mirror record leaves its target under both

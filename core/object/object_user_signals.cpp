@@ -10,11 +10,11 @@ void Object::add_user_signal(const MethodInfo &p_signal) {
 			_is_class_signal(p_signal.name),
 			vformat("User signal's name conflicts with a built-in signal of '%s'.", String(get_zvtypev()->get_name())));
 	SignalLockGuard guard(signal_lock);
-	const StringName name = p_signal.name;
-	ERR_FAIL_COND_MSG(signal_map.has(name), vformat("Trying to add already existing signal '%s'.", p_signal.name));
+	ERR_FAIL_COND_MSG(signal_map.has(p_signal.name),
+					  vformat("Trying to add already existing signal '%s'.", p_signal.name));
 	SignalData s;
 	s.user_info = p_signal;
-	signal_map.insert(name, s);
+	signal_map.insert(p_signal.name, s);
 }
 
 // An argument description from a dictionary with "name" and "type"; anything

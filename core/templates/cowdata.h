@@ -100,6 +100,19 @@ private:
 
 	template <typename V>
 	Error _insert(Size p_pos, V &&p_value);
+	// Appends in place when the block is private and has room; else takes the general insert path.
+	template <typename V>
+	Error _push_back(V &&p_value) {
+		if (_ptr) {
+			const Size count = *_size_ptr();
+			if (USize(count) < *_capacity_ptr() && !_is_shared()) {
+				memnew_placement(_ptr + count, T(static_cast<V &&>(p_value)));
+				*_size_ptr() = count + 1;
+				return OK;
+			}
+		}
+		return _insert(size(), static_cast<V &&>(p_value));
+	}
 
 public:
 	Size size() const { return _ptr ? *_size_ptr() : 0; }
@@ -126,8 +139,8 @@ public:
 	Error reserve(Size p_size, bool p_exact = false);
 	Error insert(Size p_pos, const T &p_value) { return _insert(p_pos, p_value); }
 	Error insert(Size p_pos, T &&p_value) { return _insert(p_pos, static_cast<T &&>(p_value)); }
-	Error push_back(const T &p_value) { return _insert(size(), p_value); }
-	Error push_back(T &&p_value) { return _insert(size(), static_cast<T &&>(p_value)); }
+	Error push_back(const T &p_value) { return _push_back(p_value); }
+	Error push_back(T &&p_value) { return _push_back(static_cast<T &&>(p_value)); }
 	void remove_at(Size p_index);
 
 	void _ref(const CowData &p_from);

@@ -15,9 +15,13 @@ void Array::set(int p_index, const Variant &p_value) {
 
 void Array::push_back(const Variant &p_value) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Array is in read-only state.");
+	if (!_p->typed.is_typed()) {
+		_p->array.push_back(p_value);
+		return;
+	}
 	Variant value = p_value;
 	ERR_FAIL_COND(!_p->typed.validate(value, "push_back"));
-	_p->array.push_back(value);
+	_p->array.push_back(static_cast<Variant &&>(value));
 }
 
 void Array::push_front(const Variant &p_value) {

@@ -39,6 +39,9 @@ public:
 		uint32_t readahead_filled = 0;
 		bool end_reached = false;
 
+		// Refills the read-ahead buffer and returns its first code point.
+		char32_t _refill();
+
 	protected:
 		bool buffered = true;
 
@@ -54,8 +57,10 @@ public:
 		// Whether string literals carry UTF-8 bytes that must be decoded.
 		virtual bool decodes_utf8() const = 0;
 		// The next code point; 0 at the end and on every call after it.
-		char32_t read_char();
-		bool reached_end() const;
+		char32_t read_char() {
+			return readahead_pointer < readahead_filled ? readahead_buffer[readahead_pointer++] : _refill();
+		}
+		bool reached_end() const { return buffered ? end_reached : _source_at_end(); }
 
 		explicit Stream(bool p_buffered = true) : buffered(p_buffered) {}
 		virtual ~Stream() {}

@@ -18,6 +18,9 @@ struct MathForm {
 	int count;
 };
 
+// The most numbers any math constructor takes.
+constexpr int MAX_MATH_ARGS = 16;
+
 const MathForm MATH_FORMS[] = {
 		{"Vector2", Variant::VECTOR2, 2},
 		{"Vector2i", Variant::VECTOR2I, 2},
@@ -156,31 +159,75 @@ bool is_int_math(Variant::Type p_type) {
 		   p_type == Variant::VECTOR4I;
 }
 
-Error parse_math(const MathForm &p_form, Variant &r_value, VariantParser::Stream *p_stream, int &r_line,
-				 String &r_err_str) {
-	const String count_message = vformat("Expected %d arguments for constructor", p_form.count);
-	if (is_int_math(p_form.type)) {
-		Vector<int32_t> args;
-		const Error err = VariantParser::read_number_list(args, p_stream, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (args.size() != p_form.count) {
-			return parse_error(r_err_str, count_message);
-		}
-		r_value = build_int_math(p_form.type, args.ptr());
+// Reads a parenthesised number list, handing each number converted to T to
+// p_store. Tokenizer results are not tested here: a malformed token shows as
+// one of the list's messages.
+template <typename T, typename Store>
+Error read_numbers(VariantParser::Stream *p_stream, int &r_line, String &r_err_str, Store &&p_store) {
+	VariantParser::Token token;
+	String ignored;
+	VariantParser::get_token(p_stream, token, r_line, ignored);
+	if (token.type != VariantParser::TOKEN_PAREN_OPEN) {
+		return parse_error(r_err_str, "Expected '(' in constructor");
+	}
+	VariantParser::get_token(p_stream, token, r_line, ignored);
+	if (token.type == VariantParser::TOKEN_PAREN_CLOSE) {
 		return OK;
 	}
-	Vector<float> args;
-	const Error err = VariantParser::read_number_list(args, p_stream, r_line, r_err_str);
+	while (true) {
+		Variant number;
+		if (!token_number(token, number)) {
+			return parse_error(r_err_str, "Expected float in constructor");
+		}
+		p_store(number_to<T>(number));
+		VariantParser::get_token(p_stream, token, r_line, ignored);
+		if (token.type == VariantParser::TOKEN_PAREN_CLOSE) {
+			return OK;
+		}
+		if (token.type != VariantParser::TOKEN_COMMA) {
+			return parse_error(r_err_str, "Expected ',' or ')' in constructor");
+		}
+		VariantParser::get_token(p_stream, token, r_line, ignored);
+	}
+}
+
+// The arguments of a math constructor, kept on the stack; a list of another
+// length is read to its end and then refused.
+template <typename T>
+Error read_math_args(const MathForm &p_form, T *r_args, VariantParser::Stream *p_stream, int &r_line,
+					 String &r_err_str) {
+	int count = 0;
+	const Error err = read_numbers<T>(p_stream, r_line, r_err_str, [&](T p_value) {
+		if (count < p_form.count) {
+			r_args[count] = p_value;
+		}
+		count++;
+	});
 	if (err != OK) {
 		return err;
 	}
-	if (args.size() != p_form.count) {
-		return parse_error(r_err_str, count_message);
+	if (count != p_form.count) {
+		return parse_error(r_err_str, vformat("Expected %d arguments for constructor", p_form.count));
 	}
-	r_value = build_float_math(p_form.type, args.ptr());
 	return OK;
+}
+
+Error parse_math(const MathForm &p_form, Variant &r_value, VariantParser::Stream *p_stream, int &r_line,
+				 String &r_err_str) {
+	if (is_int_math(p_form.type)) {
+		int32_t args[MAX_MATH_ARGS];
+		const Error err = read_math_args(p_form, args, p_stream, r_line, r_err_str);
+		if (err == OK) {
+			r_value = build_int_math(p_form.type, args);
+		}
+		return err;
+	}
+	float args[MAX_MATH_ARGS];
+	const Error err = read_math_args(p_form, args, p_stream, r_line, r_err_str);
+	if (err == OK) {
+		r_value = build_float_math(p_form.type, args);
+	}
+	return err;
 }
 
 // A packed array of k-float elements from a flat number list; a partial element at the end is dropped.
@@ -301,34 +348,9 @@ double VariantParser::float_from_name(const String &p_name) {
 	return -1;
 }
 
-// Tokenizer results are not tested here: a malformed token shows as one of the list's messages.
 template <typename T>
 Error VariantParser::read_number_list(Vector<T> &r_values, Stream *p_stream, int &r_line, String &r_err_str) {
-	Token token;
-	String ignored;
-	get_token(p_stream, token, r_line, ignored);
-	if (token.type != TOKEN_PAREN_OPEN) {
-		return parse_error(r_err_str, "Expected '(' in constructor");
-	}
-	get_token(p_stream, token, r_line, ignored);
-	if (token.type == TOKEN_PAREN_CLOSE) {
-		return OK;
-	}
-	while (true) {
-		Variant number;
-		if (!token_number(token, number)) {
-			return parse_error(r_err_str, "Expected float in constructor");
-		}
-		r_values.push_back(number_to<T>(number));
-		get_token(p_stream, token, r_line, ignored);
-		if (token.type == TOKEN_PAREN_CLOSE) {
-			return OK;
-		}
-		if (token.type != TOKEN_COMMA) {
-			return parse_error(r_err_str, "Expected ',' or ')' in constructor");
-		}
-		get_token(p_stream, token, r_line, ignored);
-	}
+	return read_numbers<T>(p_stream, r_line, r_err_str, [&](T p_value) { r_values.push_back(p_value); });
 }
 
 template Error VariantParser::read_number_list<float>(Vector<float> &, Stream *, int &, String &);

@@ -10,10 +10,7 @@ namespace {
 constexpr size_t READ_CHUNK = 2048;
 } // namespace
 
-char32_t VariantParser::Stream::read_char() {
-	if (readahead_pointer < readahead_filled) {
-		return readahead_buffer[readahead_pointer++];
-	}
+char32_t VariantParser::Stream::_refill() {
 	readahead_filled = _read_buffer(readahead_buffer, buffered ? READAHEAD_SIZE : 1);
 	readahead_pointer = 1;
 	if (readahead_filled == 0) {
@@ -21,10 +18,6 @@ char32_t VariantParser::Stream::read_char() {
 		return 0;
 	}
 	return readahead_buffer[0];
-}
-
-bool VariantParser::Stream::reached_end() const {
-	return buffered ? end_reached : _source_at_end();
 }
 
 Error VariantParser::StreamFile::open(const String &p_path) {

@@ -219,9 +219,39 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) 
 	r_token.value = Color::html(text.build_string());
 }
 
+// The text of one number token, kept in place while short; longer texts,
+// which hardly occur, move to a String.
+class NumberText {
+	static constexpr int INLINE_LENGTH = 64;
+
+	char32_t inline_text[INLINE_LENGTH + 1];
+	int inline_length = 0;
+	String long_text;
+
+public:
+	void append(char32_t p_char) {
+		if (long_text.is_empty() && inline_length < INLINE_LENGTH) {
+			inline_text[inline_length++] = p_char;
+			return;
+		}
+		if (long_text.is_empty()) {
+			long_text.append_span(Span<char32_t>(inline_text, inline_length));
+		}
+		long_text += p_char;
+	}
+	// The zero-terminated text.
+	const char32_t *get_data() {
+		if (!long_text.is_empty()) {
+			return long_text.ptr();
+		}
+		inline_text[inline_length] = 0;
+		return inline_text;
+	}
+	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
+};
+
 // A number from its first digit c; the code point after it is pushed back.
-void read_number(VariantParser::Stream *p_stream, char32_t p_first, StringBuffer<> &r_text,
-				 VariantParser::Token &r_token) {
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, NumberText &r_text, VariantParser::Token &r_token) {
 	enum ReadState {
 		READING_INT,
 		READING_FRACTION,
@@ -257,44 +287,50 @@ void read_number(VariantParser::Stream *p_stream, char32_t p_first, StringBuffer
 		c = p_stream->read_char();
 	}
 	p_stream->pushed_back = c;
-	const String text = r_text.build_string();
 	r_token.type = VariantParser::TOKEN_NUMBER;
 	if (is_float) {
-		r_token.value = built_in_strtod(text.ptr());
+		r_token.value = built_in_strtod(r_text.get_data());
 	} else {
-		r_token.value = String::to_int(text.ptr(), text.length(), false);
+		r_token.value = String::to_int(r_text.get_data(), r_text.length(), false);
 	}
 }
 
 // An identifier from its first code point; the code point after it is pushed back.
-void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, StringBuffer<> &r_text,
+void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_negative,
 					 VariantParser::Token &r_token) {
+	StringBuffer<> text;
+	if (p_negative) {
+		text.append('-');
+	}
 	char32_t c = p_first;
 	bool first = true;
 	while (is_ascii_letter(c) || c == '_' || (!first && is_digit(c))) {
-		r_text.append(c);
+		text.append(c);
 		c = p_stream->read_char();
 		first = false;
 	}
 	p_stream->pushed_back = c;
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
-	r_token.value = r_text.build_string();
+	r_token.value = text.build_string();
 }
 
 // A number, an identifier or an error, starting with p_char.
 Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser::Token &r_token, String &r_err_str) {
-	StringBuffer<> text;
 	char32_t c = p_char;
-	if (c == '-') {
-		text.append('-');
+	const bool negative = c == '-';
+	if (negative) {
 		c = p_stream->read_char();
 	}
 	if (is_digit(c)) {
+		NumberText text;
+		if (negative) {
+			text.append('-');
+		}
 		read_number(p_stream, c, text, r_token);
 		return OK;
 	}
 	if (is_ascii_letter(c) || c == '_') {
-		read_identifier(p_stream, c, text, r_token);
+		read_identifier(p_stream, c, negative, r_token);
 		return OK;
 	}
 	return token_error(r_token, r_err_str, "Unexpected character");

@@ -1,7 +1,7 @@
 // The value writer's dispatch and the text of every type that holds no nested
 // values: scalars, strings, the math types and the packed arrays. Text is
-// gathered in pieces of about FLUSH_LENGTH code points before it reaches the
-// sink, so that a large document costs few sink calls and allocations.
+// gathered in the call's own buffer before it reaches the sink, so that a
+// large document costs few sink calls and allocations.
 
 #include "core/variant/variant_writer.h"
 
@@ -9,38 +9,58 @@
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 
+#include <cstring>
+
 namespace {
 
-// Pending text is handed to the sink once it holds this many code points.
-constexpr int FLUSH_LENGTH = 4096;
+using Output = VariantWriterOutput;
 
-void append_float(String &r_text, double p_value, bool p_compat) {
-	r_text += VariantWriter::float_to_text(p_value, p_compat);
+// Digits of the longest 64-bit integer text, sign included.
+constexpr int INT_TEXT_SIZE = 20;
+
+void append_float(Output &r_out, double p_value, bool p_compat) {
+	r_out.text(VariantWriter::float_to_text(p_value, p_compat));
 }
 
-void append_int(String &r_text, int64_t p_value) {
-	r_text += String::num_int64(p_value);
+// Decimal digits written straight into the output, without a String.
+void append_int(Output &r_out, int64_t p_value) {
+	char digits[INT_TEXT_SIZE];
+	int start = INT_TEXT_SIZE;
+	// Through unsigned arithmetic, so that the lowest value has a magnitude too.
+	uint64_t magnitude = p_value < 0 ? 0 - uint64_t(p_value) : uint64_t(p_value);
+	do {
+		digits[--start] = char('0' + magnitude % 10);
+		magnitude /= 10;
+	} while (magnitude > 0);
+	if (p_value < 0) {
+		digits[--start] = '-';
+	}
+	r_out.text(digits + start, INT_TEXT_SIZE - start);
 }
 
 // Appends "p_name(", the components separated by ", ", then ")".
-void append_float_form(String &r_text, const char *p_name, const float *p_values, int p_count, bool p_compat) {
-	r_text += p_name;
-	r_text += "(";
+void append_float_form(Output &r_out, const char *p_name, const float *p_values, int p_count, bool p_compat) {
+	r_out.text(p_name);
+	r_out.text(U'(');
 	for (int i = 0; i < p_count; i++) {
-		r_text += i > 0 ? ", " : "";
-		append_float(r_text, p_values[i], p_compat);
+		if (i > 0) {
+			r_out.text(", ", 2);
+		}
+		append_float(r_out, p_values[i], p_compat);
 	}
-	r_text += ")";
+	r_out.text(U')');
 }
 
-void append_int_form(String &r_text, const char *p_name, const int32_t *p_values, int p_count) {
-	r_text += p_name;
-	r_text += "(";
+void append_int_form(Output &r_out, const char *p_name, const int32_t *p_values, int p_count) {
+	r_out.text(p_name);
+	r_out.text(U'(');
 	for (int i = 0; i < p_count; i++) {
-		r_text += i > 0 ? ", " : "";
-		append_int(r_text, p_values[i]);
+		if (i > 0) {
+			r_out.text(", ", 2);
+		}
+		append_int(r_out, p_values[i]);
 	}
-	r_text += ")";
+	r_out.text(U')');
 }
 
 // The components of one element of a packed or math value, in written order.
@@ -75,235 +95,282 @@ int components(const Color &p_c, float *r_out) {
 
 // Concatenates the components of several parts into one float form.
 template <typename... Parts>
-void append_float_parts(String &r_text, const char *p_name, bool p_compat, const Parts &...p_parts) {
+void append_float_parts(Output &r_out, const char *p_name, bool p_compat, const Parts &...p_parts) {
 	float values[16];
 	int count = 0;
 	((count += components(p_parts, values + count)), ...);
-	append_float_form(r_text, p_name, values, count, p_compat);
+	append_float_form(r_out, p_name, values, count, p_compat);
 }
 
-void append_float_value(String &r_text, double p_value, bool p_compat) {
+void append_float_value(Output &r_out, double p_value, bool p_compat) {
 	const String text = VariantWriter::float_to_text(p_value, p_compat);
-	r_text += text;
+	r_out.text(text);
 	if (text != "inf" && text != "-inf" && text != "nan" && text.find_char('.') < 0 && text.find_char('e') < 0 &&
 		text.find_char('E') < 0) {
-		r_text += ".0";
+		r_out.text(".0");
 	}
 }
 
-void append_rid(String &r_text, const RID &p_rid) {
+void append_rid(Output &r_out, const RID &p_rid) {
 	const uint64_t id = p_rid.get_id();
 	if (id == 0) {
-		r_text += "RID()";
+		r_out.text("RID()");
 		return;
 	}
-	r_text += "RID(";
-	append_int(r_text, int64_t(id));
-	r_text += ")";
+	r_out.text("RID(");
+	append_int(r_out, int64_t(id));
+	r_out.text(U')');
 }
 
-void append_math(String &r_text, const Variant &p_variant, bool p_compat) {
+void append_math(Output &r_out, const Variant &p_variant, bool p_compat) {
 	switch (p_variant.get_type()) {
 		case Variant::VECTOR2:
-			return append_float_parts(r_text, "Vector2", p_compat, VariantInternal::get<Vector2>(p_variant));
+			return append_float_parts(r_out, "Vector2", p_compat, VariantInternal::get<Vector2>(p_variant));
 		case Variant::VECTOR3:
-			return append_float_parts(r_text, "Vector3", p_compat, VariantInternal::get<Vector3>(p_variant));
+			return append_float_parts(r_out, "Vector3", p_compat, VariantInternal::get<Vector3>(p_variant));
 		case Variant::VECTOR4:
-			return append_float_parts(r_text, "Vector4", p_compat, VariantInternal::get<Vector4>(p_variant));
+			return append_float_parts(r_out, "Vector4", p_compat, VariantInternal::get<Vector4>(p_variant));
 		case Variant::RECT2: {
 			const Rect2 &r = VariantInternal::get<Rect2>(p_variant);
-			return append_float_parts(r_text, "Rect2", p_compat, r.position, r.size);
+			return append_float_parts(r_out, "Rect2", p_compat, r.position, r.size);
 		}
 		case Variant::TRANSFORM2D: {
 			const Transform2D &t = VariantInternal::get<Transform2D>(p_variant);
-			return append_float_parts(r_text, "Transform2D", p_compat, t.columns[0], t.columns[1], t.columns[2]);
+			return append_float_parts(r_out, "Transform2D", p_compat, t.columns[0], t.columns[1], t.columns[2]);
 		}
 		case Variant::PLANE: {
 			const Plane &p = VariantInternal::get<Plane>(p_variant);
-			return append_float_parts(r_text, "Plane", p_compat, Vector4(p.normal.x, p.normal.y, p.normal.z, p.d));
+			return append_float_parts(r_out, "Plane", p_compat, Vector4(p.normal.x, p.normal.y, p.normal.z, p.d));
 		}
 		case Variant::QUATERNION: {
 			const Quaternion &q = VariantInternal::get<Quaternion>(p_variant);
-			return append_float_parts(r_text, "Quaternion", p_compat, Vector4(q.x, q.y, q.z, q.w));
+			return append_float_parts(r_out, "Quaternion", p_compat, Vector4(q.x, q.y, q.z, q.w));
 		}
 		case Variant::AABB: {
 			const AABB &b = VariantInternal::get<AABB>(p_variant);
-			return append_float_parts(r_text, "AABB", p_compat, b.position, b.size);
+			return append_float_parts(r_out, "AABB", p_compat, b.position, b.size);
 		}
 		case Variant::BASIS: {
 			const Basis &b = VariantInternal::get<Basis>(p_variant);
-			return append_float_parts(r_text, "Basis", p_compat, b.rows[0], b.rows[1], b.rows[2]);
+			return append_float_parts(r_out, "Basis", p_compat, b.rows[0], b.rows[1], b.rows[2]);
 		}
 		case Variant::TRANSFORM3D: {
 			const Transform3D &t = VariantInternal::get<Transform3D>(p_variant);
-			return append_float_parts(r_text, "Transform3D", p_compat, t.basis.rows[0], t.basis.rows[1],
+			return append_float_parts(r_out, "Transform3D", p_compat, t.basis.rows[0], t.basis.rows[1],
 									  t.basis.rows[2], t.origin);
 		}
 		case Variant::PROJECTION: {
 			const Projection &p = VariantInternal::get<Projection>(p_variant);
-			return append_float_parts(r_text, "Projection", p_compat, p.columns[0], p.columns[1], p.columns[2],
+			return append_float_parts(r_out, "Projection", p_compat, p.columns[0], p.columns[1], p.columns[2],
 									  p.columns[3]);
 		}
 		default:
-			return append_float_parts(r_text, "Color", p_compat, VariantInternal::get<Color>(p_variant));
+			return append_float_parts(r_out, "Color", p_compat, VariantInternal::get<Color>(p_variant));
 	}
 }
 
-void append_int_math(String &r_text, const Variant &p_variant) {
+void append_int_math(Output &r_out, const Variant &p_variant) {
 	switch (p_variant.get_type()) {
 		case Variant::VECTOR2I: {
 			const Vector2i &v = VariantInternal::get<Vector2i>(p_variant);
 			const int32_t values[] = {v.x, v.y};
-			return append_int_form(r_text, "Vector2i", values, 2);
+			return append_int_form(r_out, "Vector2i", values, 2);
 		}
 		case Variant::VECTOR3I: {
 			const Vector3i &v = VariantInternal::get<Vector3i>(p_variant);
 			const int32_t values[] = {v.x, v.y, v.z};
-			return append_int_form(r_text, "Vector3i", values, 3);
+			return append_int_form(r_out, "Vector3i", values, 3);
 		}
 		case Variant::VECTOR4I: {
 			const Vector4i &v = VariantInternal::get<Vector4i>(p_variant);
 			const int32_t values[] = {v.x, v.y, v.z, v.w};
-			return append_int_form(r_text, "Vector4i", values, 4);
+			return append_int_form(r_out, "Vector4i", values, 4);
 		}
 		default: {
 			const Rect2i &r = VariantInternal::get<Rect2i>(p_variant);
 			const int32_t values[] = {r.position.x, r.position.y, r.size.x, r.size.y};
-			return append_int_form(r_text, "Rect2i", values, 4);
+			return append_int_form(r_out, "Rect2i", values, 4);
 		}
 	}
 }
 
 // One element of a packed array; compatibility mode lists bytes as numbers.
-void append_element(String &r_text, uint8_t p_value, bool) {
-	append_int(r_text, p_value);
+void append_element(Output &r_out, uint8_t p_value, bool) {
+	append_int(r_out, p_value);
 }
 
-void append_element(String &r_text, int32_t p_value, bool) {
-	append_int(r_text, p_value);
+void append_element(Output &r_out, int32_t p_value, bool) {
+	append_int(r_out, p_value);
 }
 
-void append_element(String &r_text, int64_t p_value, bool) {
-	append_int(r_text, p_value);
+void append_element(Output &r_out, int64_t p_value, bool) {
+	append_int(r_out, p_value);
 }
 
-void append_element(String &r_text, float p_value, bool p_compat) {
-	append_float(r_text, p_value, p_compat);
+void append_element(Output &r_out, float p_value, bool p_compat) {
+	append_float(r_out, p_value, p_compat);
 }
 
-void append_element(String &r_text, double p_value, bool p_compat) {
-	append_float(r_text, p_value, p_compat);
+void append_element(Output &r_out, double p_value, bool p_compat) {
+	append_float(r_out, p_value, p_compat);
 }
 
-void append_element(String &r_text, const String &p_value, bool) {
-	r_text += "\"";
-	r_text += p_value.c_escape();
-	r_text += "\"";
+void append_element(Output &r_out, const String &p_value, bool) {
+	r_out.text(U'"');
+	r_out.text(p_value.c_escape());
+	r_out.text(U'"');
 }
 
 template <typename T>
-void append_element(String &r_text, const T &p_value, bool p_compat) {
+void append_element(Output &r_out, const T &p_value, bool p_compat) {
 	float values[4];
 	const int count = components(p_value, values);
 	for (int i = 0; i < count; i++) {
-		r_text += i > 0 ? ", " : "";
-		append_float(r_text, values[i], p_compat);
+		if (i > 0) {
+			r_out.text(", ", 2);
+		}
+		append_float(r_out, values[i], p_compat);
 	}
 }
 
-void append_packed(String &r_text, const Variant &p_variant, bool p_compat) {
-	r_text += Variant::get_type_name(p_variant.get_type());
-	r_text += "(";
+void append_packed(Output &r_out, const Variant &p_variant, bool p_compat) {
+	r_out.text(Variant::get_type_name(p_variant.get_type()));
+	r_out.text(U'(');
 	if (p_variant.get_type() == Variant::PACKED_BYTE_ARRAY && !p_compat) {
 		const PackedByteArray &bytes = VariantInternal::get_packed<uint8_t>(p_variant);
 		if (bytes.size() > 0) {
-			r_text += "\"";
-			r_text += CryptoCore::b64_encode_text(bytes.ptr(), size_t(bytes.size()));
-			r_text += "\"";
+			r_out.text(U'"');
+			r_out.text(CryptoCore::b64_encode_text(bytes.ptr(), size_t(bytes.size())));
+			r_out.text(U'"');
 		}
 	} else {
 		visit_packed(p_variant.get_type(), [&]<typename T>() {
 			const Vector<T> &values = VariantInternal::get_packed<T>(p_variant);
 			for (int64_t i = 0; i < values.size(); i++) {
-				r_text += i > 0 ? ", " : "";
-				append_element(r_text, values[i], p_compat);
+				if (i > 0) {
+			r_out.text(", ", 2);
+		}
+				append_element(r_out, values[i], p_compat);
 			}
 		});
 	}
-	r_text += ")";
+	r_out.text(U')');
 }
 
 // The text of a value that holds no nested values.
-void append_leaf(String &r_text, const Variant &p_variant, bool p_compat) {
+void append_leaf(Output &r_out, const Variant &p_variant, bool p_compat) {
 	switch (p_variant.get_type()) {
 		case Variant::NIL:
-			r_text += "null";
+			r_out.text("null");
 			return;
 		case Variant::BOOL:
-			r_text += VariantInternal::get<bool>(p_variant) ? "true" : "false";
+			r_out.text(VariantInternal::get<bool>(p_variant) ? "true" : "false");
 			return;
 		case Variant::INT:
-			return append_int(r_text, VariantInternal::get<int64_t>(p_variant));
+			return append_int(r_out, VariantInternal::get<int64_t>(p_variant));
 		case Variant::FLOAT:
-			return append_float_value(r_text, VariantInternal::get<double>(p_variant), p_compat);
+			return append_float_value(r_out, VariantInternal::get<double>(p_variant), p_compat);
 		case Variant::STRING:
-			r_text += "\"";
-			r_text += VariantInternal::get<String>(p_variant).c_escape_keep_lines();
-			r_text += "\"";
+			r_out.text(U'"');
+			r_out.text(VariantInternal::get<String>(p_variant).c_escape_keep_lines());
+			r_out.text(U'"');
 			return;
 		case Variant::VECTOR2I:
 		case Variant::VECTOR3I:
 		case Variant::VECTOR4I:
 		case Variant::RECT2I:
-			return append_int_math(r_text, p_variant);
+			return append_int_math(r_out, p_variant);
 		case Variant::STRING_NAME:
-			r_text += "&\"";
-			r_text += String(VariantInternal::get<StringName>(p_variant)).c_escape();
-			r_text += "\"";
+			r_out.text("&\"");
+			r_out.text(String(VariantInternal::get<StringName>(p_variant)).c_escape());
+			r_out.text(U'"');
 			return;
 		case Variant::NODE_PATH:
-			r_text += "NodePath(\"";
-			r_text += String(VariantInternal::get<NodePath>(p_variant)).c_escape();
-			r_text += "\")";
+			r_out.text("NodePath(\"");
+			r_out.text(String(VariantInternal::get<NodePath>(p_variant)).c_escape());
+			r_out.text("\")");
 			return;
 		case Variant::RID:
-			return append_rid(r_text, VariantInternal::get<RID>(p_variant));
+			return append_rid(r_out, VariantInternal::get<RID>(p_variant));
 		case Variant::CALLABLE:
-			r_text += "Callable()";
+			r_out.text("Callable()");
 			return;
 		case Variant::SIGNAL:
-			r_text += "Signal()";
+			r_out.text("Signal()");
 			return;
 		default:
 			if (is_packed_array_type(p_variant.get_type())) {
-				return append_packed(r_text, p_variant, p_compat);
+				return append_packed(r_out, p_variant, p_compat);
 			}
-			return append_math(r_text, p_variant, p_compat);
+			return append_math(r_out, p_variant, p_compat);
 	}
 }
 
 } // namespace
 
-void VariantWriter::Output::text(const String &p_text) {
-	pending += p_text;
-	flush_if_long();
-}
+VariantWriterOutput::VariantWriterOutput(StoreTextFunc p_store_text, void *p_store_userdata,
+										 ResourceTextFunc p_encode_resource, void *p_encode_userdata, bool p_compat,
+										 String *p_direct_text)
+	: store_text(p_store_text),
+	  store_userdata(p_store_userdata),
+	  encode_resource(p_encode_resource),
+	  encode_userdata(p_encode_userdata),
+	  compat(p_compat),
+	  direct_text(p_direct_text) {}
 
-void VariantWriter::Output::text(const char *p_text) {
-	pending += p_text;
-	flush_if_long();
-}
-
-void VariantWriter::Output::flush_if_long() {
-	if (pending.length() >= FLUSH_LENGTH) {
+void VariantWriterOutput::text(const String &p_text) {
+	const int length = p_text.length();
+	if (used + length > BUFFER_SIZE) {
 		flush();
+		if (length > BUFFER_SIZE) {
+			_deliver(p_text);
+			return;
+		}
+	}
+	memcpy(buffer + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
+	used += length;
+}
+
+void VariantWriterOutput::text(const char *p_text, int p_length) {
+	for (int i = 0; i < p_length; i++) {
+		if (used == BUFFER_SIZE) {
+			flush();
+		}
+		buffer[used++] = uint8_t(p_text[i]);
 	}
 }
 
-void VariantWriter::Output::flush() {
-	if (!pending.is_empty()) {
-		store_text(store_userdata, pending);
-		pending = String();
+void VariantWriterOutput::text(const char *p_text) {
+	text(p_text, int(strlen(p_text)));
+}
+
+void VariantWriterOutput::text(char32_t p_char) {
+	if (used == BUFFER_SIZE) {
+		flush();
+	}
+	buffer[used++] = p_char;
+}
+
+void VariantWriterOutput::flush() {
+	if (used == 0) {
+		return;
+	}
+	const Span<char32_t> gathered(buffer, used);
+	used = 0;
+	if (direct_text) {
+		direct_text->append_span(gathered);
+		return;
+	}
+	String piece;
+	piece.append_span(gathered);
+	store_text(store_userdata, piece);
+}
+
+void VariantWriterOutput::_deliver(const String &p_text) {
+	if (direct_text) {
+		*direct_text += p_text;
+	} else {
+		store_text(store_userdata, p_text);
 	}
 }
 
@@ -314,13 +381,17 @@ Error VariantWriter::append_to_text(void *p_userdata, const String &p_text) {
 
 Error VariantWriter::write(const Variant &p_variant, StoreTextFunc p_store_text, void *p_store_userdata,
 						   ResourceTextFunc p_encode_resource, void *p_encode_userdata, int p_depth, bool p_compat) {
+	Output out(p_store_text, p_store_userdata, p_encode_resource, p_encode_userdata, p_compat);
+	return _write_all(p_variant, out, p_depth);
+}
+
+Error VariantWriter::_write_all(const Variant &p_variant, Output &p_out, int p_depth) {
 	if (unsigned(p_variant.get_type()) >= unsigned(Variant::VARIANT_MAX)) {
 		ERR_PRINT("Unknown variant type");
 		return ERR_BUG;
 	}
-	Output out = {p_store_text, p_store_userdata, p_encode_resource, p_encode_userdata, p_compat, String()};
-	_write_value(p_variant, out, p_depth);
-	out.flush();
+	_write_value(p_variant, p_out, p_depth);
+	p_out.flush();
 	return OK;
 }
 
@@ -338,13 +409,14 @@ void VariantWriter::_write_value(const Variant &p_variant, Output &p_out, int p_
 		case Variant::ARRAY:
 			return _write_array(p_variant, p_out, p_depth);
 		default:
-			append_leaf(p_out.pending, p_variant, p_out.compat);
-			p_out.flush_if_long();
+			append_leaf(p_out, p_variant, p_out.compat);
 	}
 }
 
 Error VariantWriter::write_to_text(const Variant &p_variant, String &r_text, ResourceTextFunc p_encode_resource,
 								   void *p_encode_userdata, bool p_compat) {
 	r_text = String();
-	return write(p_variant, append_to_text, &r_text, p_encode_resource, p_encode_userdata, 0, p_compat);
+	// The text goes onto r_text straight from the buffer, with no piece in between.
+	Output out(append_to_text, &r_text, p_encode_resource, p_encode_userdata, p_compat, &r_text);
+	return _write_all(p_variant, out, 0);
 }

@@ -5,9 +5,10 @@
 // var_to_str() store and the value parser reads back.
 //
 // Stateless static functions: each call writes one value through a sink, in
-// pieces of a few thousand code points in text order. Nested objects, dictionaries and arrays deeper than 100
-// levels are reported and replaced by an empty substitute, so the text always
-// stays readable. Compatibility mode changes two spellings only: negative
+// text order, in pieces of at most a few thousand code points; a longer
+// single text (a long string value) reaches the sink as a piece of its own.
+// Nested objects, dictionaries and arrays deeper than 100 levels are reported
+// and replaced by an empty substitute, so the text always stays readable. Compatibility mode changes two spellings only: negative
 // infinity as "inf_neg" and byte arrays as decimal lists instead of Base64.
 //
 // Thread-safety: none needed of its own; the caller keeps other threads from
@@ -21,15 +22,54 @@ class Resource;
 template <typename T>
 class Ref;
 
+// The state one top-level write hands to every nested value: the sink, the
+// resource encoder, the mode and the text not yet handed to the sink. Lives on
+// the stack of the call, so gathering text touches the heap only when a full
+// buffer is flushed. Used by VariantWriter only.
+struct VariantWriterOutput {
+	// Code points gathered before they are handed to the sink.
+	static constexpr int BUFFER_SIZE = 4096;
+
+	typedef Error (*StoreTextFunc)(void *p_userdata, const String &p_text);
+	typedef String (*ResourceTextFunc)(void *p_userdata, const Ref<Resource> &p_resource);
+
+	StoreTextFunc store_text;
+	void *store_userdata;
+	ResourceTextFunc encode_resource;
+	void *encode_userdata;
+	bool compat;
+	// When set, text is appended to this String directly instead of through the sink.
+	String *direct_text;
+	int used = 0;
+	// Left uninitialized: only the first `used` code points are ever read.
+	char32_t buffer[BUFFER_SIZE];
+
+	VariantWriterOutput(StoreTextFunc p_store_text, void *p_store_userdata, ResourceTextFunc p_encode_resource,
+						void *p_encode_userdata, bool p_compat, String *p_direct_text = nullptr);
+	VariantWriterOutput(const VariantWriterOutput &) = delete;
+	VariantWriterOutput &operator=(const VariantWriterOutput &) = delete;
+
+	void text(const String &p_text);
+	// Latin-1 text.
+	void text(const char *p_text);
+	void text(const char *p_text, int p_length);
+	void text(char32_t p_char);
+	// Hands the gathered text to the sink.
+	void flush();
+
+private:
+	void _deliver(const String &p_text);
+};
+
 class VariantWriter {
 public:
 	// Objects, dictionaries and arrays nested deeper than this are not written.
 	static constexpr int MAX_DEPTH = 100;
 
 	// The text sink; the writer ignores its result.
-	typedef Error (*StoreTextFunc)(void *p_userdata, const String &p_text);
+	using StoreTextFunc = VariantWriterOutput::StoreTextFunc;
 	// The text standing for a resource, or an empty String when the encoder has none.
-	typedef String (*ResourceTextFunc)(void *p_userdata, const Ref<Resource> &p_resource);
+	using ResourceTextFunc = VariantWriterOutput::ResourceTextFunc;
 
 	// The sink of write_to_text(): appends to the String p_userdata points to.
 	static Error append_to_text(void *p_userdata, const String &p_text);
@@ -49,21 +89,10 @@ public:
 	static String resource_path_text(const String &p_path);
 
 private:
-	// What one top-level call hands to every nested value: the sink, the encoder,
-	// the mode and the text not yet handed to the sink.
-	struct Output {
-		StoreTextFunc store_text;
-		void *store_userdata;
-		ResourceTextFunc encode_resource;
-		void *encode_userdata;
-		bool compat;
-		String pending;
+	using Output = VariantWriterOutput;
 
-		void text(const String &p_text);
-		void text(const char *p_text);
-		void flush_if_long();
-		void flush();
-	};
+	// Writes p_variant through p_out and flushes it; ERR_BUG for an unknown type.
+	static Error _write_all(const Variant &p_variant, Output &p_out, int p_depth);
 
 	static void _write_value(const Variant &p_variant, Output &p_out, int p_depth);
 	static void _write_object(const Variant &p_variant, Output &p_out, int p_depth);

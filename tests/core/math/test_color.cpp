@@ -47,6 +47,8 @@ TEST(Color, PacksInto64Bits) {
 	EXPECT_EQ(color.to_abgr64(), 0xFFFF00008000FFFFu);
 	EXPECT_EQ(color.to_rgba64(), 0xFFFF80000000FFFFu);
 	EXPECT_EQ(Color(2, 0, 0, 0).to_rgba64(), 0xFFFE000000000000u);
+	// 49152 x 65535 = 0xBFFF4000 is past 2^31 yet still wraps to its low 16 bits.
+	EXPECT_EQ(Color(49152, -49152, 0, 0).to_rgba64(), 0x4000C00000000000u);
 }
 
 TEST(Color, UnpacksIntegers) {

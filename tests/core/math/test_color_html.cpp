@@ -95,6 +95,7 @@ TEST(ColorHtml, WritesLowercaseDigitsSaturatingChannels) {
 			{Color(1, 0.5f, 0, 1), false, "ff8000"},
 			{Color(1, 0.5f, 0, 1), true, "ff8000ff"},
 			{Color(1.5f, -0.2f, nan, 0.5f), true, "ff000080"},
+			{Color(1e10f, std::numeric_limits<float>::infinity(), -1e10f, 1), true, "ffff00ff"},
 			{Color(10 / 255.0f, 171 / 255.0f, 205 / 255.0f, 0), true, "0aabcd00"},
 	};
 	for (const auto &[color, alpha, expected] : cases) {

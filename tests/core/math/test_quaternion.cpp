@@ -40,4 +40,11 @@ TEST(Quaternion, ComponentArithmetic) {
 	EXPECT_EQ(divided.z, 3.0f);
 }
 
+TEST(Quaternion, ApproximateEqualityPerComponent) {
+	EXPECT_TRUE(Quaternion(0, 0, 0, 1).is_equal_approx(Quaternion(0, 0, 1e-6f, 1.0000001f)));
+	EXPECT_FALSE(Quaternion(0, 0, 0, 1).is_equal_approx(Quaternion(0.001f, 0, 0, 1)));
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	EXPECT_FALSE(Quaternion(nan, 0, 0, 1).is_equal_approx(Quaternion(nan, 0, 0, 1)));
+}
+
 } // namespace

@@ -47,6 +47,11 @@ TEST(Vector4, ComponentOperations) {
 	expect_identical(Vector4(-5, 0.5f, 5, NAN_F).clampf(0, 1), Vector4(0, 0.5f, 1, NAN_F));
 	// min > max: the min test comes first, so values below min give min.
 	expect_identical(Vector4(-5, 5, 0, 0.5f).clampf(1, 0), Vector4(1, 0, 1, 1));
+	expect_identical(Vector4(-5, 5, NAN_F, 0.5f).clamp(Vector4(0, 0, 0, 1), Vector4(1, 2, 1, 2)),
+					 Vector4(0, 2, NAN_F, 1));
+	EXPECT_TRUE(Vector4(1, 100000, 0, -1).is_equal_approx(Vector4(1.000001f, 100000.5f, 0, -1)));
+	EXPECT_FALSE(Vector4(1, 2, 3, 4).is_equal_approx(Vector4(1, 2, 3, 4.001f)));
+	EXPECT_FALSE(Vector4(NAN_F, 0, 0, 0).is_equal_approx(Vector4(NAN_F, 0, 0, 0)));
 	EXPECT_TRUE(Vector4(9e-6f, 0, -9e-6f, 0).is_zero_approx());
 	EXPECT_FALSE(Vector4(0, 0, 0, 1e-5f).is_zero_approx());
 }

@@ -167,6 +167,7 @@ TEST_F(CallableMethodPointerTest, FreedObject) {
 	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL);
 	EXPECT_VARIANT_EQ(result, Variant(1));
 	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].function, "call");
 	EXPECT_EQ(capture.get_errors()[0].error, "Parameter \"ObjectDB::get_instance(ObjectID(data.object_id))\" is null.");
 	EXPECT_EQ(capture.get_errors()[0].message, "Invalid Object id '" + std::to_string(id) + "', can't call method.");
 }

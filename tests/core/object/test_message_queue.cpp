@@ -5,6 +5,7 @@
 
 #include "tests/core/variant/test_callable_helpers.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/memory_failure.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,58 @@ TEST_F(CallQueueTest, PageLimitReached) {
 	EXPECT_EQ(queue.get_reserved_bytes(), 2u * 4096u);
 }
 
+// A notification takes 24 bytes: it fills a page to exactly 4096 bytes, and
+// the next one needs a page of its own.
+TEST_F(CallQueueTest, Notifications) {
+	CallQueue queue(1, "Full.");
+	const ObjectID id = journal->get_instance_id();
+	ErrorCapture capture;
+	EXPECT_EQ(queue.push_notification(id, -1), ERR_INVALID_PARAMETER);
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].error,
+			  "Condition \"p_notification < 0\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_FALSE(queue.has_messages());
+
+	Array values;
+	values.resize(168);
+	LocalVector<const Variant *> args;
+	for (int i = 0; i < 168; i++) {
+		args.push_back(&values[i]);
+	}
+	EXPECT_EQ(queue.push_callablep(note(), args.ptr(), 168), OK);
+	EXPECT_EQ(queue.push_notification(id, 5), OK);
+	EXPECT_EQ(queue.get_reserved_bytes(), 4096u);
+	capture.clear();
+	EXPECT_EQ(queue.push_notification(id, 5), ERR_OUT_OF_MEMORY);
+	EXPECT_EQ(capture.get_printed_errors(),
+			  std::vector<std::string>{"Failed notification: 5 target ID: " + std::to_string(uint64_t(id)) +
+									   ". Message queue out of memory. Full."});
+	EXPECT_EQ(capture.get_printed_texts().back(), "NOTIFY 5: 1.");
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_FALSE(queue.has_messages());
+}
+
+// While the page in use has room, no push allocates: the pending injected
+// failure is still there afterwards.
+TEST_F(CallQueueTest, PushesWithRoomAllocateNothing) {
+	CallQueue queue;
+	const ObjectID id = journal->get_instance_id();
+	const Callable standard(journal, StringName("note"));
+	const StringName level("level");
+	queue.push_notification(id, 1);
+	const Variant mark = 1;
+	const Variant *args[] = {&mark};
+	AllocationFailureScope failure;
+	EXPECT_EQ(queue.push_callablep(standard, args, 1), OK);
+	EXPECT_EQ(queue.push_set(id, level, 3), OK);
+	EXPECT_EQ(queue.push_notification(id, 2), OK);
+	void *block = Memory::alloc_static(8);
+	EXPECT_EQ(block, nullptr);
+	if (block != nullptr) {
+		Memory::free_static(block);
+	}
+}
+
 TEST_F(CallQueueTest, FailedCallsReportOnlyWhenAsked) {
 	CallQueue queue;
 	const Callable missing(journal, StringName("missing"));
@@ -174,6 +227,24 @@ TEST_F(CallQueueTest, DeferredSet) {
 	EXPECT_EQ(queue.flush(), OK);
 	EXPECT_EQ(target->last, "level=3");
 	memdelete(target);
+}
+
+// The forms taking values, and the target object in place of its identifier.
+TEST_F(CallQueueTest, ValueAndObjectForms) {
+	CallQueue queue;
+	CallRecorder *recorder = memnew(CallRecorder);
+	SetRecorder *target = memnew(SetRecorder);
+	const StringName record("record");
+	EXPECT_EQ(queue.push_callable(Callable(recorder, record), 1, "x"), OK);
+	EXPECT_EQ(queue.push_call(recorder->get_instance_id(), record, 2), OK);
+	EXPECT_EQ(queue.push_call(recorder, record), OK);
+	EXPECT_EQ(queue.push_set(target, StringName("level"), 3), OK);
+	EXPECT_EQ(queue.push_notification(target, 1), OK);
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(std::string(Variant(recorder->calls).stringify().utf8().get_data()), "[[1, \"x\"], [2], []]");
+	EXPECT_EQ(target->last, "level=3");
+	memdelete(target);
+	memdelete(recorder);
 }
 
 TEST_F(CallQueueTest, CallDeferredUsesTheThreadsQueue) {

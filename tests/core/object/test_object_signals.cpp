@@ -36,6 +36,14 @@ class SigChild : public SigEmitter {
 	ZVCLASS(SigChild, SigEmitter);
 };
 
+// Like node classes: carries no signal lock, so its tables are used unlocked.
+class SigLockless : public SigEmitter {
+	ZVCLASS(SigLockless, SigEmitter);
+
+protected:
+	bool needs_signal_lock() const override { return false; }
+};
+
 class SigCountedEmitter : public RefCounted {
 	ZVCLASS(SigCountedEmitter, RefCounted);
 
@@ -120,6 +128,7 @@ protected:
 		Thread::make_main_thread();
 		ClassDB::register_class<SigEmitter>();
 		ClassDB::register_class<SigChild>();
+		ClassDB::register_class<SigLockless>();
 		ClassDB::register_class<SigCountedEmitter>();
 		ClassDB::register_class<SigTarget>();
 	}
@@ -159,19 +168,23 @@ protected:
 using Log = std::vector<std::string>;
 
 TEST_F(ObjectSignals, ConnectEmitDisconnect) {
+	SigLockless *lockless = memnew(SigLockless);
 	const Callable hit(a, "hit");
-	EXPECT_FALSE(emitter->has_connections("changed"));
-	ASSERT_EQ(emitter->connect("changed", hit), OK);
-	EXPECT_TRUE(emitter->is_connected("changed", hit));
-	EXPECT_TRUE(emitter->has_connections("changed"));
-	EXPECT_FALSE(emitter->is_connected("moved", hit));
-	EXPECT_EQ(emitter->emit_signal("changed", 1, "x"), OK);
-	EXPECT_EQ(take_log(), (Log{"a.hit(1,x)"}));
+	for (Object *source : {static_cast<Object *>(emitter), static_cast<Object *>(lockless)}) {
+		EXPECT_FALSE(source->has_connections("changed"));
+		ASSERT_EQ(source->connect("changed", hit), OK);
+		EXPECT_TRUE(source->is_connected("changed", hit));
+		EXPECT_TRUE(source->has_connections("changed"));
+		EXPECT_FALSE(source->is_connected("moved", hit));
+		EXPECT_EQ(source->emit_signal("changed", 1, "x"), OK);
+		EXPECT_EQ(take_log(), (Log{"a.hit(1,x)"}));
 
-	emitter->disconnect("changed", hit);
-	EXPECT_FALSE(emitter->is_connected("changed", hit));
-	EXPECT_EQ(emitter->emit_signal("changed"), ERR_UNAVAILABLE);
-	EXPECT_TRUE(take_log().empty());
+		source->disconnect("changed", hit);
+		EXPECT_FALSE(source->is_connected("changed", hit));
+		EXPECT_EQ(source->emit_signal("changed"), ERR_UNAVAILABLE);
+		EXPECT_TRUE(take_log().empty());
+	}
+	memdelete(lockless);
 }
 
 TEST_F(ObjectSignals, ConnectRefusals) {
@@ -441,6 +454,27 @@ TEST_F(ObjectSignals, ListingsKeepConnectionOrder) {
 	EXPECT_EQ(d["signal"].operator ::Signal(), ::Signal(emitter, "changed"));
 	EXPECT_EQ(d["callable"].operator Callable(), Callable(a, "hit"));
 	EXPECT_EQ(d["flags"].operator int64_t(), int64_t(Object::CONNECT_PERSIST));
+
+	// The script-facing forms: typed to Dictionary, same records, same order.
+	struct Listing {
+		Array listed;
+		List<Object::Connection> *expected;
+	};
+	const Listing listings[] = {
+			{emitter->_get_signal_connection_list("changed"), &changed},
+			{a->_get_incoming_connections(), &incoming},
+	};
+	for (const Listing &l : listings) {
+		EXPECT_EQ(l.listed.get_typed_builtin(), Variant::DICTIONARY);
+		ASSERT_EQ(l.listed.size(), l.expected->size());
+		int i = 0;
+		for (const Object::Connection &connection : *l.expected) {
+			const Dictionary entry = l.listed[i++];
+			EXPECT_EQ(entry["signal"].operator ::Signal(), connection.signal);
+			EXPECT_EQ(entry["callable"].operator Callable(), connection.callable);
+			EXPECT_EQ(entry["flags"].operator int64_t(), int64_t(connection.flags));
+		}
+	}
 	memdelete(other);
 }
 
@@ -456,6 +490,10 @@ TEST_F(ObjectSignals, UserSignals) {
 												  "User signal's name conflicts with a built-in signal of 'SigChild'.",
 												  "Trying to add already existing signal 'poked'.",
 										  }));
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 3u);
+	EXPECT_EQ(errors[0].error, "Condition \"p_signal.name.is_empty()\" is true.");
+	EXPECT_EQ(errors[2].error, "Condition \"signal_map.has(p_signal.name)\" is true.");
 	EXPECT_TRUE(child->has_user_signal("poked"));
 	EXPECT_FALSE(child->has_user_signal("changed"));
 	EXPECT_TRUE(child->has_signal("changed"));

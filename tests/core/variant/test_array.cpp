@@ -38,6 +38,9 @@ TEST(Array, ResizeSetAndClear) {
 		ErrorCapture capture;
 		array.set(3, Variant(1));
 		EXPECT_EQ(capture.get_errors().size(), 1u);
+		EXPECT_EQ(array.resize(-1), ERR_INVALID_PARAMETER);
+		EXPECT_EQ(array.reserve(-1), ERR_INVALID_PARAMETER);
+		EXPECT_EQ(array.size(), 3);
 	}
 	array.clear();
 	EXPECT_TRUE(array.is_empty());

@@ -78,6 +78,22 @@ TEST_F(SignalValue, IdentityAndText) {
 	EXPECT_NE(fired, Signal(sink, "fired"));
 }
 
+// The name's hash, then one MurmurHash3 block step per half of the identifier,
+// low half first, with no finaliser.
+TEST_F(SignalValue, GoldenHashes) {
+	struct Case {
+		Signal value;
+		uint32_t hash;
+	};
+	const Case cases[] = {
+			{Signal(), 0x9D73838Au},
+			{Signal(ObjectID(0x123456789ABCDEF0u), StringName()), 0x7416FF9Eu},
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(Variant(c.value).hash(), c.hash) << String(c.value).utf8().get_data();
+	}
+}
+
 TEST_F(SignalValue, NullObjectIsRefused) {
 	ErrorCapture capture;
 	const Signal refused(static_cast<const Object *>(nullptr), "fired");
