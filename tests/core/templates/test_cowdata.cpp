@@ -188,6 +188,11 @@ TEST_F(CowDataTest, InsertingAnOwnElementCopiesItFirst) {
 	ASSERT_EQ(growing.capacity(), 2u);
 	EXPECT_EQ(growing.push_back(growing.get(0)), OK);
 	EXPECT_EQ(values_of(growing), (std::vector<int>{1, 2, 1}));
+
+	IntCow roomy = make({1, 2});
+	ASSERT_EQ(roomy.reserve(8), OK);
+	EXPECT_EQ(roomy.push_back(roomy.get(1)), OK);
+	EXPECT_EQ(values_of(roomy), (std::vector<int>{1, 2, 2}));
 }
 
 // A failed allocation is reported, returns the error, and leaves the owner as it
@@ -272,6 +277,9 @@ TEST_F(CowDataTest, ElementsAreConstructedCopiedAndDestroyedOnce) {
 		EXPECT_EQ(Counted::live, 5);
 		EXPECT_EQ(copy.get(0).value, 5);
 		cow.insert(0, Counted(4));
+		ASSERT_EQ(cow.reserve(8), OK);
+		cow.push_back(Counted(6));
+		EXPECT_EQ(Counted::live, 7);
 		cow.resize(1);
 		EXPECT_EQ(cow.get(0).value, 4);
 		EXPECT_EQ(Counted::live, 3);
