@@ -156,8 +156,8 @@ void append_math(Output &r_out, const Variant &p_variant, bool p_compat) {
 		}
 		case Variant::TRANSFORM3D: {
 			const Transform3D &t = VariantInternal::get<Transform3D>(p_variant);
-			return append_float_parts(r_out, "Transform3D", p_compat, t.basis.rows[0], t.basis.rows[1],
-									  t.basis.rows[2], t.origin);
+			return append_float_parts(r_out, "Transform3D", p_compat, t.basis.rows[0], t.basis.rows[1], t.basis.rows[2],
+									  t.origin);
 		}
 		case Variant::PROJECTION: {
 			const Projection &p = VariantInternal::get<Projection>(p_variant);
@@ -248,8 +248,8 @@ void append_packed(Output &r_out, const Variant &p_variant, bool p_compat) {
 			const Vector<T> &values = VariantInternal::get_packed<T>(p_variant);
 			for (int64_t i = 0; i < values.size(); i++) {
 				if (i > 0) {
-			r_out.text(", ", 2);
-		}
+					r_out.text(", ", 2);
+				}
 				append_element(r_out, values[i], p_compat);
 			}
 		});
@@ -311,12 +311,8 @@ void append_leaf(Output &r_out, const Variant &p_variant, bool p_compat) {
 VariantWriterOutput::VariantWriterOutput(StoreTextFunc p_store_text, void *p_store_userdata,
 										 ResourceTextFunc p_encode_resource, void *p_encode_userdata, bool p_compat,
 										 String *p_direct_text)
-	: store_text(p_store_text),
-	  store_userdata(p_store_userdata),
-	  encode_resource(p_encode_resource),
-	  encode_userdata(p_encode_userdata),
-	  compat(p_compat),
-	  direct_text(p_direct_text) {}
+	: store_text(p_store_text), store_userdata(p_store_userdata), encode_resource(p_encode_resource),
+	  encode_userdata(p_encode_userdata), compat(p_compat), direct_text(p_direct_text) {}
 
 void VariantWriterOutput::text(const String &p_text) {
 	const int length = p_text.length();
@@ -332,6 +328,13 @@ void VariantWriterOutput::text(const String &p_text) {
 }
 
 void VariantWriterOutput::text(const char *p_text, int p_length) {
+	if (used + p_length <= BUFFER_SIZE) {
+		for (int i = 0; i < p_length; i++) {
+			buffer[used + i] = uint8_t(p_text[i]);
+		}
+		used += p_length;
+		return;
+	}
 	for (int i = 0; i < p_length; i++) {
 		if (used == BUFFER_SIZE) {
 			flush();

@@ -8,8 +8,9 @@
 // text order, in pieces of at most a few thousand code points; a longer
 // single text (a long string value) reaches the sink as a piece of its own.
 // Nested objects, dictionaries and arrays deeper than 100 levels are reported
-// and replaced by an empty substitute, so the text always stays readable. Compatibility mode changes two spellings only: negative
-// infinity as "inf_neg" and byte arrays as decimal lists instead of Base64.
+// and replaced by an empty substitute, so the text always stays readable.
+// Compatibility mode changes two spellings only: negative infinity as
+// "inf_neg" and byte arrays as decimal lists instead of Base64.
 //
 // Thread-safety: none needed of its own; the caller keeps other threads from
 // changing the value while it is written.

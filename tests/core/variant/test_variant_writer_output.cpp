@@ -1,0 +1,52 @@
+#include "core/variant/variant_writer.h"
+
+#include "core/variant/array.h"
+#include "core/variant/variant.h"
+
+#include "tests/support/string_print.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Pieces {
+	std::vector<String> texts;
+
+	static Error store(void *p_userdata, const String &p_text) {
+		static_cast<Pieces *>(p_userdata)->texts.push_back(p_text);
+		return OK;
+	}
+};
+
+// Strings around the size of the writer's buffer, after text that half fills
+// it, arrive whole and in order through a sink and through write_to_text.
+TEST(VariantWriterOutput, TextsAroundTheBufferSizeKeepTheirOrder) {
+	const int lengths[] = {1, 2000, 4095, 4096, 4097, 10000};
+	for (const int length : lengths) {
+		SCOPED_TRACE(length);
+		const String filler = String("f").repeat(2000);
+		const String long_text = String("x").repeat(length);
+		Array array;
+		array.push_back(filler);
+		array.push_back(long_text);
+		array.push_back(-42);
+		const String expected = "[\"" + filler + "\", \"" + long_text + "\", -42]";
+
+		String direct = "old text";
+		EXPECT_EQ(VariantWriter::write_to_text(array, direct), OK);
+		EXPECT_EQ(direct, expected);
+
+		Pieces pieces;
+		EXPECT_EQ(VariantWriter::write(array, Pieces::store, &pieces, nullptr, nullptr, 0, true), OK);
+		String joined;
+		for (const String &piece : pieces.texts) {
+			EXPECT_FALSE(piece.is_empty());
+			joined += piece;
+		}
+		EXPECT_EQ(joined, expected);
+	}
+}
+
+} // namespace
