@@ -22,6 +22,26 @@ bool call_with(const Callable &p_callable, const Variant **p_arguments, int p_ar
 	return false;
 }
 
+// Whether p_callable's truth value is p_wanted for some element, stopping at the
+// first; false with r_error_text when a call fails.
+bool find_answer(const Vector<Variant> &p_elements, const Callable &p_callable, bool p_wanted, bool &r_found,
+				 String &r_error_text) {
+	const Vector<Variant> elements = p_elements;
+	for (int i = 0; i < int(elements.size()); i++) {
+		const Variant *argptrs[1] = {&elements[i]};
+		Variant result;
+		if (!call_with(p_callable, argptrs, 1, result, r_error_text)) {
+			return false;
+		}
+		if (result.booleanize() == p_wanted) {
+			r_found = true;
+			return true;
+		}
+	}
+	r_found = false;
+	return true;
+}
+
 } // namespace
 
 Array Array::filter(const Callable &p_callable) const {
@@ -86,33 +106,19 @@ Variant Array::reduce(const Callable &p_callable, const Variant &p_accum) const 
 }
 
 bool Array::any(const Callable &p_callable) const {
-	const Vector<Variant> elements = _p->array;
-	for (int i = 0; i < int(elements.size()); i++) {
-		const Variant *argptrs[1] = {&elements[i]};
-		Variant result;
-		String error_text;
-		if (!call_with(p_callable, argptrs, 1, result, error_text)) {
-			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'any': %s.", error_text));
-		}
-		if (result.booleanize()) {
-			return true;
-		}
+	bool found = false;
+	String error_text;
+	if (!find_answer(_p->array, p_callable, true, found, error_text)) {
+		ERR_FAIL_V_MSG(false, vformat("Error calling method from 'any': %s.", error_text));
 	}
-	return false;
+	return found;
 }
 
 bool Array::all(const Callable &p_callable) const {
-	const Vector<Variant> elements = _p->array;
-	for (int i = 0; i < int(elements.size()); i++) {
-		const Variant *argptrs[1] = {&elements[i]};
-		Variant result;
-		String error_text;
-		if (!call_with(p_callable, argptrs, 1, result, error_text)) {
-			ERR_FAIL_V_MSG(false, vformat("Error calling method from 'all': %s.", error_text));
-		}
-		if (!result.booleanize()) {
-			return false;
-		}
+	bool found = false;
+	String error_text;
+	if (!find_answer(_p->array, p_callable, false, found, error_text)) {
+		ERR_FAIL_V_MSG(false, vformat("Error calling method from 'all': %s.", error_text));
 	}
-	return true;
+	return !found;
 }

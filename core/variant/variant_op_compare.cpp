@@ -3,6 +3,7 @@
 
 #include "core/object/object.h"
 #include "core/variant/variant_op_internal.h"
+#include "core/variant/variant_type_list.h"
 
 #include <cstring>
 
@@ -221,46 +222,6 @@ void register_nil_equality() {
 	register_object_equality<Variant::OBJECT, Variant::OBJECT>();
 }
 
-// Every type but NIL and OBJECT compares with itself by value.
-#define ZV_SAME_TYPE_EQUALITY(X)                                                                                       \
-	X(BOOL, bool)                                                                                                      \
-	X(INT, int64_t)                                                                                                    \
-	X(FLOAT, double)                                                                                                   \
-	X(STRING, String)                                                                                                  \
-	X(VECTOR2, Vector2)                                                                                                \
-	X(VECTOR2I, Vector2i)                                                                                              \
-	X(RECT2, Rect2)                                                                                                    \
-	X(RECT2I, Rect2i)                                                                                                  \
-	X(VECTOR3, Vector3)                                                                                                \
-	X(VECTOR3I, Vector3i)                                                                                              \
-	X(TRANSFORM2D, Transform2D)                                                                                        \
-	X(VECTOR4, Vector4)                                                                                                \
-	X(VECTOR4I, Vector4i)                                                                                              \
-	X(PLANE, Plane)                                                                                                    \
-	X(QUATERNION, Quaternion)                                                                                          \
-	X(AABB, ::AABB)                                                                                                    \
-	X(BASIS, Basis)                                                                                                    \
-	X(TRANSFORM3D, Transform3D)                                                                                        \
-	X(PROJECTION, Projection)                                                                                          \
-	X(COLOR, Color)                                                                                                    \
-	X(STRING_NAME, StringName)                                                                                         \
-	X(NODE_PATH, NodePath)                                                                                             \
-	X(RID, ::RID)                                                                                                      \
-	X(CALLABLE, Callable)                                                                                              \
-	X(SIGNAL, Signal)                                                                                                  \
-	X(DICTIONARY, Dictionary)                                                                                          \
-	X(ARRAY, Array)                                                                                                    \
-	X(PACKED_BYTE_ARRAY, PackedByteArray)                                                                              \
-	X(PACKED_INT32_ARRAY, PackedInt32Array)                                                                            \
-	X(PACKED_INT64_ARRAY, PackedInt64Array)                                                                            \
-	X(PACKED_FLOAT32_ARRAY, PackedFloat32Array)                                                                        \
-	X(PACKED_FLOAT64_ARRAY, PackedFloat64Array)                                                                        \
-	X(PACKED_STRING_ARRAY, PackedStringArray)                                                                          \
-	X(PACKED_VECTOR2_ARRAY, PackedVector2Array)                                                                        \
-	X(PACKED_VECTOR3_ARRAY, PackedVector3Array)                                                                        \
-	X(PACKED_COLOR_ARRAY, PackedColorArray)                                                                            \
-	X(PACKED_VECTOR4_ARRAY, PackedVector4Array)
-
 // Types ordered against themselves with all four orders (bool has < and > only).
 #define ZV_SAME_TYPE_ORDERING(X)                                                                                       \
 	X(INT, int64_t)                                                                                                    \
@@ -283,7 +244,8 @@ void register_nil_equality() {
 
 void register_compare_operators() {
 	register_nil_equality();
-	ZV_SAME_TYPE_EQUALITY(ZV_REGISTER_EQUALITY)
+	// Every type but NIL and OBJECT compares with itself by value.
+	ZV_VALUE_TYPES(ZV_REGISTER_EQUALITY)
 	register_equality<int64_t, double>(Variant::INT, Variant::FLOAT);
 	register_equality<double, int64_t>(Variant::FLOAT, Variant::INT);
 	register_equality<String, StringName>(Variant::STRING, Variant::STRING_NAME);

@@ -40,4 +40,8 @@ inline bool is_resource_form(const String &p_id) {
 	return p_id == "Resource" || p_id == "SubResource" || p_id == "ExtResource";
 }
 
+// Skips a comment after its semicolon, through the line feed; false when the input
+// ends inside it.
+bool skip_comment(VariantParser::Stream *p_stream, int &r_line);
+
 } // namespace variant_parser_internal

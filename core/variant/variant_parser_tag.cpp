@@ -35,20 +35,6 @@ Error read_simple_tag_name(VariantParser::Stream *p_stream, String &r_name, Stri
 	return OK;
 }
 
-// Skips a comment after its semicolon; false when the input ends first.
-bool skip_comment(VariantParser::Stream *p_stream, int &r_line) {
-	while (true) {
-		const char32_t c = p_stream->read_char();
-		if (p_stream->reached_end()) {
-			return false;
-		}
-		if (c == '\n') {
-			r_line++;
-			return true;
-		}
-	}
-}
-
 } // namespace
 
 Error VariantParser::read_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag,

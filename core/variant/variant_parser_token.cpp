@@ -1,6 +1,9 @@
 #include "core/variant/variant_parser.h"
 
 #include "core/string/string_buffer.h"
+#include "core/variant/variant_parser_internal.h"
+
+using namespace variant_parser_internal;
 
 namespace {
 
@@ -336,20 +339,6 @@ Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser:
 	return token_error(r_token, r_err_str, "Unexpected character");
 }
 
-// Skips a comment; false when the input ended inside it.
-bool skip_comment(VariantParser::Stream *p_stream, int &r_line) {
-	while (true) {
-		const char32_t c = p_stream->read_char();
-		if (p_stream->reached_end()) {
-			return false;
-		}
-		if (c == '\n') {
-			r_line++;
-			return true;
-		}
-	}
-}
-
 bool punctuation_token(char32_t p_char, VariantParser::TokenType &r_type) {
 	switch (p_char) {
 		case '{':
@@ -406,6 +395,19 @@ Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantPar
 }
 
 } // namespace
+
+bool variant_parser_internal::skip_comment(VariantParser::Stream *p_stream, int &r_line) {
+	while (true) {
+		const char32_t c = p_stream->read_char();
+		if (p_stream->reached_end()) {
+			return false;
+		}
+		if (c == '\n') {
+			r_line++;
+			return true;
+		}
+	}
+}
 
 const char *VariantParser::get_token_name(TokenType p_type) {
 	ERR_FAIL_INDEX_V(int(p_type), int(TOKEN_MAX), "");
