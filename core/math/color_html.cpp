@@ -2,23 +2,11 @@
 
 #include "core/error/error_macros.h"
 #include "core/math/math_funcs.h"
+#include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 #include "core/typedefs.h"
 
 namespace {
-
-int hex_digit_value(char32_t p_char) {
-	if (p_char >= '0' && p_char <= '9') {
-		return int(p_char - '0');
-	}
-	if (p_char >= 'a' && p_char <= 'f') {
-		return int(p_char - 'a') + 10;
-	}
-	if (p_char >= 'A' && p_char <= 'F') {
-		return int(p_char - 'A') + 10;
-	}
-	return -1;
-}
 
 // The digits of a code without its optional "#".
 String strip_hash(const String &p_color) {
