@@ -18,6 +18,7 @@
 
 #include "benchmarks/bench_ratio.h"
 
+#include "core/register_core_types.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
@@ -302,7 +303,7 @@ void register_containers(int p_count) {
 }
 
 void register_all() {
-	Variant::register_operator_table();
+	register_core_types();
 	register_evaluate();
 	for (const int count : CONTAINER_SIZES) {
 		register_containers(count);

@@ -20,6 +20,7 @@
 
 #include "benchmarks/bench_ratio.h"
 
+#include "core/register_core_types.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
@@ -194,7 +195,7 @@ void parse_rapidjson(benchmark::State &p_state, const Document &p_document) {
 }
 
 void register_all() {
-	Variant::register_operator_table();
+	register_core_types();
 	for (const int records : RECORD_COUNTS) {
 		const Document &document = keep(make_document(records));
 		const std::string count = std::to_string(records);

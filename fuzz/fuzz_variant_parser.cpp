@@ -6,12 +6,13 @@
 
 #include "fuzz/fuzz_setup.h"
 
+#include "core/register_core_types.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_parser.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	fuzz_setup();
-	Variant::register_operator_table();
+	register_core_types();
 	return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "core/error/error_macros.h"
+#include "core/register_core_types.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
 
@@ -8,17 +9,18 @@ namespace {
 
 // Sets the core up once for the whole program, so no test depends on the
 // order of static initialisation: names are interned only inside this window,
-// the operator table is filled before any test applies an operator, and errors
+// the core types are registered before any test uses them, and errors
 // reach the registered handlers.
 class CoreEnvironment : public testing::Environment {
 public:
 	void SetUp() override {
 		StringName::setup();
-		Variant::register_operator_table();
+		register_core_types();
 		printing_ready = true;
 	}
 	void TearDown() override {
 		printing_ready = false;
+		unregister_core_types();
 		StringName::cleanup();
 	}
 };

@@ -1,0 +1,10 @@
+#include "core/register_core_types.h"
+
+#include "core/variant/variant.h"
+
+void register_core_types() {
+	Variant::register_operator_table();
+}
+
+void unregister_core_types() {
+}
