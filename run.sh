@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 build_dir=build/debug
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build_dir"
 runtime="$build_dir/main/zorva_runtime"
 if [ ! -x "$runtime" ]; then

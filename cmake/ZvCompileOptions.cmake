@@ -1,6 +1,12 @@
 # Compile options shared by every engine target.
-#   ZV_WERROR     warnings are errors (on by default when the CI variable is "true")
-#   ZV_SANITIZE   "address,undefined" or "thread"
+#   ZV_WERROR        warnings are errors (on by default when the CI variable is "true")
+#   ZV_SANITIZE      "address,undefined" or "thread"
+#   ZV_FUZZ          every object also carries libFuzzer's coverage hooks
+#                    (-fsanitize=fuzzer-no-link, clang only) and the fuzz targets
+#                    are linked from the same objects as the tests
+#   ZV_UNITY         compile each target in unity batches of ZV_UNITY_BATCH sources
+#   ZV_TESTS_MATCHING  build only the test files whose text matches this regular
+#                    expression ("Concurrency" for the thread-sanitizer build)
 
 if("$ENV{CI}" STREQUAL "true")
   set(ZV_WERROR_DEFAULT ON)
@@ -9,6 +15,18 @@ else()
 endif()
 option(ZV_WERROR "Treat warnings as errors" ${ZV_WERROR_DEFAULT})
 set(ZV_SANITIZE "" CACHE STRING "Sanitizers: address,undefined or thread")
+option(ZV_FUZZ "Add libFuzzer coverage hooks everywhere and build the fuzz targets (clang)" OFF)
+option(ZV_UNITY "Compile in unity batches" OFF)
+set(ZV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+set(ZV_TESTS_MATCHING "" CACHE STRING "Build only the test files matching this regular expression")
+
+if(ZV_FUZZ AND NOT ZV_SANITIZE)
+  set(ZV_SANITIZE address,undefined CACHE STRING "Sanitizers: address,undefined or thread" FORCE)
+endif()
+if(ZV_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZV_UNITY_BATCH})
+endif()
 
 add_library(zv_options INTERFACE)
 target_include_directories(zv_options INTERFACE ${CMAKE_SOURCE_DIR})
@@ -32,6 +50,11 @@ if(ZV_SANITIZE)
   target_compile_options(zv_options INTERFACE ${ZV_SANITIZE_FLAGS})
   target_link_options(zv_options INTERFACE ${ZV_SANITIZE_FLAGS})
 endif()
+if(ZV_FUZZ)
+  # Only the hooks: libFuzzer's main is linked into the fuzz targets alone, and
+  # the sanitizer runtime serves the hooks in every other program.
+  target_compile_options(zv_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # Adds a static library of one engine area from every source under its folder.
 function(zv_add_area_library name folder)
@@ -40,8 +63,39 @@ function(zv_add_area_library name folder)
   target_link_libraries(${name} PUBLIC zv_options)
 endfunction()
 
+# Adds the test program of one area from every test source under
+# tests/<folder>: one ctest entry per test case. Suites whose name ends in
+# "Concurrency" run real threads and carry the label "concurrency", so the
+# thread-sanitizer build can select them. The program links the shared test
+# support and the given libraries; with ZV_TESTS_MATCHING set, only the files
+# that match are built, and an area left without any builds no program.
+function(zv_add_test_program name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp")
+  if(ZV_TESTS_MATCHING)
+    set(matching "")
+    foreach(source ${sources})
+      file(STRINGS ${source} hits REGEX "${ZV_TESTS_MATCHING}" LIMIT_COUNT 1)
+      if(hits)
+        list(APPEND matching ${source})
+      endif()
+    endforeach()
+    set(sources ${matching})
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE zv_test_support ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Concurrency*")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*Concurrency*"
+                       PROPERTIES LABELS concurrency)
+endfunction()
+
 # Checks that every header of an area compiles on its own: one generated
-# source per header that includes only that header.
+# source per header that includes only that header. Not part of the default
+# build: `cmake --build <dir> --target zv_header_check` runs every area's check
+# (CI does it once, in one stage).
+add_custom_target(zv_header_check)
 function(zv_add_header_check name folder)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} "${folder}/*.h")
   set(sources "")
@@ -50,6 +104,8 @@ function(zv_add_header_check name folder)
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
     list(APPEND sources ${source})
   endforeach()
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${sources})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE zv_options)
+  add_dependencies(zv_header_check ${name})
 endfunction()

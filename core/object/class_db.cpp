@@ -50,13 +50,13 @@ ClassDB::Locker::Lock::~Lock() {
 ZVType *zv_build_type(ZVClassStatics &p_statics, const char *p_name, ZVType *(*p_parent)()) {
 	ZVType *parent = p_parent ? p_parent() : nullptr;
 	MutexLock guard(p_statics.type_mutex);
-	if (!p_statics.built.load(std::memory_order_relaxed)) {
+	if (!p_statics.built.is_set()) {
 		p_statics.type = memnew(ZVType(parent, StringName(p_name)));
 		{
 			MutexLock pool_guard(type_pool_mutex);
 			type_pool.push_back(&p_statics.type);
 		}
-		p_statics.built.store(true, std::memory_order_release);
+		p_statics.built.set();
 	}
 	return p_statics.type;
 }
@@ -64,7 +64,7 @@ ZVType *zv_build_type(ZVClassStatics &p_statics, const char *p_name, ZVType *(*p
 void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType *(*p_parent)(),
 						 void (*p_parent_initialize)(), void (*p_bind_methods)()) {
 	MutexLock guard(p_statics.init_mutex);
-	if (p_statics.initialized.load(std::memory_order_relaxed)) {
+	if (p_statics.initialized.is_set()) {
 		return;
 	}
 	if (p_parent_initialize) {
@@ -78,7 +78,7 @@ void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType 
 			p_bind_methods();
 		}
 	}
-	p_statics.initialized.store(true, std::memory_order_release);
+	p_statics.initialized.set();
 }
 
 void ClassDB::_add_class(const ZVType *p_type, const ZVType *p_parent) {

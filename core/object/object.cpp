@@ -14,7 +14,7 @@ PropertyInfo::PropertyInfo(Variant::Type p_type, const String &p_name, PropertyH
 ZVClassStatics Object::_zv_statics;
 
 ZVType *Object::get_zvtype_static() {
-	if (_zv_statics.built.load(std::memory_order_acquire)) {
+	if (_zv_statics.built.is_set()) {
 		return _zv_statics.type;
 	}
 	return zv_build_type(_zv_statics, "Object", nullptr);
@@ -26,7 +26,7 @@ StringName Object::get_class_static() {
 }
 
 void Object::initialize_class() {
-	if (_zv_statics.initialized.load(std::memory_order_acquire)) {
+	if (_zv_statics.initialized.is_set()) {
 		return;
 	}
 	zv_initialize_class(_zv_statics, &Object::get_zvtype_static, nullptr, nullptr, nullptr);

@@ -23,9 +23,9 @@
 #include "core/os/mutex.h"
 #include "core/os/spin_lock.h"
 #include "core/templates/list.h"
+#include "core/templates/safe_refcount.h"
 #include "core/variant/variant.h"
 
-#include <atomic>
 
 // Editor hints attached to a property description.
 enum PropertyHint {
@@ -79,9 +79,9 @@ struct MethodInfo {
 // initialisation. Constant-initialised: usable before any constructor runs.
 struct ZVClassStatics {
 	ZVType *type = nullptr;
-	std::atomic<bool> built{false};
+	AtomicFlag built;
 	PlainMutex type_mutex;
-	std::atomic<bool> initialized{false};
+	AtomicFlag initialized;
 	PlainMutex init_mutex;
 };
 
@@ -107,7 +107,7 @@ public:                                                                         
 		return &marker;                                                                                                \
 	}                                                                                                                  \
 	static ZVType *get_zvtype_static() {                                                                               \
-		if (_zv_statics.built.load(std::memory_order_acquire)) {                                                       \
+		if (_zv_statics.built.is_set()) {                                                       \
 			return _zv_statics.type;                                                                                   \
 		}                                                                                                              \
 		return zv_build_type(_zv_statics, #m_class, &m_inherits::get_zvtype_static);                                   \
@@ -117,7 +117,7 @@ public:                                                                         
 		return type ? type->get_name() : StringName();                                                                 \
 	}                                                                                                                  \
 	static void initialize_class() {                                                                                   \
-		if (_zv_statics.initialized.load(std::memory_order_acquire)) {                                                 \
+		if (_zv_statics.initialized.is_set()) {                                                 \
 			return;                                                                                                    \
 		}                                                                                                              \
 		zv_initialize_class(_zv_statics, &m_class::get_zvtype_static, &m_inherits::get_zvtype_static,                  \
@@ -193,8 +193,8 @@ private:
 	HashMap<StringName, SignalData> signal_map;
 	List<Connection> incoming_connections;
 	// Plain flags; atomic only so that concurrent emitters do not race on them.
-	std::atomic<bool> signals_blocked{false};
-	std::atomic<bool> emitting_signal{false};
+	AtomicFlag signals_blocked;
+	AtomicFlag emitting_signal;
 
 	static ZVClassStatics _zv_statics;
 
@@ -317,8 +317,8 @@ public:
 	// dictionary form of each connection, in listing order.
 	Array _get_signal_connection_list(const StringName &p_signal) const;
 	Array _get_incoming_connections() const;
-	void set_block_signals(bool p_block) { signals_blocked.store(p_block, std::memory_order_relaxed); }
-	bool is_blocking_signals() const { return signals_blocked.load(std::memory_order_relaxed); }
+	void set_block_signals(bool p_block) { signals_blocked.set_to(p_block); }
+	bool is_blocking_signals() const { return signals_blocked.is_set(); }
 
 	// The pre-deletion step: whether a deletion may go on.
 	bool predelete() { return true; }

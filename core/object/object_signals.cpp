@@ -355,7 +355,7 @@ static bool is_silent_call_failure(const Callable &p_callable, const Callable::C
 }
 
 Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, int p_argcount) {
-	if (signals_blocked.load(std::memory_order_relaxed)) {
+	if (signals_blocked.is_set()) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 	// Copies: a handler may free this object, which must not be touched then.
@@ -405,14 +405,14 @@ Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, i
 				continue;
 			}
 			if (alive) {
-				emitting_signal.store(true, std::memory_order_relaxed);
+				emitting_signal.set();
 			}
 			Variant ret;
 			Callable::CallError call_error;
 			callable.callp(args, argcount, ret, call_error);
 			alive = alive && ObjectDB::get_instance(self_id) == this;
 			if (alive) {
-				emitting_signal.store(false, std::memory_order_relaxed);
+				emitting_signal.clear();
 			}
 			if (call_error.error != Callable::CallError::CALL_OK && !is_silent_call_failure(callable, call_error)) {
 				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", String(signal),

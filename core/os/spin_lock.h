@@ -3,12 +3,13 @@
 // A one-byte spin lock for short critical sections: no owner, no depth, no
 // padding, so many of them can sit among other data. A thread that locks it twice
 // spins for ever. Taking it makes visible every write made by the last holder.
+// Uses the compiler's __atomic builtins so that this widely included header stays
+// free of <atomic>.
 
-#include <atomic>
 #include <cstdint>
 
 class SpinLock {
-	mutable std::atomic<uint8_t> locked{0};
+	mutable uint8_t locked = 0;
 
 	static void spin_wait_hint() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -22,17 +23,17 @@ public:
 	void lock() const {
 		while (true) {
 			uint8_t expected = 0;
-			if (locked.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+			if (__atomic_compare_exchange_n(&locked, &expected, 1, true, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
 				return;
 			}
 			do {
 				spin_wait_hint();
-			} while (locked.load(std::memory_order_relaxed) != 0);
+			} while (__atomic_load_n(&locked, __ATOMIC_RELAXED) != 0);
 		}
 	}
 
 	void unlock() const {
-		locked.store(0, std::memory_order_release);
+		__atomic_store_n(&locked, 0, __ATOMIC_RELEASE);
 	}
 };
 

@@ -14,7 +14,9 @@
 
 namespace {
 
+namespace ustring_encoding_local {
 constexpr char32_t REPLACEMENT_CHAR = 0xFFFD;
+} // namespace ustring_encoding_local
 
 bool is_continuation(uint8_t p_byte) {
 	return p_byte >= 0x80 && p_byte <= 0xBF;
@@ -55,7 +57,7 @@ int check_second_and_third(uint8_t p_lead, uint8_t p_b1, uint8_t p_b2, uint8_t p
 // many bytes to advance; bytes after a bad lead are read again as new leads.
 int decode_utf8_sequence(const uint8_t *p_src, int64_t p_left, char32_t *r_char, bool *r_error) {
 	const uint8_t lead = p_src[0];
-	*r_char = REPLACEMENT_CHAR;
+	*r_char = ustring_encoding_local::REPLACEMENT_CHAR;
 	if (lead < 0x80) {
 		*r_char = lead;
 		return 1;

@@ -10,9 +10,9 @@
 
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
+#include "core/os/spin_lock.h"
 #include "core/templates/raw_array.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -22,25 +22,17 @@ class PagedAllocator {
 
 	// Spin lock of the thread-safe variant; a no-op otherwise.
 	class Guard {
-		std::atomic<uint32_t> *lock;
+		const SpinLock *lock;
 
 	public:
-		explicit Guard(std::atomic<uint32_t> *p_lock) : lock(thread_safe ? p_lock : nullptr) {
-			while (lock) {
-				uint32_t expected = 0;
-				if (lock->compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
-					break;
-				}
-				while (lock->load(std::memory_order_relaxed) != 0) {
-#if defined(__x86_64__) || defined(__i386__)
-					__builtin_ia32_pause();
-#endif
-				}
+		explicit Guard(const SpinLock *p_lock) : lock(thread_safe ? p_lock : nullptr) {
+			if (lock) {
+				lock->lock();
 			}
 		}
 		~Guard() {
 			if (lock) {
-				lock->store(0, std::memory_order_release);
+				lock->unlock();
 			}
 		}
 		Guard(const Guard &) = delete;
@@ -54,7 +46,7 @@ class PagedAllocator {
 	uint32_t page_shift = 0;
 	uint32_t page_mask = 0;
 	uint32_t page_size = 0;
-	std::atomic<uint32_t> spin_lock{0};
+	SpinLock spin_lock;
 
 	T *&_stack_slot(uint32_t p_position) {
 		return available_pool[p_position >> page_shift][p_position & page_mask];

@@ -10,8 +10,12 @@
 // Reference counts rise only through conditional_increment, which refuses a
 // count of 0 (the owner is being destroyed) and never wraps a count to 0: a
 // count at its maximum refuses further references too.
+//
+// The compiler's __atomic builtins stand in for <atomic> here: this header is
+// included almost everywhere, and <atomic> would add tens of thousands of lines
+// to every translation unit. Members are plain integers only touched through
+// the builtins.
 
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -19,25 +23,26 @@
 template <typename T>
 class AtomicCounter {
 	static_assert(std::is_unsigned_v<T> && (sizeof(T) == 4 || sizeof(T) == 8));
-	std::atomic<T> value{0};
+	static_assert(__atomic_always_lock_free(sizeof(T), 0));
+	T value = 0;
 
 public:
-	void set(T p_value) { value.store(p_value, std::memory_order_release); }
-	T get() const { return value.load(std::memory_order_acquire); }
+	void set(T p_value) { __atomic_store_n(&value, p_value, __ATOMIC_RELEASE); }
+	T get() const { return __atomic_load_n(&value, __ATOMIC_ACQUIRE); }
 
 	// Return the new value.
-	T increment() { return value.fetch_add(1, std::memory_order_seq_cst) + 1; }
-	T decrement() { return value.fetch_sub(1, std::memory_order_seq_cst) - 1; }
+	T increment() { return __atomic_add_fetch(&value, 1, __ATOMIC_SEQ_CST); }
+	T decrement() { return __atomic_sub_fetch(&value, 1, __ATOMIC_SEQ_CST); }
 
 	// Returns the value before the addition: consecutive indexes for competing threads.
-	T post_increment() { return value.fetch_add(1, std::memory_order_seq_cst); }
+	T post_increment() { return __atomic_fetch_add(&value, 1, __ATOMIC_SEQ_CST); }
 
 	// Adds 1 unless the value is 0 (or at its maximum); returns the new value, or 0 when refused.
 	T conditional_increment() {
-		T current = value.load(std::memory_order_acquire);
+		T current = __atomic_load_n(&value, __ATOMIC_ACQUIRE);
 		while (current != 0 && current != std::numeric_limits<T>::max()) {
-			if (value.compare_exchange_weak(current, current + 1, std::memory_order_seq_cst,
-											std::memory_order_acquire)) {
+			if (__atomic_compare_exchange_n(&value, &current, current + 1, true, __ATOMIC_SEQ_CST,
+											__ATOMIC_ACQUIRE)) {
 				return current + 1;
 			}
 		}
@@ -62,16 +67,16 @@ public:
 };
 
 class AtomicFlag {
-	std::atomic<bool> flag{false};
+	bool flag = false;
 
 public:
-	void set() { flag.store(true, std::memory_order_release); }
-	void clear() { flag.store(false, std::memory_order_release); }
-	bool is_set() const { return flag.load(std::memory_order_acquire); }
+	void set() { __atomic_store_n(&flag, true, __ATOMIC_RELEASE); }
+	void clear() { __atomic_store_n(&flag, false, __ATOMIC_RELEASE); }
+	void set_to(bool p_value) { __atomic_store_n(&flag, p_value, __ATOMIC_RELEASE); }
+	bool is_set() const { return __atomic_load_n(&flag, __ATOMIC_ACQUIRE); }
 	// Sets the flag and returns whether it was already set.
-	bool test_and_set() { return flag.exchange(true, std::memory_order_seq_cst); }
+	bool test_and_set() { return __atomic_exchange_n(&flag, true, __ATOMIC_SEQ_CST); }
 };
 
 static_assert(sizeof(AtomicCounter<uint32_t>) == 4 && sizeof(AtomicCounter<uint64_t>) == 8);
 static_assert(sizeof(AtomicRefCount) == 4 && sizeof(AtomicFlag) == 1);
-static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);

@@ -274,7 +274,7 @@ void Array::reverse() {
 	}
 }
 
-namespace {
+namespace array_search_local {
 
 int array_compare(const Array &p_a, const Array &p_b, int p_recursion_count);
 
@@ -313,8 +313,8 @@ int array_compare(const Array &p_a, const Array &p_b, int p_recursion_count) {
 	return p_a.size() < p_b.size() ? -1 : 1;
 }
 
-} // namespace
+} // namespace array_search_local
 
 bool Array::recursive_less(const Array &p_array, int p_recursion_count) const {
-	return array_compare(*this, p_array, p_recursion_count) < 0;
+	return array_search_local::array_compare(*this, p_array, p_recursion_count) < 0;
 }

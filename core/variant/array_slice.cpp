@@ -6,11 +6,11 @@
 #include "core/variant/array_shared.h"
 #include "core/variant/dictionary.h"
 
-namespace {
+namespace array_slice_local {
 
 constexpr int MAX_RECURSION = 100;
 
-} // namespace
+} // namespace array_slice_local
 
 Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
 	Array result;
@@ -57,7 +57,7 @@ Array Array::duplicate_deep(DeepDuplicateMode p_mode) const {
 Array Array::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const {
 	Array result;
 	result._p->typed = _p->typed;
-	if (p_recursion_count > MAX_RECURSION) {
+	if (p_recursion_count > array_slice_local::MAX_RECURSION) {
 		ERR_PRINT("Max recursion reached");
 		return result;
 	}

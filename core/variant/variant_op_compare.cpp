@@ -16,12 +16,14 @@ bool same_bytes(const Vector<E> &p_a, const Vector<E> &p_b) {
 		   (p_a.is_empty() || memcmp(p_a.ptr(), p_b.ptr(), size_t(p_a.size()) * sizeof(E)) == 0);
 }
 
+namespace variant_op_compare_local {
 uint64_t name_address(const StringName &p_name) {
 	static_assert(sizeof(StringName) == sizeof(uintptr_t));
 	uintptr_t address;
 	memcpy(&address, &p_name, sizeof(address));
 	return address;
 }
+} // namespace variant_op_compare_local
 
 struct EqualRule {
 	template <typename A, typename B>
@@ -115,7 +117,7 @@ struct OrderRule {
 	static bool compute(double p_a, double p_b) { return apply_order<O>(p_a, p_b); }
 	static bool compute(const String &p_a, const String &p_b) { return derive_order<O>(p_a, p_b); }
 	static bool compute(const StringName &p_a, const StringName &p_b) {
-		return apply_order<O>(name_address(p_a), name_address(p_b));
+		return apply_order<O>(variant_op_compare_local::name_address(p_a), variant_op_compare_local::name_address(p_b));
 	}
 	static bool compute(const RID &p_a, const RID &p_b) { return apply_order<O>(p_a.get_id(), p_b.get_id()); }
 	static bool compute(const Vector2 &p_a, const Vector2 &p_b) { return vector_order<O, 2>(p_a, p_b); }

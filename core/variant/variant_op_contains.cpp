@@ -22,9 +22,11 @@ String text_of(const StringName &p_name) {
 	return String(p_name);
 }
 
+namespace variant_op_contains_local {
 Object *raw_object(const void *p_operand) {
 	return p_operand == nullptr ? nullptr : *static_cast<Object *const *>(p_operand);
 }
+} // namespace variant_op_contains_local
 
 // The left operand of a pointer form as the Variant that Array and Dictionary search for.
 template <typename T>
@@ -32,7 +34,7 @@ Variant raw_to_variant(const void *p_operand) {
 	if constexpr (std::is_same_v<T, NilOperand>) {
 		return Variant();
 	} else if constexpr (std::is_same_v<T, Object>) {
-		return Variant(static_cast<const Object *>(raw_object(p_operand)));
+		return Variant(static_cast<const Object *>(variant_op_contains_local::raw_object(p_operand)));
 	} else {
 		return Variant(*static_cast<const T *>(p_operand));
 	}
@@ -161,7 +163,7 @@ struct ObjectHasPropertyForms {
 		write_result(r_ret, object_has_property(*object, operand_value<A>(*p_a)));
 	}
 	static void ptr_evaluate(const void *p_a, const void *p_b, void *r_ret) {
-		const Object *object = raw_object(p_b);
+		const Object *object = variant_op_contains_local::raw_object(p_b);
 		*static_cast<bool *>(r_ret) = object != nullptr && object_has_property(*object, *static_cast<const A *>(p_a));
 	}
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_typedefs_local {
 
 TEST(Typedefs, FloatToIntegerConversionsHaveDefinedResults) {
 	struct Case {
@@ -57,4 +57,4 @@ TEST(Typedefs, NextPowerOfTwo) {
 	EXPECT_EQ(CLAMP(-1, 0, 4), 0);
 }
 
-} // namespace
+} // namespace test_typedefs_local

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_engine_local {
 
 String text_of(const Variant &p_value) {
 	return p_value;
@@ -31,8 +31,6 @@ class EngineTest : public testing::Test {
 protected:
 	CaptureOS os;
 };
-
-} // namespace
 
 TEST_F(EngineTest, StartsWithTheDocumentedSettings) {
 	Engine engine;
@@ -205,3 +203,5 @@ TEST(Engine, StringListsBecomeArrays) {
 	ASSERT_EQ(counted.size(), 1);
 	EXPECT_EQ(text_of(counted[0]), String("Ana"));
 }
+
+} // namespace test_engine_local

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace test_crypto_core_local {
 
 // The test vectors of RFC 4648, section 10.
 TEST(CryptoCore, Base64Vectors) {
@@ -50,4 +50,4 @@ TEST(CryptoCore, Base64DecodeFailures) {
 	EXPECT_NE(CryptoCore::b64_decode(small, sizeof(small), &length, reinterpret_cast<const uint8_t *>("Zm9v"), 4), 0);
 }
 
-} // namespace
+} // namespace test_crypto_core_local

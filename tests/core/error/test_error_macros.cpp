@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_error_macros_local {
 
 // Each check below sits in a named function so the reported function name is known.
 
@@ -108,8 +108,6 @@ struct MacroCase {
 	const char *message;
 	ErrorType type;
 };
-
-} // namespace
 
 TEST(ErrorMacros, ChecksReportTheirExactTexts) {
 	const MacroCase cases[] = {
@@ -216,8 +214,6 @@ TEST(ErrorMacros, ErrorCodesKeepTheirValues) {
 
 // Fatal checks print, flush and stop the process.
 
-namespace {
-
 int crash_cond(int p_value) {
 	CRASH_COND(p_value == 3);
 	return p_value;
@@ -232,8 +228,6 @@ int crash_bad_index(int64_t p_index) {
 void crash_now_msg() {
 	CRASH_NOW_MSG(String("Broken invariant."));
 }
-
-} // namespace
 
 class ErrorMacrosDeathTest : public testing::Test {
 protected:
@@ -251,8 +245,6 @@ TEST_F(ErrorMacrosDeathTest, FatalChecksStopTheProcess) {
 
 // The core printer: where a report goes and what it shows.
 
-namespace {
-
 // A handler that appends its tag to a shared log of calls.
 struct TaggedHandler {
 	ErrorHandlerRecord record;
@@ -268,8 +260,6 @@ struct TaggedHandler {
 		record.userdata = this;
 	}
 };
-
-} // namespace
 
 TEST(ErrorPrinter, BeforePrintingReadyWritesStraightToStandardError) {
 	struct Case {
@@ -439,3 +429,5 @@ TEST(ErrorPrinterConcurrency, ReportsFromManyThreadsAllReachTheHandlers) {
 	EXPECT_EQ(capture.get_errors().size(), size_t(THREADS * REPORTS));
 	EXPECT_EQ(os.logger->get_reports().size(), size_t(THREADS * REPORTS));
 }
+
+} // namespace test_error_macros_local

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace {
+namespace test_ip_address_local {
 
 using Bytes = std::array<uint8_t, 16>;
 
@@ -84,4 +84,4 @@ TEST(IPAddress, RefusesMalformedIpv6) {
 	}
 }
 
-} // namespace
+} // namespace test_ip_address_local

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_logger_local {
 
 void log_line(Logger &p_logger, bool p_err, const char *p_format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -19,8 +19,6 @@ void log_line(Logger &p_logger, bool p_err, const char *p_format, ...) {
 	p_logger.log_formatted(p_format, list, p_err);
 	va_end(list);
 }
-
-} // namespace
 
 TEST(Logger, CompositeForwardsToEveryLoggerInOrder) {
 	CaptureLogger *first = memnew(CaptureLogger);
@@ -85,3 +83,5 @@ TEST(Logger, OsAddsLoggersAfterItsOwn) {
 	EXPECT_EQ(added->get_texts(false), std::vector<std::string>{"both\n"});
 	EXPECT_EQ(OS::get_singleton(), &os);
 }
+
+} // namespace test_logger_local

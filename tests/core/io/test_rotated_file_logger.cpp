@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
+namespace test_rotated_file_logger_local {
 
-namespace {
+namespace fs = std::filesystem;
 
 std::string read_file(const fs::path &p_path) {
 	std::ifstream in(p_path, std::ios::binary);
@@ -51,8 +51,6 @@ void log_line(Logger &p_logger, bool p_err, const char *p_format, ...) {
 	p_logger.log_formatted(p_format, list, p_err);
 	va_end(list);
 }
-
-} // namespace
 
 // Logs live in the temporary folder: the user data directory of the project
 // "Game" is <root>/zorva/app_userdata/Game, and the local time is pinned.
@@ -254,3 +252,5 @@ TEST(RotatedFileLogger, StripsAnsiSequences) {
 		EXPECT_EQ(RotatedFileLogger::strip_ansi_sequences(String::from_utf8(c.text)), String::from_utf8(c.expected));
 	}
 }
+
+} // namespace test_rotated_file_logger_local

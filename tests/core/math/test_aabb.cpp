@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_aabb_local {
 
 const AABB UNIT_BOX(Vector3(0, 0, 0), Vector3(1, 1, 1));
 
@@ -134,4 +134,4 @@ TEST(AABB, EdgeIndexOutOfRangeIsReported) {
 	}
 }
 
-} // namespace
+} // namespace test_aabb_local

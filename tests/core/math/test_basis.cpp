@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_basis_local {
 
 // Determinant 1, so its cofactor inverse is exact in single precision.
 const Basis UNIMODULAR(1, 2, 3, 0, 1, 4, 5, 6, 0);
@@ -80,4 +80,4 @@ TEST(Basis, MatrixOfQuaternionDividesByItsSquaredLength) {
 	EXPECT_TRUE(std::isnan(Basis(Quaternion(0, 0, 0, 0)).rows[0].x));
 }
 
-} // namespace
+} // namespace test_basis_local

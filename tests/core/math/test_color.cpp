@@ -1,6 +1,7 @@
 #include "core/math/color.h"
 
 #include "core/string/ustring.h"
+#include "tests/support/color_print.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,7 @@
 #include <limits>
 #include <ostream>
 
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
-
-namespace {
+namespace test_color_local {
 
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 
@@ -146,4 +143,4 @@ TEST(Color, ChannelArithmeticKeepsAlphaWhereStated) {
 	EXPECT_FLOAT_EQ(Color(0, 1, 0, 1).get_luminance(), 0.7152f);
 }
 
-} // namespace
+} // namespace test_color_local

@@ -1,5 +1,6 @@
 #include "core/math/color.h"
 #include "core/math/color_ok.h"
+#include "tests/support/color_print.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 #include <limits>
 #include <ostream>
 
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
-
-namespace {
+namespace test_color_conversions_local {
 
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 // Hue in turns of sRGB red in the OK models.
@@ -149,4 +146,4 @@ TEST(ColorConversions, SrgbCurves) {
 	EXPECT_NEAR(Color(0.001f, 0, 0).linear_to_srgb().r, 0.01292f, 1e-8f);
 }
 
-} // namespace
+} // namespace test_color_conversions_local

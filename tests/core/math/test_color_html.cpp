@@ -1,6 +1,7 @@
 #include "core/math/color.h"
 
 #include "core/string/ustring.h"
+#include "tests/support/color_print.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
@@ -13,11 +14,7 @@
 #include <utility>
 #include <vector>
 
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
-
-namespace {
+namespace test_color_html_local {
 
 struct HtmlCase {
 	const char *code;
@@ -105,4 +102,4 @@ TEST(ColorHtml, WritesLowercaseDigitsSaturatingChannels) {
 	EXPECT_EQ(Color::html(bytes.to_html()), bytes);
 }
 
-} // namespace
+} // namespace test_color_html_local

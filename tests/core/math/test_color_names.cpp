@@ -1,6 +1,7 @@
 #include "core/math/color.h"
 
 #include "core/string/ustring.h"
+#include "tests/support/color_print.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
@@ -11,11 +12,7 @@
 #include <utility>
 #include <vector>
 
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
-
-namespace {
+namespace test_color_names_local {
 
 const Color RED(1, 0, 0, 1);
 const Color DARK_OLIVE_GREEN = Color::hex(0x556B2FFF);
@@ -86,4 +83,4 @@ TEST(ColorNames, FromCodeReportsUnknownNames) {
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Invalid color name: no such colour."});
 }
 
-} // namespace
+} // namespace test_color_names_local

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_plane_local {
 
 TEST(Plane, TextFormAndEquality) {
 	EXPECT_EQ(String(Plane(0, 1, 0, 2)), String("[N: (0.0, 1.0, 0.0), D: 2]"));
@@ -53,4 +53,4 @@ TEST(Plane, SegmentAndRayCrossings) {
 	EXPECT_FALSE(floor.intersects_ray(Vector3(2, 3, 0), Vector3(1, 0, 0), &point));
 }
 
-} // namespace
+} // namespace test_plane_local

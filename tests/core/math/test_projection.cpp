@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_projection_local {
 
 const Projection COUNTING(Vector4(1, 2, 3, 4), Vector4(5, 6, 7, 8), Vector4(9, 10, 11, 12), Vector4(13, 14, 15, 16));
 
@@ -61,4 +61,4 @@ TEST(Projection, FromTransform3D) {
 	EXPECT_EQ(Projection(Transform3D()), Projection());
 }
 
-} // namespace
+} // namespace test_projection_local

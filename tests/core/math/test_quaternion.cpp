@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_quaternion_local {
 
 TEST(Quaternion, DefaultTextFormAndEquality) {
 	EXPECT_EQ(Quaternion(), Quaternion(0, 0, 0, 1));
@@ -47,4 +47,4 @@ TEST(Quaternion, ApproximateEqualityPerComponent) {
 	EXPECT_FALSE(Quaternion(nan, 0, 0, 1).is_equal_approx(Quaternion(nan, 0, 0, 1)));
 }
 
-} // namespace
+} // namespace test_quaternion_local

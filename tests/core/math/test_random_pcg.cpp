@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace test_random_pcg_local {
 
 std::vector<uint32_t> draw(RandomPCG &p_rng, int p_count) {
 	std::vector<uint32_t> values;
@@ -72,4 +72,4 @@ TEST(RandomPCG, IntegerRanges) {
 	EXPECT_EQ(full.get_state(), raw.get_state());
 }
 
-} // namespace
+} // namespace test_random_pcg_local

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_rect2_local {
 
 TEST(Rect2, TextFormAndEquality) {
 	EXPECT_EQ(String(Rect2(1, 2, 3.5f, -4)), String("[P: (1.0, 2.0), S: (3.5, -4.0)]"));
@@ -68,4 +68,4 @@ TEST(Rect2, OverlapsTransformed) {
 			rect.overlaps_transformed(Transform2D(Vector2(h, h), Vector2(-h, h), Vector2(2, 1)), Rect2(0, 0, 1, 1)));
 }
 
-} // namespace
+} // namespace test_rect2_local

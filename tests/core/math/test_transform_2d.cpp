@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_transform_2d_local {
 
 TEST(Transform2D, DefaultTextFormAndEquality) {
 	EXPECT_EQ(Transform2D(), Transform2D(1, 0, 0, 1, 0, 0));
@@ -25,4 +25,4 @@ TEST(Transform2D, MapsPointsAndDividesEveryColumn) {
 	EXPECT_EQ(transform / 2, Transform2D(0.5f, 1, 1.5f, 2, 2.5f, 3));
 }
 
-} // namespace
+} // namespace test_transform_2d_local

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_transform_3d_local {
 
 // Determinant 1, so its inverse is exact in single precision.
 const Basis UNIMODULAR(1, 2, 3, 0, 1, 4, 5, 6, 0);
@@ -43,4 +43,4 @@ TEST(Transform3D, CompositionReplacesOriginThenBasis) {
 	EXPECT_EQ(Transform3D(UNIMODULAR, Vector3(2, 4, 6)) / 2, Transform3D(UNIMODULAR / 2, Vector3(1, 2, 3)));
 }
 
-} // namespace
+} // namespace test_transform_3d_local

@@ -9,7 +9,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_vector2_local {
 
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF_F = std::numeric_limits<float>::infinity();
@@ -64,4 +64,4 @@ TEST(Vector2i, ConversionsAndTextForm) {
 	EXPECT_EQ(String(Vector2i(1, -20)), String("(1, -20)"));
 }
 
-} // namespace
+} // namespace test_vector2_local

@@ -10,7 +10,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_vector3_local {
 
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF_F = std::numeric_limits<float>::infinity();
@@ -106,4 +106,4 @@ TEST(Vector3i, ClampAndConversions) {
 	EXPECT_EQ(Vector3(Vector3i(16777217, -1, 0)), Vector3(16777216.0f, -1, 0));
 }
 
-} // namespace
+} // namespace test_vector3_local

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_vector4_local {
 
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 
@@ -80,4 +80,4 @@ TEST(Vector4i, ArithmeticWrapsAndTruncates) {
 	EXPECT_EQ(Vector4(Vector4i(1, -2, 3, 16777217)), Vector4(1, -2, 3, 16777216.0f));
 }
 
-} // namespace
+} // namespace test_vector4_local

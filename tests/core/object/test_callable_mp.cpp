@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_callable_mp_local {
 
 class Counter : public Object {
 public:
@@ -172,4 +172,4 @@ TEST_F(CallableMethodPointerTest, FreedObject) {
 	EXPECT_EQ(capture.get_errors()[0].message, "Invalid Object id '" + std::to_string(id) + "', can't call method.");
 }
 
-} // namespace
+} // namespace test_callable_mp_local

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_class_db_local {
 
 class DbShape : public Object {
 	ZVCLASS(DbShape, Object);
@@ -197,4 +197,4 @@ TEST(ClassDBDeathTest, ReadLockCannotBeUpgraded) {
 			"Lock can't be upgraded from read to write.");
 }
 
-} // namespace
+} // namespace test_class_db_local

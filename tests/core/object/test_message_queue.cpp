@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace {
+namespace test_message_queue_local {
 
 // Appends a mark for each call it receives; can push more work while running.
 class Journal : public Object {
@@ -266,4 +266,4 @@ TEST_F(CallQueueTest, CallDeferredUsesTheThreadsQueue) {
 	EXPECT_EQ(MessageQueue::get_singleton(), &main_queue);
 }
 
-} // namespace
+} // namespace test_message_queue_local

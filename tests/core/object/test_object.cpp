@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_object_local {
 
 TEST(ObjectDB, FindsLiveObjectsOnly) {
 	Object *object = memnew(Object);
@@ -84,4 +84,4 @@ TEST(RefCounted, IdCarriesTheMarkAndFirstReferenceIsAdopted) {
 	memdelete(counted);
 }
 
-} // namespace
+} // namespace test_object_local

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_object_signals_local {
 
 // Declares "changed" and "moved".
 class SigEmitter : public Object {
@@ -646,4 +646,4 @@ TEST_F(ObjectSignalsConcurrency, EmitWhileConnecting) {
 	memdelete(steady);
 }
 
-} // namespace
+} // namespace test_object_signals_local

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_worker_thread_pool_local {
 
 using TaskID = WorkerThreadPool::TaskID;
 
@@ -63,8 +63,6 @@ class VerboseScope {
 public:
 	VerboseScope() { os.set_stdout_verbose(true); }
 };
-
-} // namespace
 
 TEST(WorkerThreadPoolTest, IdsStartAtOneAndTasksAndGroupsShareThem) {
 	WorkerThreadPool pool;
@@ -605,3 +603,5 @@ TEST(WorkerThreadPoolConcurrency, LeaveLanguagesWaitsForIdleThreads) {
 	EXPECT_EQ(runs, 20);
 	EXPECT_EQ(pool.get_thread_count(), 0u);
 }
+
+} // namespace test_worker_thread_pool_local

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace test_memory_local {
 
 uint64_t size_word(void *p_memory) {
 	return *reinterpret_cast<uint64_t *>(static_cast<uint8_t *>(p_memory) - Memory::HEADER_SIZE);
@@ -181,4 +181,4 @@ TEST_F(MemoryTest, InjectedFailureHitsOnlyTheChosenAllocation) {
 	Memory::free_static(fourth);
 }
 
-} // namespace
+} // namespace test_memory_local

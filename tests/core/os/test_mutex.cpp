@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_mutex_local {
 
 // Asks another thread whether it can take the mutex right now.
 template <typename MutexT>
@@ -23,8 +23,6 @@ bool try_lock_elsewhere(const MutexT &p_mutex) {
 	}).join();
 	return taken;
 }
-
-} // namespace
 
 TEST(MutexConcurrency, RecursiveMutexIsReleasedAtDepthZero) {
 	Mutex mutex;
@@ -120,10 +118,8 @@ TEST(MutexConcurrency, ConditionVariableWakesAWaiter) {
 	EXPECT_TRUE(seen);
 }
 
-namespace {
 struct TestReentrantKind;
 using TestReentrantMutex = ReentrantPlainMutex<TestReentrantKind>;
-} // namespace
 
 TEST(MutexConcurrency, ReentrantPlainMutexIsHeldUntilTheLastUnlock) {
 	TestReentrantMutex::lock();
@@ -199,3 +195,5 @@ TEST(MutexConcurrency, ReadersShareTheLockAndWritersExcludeThem) {
 	EXPECT_TRUE(lock.write_try_lock());
 	lock.write_unlock();
 }
+
+} // namespace test_mutex_local

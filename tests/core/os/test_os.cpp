@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_os_local {
 
 String text_of(const Variant &p_value) {
 	return p_value;
@@ -61,8 +61,6 @@ bool writes_to_file(const std::filesystem::path &p_path) {
 	out << "x";
 	return bool(out);
 }
-
-} // namespace
 
 TEST(OS, SafeDirNames) {
 	struct Case {
@@ -366,3 +364,5 @@ TEST(OS, FirstAddedLoggerStartsANewChain) {
 	os.print("%s\n", "kept");
 	EXPECT_EQ(logger->get_texts(false), std::vector<std::string>{"kept\n"});
 }
+
+} // namespace test_os_local

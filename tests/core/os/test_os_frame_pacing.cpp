@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_os_frame_pacing_local {
 
 // A clock that only moves when the test works or the OS sleeps. Sleeping counts
 // whole milliseconds, as a platform with a millisecond timer does, so a sleep can
@@ -24,8 +24,6 @@ public:
 		now_usec += p_usec < 1000 ? 1000 : p_usec / 1000 * 1000;
 	}
 };
-
-} // namespace
 
 TEST(OSFramePacing, CapKeepsFramesOneFrameTimeApart) {
 	FakeClockOS os;
@@ -104,3 +102,5 @@ TEST(OSFramePacingDeathTest, EarlyFramesNeverWrapTheTarget) {
 			},
 			testing::ExitedWithCode(0), "");
 }
+
+} // namespace test_os_frame_pacing_local

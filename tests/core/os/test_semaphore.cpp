@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_semaphore_local {
+
 TEST(SemaphoreConcurrency, PostedUnitsAreCountedAndTaken) {
 	Semaphore semaphore;
 	EXPECT_FALSE(semaphore.try_wait());
@@ -51,3 +53,5 @@ TEST(SemaphoreConcurrency, OnePostReleasesOneOfTwoWaiters) {
 	second.join();
 	EXPECT_EQ(returned.load(), 2);
 }
+
+} // namespace test_semaphore_local

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_spin_lock_local {
+
 TEST(SpinLockConcurrency, ExcludesOtherThreads) {
 	constexpr int ADDS = 200000;
 	SpinLock lock;
@@ -21,3 +23,5 @@ TEST(SpinLockConcurrency, ExcludesOtherThreads) {
 	second.join();
 	EXPECT_EQ(counter, 2 * ADDS);
 }
+
+} // namespace test_spin_lock_local

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_thread_local {
 
 // What a started callback saw, and a gate that holds it until the test opens it.
 struct Probe {
@@ -43,8 +43,6 @@ struct HooksScope {
 };
 
 std::vector<std::string> hook_log;
-
-} // namespace
 
 TEST(ThreadTest, FirstIdOfAFreshProcessIsTwo) {
 	// Re-runs this test in a new process, where no thread has asked for an id yet.
@@ -221,3 +219,5 @@ TEST(ThreadConcurrency, ThreadsNeverShareAnId) {
 	EXPECT_FALSE(ids.contains(Thread::UNASSIGNED_ID));
 	EXPECT_FALSE(ids.contains(Thread::MAIN_ID));
 }
+
+} // namespace test_thread_local

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_time_local {
+
 TEST(Time, DatetimeStringFromSystem) {
 	struct Case {
 		int64_t year;
@@ -42,3 +44,5 @@ TEST(Time, DatetimeStringNeedsTheOS) {
 	EXPECT_TRUE(time.get_datetime_string_from_system().is_empty());
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Parameter \"os\" is null."});
 }
+
+} // namespace test_time_local

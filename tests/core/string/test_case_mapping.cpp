@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 
-namespace {
+namespace test_case_mapping_local {
 
 template <int32_t N>
 void expect_sorted_pairs(const CaseMapPair (&table)[N]) {
@@ -42,8 +42,6 @@ void expect_rows(const CharRange (&table)[N], std::initializer_list<CharRange> h
 		i++;
 	}
 }
-
-} // namespace
 
 TEST(CaseMappingTables, CountsAndOrder) {
 	EXPECT_EQ(UPPER_CASE_PAIR_COUNT, 1505);
@@ -224,3 +222,5 @@ TEST(CaseMapping, RangeEdges) {
 		}
 	}
 }
+
+} // namespace test_case_mapping_local

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_fuzz_regressions_local {
 
 struct FormatCase {
 	const char *format;
@@ -56,4 +56,4 @@ TEST(FuzzRegressionsStrtod, LongDigitRunsOffsetLongExponents) {
 	}
 }
 
-} // namespace
+} // namespace test_fuzz_regressions_local

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace test_grisu2_local {
 
 struct FloatDigits {
 	std::string digits;
@@ -79,4 +79,4 @@ TEST(Grisu2, DoubleDigitsKeepDoublePrecision) {
 	EXPECT_EQ(exponent, -17);
 }
 
-} // namespace
+} // namespace test_grisu2_local

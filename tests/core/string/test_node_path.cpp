@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_node_path_local {
 
 std::vector<std::string> names_of(const NodePath &p_path) {
 	std::vector<std::string> names;
@@ -322,4 +322,4 @@ TEST(NodePathConcurrency, FirstUseOfSharedCachesFromManyThreads) {
 	EXPECT_EQ(mismatches.load(), 0);
 }
 
-} // namespace
+} // namespace test_node_path_local

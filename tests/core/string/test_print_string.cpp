@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_print_string_local {
 
 const std::string ESC = "\x1b";
 
@@ -45,8 +45,6 @@ struct TaggedPrintHandler {
 		record.userdata = this;
 	}
 };
-
-} // namespace
 
 TEST(PrintString, LinesGoToTheLoggerThenToTheHandlers) {
 	CaptureOS os;
@@ -227,3 +225,5 @@ TEST(PrintString, StringifyJoinsTextFormsWithSingleSpaces) {
 	testing::internal::GetCapturedStdout();
 	EXPECT_EQ(capture.get_printed_texts(), std::vector<std::string>{"1 a 2.5"});
 }
+
+} // namespace test_print_string_local

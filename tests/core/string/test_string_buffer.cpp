@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_string_buffer_local {
 
 // The code point appended at index i: a repeating run of letters.
 char32_t letter(int p_index) {
@@ -131,4 +131,4 @@ TEST(StringBuffer, ReserveAheadMovesTheShortText) {
 	EXPECT_EQ(buffer.build_string(), expected_letters(999));
 }
 
-} // namespace
+} // namespace test_string_buffer_local

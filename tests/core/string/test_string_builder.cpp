@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_string_builder_local {
 
 TEST(StringBuilder, JoinsPiecesInAppendOrder) {
 	StringBuilder builder;
@@ -39,4 +39,4 @@ TEST(StringBuilder, HighBytesBecomeLatin1CodePoints) {
 	EXPECT_EQ(joined, String("caf\xE9\xFF"));
 }
 
-} // namespace
+} // namespace test_string_builder_local

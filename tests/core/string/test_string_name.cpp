@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_string_name_local {
 
 // The whole test program shares one name table; tests that close it run in a
 // child process so the parent's names stay valid.
@@ -225,4 +225,4 @@ TEST(StringNameConcurrency, InterningFromManyThreads) {
 	EXPECT_EQ(mismatches.load(), 0);
 }
 
-} // namespace
+} // namespace test_string_name_local

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_strtod_local {
 
 std::u32string widen(const std::string &p_text) {
 	return std::u32string(p_text.begin(), p_text.end());
@@ -151,4 +151,4 @@ TEST(BuiltInStrtod, RoundsCorrectly) {
 	}
 }
 
-} // namespace
+} // namespace test_strtod_local

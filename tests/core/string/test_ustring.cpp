@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_local {
 
 const std::string CRITICAL = "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD (U+FFFD): ";
 
@@ -218,4 +218,4 @@ TEST(String, IndexingAllowsTheTerminator) {
 	EXPECT_DEATH((void)abc[4], "");
 }
 
-} // namespace
+} // namespace test_ustring_local

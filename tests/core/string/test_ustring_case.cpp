@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_case_local {
 
 struct CaseCase {
 	const char32_t *text;
@@ -97,4 +97,4 @@ TEST(StringCase, NameStylesJoinTheSeparatedWords) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_case_local

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace test_ustring_compare_local {
 
 // Expected results of one pair under the six orderings.
 struct OrderCase {
@@ -67,4 +67,4 @@ TEST(StringCompare, SixOrderingsOverOnePairTable) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_compare_local

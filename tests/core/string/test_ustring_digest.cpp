@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_digest_local {
 
 struct DigestCase {
 	String text;
@@ -44,4 +44,4 @@ TEST(StringDigest, BuffersHoldTheBytesTheTextFormsSpell) {
 	EXPECT_EQ(String::hex_encode_buffer(sha256.ptr(), 32), text.sha256_text());
 }
 
-} // namespace
+} // namespace test_ustring_digest_local

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_encoding_local {
 
 std::string critical(const std::string &p_message) {
 	return "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD (U+FFFD): " + p_message;
@@ -290,4 +290,4 @@ TEST(StringEncoding, CharStringValueBehaviour) {
 	EXPECT_EQ(Char16String(u"\u00E9").length(), 1);
 }
 
-} // namespace
+} // namespace test_ustring_encoding_local

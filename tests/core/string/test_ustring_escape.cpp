@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_escape_local {
 
 struct EscapeCase {
 	const char32_t *text;
@@ -119,4 +119,4 @@ TEST(StringEscape, Quoting) {
 	expect_all(&String::unquote, "unquote", unquote);
 }
 
-} // namespace
+} // namespace test_ustring_escape_local

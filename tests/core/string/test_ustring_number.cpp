@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_number_local {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -217,4 +217,4 @@ TEST(StringNumber, HexDecodeReportsBadInput) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_number_local

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace test_ustring_pad_local {
 
 constexpr const char *TOO_LONG = "Text would exceed the longest length a String can hold.";
 
@@ -194,4 +194,4 @@ TEST(StringPad, EqualityHelpers) {
 	EXPECT_TRUE(text_equals_nocase_latin1_n(U"x", "y", 0));
 }
 
-} // namespace
+} // namespace test_ustring_pad_local

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace test_ustring_parse_local {
 
 struct IntCase {
 	const char32_t *text;
@@ -152,4 +152,4 @@ TEST(StringParse, ToFloat) {
 	EXPECT_EQ(String().to_float(), 0.0);
 }
 
-} // namespace
+} // namespace test_ustring_parse_local

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_path_local {
 
 struct PathCase {
 	const char32_t *path;
@@ -158,4 +158,4 @@ TEST(StringPath, RelativeFilePathFromADirectory) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_path_local

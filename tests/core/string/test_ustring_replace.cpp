@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_replace_local {
 
 constexpr const char *NUL_WITH_MESSAGE = "`with` must not be the NUL character.";
 constexpr const char *TOO_LONG_MESSAGE = "Text would exceed the longest length a String can hold.";
@@ -224,4 +224,4 @@ TEST(StringFormat, RefusesOtherValues) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_replace_local

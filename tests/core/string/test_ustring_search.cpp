@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_ustring_search_local {
 
 struct IntCase {
 	const char *name;
@@ -204,4 +204,4 @@ TEST(StringSearch, ShapeTests) {
 	EXPECT_FALSE(String("/").has_share_prefix());
 }
 
-} // namespace
+} // namespace test_ustring_search_local

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_split_local {
 
 std::vector<std::string> texts(const Vector<String> &p_parts) {
 	std::vector<std::string> result;
@@ -170,4 +170,4 @@ TEST(StringSplit, Join) {
 	EXPECT_FALSE(capture.get_errors().empty());
 }
 
-} // namespace
+} // namespace test_ustring_split_local

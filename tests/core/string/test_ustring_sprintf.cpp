@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_sprintf_local {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
@@ -125,4 +125,4 @@ TEST(StringSprintf, VformatReportsABadFormatAndGivesEmptyText) {
 	EXPECT_EQ(errors[0].message, "Formatting error in string \"%d items\": a number is required.");
 }
 
-} // namespace
+} // namespace test_ustring_sprintf_local

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_substr_local {
 
 struct EndsCase {
 	int length;
@@ -110,4 +110,4 @@ TEST(StringSubstr, FailedAllocationGivesEmptyTextWithAReport) {
 	EXPECT_EQ(text, "abc");
 }
 
-} // namespace
+} // namespace test_ustring_substr_local

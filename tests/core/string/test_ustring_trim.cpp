@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_ustring_trim_local {
 
 struct TrimCase {
 	const char *name;
@@ -92,4 +92,4 @@ TEST(StringTrim, DedentRemovesTheFirstContentLinesIndentation) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_trim_local

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_url_local {
 
 struct UrlCase {
 	const char *url;
@@ -80,4 +80,4 @@ TEST(StringUrl, HugePortsFailInsteadOfWrapping) {
 	}
 }
 
-} // namespace
+} // namespace test_ustring_url_local

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ustring_validate_local {
 
 struct ValidityCase {
 	const char32_t *text;
@@ -141,4 +141,4 @@ TEST(StringValidate, FileNames) {
 	expect_repairs(&String::validate_filename, "validate_filename", repairs);
 }
 
-} // namespace
+} // namespace test_ustring_validate_local

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_a_hash_map_local {
 
 // The key is its own hash, so a test can pick home slots and a hash of 0.
 struct IdentityHasher {
@@ -210,4 +210,4 @@ TEST(AHashMap, FailedAllocationLeavesTheMapUnchanged) {
 	}
 }
 
-} // namespace
+} // namespace test_a_hash_map_local

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_bin_sorted_array_local {
 
 // Records every index callback and keeps back-references the way an owner would.
 class TrackedBins : public BinSortedArray<char> {
@@ -138,4 +138,4 @@ TEST(BinSortedArray, InsertWithoutAPagePoolAddsNothing) {
 	EXPECT_TRUE(bins.calls.empty());
 }
 
-} // namespace
+} // namespace test_bin_sorted_array_local

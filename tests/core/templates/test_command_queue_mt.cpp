@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_command_queue_mt_local {
 
 // Counts its live instances, so tests see argument copies being released.
 struct Counted {
@@ -207,4 +207,4 @@ TEST(CommandQueueMTConcurrency, SecondDrainerWaitsForTheFirst) {
 	first.join();
 }
 
-} // namespace
+} // namespace test_command_queue_mt_local

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_cowdata_local {
 
 using IntCow = CowData<int>;
 
@@ -328,4 +328,4 @@ TEST(CowDataDeathTest, FatalChecksStopTheProcess) {
 			"FATAL: Condition \"err\" is true\\.");
 }
 
-} // namespace
+} // namespace test_cowdata_local

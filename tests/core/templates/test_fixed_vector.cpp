@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_fixed_vector_local {
 
 // Counts its live instances, so tests see construction and destruction.
 struct Counted {
@@ -92,4 +92,4 @@ TEST(FixedVector, ReadingPastTheSizeIsFatal) {
 	EXPECT_DEATH((void)vector[1], "FATAL: Condition \"p_index >= _size\" is true\\.");
 }
 
-} // namespace
+} // namespace test_fixed_vector_local

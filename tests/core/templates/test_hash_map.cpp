@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_hash_map_local {
 
 // Home slot of key k is k mod capacity, so tests can make keys collide.
 struct IdentityHasher {
@@ -291,4 +291,4 @@ TEST(HashMapDeathTest, AbsentKeysAreFatalWhereAValueIsRequired) {
 			"HashMap could not insert the key\\.");
 }
 
-} // namespace
+} // namespace test_hash_map_local

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace test_hash_set_local {
 
 // The key is its own hash, so a test can pick home slots and a hash of 0.
 struct IdentityHasher {
@@ -226,4 +226,4 @@ TEST(HashSet, FailedAllocationLeavesTheSetUnchanged) {
 	}
 }
 
-} // namespace
+} // namespace test_hash_set_local

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace test_hashfuncs_local {
 
 uint32_t float_bits(float p_value) {
 	uint32_t bits;
@@ -66,4 +66,4 @@ TEST(HashFuncs, BufferHashMatchesPublishedMurmur3) {
 	EXPECT_EQ(hash_buffer_murmur3(nullptr, 0, 0x7F07C65), hash_fmix32(0x7F07C65));
 }
 
-} // namespace
+} // namespace test_hashfuncs_local

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_list_local {
 
 template <typename T>
 std::vector<T> forward(const List<T> &p_list) {
@@ -172,4 +172,4 @@ TEST(ListDeathTest, GetOutOfRangeIsFatal) {
 	EXPECT_DEATH(list.get(2), "FATAL: Index p_index = 2 is out of bounds \\(size\\(\\) = 2\\)\\.");
 }
 
-} // namespace
+} // namespace test_list_local

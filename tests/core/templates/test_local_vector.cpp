@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_local_vector_local {
 
 struct Counted {
 	static inline int live = 0;
@@ -171,4 +171,4 @@ TEST(LocalVectorDeathTest, FatalChecksStopTheProcess) {
 			"Out of memory");
 }
 
-} // namespace
+} // namespace test_local_vector_local

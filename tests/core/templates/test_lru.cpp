@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_lru_local {
 
 std::vector<std::pair<int, int>> evicted;
 
@@ -139,4 +139,4 @@ TEST_F(LRUCacheTest, FailedAllocationLeavesTheCacheUnchanged) {
 	EXPECT_TRUE(evicted.empty());
 }
 
-} // namespace
+} // namespace test_lru_local

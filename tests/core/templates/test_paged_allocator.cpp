@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_paged_allocator_local {
 
 struct PagedThing {
 	int value = 0;
@@ -175,4 +175,4 @@ TEST(PagedAllocatorConcurrency, ThreadSafePoolHandsEachSlotToOneOwner) {
 	EXPECT_EQ(pool.get_allocs_available(), pool.get_pages_allocated() * 16);
 }
 
-} // namespace
+} // namespace test_paged_allocator_local

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_paged_array_local {
 
 void fill(PagedArray<int> &p_array, int p_from, int p_count) {
 	for (int i = 0; i < p_count; i++) {
@@ -261,4 +261,4 @@ TEST(PagedArrayConcurrency, WorkersShareOnePool) {
 	EXPECT_EQ(pool.get_pages_available(), pool.get_pages_allocated());
 }
 
-} // namespace
+} // namespace test_paged_array_local

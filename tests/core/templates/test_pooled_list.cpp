@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_pooled_list_local {
 
 struct Node {
 	int payload;
@@ -80,4 +80,4 @@ TEST(PooledList, RefusesBadAndDoubleFrees) {
 	}
 }
 
-} // namespace
+} // namespace test_pooled_list_local

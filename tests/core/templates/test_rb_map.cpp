@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace test_rb_map_local {
 
 template <typename K, typename V>
 std::vector<K> keys_forward(const RBMap<K, V> &p_map) {
@@ -208,4 +208,4 @@ TEST(RBMap, FailedAllocationLeavesTheMapUnchanged) {
 	EXPECT_FALSE(capture.get_errors().empty());
 }
 
-} // namespace
+} // namespace test_rb_map_local

@@ -11,7 +11,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace test_rb_set_local {
 
 TEST(RBSet, NewSetIsEmptyAndAllocatesNothing) {
 	const int64_t blocks = Memory::get_blocks_in_use();
@@ -89,4 +89,4 @@ TEST(RBSet, FailedAllocationLeavesTheSetUnchanged) {
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 }
 
-} // namespace
+} // namespace test_rb_set_local

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_rid_owner_local {
 
 // Counts its live instances, so tests see when the owner destroys a stored object.
 struct Tracked {
@@ -335,4 +335,4 @@ TEST(RIDOwnerConcurrency, ThreadsAllocateLookUpAndFreeWithoutLosingHandles) {
 	}
 }
 
-} // namespace
+} // namespace test_rid_owner_local

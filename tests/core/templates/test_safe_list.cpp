@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_safe_list_local {
 
 std::vector<int> walk(SafeList<int> &p_list) {
 	std::vector<int> values;
@@ -163,4 +163,4 @@ TEST(SafeListConcurrency, WalkersRunBesideOneChangingThread) {
 	EXPECT_EQ(walk(list).size(), 1500u);
 }
 
-} // namespace
+} // namespace test_safe_list_local

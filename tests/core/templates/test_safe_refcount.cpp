@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_safe_refcount_local {
 
 TEST(AtomicCounter, ConditionalIncrementRefusesZero) {
 	AtomicRefCount count;
@@ -113,4 +113,4 @@ TEST(SafeRefcountConcurrency, SharedVectorCopiesAndReleases) {
 	EXPECT_EQ(shared[0], 1);
 }
 
-} // namespace
+} // namespace test_safe_refcount_local

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_self_list_local {
 
 struct Item {
 	char name;
@@ -141,4 +141,4 @@ TEST(SelfList, DestroyedObjectLeavesItsList) {
 	a.link.remove_from_list();
 }
 
-} // namespace
+} // namespace test_self_list_local

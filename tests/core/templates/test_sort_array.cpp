@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_sort_array_local {
 
 // Deterministic generator, so every run sorts the same inputs.
 struct Lcg {
@@ -264,4 +264,4 @@ TEST(SortArray, ConsistentOrderWithValidationReportsNothing) {
 	EXPECT_TRUE(capture.get_errors().empty());
 }
 
-} // namespace
+} // namespace test_sort_array_local

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_span_local {
 
 TEST(Span, FindStartsAtTheGivenIndex) {
 	const int values[] = {4, 5, 4};
@@ -23,4 +23,4 @@ TEST(SpanDeathTest, IndexPastTheEndIsFatal) {
 	EXPECT_DEATH((void)span[2], "FATAL: Condition \"p_idx >= _len\" is true\\.");
 }
 
-} // namespace
+} // namespace test_span_local

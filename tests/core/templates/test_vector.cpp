@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_vector_local {
 
 class VectorTest : public testing::Test {
 protected:
@@ -148,8 +148,6 @@ TEST(VectorDeathTest, WriteProxyOutOfRangeIsFatal) {
 	EXPECT_DEATH((void)vector[-1], "FATAL: Index p_index = -1 is out of bounds \\(size\\(\\) = 3\\)\\.");
 }
 
-} // namespace
-
 TEST_F(VectorTest, SortLeavesSharersUnchanged) {
 	struct Greater {
 		bool operator()(int p_a, int p_b) const { return p_a > p_b; }
@@ -189,3 +187,5 @@ TEST_F(VectorTest, ReverseSwapsInPlaceAndLeavesSharersUnchanged) {
 	copy.reverse();
 	EXPECT_EQ(shared, Vector<String>({"x", "y"}));
 }
+
+} // namespace test_vector_local

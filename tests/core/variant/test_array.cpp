@@ -10,7 +10,7 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace test_array_local {
 
 TEST(Array, CopiesShareOneRecord) {
 	Array first;
@@ -245,4 +245,4 @@ TEST(Array, EqualityWithNaNAndEmptyHash) {
 	EXPECT_EQ(Array().hash(), 0xF4627479u);
 }
 
-} // namespace
+} // namespace test_array_local

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_array_functional_local {
 
 Array int_array(std::initializer_list<int> p_values) {
 	Array array;
@@ -152,4 +152,4 @@ TEST(ArrayFunctional, CallableGrowingTheArrayIsSafe) {
 	}
 }
 
-} // namespace
+} // namespace test_array_functional_local

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_array_slice_local {
 
 Array range_array(int p_count) {
 	Array array;
@@ -145,4 +145,4 @@ TEST(ArrayDuplicate, SelfContainingStopsPastHundredLevels) {
 	self.clear();
 }
 
-} // namespace
+} // namespace test_array_slice_local

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace {
+namespace test_array_sort_local {
 
 Array int_array(std::initializer_list<int> p_values) {
 	Array array;
@@ -221,10 +221,6 @@ TEST(ArrayOrdering, SelfContainingArraysStopAtTheDepthLimit) {
 	b.clear();
 }
 
-} // namespace
-
-namespace {
-
 Callable equals_callable(int p_wanted, Variant p_answer_when_equal = Variant(true)) {
 	return make_callable([p_wanted, p_answer_when_equal](const Variant **p_args, int) {
 		return int(*p_args[0]) == p_wanted ? p_answer_when_equal : Variant(false);
@@ -382,4 +378,4 @@ TEST(ArraySort, SortCustomOnReadOnlyAndGrowingArray) {
 	}
 }
 
-} // namespace
+} // namespace test_array_sort_local

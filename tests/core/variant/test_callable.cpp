@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_callable_local {
 
 // Counts its live instances; equal when the tags match.
 class TaggedCallable : public CallableCustom {
@@ -364,4 +364,4 @@ TEST(Signal, ValueAndText) {
 	EXPECT_EQ(capture.get_errors()[0].message, "Object argument to Signal constructor must be non-null.");
 }
 
-} // namespace
+} // namespace test_callable_local

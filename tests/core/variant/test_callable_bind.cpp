@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_callable_bind_local {
 
 std::string text_of(const Variant &p_value) {
 	return p_value.stringify().utf8().get_data();
@@ -156,4 +156,4 @@ TEST(CallableBindLifetime, CustomObjectsAreReleasedOnce) {
 	EXPECT_EQ(live, 0);
 }
 
-} // namespace
+} // namespace test_callable_bind_local

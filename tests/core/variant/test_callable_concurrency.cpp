@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace test_callable_concurrency_local {
 
 // Copies made and dropped on several threads at once keep the count exact:
 // the custom object survives them all and goes once with the last holder.
@@ -39,4 +39,4 @@ TEST(CallableConcurrency, CopiesFromSeveralThreads) {
 	EXPECT_EQ(live, 0);
 }
 
-} // namespace
+} // namespace test_callable_concurrency_local

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_container_type_validate_local {
 
 class CtvAnimal : public Object {
 	ZVCLASS(CtvAnimal, Object);
@@ -71,4 +71,4 @@ TEST(ContainerTypeValidate, IncludesSubclassRules) {
 	}
 }
 
-} // namespace
+} // namespace test_container_type_validate_local

@@ -12,7 +12,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace test_dictionary_local {
 
 TEST(Dictionary, KeepsInsertionOrder) {
 	Dictionary dictionary;
@@ -363,4 +363,4 @@ TEST(Dictionary, EmptyHashIsFinalisedSeed) {
 	EXPECT_EQ(Dictionary().hash(), hash_fmix32(0x176E7B6D));
 }
 
-} // namespace
+} // namespace test_dictionary_local

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_signal_local {
 
 // Declares the signal "fired".
 class SignalSource : public Object {
@@ -186,4 +186,4 @@ TEST_F(SignalValue, WithoutALiveObject) {
 	}
 }
 
-} // namespace
+} // namespace test_signal_local

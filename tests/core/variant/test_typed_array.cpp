@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_typed_array_local {
 
 Array typed_array(Variant::Type p_type, const StringName &p_class_name = StringName()) {
 	Array array;
@@ -224,4 +224,4 @@ TEST(TypedArray, TypedTemplateAndCopyConstructor) {
 	EXPECT_EQ(ints, (Array{Variant(1), Variant(0)}));
 }
 
-} // namespace
+} // namespace test_typed_array_local

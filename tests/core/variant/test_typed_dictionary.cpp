@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_typed_dictionary_local {
 
 Dictionary typed(Variant::Type p_key_type, Variant::Type p_value_type) {
 	Dictionary dictionary;
@@ -285,4 +285,4 @@ TEST(TypedDictionary, RefusedChecksNameTheOperation) {
 	}
 }
 
-} // namespace
+} // namespace test_typed_dictionary_local

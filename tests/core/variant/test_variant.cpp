@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_variant_local {
 
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
@@ -439,4 +439,4 @@ TEST(Variant, FormattingErrorIsReportedOnce) {
 	EXPECT_EQ(errors[0].function, "vformat");
 }
 
-} // namespace
+} // namespace test_variant_local

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_variant_array_conversion_local {
 
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
@@ -127,4 +127,4 @@ TEST(VariantArrayConversion, ConvertFromArrayLikeBuildsAFreshTarget) {
 	EXPECT_TRUE(convert_from_array_like<PackedInt32Array>(Variant("12")).is_empty());
 }
 
-} // namespace
+} // namespace test_variant_array_conversion_local

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_variant_conversion_local {
 
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
@@ -283,4 +283,4 @@ TEST(VariantConversion, PlainVectorsFromArrays) {
 	EXPECT_TRUE(Vector<Variant>(Variant(5)).is_empty());
 }
 
-} // namespace
+} // namespace test_variant_conversion_local

@@ -11,7 +11,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_variant_hash_local {
 
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 const float NAN_FLOAT = std::numeric_limits<float>::quiet_NaN();
@@ -223,4 +223,4 @@ TEST(VariantHash, Ordering) {
 	EXPECT_TRUE(StringLikeVariantLess::compare(Variant(1), Variant("a")));
 }
 
-} // namespace
+} // namespace test_variant_hash_local

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace {
+namespace test_variant_op_local {
 
 using Op = Variant::Operator;
 using Type = Variant::Type;
@@ -432,4 +432,4 @@ TEST(VariantOp, ArithmeticFormsAgreeOverTheMatrix) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_op_local

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace test_variant_op_add_local {
 
 using Op = Variant::Operator;
 
@@ -305,4 +305,4 @@ TEST(VariantOpAdd, UnregisteredPairs) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_op_add_local

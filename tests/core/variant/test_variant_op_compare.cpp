@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace {
+namespace test_variant_op_compare_local {
 
 using Op = Variant::Operator;
 
@@ -178,10 +178,6 @@ TEST(VariantOpCompare, ObjectsResolveThroughTheRegistry) {
 	EXPECT_TRUE(raw);
 }
 
-} // namespace
-
-namespace {
-
 // The general ordering of values and the < operator must agree wherever the operator exists.
 TEST(VariantOpCompare, LessAgreesWithGeneralOrdering) {
 	const Variant values[] = {
@@ -213,4 +209,4 @@ TEST(VariantOpCompare, LessAgreesWithGeneralOrdering) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_op_compare_local

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_variant_op_contains_local {
 
 using Type = Variant::Type;
 
@@ -222,4 +222,4 @@ TEST(VariantOpContains, PropertyOfNoObject) {
 	EXPECT_FALSE(raw);
 }
 
-} // namespace
+} // namespace test_variant_op_contains_local

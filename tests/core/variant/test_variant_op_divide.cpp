@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_variant_op_divide_local {
 
 using Op = Variant::Operator;
 
@@ -155,4 +155,4 @@ TEST(VariantOpDivide, ValidatedFormRetypesIntegerVectorResults) {
 	EXPECT_EQ(Vector2i(result), Vector2i(1, 2));
 }
 
-} // namespace
+} // namespace test_variant_op_divide_local

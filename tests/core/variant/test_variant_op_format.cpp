@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_variant_op_format_local {
 
 constexpr Variant::Operator MOD = Variant::OP_MODULE;
 
@@ -139,4 +139,4 @@ TEST(VariantOpFormat, FreedObjectIsANullArgument) {
 	EXPECT_EQ(raw, expected);
 }
 
-} // namespace
+} // namespace test_variant_op_format_local

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_variant_op_logic_local {
 
 using Op = Variant::Operator;
 using Type = Variant::Type;
@@ -280,4 +280,4 @@ TEST(VariantOpLogic, UnregisteredPairsAreInvalid) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_op_logic_local

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <limits>
 
-namespace {
+namespace test_variant_op_multiply_local {
 
 constexpr Variant::Operator MUL = Variant::OP_MULTIPLY;
 constexpr int64_t INT64_LOWEST = std::numeric_limits<int64_t>::min();
@@ -221,4 +221,4 @@ TEST(VariantOpMultiply, UnregisteredPairs) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_op_multiply_local

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace test_variant_parser_local {
 
 using VP = VariantParser;
 
@@ -291,4 +291,4 @@ TEST(VariantParserValue, FloatFromName) {
 	EXPECT_EQ(VP::float_from_name("Inf"), -1);
 }
 
-} // namespace
+} // namespace test_variant_parser_local

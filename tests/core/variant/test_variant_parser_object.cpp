@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_variant_parser_object_local {
 
 using VP = VariantParser;
 
@@ -391,4 +391,4 @@ TEST_F(VariantParserObject, NestingIsLimited) {
 	EXPECT_EQ(ParserTestRefCounted::live, 0);
 }
 
-} // namespace
+} // namespace test_variant_parser_object_local

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_variant_parser_tag_local {
 
 using VP = VariantParser;
 
@@ -182,4 +182,4 @@ TEST_F(VariantParserTagFile, ConfigurationFile) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_parser_tag_local

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_variant_parser_token_local {
 
 using VP = VariantParser;
 
@@ -303,4 +303,4 @@ TEST_F(VariantParserFileStream, MissingFileCannotOpen) {
 	EXPECT_TRUE(stream.reached_end());
 }
 
-} // namespace
+} // namespace test_variant_parser_token_local

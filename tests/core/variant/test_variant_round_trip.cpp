@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_variant_round_trip_local {
 
 const double INF = std::numeric_limits<double>::infinity();
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
@@ -204,4 +204,4 @@ TEST(VariantRoundTrip, DocumentedDifferences) {
 	EXPECT_TRUE(same_value(keys, array_of({"a", "b"})));
 }
 
-} // namespace
+} // namespace test_variant_round_trip_local

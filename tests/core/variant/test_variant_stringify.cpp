@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-namespace {
+namespace test_variant_stringify_local {
 
 std::string text_of(const Variant &p_value) {
 	return p_value.stringify().utf8().get_data();
@@ -237,4 +237,4 @@ TEST(VariantCallError, CallableTexts) {
 	EXPECT_EQ(Variant::get_callable_error_text(standard, args, 1, error), String("'run': Instance is null"));
 }
 
-} // namespace
+} // namespace test_variant_stringify_local

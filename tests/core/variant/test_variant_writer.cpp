@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace test_variant_writer_local {
 
 const double INF = std::numeric_limits<double>::infinity();
 const double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
@@ -319,4 +319,4 @@ TEST(VariantWriter, ResourcePathText) {
 	EXPECT_EQ(VariantWriter::resource_path_text("res://a\"b\\c.tres"), String("Resource(\"res://a\\\"b\\\\c.tres\")"));
 }
 
-} // namespace
+} // namespace test_variant_writer_local

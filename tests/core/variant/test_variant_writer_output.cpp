@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace {
+namespace test_variant_writer_output_local {
 
 struct Pieces {
 	std::vector<String> texts;
@@ -49,4 +49,4 @@ TEST(VariantWriterOutput, TextsAroundTheBufferSizeKeepTheirOrder) {
 	}
 }
 
-} // namespace
+} // namespace test_variant_writer_output_local
