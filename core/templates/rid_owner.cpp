@@ -27,7 +27,12 @@ const char *RID_AllocBase::_extract_type_name(const char *p_signature, char *r_b
 		return "unknown";
 	}
 	start += sizeof(KEY) - 1;
+	// One compiler ends the parameter with "; ", another lists the next one after ", ".
 	size_t length = strcspn(start, ";]");
+	const char *next_parameter = strstr(start, ", THREAD_SAFE = ");
+	if (next_parameter && size_t(next_parameter - start) < length) {
+		length = size_t(next_parameter - start);
+	}
 	if (length >= p_buffer_size) {
 		length = p_buffer_size - 1;
 	}

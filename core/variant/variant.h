@@ -61,7 +61,8 @@ typedef Vector<Vector4> PackedVector4Array;
 class Variant {
 public:
 	// The numbers are part of every stored and transmitted value: never reorder.
-	enum Type {
+	// A fixed underlying type: a number from outside may hold any int, and checks on it are defined.
+	enum Type : int {
 		NIL,
 		BOOL,
 		INT,

@@ -281,7 +281,8 @@ TEST(NodePath, CopiesShareAndAssignmentReleases) {
 	NodePath path{String("/a/b")};
 	NodePath copy = path;
 	EXPECT_EQ(copy, path);
-	path = path;
+	const NodePath &same = path; // self-assignment, through an alias the compiler does not flag
+	path = same;
 	EXPECT_EQ(text_of(path), "/a/b");
 	path = NodePath(String("c"));
 	EXPECT_EQ(text_of(copy), "/a/b");

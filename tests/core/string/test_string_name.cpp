@@ -101,7 +101,8 @@ TEST(StringName, CopiesShareAndReleaseDropsOneReference) {
 	EXPECT_TRUE(first.is_empty());
 	EXPECT_EQ(copy, "h4_copy_probe");
 
-	assigned = assigned;
+	const StringName &same = assigned; // self-assignment, through an alias the compiler does not flag
+	assigned = same;
 	EXPECT_EQ(assigned, "h4_copy_probe");
 
 	StringName moved(std::move(copy));

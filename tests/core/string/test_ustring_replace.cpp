@@ -157,7 +157,7 @@ TEST(StringFormat, FillsFromArraysAndDictionaries) {
 			// An inner pair names its key, whatever the placeholder.
 			{"{name} is {age}", Array{Array{"name", "Bob"}, Array{"age", 42}}, "{_}", "Bob is 42"},
 			{"{1} {2}", Array{Array{2, "two"}, "one"}, "{_}", "one two"},
-			{"%s %s", Array{Array{"k", "v"}}, "%s", "v v"},
+			{"%s %s", Array{Variant(Array{"k", "v"})}, "%s", "v v"},
 			{"ab", Array{"x"}, "", "ab"},
 			// Inserted values are never searched again.
 			{"{0} {1}", Array{"{1}", "y"}, "{_}", "{1} y"},

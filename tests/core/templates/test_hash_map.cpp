@@ -201,7 +201,8 @@ TEST_F(HashMapTest, CopiesKeepOrderAndCapacity) {
 	IntMap copy = source;
 	EXPECT_EQ(pairs_of(copy), pairs_of(source));
 	EXPECT_EQ(copy.get_capacity(), source.get_capacity());
-	copy = copy;
+	const IntMap &same = copy; // self-assignment, through an alias the compiler does not flag
+	copy = same;
 	EXPECT_EQ(copy.size(), 20u);
 	IntMap moved = static_cast<IntMap &&>(copy);
 	EXPECT_EQ(pairs_of(moved), pairs_of(source));

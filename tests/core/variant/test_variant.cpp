@@ -237,7 +237,8 @@ TEST(Variant, CopyAssignAndMove) {
 	EXPECT_EQ(copy.get_type(), Variant::INT);
 	copy = text;
 	EXPECT_EQ(copy.get_type(), Variant::STRING);
-	copy = copy;
+	const Variant &same = copy; // self-assignment, through an alias the compiler does not flag
+	copy = same;
 	EXPECT_EQ(text_of(copy), "abc");
 
 	Variant moved(std::move(copy));

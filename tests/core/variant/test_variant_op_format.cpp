@@ -49,7 +49,7 @@ TEST(VariantOpFormat, Formats) {
 			{Variant("%s"), Variant("ab"), "ab"},
 			{Variant("%s"), Variant(dictionary), text_of(dictionary)},
 			{Variant("%s"), Variant(PackedInt32Array{1, 2}), text_of(PackedInt32Array{1, 2})},
-			{Variant("%s"), Variant(Array{inner}), text_of(inner)},
+			{Variant("%s"), Variant(Array{Variant(inner)}), text_of(inner)},
 			{Variant("%s"), Variant(Vector2i(1, 2)), text_of(Vector2i(1, 2))},
 			{Variant("%s"), Variant(StringName("n")), "n"},
 			{Variant(StringName("%s")), Variant(3), "3"},
