@@ -97,18 +97,21 @@ Vector4 Vector4::snappedf(real_t p_step) const {
 	return snapped(Vector4(p_step, p_step, p_step, p_step));
 }
 
+namespace vector4_local {
 static real_t clamp_component(real_t p_value, real_t p_min, real_t p_max) {
 	return p_min > p_value ? p_min : (p_max < p_value ? p_max : p_value);
 }
+} // namespace vector4_local
 
 Vector4 Vector4::clampf(real_t p_min, real_t p_max) const {
-	return Vector4(clamp_component(x, p_min, p_max), clamp_component(y, p_min, p_max), clamp_component(z, p_min, p_max),
-				   clamp_component(w, p_min, p_max));
+	return Vector4(vector4_local::clamp_component(x, p_min, p_max), vector4_local::clamp_component(y, p_min, p_max),
+				   vector4_local::clamp_component(z, p_min, p_max), vector4_local::clamp_component(w, p_min, p_max));
 }
 
 Vector4 Vector4::clamp(const Vector4 &p_min, const Vector4 &p_max) const {
-	return Vector4(clamp_component(x, p_min.x, p_max.x), clamp_component(y, p_min.y, p_max.y),
-				   clamp_component(z, p_min.z, p_max.z), clamp_component(w, p_min.w, p_max.w));
+	return Vector4(
+			vector4_local::clamp_component(x, p_min.x, p_max.x), vector4_local::clamp_component(y, p_min.y, p_max.y),
+			vector4_local::clamp_component(z, p_min.z, p_max.z), vector4_local::clamp_component(w, p_min.w, p_max.w));
 }
 
 bool Vector4::is_equal_approx(const Vector4 &p_v) const {

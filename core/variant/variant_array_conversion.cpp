@@ -45,6 +45,7 @@ ArrayWriter writer_for(Array &p_target) {
 	return ArrayWriter(p_target);
 }
 
+namespace variant_array_conversion_local {
 // A new target of the source's length; the source is only read.
 template <typename Target, typename Source>
 Target convert_elements(const Source &p_source) {
@@ -59,6 +60,7 @@ Target convert_elements(const Source &p_source) {
 	}
 	return target;
 }
+} // namespace variant_array_conversion_local
 
 } // namespace
 
@@ -66,11 +68,12 @@ template <typename T>
 T convert_from_array_like(const Variant &p_variant) {
 	const Variant::Type type = p_variant.get_type();
 	if (type == Variant::ARRAY) {
-		return convert_elements<T>(VariantInternal::get<Array>(p_variant));
+		return variant_array_conversion_local::convert_elements<T>(VariantInternal::get<Array>(p_variant));
 	}
 	if (is_packed_array_type(type)) {
-		return visit_packed(
-				type, [&]<typename E>() { return convert_elements<T>(VariantInternal::get_packed<E>(p_variant)); });
+		return visit_packed(type, [&]<typename E>() {
+			return variant_array_conversion_local::convert_elements<T>(VariantInternal::get_packed<E>(p_variant));
+		});
 	}
 	return T();
 }

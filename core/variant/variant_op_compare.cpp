@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace variant_op_compare_local {
 // Packed arrays of plain numbers compare their raw bytes: NaN bit patterns match, 0.0 and -0.0 do not.
 template <typename E>
 bool same_bytes(const Vector<E> &p_a, const Vector<E> &p_b) {
@@ -16,7 +17,6 @@ bool same_bytes(const Vector<E> &p_a, const Vector<E> &p_b) {
 		   (p_a.is_empty() || memcmp(p_a.ptr(), p_b.ptr(), size_t(p_a.size()) * sizeof(E)) == 0);
 }
 
-namespace variant_op_compare_local {
 uint64_t name_address(const StringName &p_name) {
 	static_assert(sizeof(StringName) == sizeof(uintptr_t));
 	uintptr_t address;
@@ -39,7 +39,7 @@ struct EqualRule {
 		} else if constexpr (std::is_same_v<A, Array> || std::is_same_v<A, Dictionary>) {
 			return p_a.recursive_equal(p_b, 0);
 		} else if constexpr (IsPackedArray<A>::value && std::is_arithmetic_v<typename IsPackedArray<A>::Element>) {
-			return same_bytes(p_a, p_b);
+			return variant_op_compare_local::same_bytes(p_a, p_b);
 		} else {
 			return p_a == p_b;
 		}
