@@ -26,7 +26,6 @@
 #include "core/templates/safe_refcount.h"
 #include "core/variant/variant.h"
 
-
 // Editor hints attached to a property description.
 enum PropertyHint {
 	PROPERTY_HINT_NONE = 0,
@@ -107,7 +106,7 @@ public:                                                                         
 		return &marker;                                                                                                \
 	}                                                                                                                  \
 	static ZVType *get_zvtype_static() {                                                                               \
-		if (_zv_statics.built.is_set()) {                                                       \
+		if (_zv_statics.built.is_set()) {                                                                              \
 			return _zv_statics.type;                                                                                   \
 		}                                                                                                              \
 		return zv_build_type(_zv_statics, #m_class, &m_inherits::get_zvtype_static);                                   \
@@ -117,7 +116,7 @@ public:                                                                         
 		return type ? type->get_name() : StringName();                                                                 \
 	}                                                                                                                  \
 	static void initialize_class() {                                                                                   \
-		if (_zv_statics.initialized.is_set()) {                                                 \
+		if (_zv_statics.initialized.is_set()) {                                                                        \
 			return;                                                                                                    \
 		}                                                                                                              \
 		zv_initialize_class(_zv_statics, &m_class::get_zvtype_static, &m_inherits::get_zvtype_static,                  \

@@ -48,9 +48,7 @@ class PagedAllocator {
 	uint32_t page_size = 0;
 	SpinLock spin_lock;
 
-	T *&_stack_slot(uint32_t p_position) {
-		return available_pool[p_position >> page_shift][p_position & page_mask];
-	}
+	T *&_stack_slot(uint32_t p_position) { return available_pool[p_position >> page_shift][p_position & page_mask]; }
 	bool _add_page();
 	static void _type_name(char *r_buffer, size_t p_capacity);
 
@@ -74,19 +72,11 @@ public:
 	// Frees every page; refused while objects are in use unless p_allow_unfreed.
 	void _reset(bool p_allow_unfreed);
 
-	uint32_t get_pages_allocated() const {
-		return pages_allocated;
-	}
-	uint32_t get_allocs_available() const {
-		return allocs_available;
-	}
-	uint32_t get_page_size() const {
-		return page_size;
-	}
+	uint32_t get_pages_allocated() const { return pages_allocated; }
+	uint32_t get_allocs_available() const { return allocs_available; }
+	uint32_t get_page_size() const { return page_size; }
 
-	PagedAllocator() {
-		configure(default_page_size);
-	}
+	PagedAllocator() { configure(default_page_size); }
 	~PagedAllocator();
 	PagedAllocator(const PagedAllocator &) = delete;
 	PagedAllocator &operator=(const PagedAllocator &) = delete;

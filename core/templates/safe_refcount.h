@@ -41,8 +41,7 @@ public:
 	T conditional_increment() {
 		T current = __atomic_load_n(&value, __ATOMIC_ACQUIRE);
 		while (current != 0 && current != std::numeric_limits<T>::max()) {
-			if (__atomic_compare_exchange_n(&value, &current, current + 1, true, __ATOMIC_SEQ_CST,
-											__ATOMIC_ACQUIRE)) {
+			if (__atomic_compare_exchange_n(&value, &current, current + 1, true, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE)) {
 				return current + 1;
 			}
 		}
