@@ -6,5 +6,4 @@ void register_core_types() {
 	Variant::register_operator_table();
 }
 
-void unregister_core_types() {
-}
+void unregister_core_types() {}
