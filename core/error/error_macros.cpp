@@ -86,7 +86,8 @@ void err_print_error_with_message(const char *p_function, const char *p_file, in
 		return;
 	}
 	reporting_error = true;
-	if (OS *os = OS::get_singleton()) {
+	OS *os = OS::get_singleton();
+	if (os && os->has_logger()) {
 		os->print_error(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
 	} else {
 		write_report_to_stderr(p_function, p_file, p_line, p_error, p_message, p_type);

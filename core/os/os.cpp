@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
 #include "core/io/logger.h"
+#include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
 #include "core/os/memory.h"
 #include "core/variant/dictionary.h"
@@ -16,11 +17,14 @@ OS *OS::get_singleton() {
 	return singleton;
 }
 
+// The new chain is installed before the old one is destroyed: a logger that
+// reports while it dies then reaches the new chain, never the half-freed old one.
 void OS::set_logger(CompositeLogger *p_logger) {
-	if (logger) {
-		memdelete(logger);
-	}
+	CompositeLogger *previous = logger;
 	logger = p_logger;
+	if (previous) {
+		memdelete(previous);
+	}
 }
 
 void OS::print(const char *p_format, ...) {
@@ -343,14 +347,24 @@ Vector<String> OS::get_granted_permissions() const {
 
 void OS::revoke_granted_permissions() {}
 
+Error OS::sync_remote_filesystem(const String &p_server_host, int p_port, const String &p_password,
+								 String &r_project_path) {
+	const Error err =
+			remote_filesystem_client->synchronize_with_server(p_server_host, p_port, p_password, r_project_path);
+	remote_filesystem_client->clear_state();
+	return err;
+}
+
 OS::OS() {
 	singleton = this;
+	remote_filesystem_client = memnew(RemoteFilesystemClient);
 	Vector<Logger *> loggers;
 	loggers.push_back(memnew(StdLogger));
 	set_logger(memnew(CompositeLogger(loggers)));
 }
 
 OS::~OS() {
+	memdelete(remote_filesystem_client);
 	set_logger(nullptr);
 	singleton = nullptr;
 }

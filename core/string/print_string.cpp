@@ -46,7 +46,7 @@ void print_plain_line(const String &p_string, bool p_error) {
 		return;
 	}
 	printing_line = true;
-	if (OS *os = OS::get_singleton()) {
+	if (OS *os = OS::get_singleton(); os && os->has_logger()) {
 		if (p_error) {
 			os->printerr("%s\n", utf8.get_data());
 		} else {
@@ -256,7 +256,7 @@ void print_line_rich(const String &p_string) {
 	const CharString utf8 = (rich_text_to_ansi(p_string) + ansi("[0m")).utf8();
 	if (printing_ready && !printing_line) {
 		printing_line = true;
-		if (OS *os = OS::get_singleton()) {
+		if (OS *os = OS::get_singleton(); os && os->has_logger()) {
 			os->print("%s\n", utf8.get_data());
 		} else {
 			fprintf(stdout, "%s\n", utf8.get_data());

@@ -2,6 +2,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/logger.h"
+#include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
 #include "core/os/memory.h"
 #include "core/os/midi_driver.h"
@@ -365,4 +366,63 @@ TEST(OS, FirstAddedLoggerStartsANewChain) {
 	os.add_logger(logger);
 	os.print("%s\n", "kept");
 	EXPECT_EQ(logger->get_texts(false), std::vector<std::string>{"kept\n"});
+}
+
+namespace {
+
+// A logger that reports an error while it is being destroyed, as a file logger
+// failing to close its file would.
+class ReportingWhenDestroyedLogger : public Logger {
+public:
+	void log_formatted(const char *, va_list, bool) override {}
+	~ReportingWhenDestroyedLogger() override { ERR_PRINT("Logger going away."); }
+};
+
+class ChainReplacingOS : public TestOS {
+public:
+	using OS::set_logger;
+};
+
+} // namespace
+
+// The new chain is in place before the old one is destroyed, so a report made by
+// a dying logger reaches the new chain instead of the half-freed old one.
+TEST(OS, ReportsWhileTheChainIsReplacedReachTheNewChain) {
+	ErrorCapture capture;
+	ChainReplacingOS os;
+	os.add_logger(memnew(ReportingWhenDestroyedLogger));
+	CaptureLogger *next = memnew(CaptureLogger);
+	Vector<Logger *> loggers;
+	loggers.push_back(next);
+	os.set_logger(memnew(CompositeLogger(loggers)));
+	ASSERT_EQ(next->get_reports().size(), 1u);
+	EXPECT_EQ(next->get_reports()[0].code, "Logger going away.");
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
+}
+
+// While the OS object destroys its chain there is no logger left to receive a
+// report: it goes to standard error and the handlers still see it.
+TEST(OS, ReportsDuringTeardownGoToTheStandardStream) {
+	ErrorCapture capture;
+	{
+		ChainReplacingOS os;
+		os.add_logger(memnew(ReportingWhenDestroyedLogger));
+		testing::internal::CaptureStderr();
+	}
+	const std::string written = testing::internal::GetCapturedStderr();
+	EXPECT_NE(written.find("ERROR: Logger going away.\n"), std::string::npos);
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
+}
+
+
+// Without network streams the client cannot reach a server: the call answers
+// ERR_UNAVAILABLE, hands back no path and leaves the client cleared.
+TEST(OS, SyncRemoteFilesystemRunsTheClientAndClearsIt) {
+	CaptureOS os;
+	String project_path = "unchanged";
+	EXPECT_EQ(os.sync_remote_filesystem("127.0.0.1", 6010, "secret", project_path), ERR_UNAVAILABLE);
+	EXPECT_EQ(project_path, "unchanged");
+	EXPECT_FALSE(os.get_remote_filesystem_client()->has_cache_path());
+	EXPECT_EQ(os.get_remote_filesystem_client()->get_created_directory_count(), 0u);
+	EXPECT_TRUE(os.logger->get_lines().empty());
 }

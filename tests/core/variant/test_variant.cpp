@@ -379,6 +379,37 @@ TEST(Variant, AssignsAnElementOfTheContainerItReplaces) {
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 }
 
+// A container assigned from a container inside it: the record it replaces holds
+// the source, so the source must be taken before that record is released.
+TEST(Variant, AssignsAContainerHeldByTheContainerItReplaces) {
+	const int64_t blocks = Memory::get_blocks_in_use();
+	{
+		Dictionary inner;
+		inner["k"] = 1;
+		Dictionary outer;
+		outer["inner"] = inner;
+		Variant holder(outer);
+		outer = Dictionary();
+		const Variant *inside = nullptr;
+		{
+			const Dictionary view = holder;
+			inside = view.getptr("inner");
+		}
+		holder = *inside;
+		EXPECT_TRUE(holder.hash_compare(inner));
+
+		Variant array_holder(Array{Variant(Array{1, 2})});
+		const Variant *element = nullptr;
+		{
+			const Array view = array_holder;
+			element = &view[0];
+		}
+		array_holder = *element;
+		EXPECT_TRUE(array_holder.hash_compare(Array{1, 2}));
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
 TEST(Variant, HoldsReferenceCountedObjectsAlive) {
 	bool destroyed = false;
 	TestRefCounted *object = memnew(TestRefCounted(&destroyed));
