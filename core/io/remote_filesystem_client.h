@@ -25,8 +25,7 @@ protected:
 										   String &r_cache_path);
 
 public:
-	Error synchronize_with_server(const String &p_host, int p_port, const String &p_password,
-								  String &r_cache_path) {
+	Error synchronize_with_server(const String &p_host, int p_port, const String &p_password, String &r_cache_path) {
 		return _synchronize_with_server(p_host, p_port, p_password, r_cache_path);
 	}
 	bool has_cache_path() const { return _has_cache_path(); }

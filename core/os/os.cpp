@@ -48,11 +48,12 @@ void OS::printerr(const char *p_format, ...) {
 }
 
 void OS::print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-					 const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+					 const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+					 const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	if (!stderr_enabled || !logger) {
 		return;
 	}
-	logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type, p_script_backtraces);
 }
 
 void OS::add_logger(Logger *p_logger) {
@@ -366,5 +367,8 @@ OS::OS() {
 OS::~OS() {
 	memdelete(remote_filesystem_client);
 	set_logger(nullptr);
-	singleton = nullptr;
+	// An OS object made after this one and still alive keeps the singleton.
+	if (singleton == this) {
+		singleton = nullptr;
+	}
 }

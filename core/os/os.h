@@ -27,6 +27,9 @@ class CompositeLogger;
 class Dictionary;
 class Logger;
 class RemoteFilesystemClient;
+class ScriptBacktrace;
+template <typename T>
+class Ref;
 struct Rect2;
 struct Vector2;
 
@@ -109,7 +112,8 @@ public:
 	void printerr(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 	// An error report for the logger, when standard error is enabled.
 	void print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-					 const char *p_rationale, bool p_editor_notify, ErrorType p_type);
+					 const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+					 const Vector<Ref<ScriptBacktrace>> &p_script_backtraces);
 	// Takes ownership of p_logger and appends it to the logger chain.
 	void add_logger(Logger *p_logger);
 

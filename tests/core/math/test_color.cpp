@@ -1,6 +1,7 @@
 #include "core/math/color.h"
 
 #include "core/string/ustring.h"
+#include "tests/support/math_print.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
-
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
 
 namespace {
 

@@ -1,15 +1,12 @@
 #include "core/math/color.h"
 #include "core/math/color_ok.h"
+#include "tests/support/math_print.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <ostream>
-
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/string/ustring.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/math_print.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-static void PrintTo(const Color &p_color, std::ostream *p_stream) {
-	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/io/logger.h"
 #include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/os/midi_driver.h"
 #include "core/variant/array.h"
@@ -262,7 +263,7 @@ TEST(OS, PrintOperationsFollowTheStreamSwitches) {
 	os.set_stdout_enabled(true);
 	os.set_stderr_enabled(false);
 	os.printerr("%s\n", "hidden");
-	os.print_error("f", "a.cpp", 1, "hidden", "", false, ERROR_TYPE_ERROR);
+	os.print_error("f", "a.cpp", 1, "hidden", "", false, ERROR_TYPE_ERROR, {});
 	os.print("%d", 7);
 	EXPECT_EQ(os.logger->get_texts(false), std::vector<std::string>{"7"});
 	EXPECT_EQ(os.logger->get_texts(true), std::vector<std::string>{"shown\n"});
@@ -361,7 +362,7 @@ TEST(OS, FirstAddedLoggerStartsANewChain) {
 	};
 	BareOS os;
 	os.print("%s\n", "nowhere");
-	os.print_error("f", "a.cpp", 1, "nowhere", nullptr, false, ERROR_TYPE_ERROR);
+	os.print_error("f", "a.cpp", 1, "nowhere", nullptr, false, ERROR_TYPE_ERROR, {});
 	CaptureLogger *logger = memnew(CaptureLogger);
 	os.add_logger(logger);
 	os.print("%s\n", "kept");
@@ -413,7 +414,6 @@ TEST(OS, ReportsDuringTeardownGoToTheStandardStream) {
 	EXPECT_NE(written.find("ERROR: Logger going away.\n"), std::string::npos);
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
 }
-
 
 // Without network streams the client cannot reach a server: the call answers
 // ERR_UNAVAILABLE, hands back no path and leaves the client cleared.

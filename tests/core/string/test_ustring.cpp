@@ -158,7 +158,7 @@ TEST(String, EqualityAndOrder) {
 TEST(String, HashIsDjb2OverCodePoints) {
 	EXPECT_EQ(String().hash(), 5381u);
 	EXPECT_EQ(String("a").hash(), 177670u);
-	EXPECT_EQ(String(U"\u00E9a").hash(), (5381u * 33 + 0xE9) * 33 + 'a');
+	EXPECT_EQ(String(U"\u00E9a").hash(), 5867695u);
 }
 
 TEST(String, AppendPastMaxLengthIsRefusedWithoutReading) {

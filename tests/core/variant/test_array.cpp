@@ -226,9 +226,7 @@ TEST(Array, AppendAndErase) {
 // The source is an element of the receiver, kept alive only by it: appending or
 // assigning must take its elements before the receiver's storage is released.
 TEST(Array, AppendAndAssignFromOneOfItsOwnElements) {
-	const auto inner_of = [](const Array &p_outer) -> const Array & {
-		return VariantInternal::get<Array>(p_outer[0]);
-	};
+	const auto inner_of = [](const Array &p_outer) -> const Array & { return VariantInternal::get<Array>(p_outer[0]); };
 	Array assigning{Variant(Array{1, 2})};
 	assigning.assign(inner_of(assigning));
 	EXPECT_EQ(assigning, (Array{1, 2}));

@@ -3,6 +3,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_pools.h"
+#include "core/variant/variant_storage.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -408,6 +409,21 @@ TEST(Variant, AssignsAContainerHeldByTheContainerItReplaces) {
 		EXPECT_TRUE(array_holder.hash_compare(Array{1, 2}));
 	}
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+// The storage table decides which types own something to release; the quick
+// check the inline destructor makes must agree with it for every type.
+TEST(Variant, ReleaseFlagsFollowTheStorageTable) {
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		const Variant::Type type = Variant::Type(i);
+		const VariantStorage::Kind kind = VariantStorage::kind_of_type(type);
+		const bool owns = kind != VariantStorage::NONE && kind != VariantStorage::PLAIN;
+		EXPECT_EQ(Variant::needs_deinit(type), owns) << Variant::get_type_name(type).utf8().get_data();
+	}
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::BASIS), VariantStorage::BOXED);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::PACKED_BYTE_ARRAY), VariantStorage::PACKED);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::STRING), VariantStorage::INLINE);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::VECTOR3), VariantStorage::PLAIN);
 }
 
 TEST(Variant, HoldsReferenceCountedObjectsAlive) {
