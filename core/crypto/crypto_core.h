@@ -15,4 +15,10 @@ public:
 	static int b64_decode(uint8_t *p_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len);
 	// The RFC 4648 Base64 text of the bytes, padded with "="; empty on failure.
 	static String b64_encode_text(const uint8_t *p_src, size_t p_src_len);
+
+	// One-shot digests of a byte block into r_hash (16, 20 and 32 bytes). FAILED
+	// when the library refuses.
+	static Error md5(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[16]);
+	static Error sha1(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[20]);
+	static Error sha256(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[32]);
 };

@@ -1,6 +1,7 @@
 #include "core/error/error_macros.h"
 
-#include "core/os/mutex.h"
+#include "core/error/handler_list.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 #include "core/string/ustring.h"
 
@@ -10,8 +11,7 @@ bool printing_ready = false;
 
 namespace {
 
-// The head of the error handler list, guarded by the global lock.
-ErrorHandlerRecord *error_handler_list = nullptr;
+HandlerList<ErrorHandlerRecord> error_handlers;
 
 // Set while this thread is inside the error printer, so a report raised by a logger
 // or a handler goes straight to standard error instead of recursing.
@@ -34,10 +34,9 @@ void write_report_to_stderr(const char *p_function, const char *p_file, int p_li
 
 void call_error_handlers(const char *p_function, const char *p_file, int p_line, const char *p_error,
 						 const char *p_message, bool p_editor_notify, ErrorType p_type) {
-	MutexLock lock(get_global_lock());
-	for (ErrorHandlerRecord *handler = error_handler_list; handler; handler = handler->next) {
-		handler->errfunc(handler->userdata, p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
-	}
+	error_handlers.call_each([&](const ErrorHandlerRecord &p_handler) {
+		p_handler.errfunc(p_handler.userdata, p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
+	});
 }
 
 } // namespace
@@ -57,21 +56,12 @@ const char *error_type_label(ErrorType p_type) {
 }
 
 void add_error_handler(ErrorHandlerRecord *p_handler) {
-	MutexLock lock(get_global_lock());
-	remove_error_handler(p_handler);
-	p_handler->next = error_handler_list;
-	error_handler_list = p_handler;
+	error_handlers.add(p_handler);
 }
 
+// A record that is not in the list is ignored silently.
 void remove_error_handler(const ErrorHandlerRecord *p_handler) {
-	MutexLock lock(get_global_lock());
-	ErrorHandlerRecord **link = &error_handler_list;
-	while (*link && *link != p_handler) {
-		link = &(*link)->next;
-	}
-	if (*link) {
-		*link = (*link)->next;
-	}
+	error_handlers.remove(p_handler);
 }
 
 void err_print_error_with_message(const char *p_function, const char *p_file, int p_line, const char *p_error,
@@ -86,8 +76,10 @@ void err_print_error_with_message(const char *p_function, const char *p_file, in
 		return;
 	}
 	reporting_error = true;
-	if (OS *os = OS::get_singleton()) {
-		os->print_error(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
+	OS *os = OS::get_singleton();
+	if (os && os->has_logger()) {
+		const Vector<Ref<ScriptBacktrace>> backtraces = ScriptServer::capture_script_backtraces(false);
+		os->print_error(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type, backtraces);
 	} else {
 		write_report_to_stderr(p_function, p_file, p_line, p_error, p_message, p_type);
 	}

@@ -38,6 +38,7 @@ struct ErrorHandlerRecord {
 
 // Handlers are called most recently added first, under the global lock (recursive,
 // so a handler may report, print or change the handler lists on its own thread).
+// A record is linked at most once: adding it again moves it to the head.
 void add_error_handler(ErrorHandlerRecord *p_handler);
 void remove_error_handler(const ErrorHandlerRecord *p_handler);
 

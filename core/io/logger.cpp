@@ -1,5 +1,6 @@
 #include "core/io/logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
 
@@ -12,7 +13,8 @@ bool Logger::should_log(bool p_err) {
 }
 
 void Logger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-					   const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+					   const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+					   const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	(void)p_editor_notify;
 	if (!print_error_messages) {
 		return;
@@ -20,6 +22,11 @@ void Logger::log_error(const char *p_function, const char *p_file, int p_line, c
 	const char *shown = (p_rationale && p_rationale[0]) ? p_rationale : p_code;
 	log_formatted_error("%s: %s\n", error_type_label(p_type), shown ? shown : "");
 	log_formatted_error("   at: %s (%s:%i)\n", p_function ? p_function : "", p_file ? p_file : "", p_line);
+	for (const Ref<ScriptBacktrace> &backtrace : p_script_backtraces) {
+		if (backtrace.is_valid() && !backtrace->is_empty()) {
+			log_formatted_error("%s\n", backtrace->format(3, 4).utf8().get_data());
+		}
+	}
 }
 
 void Logger::log_formatted_error(const char *p_format, ...) {
@@ -60,12 +67,14 @@ void CompositeLogger::log_formatted(const char *p_format, va_list p_list, bool p
 }
 
 void CompositeLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-								const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+								const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+								const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	if (!print_error_messages) {
 		return;
 	}
 	for (Logger *logger : loggers) {
-		logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+		logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type,
+						  p_script_backtraces);
 	}
 }
 

@@ -15,6 +15,9 @@
 #include <cstdarg>
 
 class FileAccess;
+class ScriptBacktrace;
+template <typename T>
+class Ref;
 
 // Flush standard output after every output line; set by start-up from the project.
 extern bool flush_stdout_on_print;
@@ -28,9 +31,11 @@ public:
 	virtual void log_formatted(const char *p_format, va_list p_list, bool p_err)
 			__attribute__((format(printf, 2, 0))) = 0;
 	// Writes the type label with the shown text (the message, or the error text when
-	// the message is null or empty), then the "   at:" line.
+	// the message is null or empty), the "   at:" line, then each script backtrace
+	// that has frames.
 	virtual void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-						   const char *p_rationale, bool p_editor_notify, ErrorType p_type);
+						   const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+						   const Vector<Ref<ScriptBacktrace>> &p_script_backtraces);
 
 	// Writes an error line when error messages are enabled.
 	void log_formatted_error(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
@@ -52,7 +57,8 @@ class CompositeLogger : public Logger {
 public:
 	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
 	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale,
-				   bool p_editor_notify, ErrorType p_type) override;
+				   bool p_editor_notify, ErrorType p_type,
+				   const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) override;
 
 	// Takes ownership of p_logger.
 	void add_logger(Logger *p_logger);

@@ -138,6 +138,8 @@ public:
 	static CallQueue *get_singleton();
 	// The caller keeps ownership of p_queue and flushes it; null clears.
 	static void set_thread_override(CallQueue *p_queue);
+	// The calling thread's override; null when it has none.
+	static CallQueue *get_thread_override() { return thread_override; }
 
 	MessageQueue();
 	~MessageQueue() override;

@@ -26,3 +26,46 @@ public:
 
 	RefCounted();
 };
+
+// A strong reference to a RefCounted object; copies share it, and dropping the
+// last one deletes the object. A dying object refuses the reference: the Ref
+// stays null.
+template <typename T>
+class Ref {
+	T *reference = nullptr;
+
+	void _take(T *p_object, bool p_first) {
+		if (p_object && (p_first ? p_object->init_ref() : p_object->reference())) {
+			reference = p_object;
+		}
+	}
+	void _release() {
+		if (reference && reference->unreference()) {
+			memdelete(reference);
+		}
+		reference = nullptr;
+	}
+
+public:
+	T *ptr() const { return reference; }
+	T *operator->() const { return reference; }
+	T &operator*() const { return *reference; }
+	bool is_valid() const { return reference != nullptr; }
+	bool is_null() const { return reference == nullptr; }
+
+	Ref() = default;
+	// Adopts a new object or adds a reference to a held one.
+	explicit Ref(T *p_object) { _take(p_object, true); }
+	Ref(const Ref &p_other) { _take(p_other.reference, false); }
+	Ref &operator=(const Ref &p_other) {
+		if (reference != p_other.reference) {
+			// Taken before the old one goes: p_other may live inside it.
+			Ref taken(p_other);
+			_release();
+			reference = taken.reference;
+			taken.reference = nullptr;
+		}
+		return *this;
+	}
+	~Ref() { _release(); }
+};

@@ -186,6 +186,7 @@ private:
 	// The methods below run without `pool_mutex`.
 	// Runs a task begun on p_thread (nested in p_previous); with no thread, on the caller.
 	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous);
+	void _run_task_body(Task *p_task, ThreadData *p_thread, Task *p_previous);
 	void _call_task_function(Task *p_task);
 	// Returns whether this share was the group's last user and must free its record.
 	bool _run_group_share(Task *p_share);

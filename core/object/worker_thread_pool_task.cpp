@@ -1,5 +1,6 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/message_queue.h"
 #include "core/os/memory.h"
 
 namespace {
@@ -151,7 +152,17 @@ void WorkerThreadPool::_promote_awaited_task(Task *p_task) {
 	}
 }
 
+// Each task starts without a MessageQueue override: what it defers must not land
+// in the queue of the task it is nested in or of the thread's own work. The
+// thread's override (none when it is the main queue) comes back afterwards.
 void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread, Task *p_previous) {
+	CallQueue *const saved_queue = MessageQueue::get_thread_override();
+	MessageQueue::set_thread_override(nullptr);
+	_run_task_body(p_task, p_thread, p_previous);
+	MessageQueue::set_thread_override(saved_queue);
+}
+
+void WorkerThreadPool::_run_task_body(Task *p_task, ThreadData *p_thread, Task *p_previous) {
 	const bool low_priority = p_task->low_priority;
 	Group *group = p_task->group;
 	bool release_group = false;

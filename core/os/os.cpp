@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/dir_access.h"
 #include "core/io/logger.h"
+#include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
 #include "core/os/memory.h"
 #include "core/variant/dictionary.h"
@@ -16,11 +17,14 @@ OS *OS::get_singleton() {
 	return singleton;
 }
 
+// The new chain is installed before the old one is destroyed: a logger that
+// reports while it dies then reaches the new chain, never the half-freed old one.
 void OS::set_logger(CompositeLogger *p_logger) {
-	if (logger) {
-		memdelete(logger);
-	}
+	CompositeLogger *previous = logger;
 	logger = p_logger;
+	if (previous) {
+		memdelete(previous);
+	}
 }
 
 void OS::print(const char *p_format, ...) {
@@ -44,11 +48,12 @@ void OS::printerr(const char *p_format, ...) {
 }
 
 void OS::print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-					 const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+					 const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+					 const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	if (!stderr_enabled || !logger) {
 		return;
 	}
-	logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	logger->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type, p_script_backtraces);
 }
 
 void OS::add_logger(Logger *p_logger) {
@@ -343,14 +348,27 @@ Vector<String> OS::get_granted_permissions() const {
 
 void OS::revoke_granted_permissions() {}
 
+Error OS::sync_remote_filesystem(const String &p_server_host, int p_port, const String &p_password,
+								 String &r_project_path) {
+	const Error err =
+			remote_filesystem_client->synchronize_with_server(p_server_host, p_port, p_password, r_project_path);
+	remote_filesystem_client->clear_state();
+	return err;
+}
+
 OS::OS() {
 	singleton = this;
+	remote_filesystem_client = memnew(RemoteFilesystemClient);
 	Vector<Logger *> loggers;
 	loggers.push_back(memnew(StdLogger));
 	set_logger(memnew(CompositeLogger(loggers)));
 }
 
 OS::~OS() {
+	memdelete(remote_filesystem_client);
 	set_logger(nullptr);
-	singleton = nullptr;
+	// An OS object made after this one and still alive keeps the singleton.
+	if (singleton == this) {
+		singleton = nullptr;
+	}
 }

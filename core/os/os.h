@@ -26,6 +26,10 @@
 class CompositeLogger;
 class Dictionary;
 class Logger;
+class RemoteFilesystemClient;
+class ScriptBacktrace;
+template <typename T>
+class Ref;
 struct Rect2;
 struct Vector2;
 
@@ -46,6 +50,7 @@ class OS {
 	bool writing_movie = false;
 	bool embedded_in_editor = false;
 	CompositeLogger *logger = nullptr;
+	RemoteFilesystemClient *remote_filesystem_client = nullptr;
 
 	bool benchmarking = false;
 	String benchmark_file;
@@ -107,12 +112,15 @@ public:
 	void printerr(const char *p_format, ...) __attribute__((format(printf, 2, 3)));
 	// An error report for the logger, when standard error is enabled.
 	void print_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-					 const char *p_rationale, bool p_editor_notify, ErrorType p_type);
+					 const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+					 const Vector<Ref<ScriptBacktrace>> &p_script_backtraces);
 	// Takes ownership of p_logger and appends it to the logger chain.
 	void add_logger(Logger *p_logger);
 
 	bool is_stdout_verbose() const { return verbose_stdout; }
 	void set_stdout_verbose(bool p_enabled) { verbose_stdout = p_enabled; }
+	// False while the chain is being torn down: reports then go to the standard streams.
+	bool has_logger() const { return logger != nullptr; }
 	bool is_stdout_enabled() const { return stdout_enabled; }
 	void set_stdout_enabled(bool p_enabled) { stdout_enabled = p_enabled; }
 	bool is_stderr_enabled() const { return stderr_enabled; }
@@ -259,6 +267,12 @@ public:
 	virtual bool request_permissions();
 	virtual Vector<String> get_granted_permissions() const;
 	virtual void revoke_granted_permissions();
+	// Mirrors a project from a file server into the client's cache and answers
+	// the project's local path in r_project_path; the client's state is cleared
+	// afterwards whatever the outcome.
+	virtual Error sync_remote_filesystem(const String &p_server_host, int p_port, const String &p_password,
+										 String &r_project_path);
+	RemoteFilesystemClient *get_remote_filesystem_client() const { return remote_filesystem_client; }
 
 	// Sets the singleton and installs a composite holding a standard-stream logger.
 	OS();

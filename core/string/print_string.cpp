@@ -1,8 +1,8 @@
 #include "core/string/print_string.h"
 
 #include "core/error/error_macros.h"
+#include "core/error/handler_list.h"
 #include "core/math/color.h"
-#include "core/os/mutex.h"
 #include "core/os/os.h"
 #include "core/string/ustring.h"
 #include "core/variant/variant.h"
@@ -14,8 +14,7 @@ bool print_error_messages = true;
 
 namespace {
 
-// The head of the print handler list, guarded by the global lock.
-PrintHandlerRecord *print_handler_list = nullptr;
+HandlerList<PrintHandlerRecord> print_handlers;
 
 // Set while this thread is inside a line printer, so a line printed by a logger or
 // a handler goes straight to the standard stream instead of recursing.
@@ -24,10 +23,9 @@ thread_local bool printing_line = false;
 constexpr const char *REENTRY_NOTICE = "While attempting to print an error, another error was printed:\n";
 
 void call_print_handlers(const String &p_string, bool p_error, bool p_rich) {
-	MutexLock lock(get_global_lock());
-	for (PrintHandlerRecord *handler = print_handler_list; handler; handler = handler->next) {
-		handler->printfunc(handler->userdata, p_string, p_error, p_rich);
-	}
+	print_handlers.call_each([&](const PrintHandlerRecord &p_handler) {
+		p_handler.printfunc(p_handler.userdata, p_string, p_error, p_rich);
+	});
 }
 
 // Shared path of print_line and print_error, which differ only in their side.
@@ -46,7 +44,7 @@ void print_plain_line(const String &p_string, bool p_error) {
 		return;
 	}
 	printing_line = true;
-	if (OS *os = OS::get_singleton()) {
+	if (OS *os = OS::get_singleton(); os && os->has_logger()) {
 		if (p_error) {
 			os->printerr("%s\n", utf8.get_data());
 		} else {
@@ -222,23 +220,13 @@ String rich_text_to_ansi(const String &p_text) {
 } // namespace
 
 void add_print_handler(PrintHandlerRecord *p_handler) {
-	MutexLock lock(get_global_lock());
-	p_handler->next = print_handler_list;
-	print_handler_list = p_handler;
+	print_handlers.add(p_handler);
 }
 
+// A record that is not in the list is reported, after the lock is released.
 void remove_print_handler(const PrintHandlerRecord *p_handler) {
-	MutexLock lock(get_global_lock());
-	PrintHandlerRecord **link = &print_handler_list;
-	while (*link && *link != p_handler) {
-		link = &(*link)->next;
-	}
-	PrintHandlerRecord *l = *link;
-	if (l == nullptr) {
-		lock.unlock();
-	}
+	const PrintHandlerRecord *l = print_handlers.remove(p_handler) ? p_handler : nullptr;
 	ERR_FAIL_NULL(l);
-	*link = l->next;
 }
 
 void print_line(const String &p_string) {
@@ -256,7 +244,7 @@ void print_line_rich(const String &p_string) {
 	const CharString utf8 = (rich_text_to_ansi(p_string) + ansi("[0m")).utf8();
 	if (printing_ready && !printing_line) {
 		printing_line = true;
-		if (OS *os = OS::get_singleton()) {
+		if (OS *os = OS::get_singleton(); os && os->has_logger()) {
 			os->print("%s\n", utf8.get_data());
 		} else {
 			fprintf(stdout, "%s\n", utf8.get_data());

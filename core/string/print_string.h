@@ -31,7 +31,8 @@ struct PrintHandlerRecord {
 };
 
 // Handlers are called most recently added first, under the global lock. A record
-// added twice is linked twice; removing one that is not registered is reported.
+// is linked at most once (adding it again moves it to the head); removing one
+// that is not registered is reported.
 void add_print_handler(PrintHandlerRecord *p_handler);
 void remove_print_handler(const PrintHandlerRecord *p_handler);
 

@@ -126,6 +126,8 @@ Error String::append_utf32(const Span<char32_t> &p_chars) {
 	if (p_chars.size() == 0) {
 		return OK;
 	}
+	// A source inside this String stays readable in the block this copy keeps alive.
+	const String source_owner = _holds(p_chars.ptr()) ? *this : String();
 	if (!_grow_for_append(p_chars.size(), &start)) {
 		return ERR_OUT_OF_MEMORY;
 	}
@@ -151,6 +153,8 @@ Error String::append_utf32(const Span<char32_t> &p_chars) {
 
 void String::append_span(const Span<char32_t> &p_chars) {
 	int start;
+	// A source inside this String stays readable in the block this copy keeps alive.
+	const String source_owner = _holds(p_chars.ptr()) ? *this : String();
 	if (_grow_for_append(p_chars.size(), &start) && p_chars.size() > 0) {
 		memcpy(ptrw() + start, p_chars.ptr(), p_chars.size() * sizeof(char32_t));
 	}

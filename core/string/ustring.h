@@ -61,7 +61,8 @@ public:
 	// djb2 with XOR over the unsigned units; 0 becomes 1 so a key hash is never 0.
 	uint32_t hash() const;
 
-	// Copies a zero-terminated text; null or empty gives the empty value.
+	// Copies a zero-terminated text; null or empty gives the empty value. The text
+	// may lie inside this value's own block.
 	void copy_from(const T *p_text);
 
 	CharStringT() = default;
@@ -80,6 +81,10 @@ class String {
 	static constexpr char32_t _null = 0;
 
 	bool _grow_for_append(int64_t p_count, int *r_old_length);
+	// Whether p_chars points into this String's own block, which a growth may move or free.
+	bool _holds(const char32_t *p_chars) const {
+		return _cowdata.ptr() && p_chars >= _cowdata.ptr() && p_chars < _cowdata.ptr() + size();
+	}
 
 public:
 	// Longest text a String holds: its size (length + 1) fits a signed 32-bit count.

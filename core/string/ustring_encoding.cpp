@@ -434,6 +434,8 @@ void CharStringT<T>::copy_from(const T *p_text) {
 		resize(0);
 		return;
 	}
+	// A text inside this value's block stays readable in the block this copy keeps alive.
+	const CharStringT source_owner = (p_text >= ptr() && p_text < ptr() + size()) ? *this : CharStringT();
 	const Error err = resize(count + 1);
 	ERR_FAIL_COND_MSG(err != OK, "Failed to copy C-string.");
 	memcpy(ptrw(), p_text, size_t(count + 1) * sizeof(T));

@@ -189,10 +189,10 @@ void CowData<T>::_ref(const CowData &p_from) {
 	if (_ptr == p_from._ptr) {
 		return;
 	}
+	// The new block is taken before the old one is released: p_from may live inside it.
+	T *incoming = (p_from._ptr && p_from._refcount()->conditional_increment() != 0) ? p_from._ptr : nullptr;
 	_unref();
-	if (p_from._ptr && p_from._refcount()->conditional_increment() != 0) {
-		_ptr = p_from._ptr;
-	}
+	_ptr = incoming;
 }
 
 template <typename T>

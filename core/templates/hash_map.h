@@ -111,6 +111,20 @@ public:
 	void reserve(uint32_t p_new_capacity);
 	// Drops every pair and keeps the slot arrays and the capacity.
 	void clear();
+	// Reorders the pairs in place: p_reorder takes the first element of the `next`
+	// chain and returns the first of the same elements relinked through `next`.
+	// Elements do not move and the slots are untouched, so pointers into the map
+	// stay valid and nothing is allocated.
+	template <typename Reorder>
+	void relink(Reorder &&p_reorder) {
+		head_element = p_reorder(head_element);
+		Element *previous = nullptr;
+		for (Element *element = head_element; element; element = element->next) {
+			element->prev = previous;
+			previous = element;
+		}
+		tail_element = previous;
+	}
 
 	bool has(const TKey &p_key) const {
 		uint32_t pos = 0;

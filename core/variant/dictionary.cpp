@@ -31,18 +31,17 @@ Dictionary::~Dictionary() {
 }
 
 // A record that is being destroyed refuses the reference: this handle is unchanged.
+// The incoming record is read before this handle's record is released, since
+// p_from may be a value inside it.
 void Dictionary::_ref(const Dictionary &p_from) {
-	if (p_from._p == nullptr || p_from._p->refcount.conditional_increment() == 0) {
-		return;
-	}
-	if (p_from._p == _p) {
-		_p->refcount.decrement();
+	DictionaryPrivate *incoming = p_from._p;
+	if (incoming == nullptr || incoming == _p || incoming->refcount.conditional_increment() == 0) {
 		return;
 	}
 	if (_p) {
 		_unref();
 	}
-	_p = p_from._p;
+	_p = incoming;
 }
 
 void Dictionary::_unref() {
@@ -82,12 +81,13 @@ Variant &Dictionary::operator[](const Variant &p_key) {
 		*_p->read_only = value ? *value : variant_default_of(_p->typed_value.type);
 		return *_p->read_only;
 	}
-	const uint32_t old_size = _p->variant_map.size();
-	Variant &value = _p->variant_map[key];
-	if (_p->variant_map.size() > old_size) {
-		value = variant_default_of(_p->typed_value.type);
+	if (Variant *value = _p->variant_map.getptr(key)) {
+		return *value;
 	}
-	return value;
+	const DictionaryMap::Iterator added = _p->variant_map.insert(key, variant_default_of(_p->typed_value.type));
+	// A map that refuses the entry (out of memory, or at its largest capacity) has
+	// reported it; the caller writes into the fallback slot and nothing is stored.
+	return added ? added->value : _fallback_default();
 }
 
 const Variant &Dictionary::operator[](const Variant &p_key) const {
@@ -196,8 +196,8 @@ bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "set"), false);
 	Variant value = p_value;
 	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "set"), false);
-	_p->variant_map[key] = value;
-	return true;
+	// False when the map refuses a new entry; it has reported why.
+	return bool(_p->variant_map.insert(key, value));
 }
 
 // The key is checked before the read-only state, unlike set.
@@ -221,7 +221,9 @@ void Dictionary::reserve(int p_new_capacity) {
 
 void Dictionary::merge(const Dictionary &p_dictionary, bool p_overwrite) {
 	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
-	for (const KeyValue<Variant, Variant> &entry : p_dictionary._p->variant_map) {
+	// p_dictionary may be a value of this record that an overwrite releases.
+	const Dictionary source_owner = p_dictionary;
+	for (const KeyValue<Variant, Variant> &entry : source_owner._p->variant_map) {
 		Variant key = entry.key;
 		ERR_FAIL_COND(!_p->typed_key.validate(key, "merge"));
 		Variant value = entry.value;

@@ -62,7 +62,9 @@ bool convert_elements(const ContainerTypeValidate &p_target, const ContainerType
 } // namespace
 
 void Dictionary::assign(const Dictionary &p_dictionary) {
-	const DictionaryPrivate &source = *p_dictionary._p;
+	// p_dictionary may be a value of this record, which the assignment releases.
+	const Dictionary source_owner = p_dictionary;
+	const DictionaryPrivate &source = *source_owner._p;
 	if (holds_as_is(_p->typed_key, source.typed_key) && holds_as_is(_p->typed_value, source.typed_value)) {
 		if (_p != p_dictionary._p) {
 			_p->variant_map = source.variant_map;
@@ -89,7 +91,8 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 	DictionaryMap converted;
 	converted.reserve(keys.size());
 	for (uint32_t i = 0; i < keys.size(); i++) {
-		converted[keys[i]] = values[i];
+		// A refused entry leaves the dictionary as it was.
+		ERR_FAIL_COND(!converted.insert(keys[i], values[i]));
 	}
 	_p->variant_map = converted;
 }

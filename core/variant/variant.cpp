@@ -5,6 +5,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_storage.h"
 
 String Variant::get_type_name(Type p_type) {
 	static const char *const names[VARIANT_MAX] = {"Nil",
@@ -80,57 +81,17 @@ bool is_default(const Variant &p_variant) {
 
 } // namespace
 
-#define DEFAULT_OF(m_type_enum, m_type)                                                                                \
-	case Variant::m_type_enum:                                                                                         \
-		return Variant(m_type());
-
 Variant variant_default_of(Variant::Type p_type) {
-	switch (p_type) {
-		DEFAULT_OF(BOOL, bool)
-		DEFAULT_OF(INT, int64_t)
-		DEFAULT_OF(FLOAT, double)
-		DEFAULT_OF(STRING, String)
-		DEFAULT_OF(VECTOR2, Vector2)
-		DEFAULT_OF(VECTOR2I, Vector2i)
-		DEFAULT_OF(RECT2, Rect2)
-		DEFAULT_OF(RECT2I, Rect2i)
-		DEFAULT_OF(VECTOR3, Vector3)
-		DEFAULT_OF(VECTOR3I, Vector3i)
-		DEFAULT_OF(TRANSFORM2D, Transform2D)
-		DEFAULT_OF(VECTOR4, Vector4)
-		DEFAULT_OF(VECTOR4I, Vector4i)
-		DEFAULT_OF(PLANE, Plane)
-		DEFAULT_OF(QUATERNION, Quaternion)
-		DEFAULT_OF(AABB, ::AABB)
-		DEFAULT_OF(BASIS, Basis)
-		DEFAULT_OF(TRANSFORM3D, Transform3D)
-		DEFAULT_OF(PROJECTION, Projection)
-		DEFAULT_OF(COLOR, Color)
-		DEFAULT_OF(STRING_NAME, StringName)
-		DEFAULT_OF(NODE_PATH, NodePath)
-		DEFAULT_OF(RID, ::RID)
-		DEFAULT_OF(CALLABLE, Callable)
-		DEFAULT_OF(SIGNAL, Signal)
-		DEFAULT_OF(DICTIONARY, Dictionary)
-		DEFAULT_OF(ARRAY, Array)
-		DEFAULT_OF(PACKED_BYTE_ARRAY, PackedByteArray)
-		DEFAULT_OF(PACKED_INT32_ARRAY, PackedInt32Array)
-		DEFAULT_OF(PACKED_INT64_ARRAY, PackedInt64Array)
-		DEFAULT_OF(PACKED_FLOAT32_ARRAY, PackedFloat32Array)
-		DEFAULT_OF(PACKED_FLOAT64_ARRAY, PackedFloat64Array)
-		DEFAULT_OF(PACKED_STRING_ARRAY, PackedStringArray)
-		DEFAULT_OF(PACKED_VECTOR2_ARRAY, PackedVector2Array)
-		DEFAULT_OF(PACKED_VECTOR3_ARRAY, PackedVector3Array)
-		DEFAULT_OF(PACKED_COLOR_ARRAY, PackedColorArray)
-		DEFAULT_OF(PACKED_VECTOR4_ARRAY, PackedVector4Array)
-		case Variant::OBJECT:
-			return Variant(static_cast<const Object *>(nullptr));
-		default:
+	return VariantStorage::visit(p_type, []<typename T>() {
+		if constexpr (std::is_same_v<T, VariantStorage::NilTag>) {
 			return Variant();
-	}
+		} else if constexpr (std::is_same_v<T, VariantStorage::ObjectTag>) {
+			return Variant(static_cast<const Object *>(nullptr));
+		} else {
+			return Variant(T());
+		}
+	});
 }
-
-#undef DEFAULT_OF
 
 bool Variant::is_zero() const {
 	switch (type) {

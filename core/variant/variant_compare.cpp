@@ -1,9 +1,9 @@
 // Key equality and ordering of values.
 //
 // Types without a direct payload comparison (nil, bool, RID, paths, objects,
-// callables, signals and the integer and string packed arrays) compare by the
-// equality rules of the operators; ordering within a type follows the rules of
-// the comparison operators as well.
+// callables, signals and the integer and string packed arrays) compare by
+// evaluating the equality operator; ordering within a type evaluates the
+// less-than operator. The operator table holds those rules once.
 
 #include "core/object/object.h"
 #include "core/variant/array.h"
@@ -57,137 +57,13 @@ bool same_float_array(const Variant &p_a, const Variant &p_b) {
 	}
 }
 
-template <typename T>
-bool same_bytes(const Variant &p_a, const Variant &p_b) {
-	const Vector<T> &a = VariantInternal::get_packed<T>(p_a);
-	const Vector<T> &b = VariantInternal::get_packed<T>(p_b);
-	return a.size() == b.size() && (a.is_empty() || memcmp(a.ptr(), b.ptr(), size_t(a.size()) * sizeof(T)) == 0);
-}
-
-// Two OBJECT values are equal when they resolve to the same live object or both to none.
-bool same_object(const Variant &p_a, const Variant &p_b) {
-	return p_a.get_validated_object() == p_b.get_validated_object();
-}
-
-// The equality operator's rule for two values of the same type.
-bool equal_by_operator(const Variant &p_a, const Variant &p_b) {
-	switch (p_a.get_type()) {
-		case Variant::NIL:
-			return true;
-		case Variant::BOOL:
-			return VariantInternal::get<bool>(p_a) == VariantInternal::get<bool>(p_b);
-		case Variant::RID:
-			return VariantInternal::get<RID>(p_a) == VariantInternal::get<RID>(p_b);
-		case Variant::NODE_PATH:
-			return VariantInternal::get<NodePath>(p_a) == VariantInternal::get<NodePath>(p_b);
-		case Variant::OBJECT:
-			return same_object(p_a, p_b);
-		case Variant::CALLABLE:
-			return VariantInternal::get<Callable>(p_a) == VariantInternal::get<Callable>(p_b);
-		case Variant::SIGNAL:
-			return VariantInternal::get<Signal>(p_a) == VariantInternal::get<Signal>(p_b);
-		case Variant::PACKED_BYTE_ARRAY:
-			return same_bytes<uint8_t>(p_a, p_b);
-		case Variant::PACKED_INT32_ARRAY:
-			return same_bytes<int32_t>(p_a, p_b);
-		case Variant::PACKED_INT64_ARRAY:
-			return same_bytes<int64_t>(p_a, p_b);
-		case Variant::PACKED_STRING_ARRAY:
-			return VariantInternal::get_packed<String>(p_a) == VariantInternal::get_packed<String>(p_b);
-		default:
-			return false;
-	}
-}
-
-uintptr_t name_address(const StringName &p_name) {
-	static_assert(sizeof(StringName) == sizeof(uintptr_t));
-	uintptr_t address;
-	memcpy(&address, &p_name, sizeof(address));
-	return address;
-}
-
-// Lexicographic over the components; the last one decides with the operator
-// itself, so a NaN there makes the values unordered.
-template <typename T, int N>
-bool vector_less(const Variant &p_a, const Variant &p_b) {
-	const T &a = VariantInternal::get<T>(p_a);
-	const T &b = VariantInternal::get<T>(p_b);
-	for (int i = 0; i < N - 1; i++) {
-		if (a[i] != b[i]) {
-			return a[i] < b[i];
-		}
-	}
-	return a[N - 1] < b[N - 1];
-}
-
-bool less_than(const Variant &p_a, const Variant &p_b, int p_depth);
-
-int array_compare(const Array &p_a, const Array &p_b, int p_depth);
-
-// Three-way order of two elements. Nested arrays are compared once per level, so
-// the cost grows with the depth rather than doubling at every level.
-int element_compare(const Variant &p_a, const Variant &p_b, int p_depth) {
-	if (p_a.get_type() == Variant::ARRAY && p_b.get_type() == Variant::ARRAY) {
-		return array_compare(VariantInternal::get<Array>(p_a), VariantInternal::get<Array>(p_b), p_depth);
-	}
-	if (less_than(p_a, p_b, p_depth)) {
-		return -1;
-	}
-	return less_than(p_b, p_a, p_depth) ? 1 : 0;
-}
-
-// Element-wise; the shorter of two arrays that tie is less. Arrays nested past
-// 100 levels (an array holding itself) tie, with the report equality gives.
-int array_compare(const Array &p_a, const Array &p_b, int p_depth) {
-	if (p_depth > 100) {
-		ERR_PRINT("Max recursion reached");
-		return 0;
-	}
-	const int count = p_a.size() < p_b.size() ? p_a.size() : p_b.size();
-	for (int i = 0; i < count; i++) {
-		const int order = element_compare(p_a[i], p_b[i], p_depth + 1);
-		if (order != 0) {
-			return order;
-		}
-	}
-	return p_a.size() < p_b.size() ? -1 : (p_a.size() > p_b.size() ? 1 : 0);
-}
-
-bool less_than(const Variant &p_a, const Variant &p_b, int p_depth) {
-	if (p_a.get_type() != p_b.get_type()) {
-		return p_a.get_type() < p_b.get_type();
-	}
-	switch (p_a.get_type()) {
-		case Variant::BOOL:
-			return !VariantInternal::get<bool>(p_a) && VariantInternal::get<bool>(p_b);
-		case Variant::INT:
-			return VariantInternal::get<int64_t>(p_a) < VariantInternal::get<int64_t>(p_b);
-		case Variant::FLOAT:
-			return VariantInternal::get<double>(p_a) < VariantInternal::get<double>(p_b);
-		case Variant::STRING:
-			return VariantInternal::get<String>(p_a) < VariantInternal::get<String>(p_b);
-		case Variant::STRING_NAME:
-			return name_address(VariantInternal::get<StringName>(p_a)) <
-				   name_address(VariantInternal::get<StringName>(p_b));
-		case Variant::RID:
-			return VariantInternal::get<RID>(p_a).get_id() < VariantInternal::get<RID>(p_b).get_id();
-		case Variant::VECTOR2:
-			return vector_less<Vector2, 2>(p_a, p_b);
-		case Variant::VECTOR2I:
-			return vector_less<Vector2i, 2>(p_a, p_b);
-		case Variant::VECTOR3:
-			return vector_less<Vector3, 3>(p_a, p_b);
-		case Variant::VECTOR3I:
-			return vector_less<Vector3i, 3>(p_a, p_b);
-		case Variant::VECTOR4:
-			return vector_less<Vector4, 4>(p_a, p_b);
-		case Variant::VECTOR4I:
-			return vector_less<Vector4i, 4>(p_a, p_b);
-		case Variant::ARRAY:
-			return array_compare(VariantInternal::get<Array>(p_a), VariantInternal::get<Array>(p_b), p_depth) < 0;
-		default:
-			return false;
-	}
+// The truth value of an operator evaluated on two values of one type; an
+// evaluation the table refuses counts as false.
+bool evaluate_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p_b) {
+	Variant result;
+	bool valid = false;
+	Variant::evaluate(p_op, p_a, p_b, result, valid);
+	return valid && result.booleanize();
 }
 
 } // namespace
@@ -255,12 +131,15 @@ bool Variant::hash_compare(const Variant &p_variant, int p_recursion_count, bool
 		case ARRAY:
 			return _payload<Array>()->recursive_equal(*p_variant._payload<Array>(), p_recursion_count + 1);
 		default:
-			return equal_by_operator(*this, p_variant);
+			return evaluate_truth(OP_EQUAL, *this, p_variant);
 	}
 }
 
 bool Variant::operator<(const Variant &p_variant) const {
-	return less_than(*this, p_variant, 0);
+	if (type != p_variant.type) {
+		return type < p_variant.type;
+	}
+	return evaluate_truth(OP_LESS, *this, p_variant);
 }
 
 bool StringLikeVariantComparator::compare(const Variant &p_lhs, const Variant &p_rhs) {

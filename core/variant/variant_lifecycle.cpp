@@ -3,32 +3,22 @@
 #include "core/object/object.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
-#include "core/variant/variant_internal.h"
-#include "core/variant/variant_pools.h"
+#include "core/variant/variant_storage.h"
 
 static_assert(sizeof(Callable) <= 16 && sizeof(Signal) <= 16 && sizeof(Variant::ObjData) <= 16);
 static_assert(sizeof(Array) <= 16 && sizeof(Dictionary) <= 16 && sizeof(Color) <= 16 && sizeof(Plane) <= 16);
 
-namespace {
+namespace variant_lifecycle_local {
 
-// A new pool block holding a copy of p_value, or null when memory ran out.
-template <typename Bucket, typename T>
-T *new_block(PagedAllocator<Bucket, true> &p_pool, T Bucket::*p_member, const T &p_value) {
-	Bucket *bucket = p_pool.alloc();
-	if (bucket == nullptr) {
-		return nullptr;
-	}
-	return memnew_placement(&(bucket->*p_member), T(p_value));
+// The address of the block pointer a boxed Variant keeps in its payload.
+template <typename T>
+T *&boxed_slot(uint8_t *p_payload) {
+	return *reinterpret_cast<T **>(p_payload);
 }
 
-template <typename Bucket, typename T>
-void free_block(PagedAllocator<Bucket, true> &p_pool, T *p_block) {
-	if (p_block) {
-		p_pool.free(reinterpret_cast<Bucket *>(p_block));
-	}
-}
+} // namespace variant_lifecycle_local
 
-} // namespace
+using namespace variant_lifecycle_local;
 
 // Construction. A boxed value whose block cannot be had leaves the Variant NIL;
 // the allocator has reported the failure.
@@ -51,26 +41,14 @@ void Variant::_init_float(double p_float) {
 
 template <typename T>
 void Variant::_init_boxed(Type p_type, const T &p_value) {
-	using namespace VariantPools;
-	bool made = false;
-	if constexpr (std::is_same_v<T, Transform2D>) {
-		_data._transform2d = new_block(get_bucket_small(), &BucketSmall::_transform2d, p_value);
-		made = _data._transform2d != nullptr;
-	} else if constexpr (std::is_same_v<T, ::AABB>) {
-		_data._aabb = new_block(get_bucket_small(), &BucketSmall::_aabb, p_value);
-		made = _data._aabb != nullptr;
-	} else if constexpr (std::is_same_v<T, Basis>) {
-		_data._basis = new_block(get_bucket_medium(), &BucketMedium::_basis, p_value);
-		made = _data._basis != nullptr;
-	} else if constexpr (std::is_same_v<T, Transform3D>) {
-		_data._transform3d = new_block(get_bucket_medium(), &BucketMedium::_transform3d, p_value);
-		made = _data._transform3d != nullptr;
-	} else {
-		static_assert(std::is_same_v<T, Projection>);
-		_data._projection = new_block(get_bucket_large(), &BucketLarge::_projection, p_value);
-		made = _data._projection != nullptr;
+	using Pool = VariantStorage::BoxedPool<T>;
+	typename Pool::Bucket *bucket = Pool::pool().alloc();
+	if (bucket == nullptr) {
+		type = NIL;
+		return;
 	}
-	type = made ? p_type : NIL;
+	boxed_slot<T>(_data._mem) = memnew_placement(&(bucket->*Pool::MEMBER), T(p_value));
+	type = p_type;
 }
 
 template <typename T>
@@ -270,59 +248,23 @@ void Variant::_reference_packed(const Variant &p_variant) {
 }
 
 void Variant::_copy_from(const Variant &p_variant) {
-	switch (p_variant.type) {
-		case NIL:
-			break;
-		case TRANSFORM2D:
-			_init_boxed(TRANSFORM2D, *p_variant._data._transform2d);
-			break;
-		case AABB:
-			_init_boxed(AABB, *p_variant._data._aabb);
-			break;
-		case BASIS:
-			_init_boxed(BASIS, *p_variant._data._basis);
-			break;
-		case TRANSFORM3D:
-			_init_boxed(TRANSFORM3D, *p_variant._data._transform3d);
-			break;
-		case PROJECTION:
-			_init_boxed(PROJECTION, *p_variant._data._projection);
-			break;
-		case STRING:
-			_init_inline(STRING, *p_variant._payload<String>());
-			break;
-		case STRING_NAME:
-			_init_inline(STRING_NAME, *p_variant._payload<StringName>());
-			break;
-		case NODE_PATH:
-			_init_inline(NODE_PATH, *p_variant._payload<NodePath>());
-			break;
-		case OBJECT:
+	VariantStorage::visit(p_variant.type, [&]<typename T>() {
+		constexpr VariantStorage::Kind KIND = VariantStorage::kind_of<T>();
+		if constexpr (KIND == VariantStorage::PLAIN) {
+			type = p_variant.type;
+			_data = p_variant._data;
+		} else if constexpr (KIND == VariantStorage::INLINE) {
+			_init_inline(p_variant.type, *p_variant._payload<T>());
+		} else if constexpr (KIND == VariantStorage::BOXED) {
+			_init_boxed(p_variant.type, VariantInternal::get<T>(p_variant));
+		} else if constexpr (KIND == VariantStorage::PACKED) {
+			_reference_packed(p_variant);
+		} else if constexpr (KIND == VariantStorage::OBJECT) {
 			type = OBJECT;
 			memnew_placement(_data._mem, ObjData);
 			_get_obj().ref(p_variant._get_obj());
-			break;
-		case CALLABLE:
-			_init_inline(CALLABLE, *p_variant._payload<Callable>());
-			break;
-		case SIGNAL:
-			_init_inline(SIGNAL, *p_variant._payload<Signal>());
-			break;
-		case DICTIONARY:
-			_init_inline(DICTIONARY, *p_variant._payload<Dictionary>());
-			break;
-		case ARRAY:
-			_init_inline(ARRAY, *p_variant._payload<Array>());
-			break;
-		default:
-			if (is_packed_array_type(p_variant.type)) {
-				_reference_packed(p_variant);
-			} else {
-				type = p_variant.type;
-				_data = p_variant._data;
-			}
-			break;
-	}
+		}
+	});
 }
 
 // The copy is built before this value is released: p_variant may live inside a
@@ -368,56 +310,20 @@ Variant &Variant::operator=(const Variant &p_variant) {
 // Keeps this Variant's storage: boxed values overwrite their block, shared
 // values take a reference on the other's data before releasing their own.
 void Variant::_assign_same_type(const Variant &p_variant) {
-	switch (type) {
-		case NIL:
-			break;
-		case TRANSFORM2D:
-			*_data._transform2d = *p_variant._data._transform2d;
-			break;
-		case AABB:
-			*_data._aabb = *p_variant._data._aabb;
-			break;
-		case BASIS:
-			*_data._basis = *p_variant._data._basis;
-			break;
-		case TRANSFORM3D:
-			*_data._transform3d = *p_variant._data._transform3d;
-			break;
-		case PROJECTION:
-			*_data._projection = *p_variant._data._projection;
-			break;
-		case STRING:
-			*_payload<String>() = *p_variant._payload<String>();
-			break;
-		case STRING_NAME:
-			*_payload<StringName>() = *p_variant._payload<StringName>();
-			break;
-		case NODE_PATH:
-			*_payload<NodePath>() = *p_variant._payload<NodePath>();
-			break;
-		case OBJECT:
+	VariantStorage::visit(type, [&]<typename T>() {
+		constexpr VariantStorage::Kind KIND = VariantStorage::kind_of<T>();
+		if constexpr (KIND == VariantStorage::PLAIN) {
+			_data = p_variant._data;
+		} else if constexpr (KIND == VariantStorage::INLINE) {
+			*_payload<T>() = *p_variant._payload<T>();
+		} else if constexpr (KIND == VariantStorage::BOXED) {
+			*boxed_slot<T>(_data._mem) = VariantInternal::get<T>(p_variant);
+		} else if constexpr (KIND == VariantStorage::PACKED) {
+			_assign_packed(p_variant);
+		} else if constexpr (KIND == VariantStorage::OBJECT) {
 			_get_obj().ref(p_variant._get_obj());
-			break;
-		case CALLABLE:
-			*_payload<Callable>() = *p_variant._payload<Callable>();
-			break;
-		case SIGNAL:
-			*_payload<Signal>() = *p_variant._payload<Signal>();
-			break;
-		case DICTIONARY:
-			*_payload<Dictionary>() = *p_variant._payload<Dictionary>();
-			break;
-		case ARRAY:
-			*_payload<Array>() = *p_variant._payload<Array>();
-			break;
-		default:
-			if (is_packed_array_type(type)) {
-				_assign_packed(p_variant);
-			} else {
-				_data = p_variant._data;
-			}
-			break;
-	}
+		}
+	});
 }
 
 // When the other's holder is being destroyed, this Variant keeps its own array.
@@ -435,55 +341,23 @@ void Variant::_assign_packed(const Variant &p_variant) {
 // Release.
 
 void Variant::_clear_internal() {
-	switch (type) {
-		case STRING:
-			_payload<String>()->~String();
-			break;
-		case TRANSFORM2D:
-			free_block(VariantPools::get_bucket_small(), _data._transform2d);
-			_data._transform2d = nullptr;
-			break;
-		case AABB:
-			free_block(VariantPools::get_bucket_small(), _data._aabb);
-			_data._aabb = nullptr;
-			break;
-		case BASIS:
-			free_block(VariantPools::get_bucket_medium(), _data._basis);
-			_data._basis = nullptr;
-			break;
-		case TRANSFORM3D:
-			free_block(VariantPools::get_bucket_medium(), _data._transform3d);
-			_data._transform3d = nullptr;
-			break;
-		case PROJECTION:
-			free_block(VariantPools::get_bucket_large(), _data._projection);
-			_data._projection = nullptr;
-			break;
-		case STRING_NAME:
-			_payload<StringName>()->~StringName();
-			break;
-		case NODE_PATH:
-			_payload<NodePath>()->~NodePath();
-			break;
-		case OBJECT:
-			_get_obj().unref();
-			break;
-		case CALLABLE:
-			_payload<Callable>()->~Callable();
-			break;
-		case SIGNAL:
-			_payload<Signal>()->~Signal();
-			break;
-		case DICTIONARY:
-			_payload<Dictionary>()->~Dictionary();
-			break;
-		case ARRAY:
-			_payload<Array>()->~Array();
-			break;
-		default:
-			if (is_packed_array_type(type) && _data.packed_array->refcount.decrement() == 0) {
+	VariantStorage::visit(type, [&]<typename T>() {
+		constexpr VariantStorage::Kind KIND = VariantStorage::kind_of<T>();
+		if constexpr (KIND == VariantStorage::INLINE) {
+			_payload<T>()->~T();
+		} else if constexpr (KIND == VariantStorage::BOXED) {
+			T *&block = boxed_slot<T>(_data._mem);
+			if (block) {
+				VariantStorage::BoxedPool<T>::pool().free(
+						reinterpret_cast<typename VariantStorage::BoxedPool<T>::Bucket *>(block));
+				block = nullptr;
+			}
+		} else if constexpr (KIND == VariantStorage::PACKED) {
+			if (_data.packed_array->refcount.decrement() == 0) {
 				memdelete(_data.packed_array);
 			}
-			break;
-	}
+		} else if constexpr (KIND == VariantStorage::OBJECT) {
+			_get_obj().unref();
+		}
+	});
 }

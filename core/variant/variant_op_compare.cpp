@@ -102,12 +102,6 @@ bool vector_order(const T &p_a, const T &p_b) {
 	return apply_order<O>(p_a[N - 1], p_b[N - 1]);
 }
 
-// Array order is the general element-wise order of values.
-struct VariantLess {
-	Variant value;
-	bool operator<(const VariantLess &p_other) const { return value < p_other.value; }
-};
-
 template <Order O>
 struct OrderRule {
 	static bool compute(bool p_a, bool p_b) { return apply_order<O>(int(p_a), int(p_b)); }
@@ -126,9 +120,8 @@ struct OrderRule {
 	static bool compute(const Vector3i &p_a, const Vector3i &p_b) { return vector_order<O, 3>(p_a, p_b); }
 	static bool compute(const Vector4 &p_a, const Vector4 &p_b) { return vector_order<O, 4>(p_a, p_b); }
 	static bool compute(const Vector4i &p_a, const Vector4i &p_b) { return vector_order<O, 4>(p_a, p_b); }
-	static bool compute(const Array &p_a, const Array &p_b) {
-		return derive_order<O>(VariantLess{Variant(p_a)}, VariantLess{Variant(p_b)});
-	}
+	// The element-wise order of arrays, which bounds its nesting depth.
+	static bool compute(const Array &p_a, const Array &p_b) { return derive_order<O>(p_a, p_b); }
 };
 
 template <bool VALUE>

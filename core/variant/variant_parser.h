@@ -201,6 +201,8 @@ private:
 									Context &p_context);
 	static Error _parse_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
 										 Context &p_context);
+	static Error _parse_pair_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str,
+								   Context &p_context, const char *p_eof_message);
 	static Error _parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, bool p_simple,
 							Context &p_context);
 

@@ -21,6 +21,54 @@ inline Error expect_token(VariantParser::Stream *p_stream, VariantParser::Token 
 	return r_token.type == p_type ? OK : parse_error(r_err_str, p_message);
 }
 
+// Reads the next token, which must be of p_type. A malformed token fails with the
+// tokenizer's own error text; any other unexpected token with p_message.
+inline Error read_expected_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
+								 VariantParser::TokenType p_type, const char *p_message, int &r_line,
+								 String &r_err_str) {
+	const Error err = VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	return r_token.type == p_type ? OK : parse_error(r_err_str, p_message);
+}
+
+// Reads comma-separated items up to the p_close token, which the caller's opening
+// token started. A comma may stand before the closing token, never first or twice
+// in a row. p_read_item reads one item from its first token (r_token) and returns
+// its error; the input ending anywhere is reported with p_eof_message.
+template <typename ReadItem>
+Error read_delimited_items(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
+						   VariantParser::TokenType p_close, const char *p_eof_message, const char *p_comma_message,
+						   int &r_line, String &r_err_str, ReadItem &&p_read_item) {
+	bool need_comma = false;
+	while (true) {
+		if (p_stream->reached_end()) {
+			r_err_str = p_eof_message;
+			return ERR_FILE_CORRUPT;
+		}
+		Error err = VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		if (r_token.type == p_close) {
+			return OK;
+		}
+		if (need_comma) {
+			if (r_token.type != VariantParser::TOKEN_COMMA) {
+				return parse_error(r_err_str, p_comma_message);
+			}
+			need_comma = false;
+			continue;
+		}
+		err = p_read_item(r_token);
+		if (err != OK) {
+			return err;
+		}
+		need_comma = true;
+	}
+}
+
 // Counts one nesting level of a context for the life of a scope.
 class NestingScope {
 	int &depth;

@@ -30,23 +30,24 @@ bool is_tolerated_ext_error(Error p_error) {
 // path and a "uid://" identifier text in either order.
 Error read_reference_paths(VariantParser::Token &r_token, String &r_path, String &r_uid,
 						   VariantParser::Stream *p_stream, int &r_line, String &r_err_str) {
-	String ignored;
-	VariantParser::get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != VariantParser::TOKEN_STRING) {
-		return parse_error(r_err_str, "Expected string as argument for Resource()");
+	Error err = read_expected_token(p_stream, r_token, VariantParser::TOKEN_STRING,
+									"Expected string as argument for Resource()", r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
 	r_path = r_token.value;
 	if (r_path.begins_with("uid://")) {
 		r_uid = r_path;
 		r_path = String();
 	}
-	VariantParser::get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != VariantParser::TOKEN_COMMA) {
-		return OK;
+	err = VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
+	if (err != OK || r_token.type != VariantParser::TOKEN_COMMA) {
+		return err;
 	}
-	VariantParser::get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != VariantParser::TOKEN_STRING) {
-		return parse_error(r_err_str, "Expected string in Resource reference");
+	err = read_expected_token(p_stream, r_token, VariantParser::TOKEN_STRING, "Expected string in Resource reference",
+							  r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
 	const String second = r_token.value;
 	if (second.begins_with("uid://")) {
@@ -60,8 +61,7 @@ Error read_reference_paths(VariantParser::Token &r_token, String &r_path, String
 		}
 		r_path = second;
 	}
-	VariantParser::get_token(p_stream, r_token, r_line, ignored);
-	return OK;
+	return VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
 }
 
 } // namespace
@@ -76,21 +76,21 @@ Error VariantParser::_check_objects_allowed(const Context &p_context, const Stri
 
 Error VariantParser::_parse_object(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str,
 								   Context &p_context) {
-	String ignored;
-	get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != TOKEN_PAREN_OPEN) {
-		return parse_error(r_err_str, "Expected '('");
+	Error err = read_expected_token(p_stream, r_token, TOKEN_PAREN_OPEN, "Expected '('", r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
-	Error err = _check_objects_allowed(p_context, "Object", r_err_str);
+	err = _check_objects_allowed(p_context, "Object", r_err_str);
 	if (err != OK) {
 		return err;
 	}
 	if (p_context.depth >= MAX_NESTING) {
 		return nesting_error(r_err_str);
 	}
-	get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != TOKEN_IDENTIFIER) {
-		return parse_error(r_err_str, "Expected identifier with type of object");
+	err = read_expected_token(p_stream, r_token, TOKEN_IDENTIFIER, "Expected identifier with type of object", r_line,
+							  r_err_str);
+	if (err != OK) {
+		return err;
 	}
 	const String type = r_token.value;
 	Object *object = ClassDB::_instantiate_internal(type);
@@ -116,68 +116,35 @@ Error VariantParser::_parse_object(Token &r_token, Variant &r_value, Stream *p_s
 // "name": value pairs separated by commas, one trailing comma allowed, up to the closing parenthesis.
 Error VariantParser::_parse_object_properties(Object *p_object, Token &r_token, Stream *p_stream, int &r_line,
 											  String &r_err_str, Context &p_context) {
-	String ignored;
-	get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != TOKEN_COMMA) {
-		return parse_error(r_err_str, "Expected ',' after object type");
+	const Error err =
+			read_expected_token(p_stream, r_token, TOKEN_COMMA, "Expected ',' after object type", r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
-	bool need_comma = false;
-	while (true) {
-		if (p_stream->reached_end()) {
-			r_err_str = "Unexpected EOF while parsing Object()";
-			return ERR_FILE_CORRUPT;
-		}
-		Error err = get_token(p_stream, r_token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (r_token.type == TOKEN_PAREN_CLOSE) {
-			return OK;
-		}
-		if (need_comma) {
-			if (r_token.type != TOKEN_COMMA) {
-				return parse_error(r_err_str, "Expected ',' or ')'");
-			}
-			need_comma = false;
-			continue;
-		}
-		if (r_token.type != TOKEN_STRING) {
-			return parse_error(r_err_str, "Expected property name as string");
-		}
-		const StringName name = String(r_token.value);
-		err = get_token(p_stream, r_token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (r_token.type != TOKEN_COLON) {
-			return parse_error(r_err_str, "Expected ':'");
-		}
-		if (p_stream->reached_end()) {
-			r_err_str = "Unexpected EOF while parsing Object()";
-			return ERR_FILE_CORRUPT;
-		}
-		err = get_token(p_stream, r_token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		Variant value;
-		err = _parse_value(r_token, value, p_stream, r_line, r_err_str, p_context);
-		if (err != OK) {
-			return err;
-		}
-		p_object->set(name, value);
-		need_comma = true;
-	}
+	constexpr const char *EOF_MESSAGE = "Unexpected EOF while parsing Object()";
+	return read_delimited_items(p_stream, r_token, TOKEN_PAREN_CLOSE, EOF_MESSAGE, "Expected ',' or ')'", r_line,
+								r_err_str, [&](Token &r_first) {
+									if (r_first.type != TOKEN_STRING) {
+										return parse_error(r_err_str, "Expected property name as string");
+									}
+									const StringName name = String(r_first.value);
+									Variant value;
+									const Error value_err = _parse_pair_value(r_first, value, p_stream, r_line,
+																			  r_err_str, p_context, EOF_MESSAGE);
+									if (value_err == OK) {
+										p_object->set(name, value);
+									}
+									return value_err;
+								});
 }
 
 Error VariantParser::_parse_resource(const String &p_id, Token &r_token, Variant &r_value, Stream *p_stream,
 									 int &r_line, String &r_err_str, Context &p_context) {
-	String ignored;
-	get_token(p_stream, r_token, r_line, ignored);
-	if (r_token.type != TOKEN_PAREN_OPEN) {
-		return parse_error(r_err_str, "Expected '('");
+	Error err = read_expected_token(p_stream, r_token, TOKEN_PAREN_OPEN, "Expected '('", r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
-	Error err = _check_objects_allowed(p_context, p_id, r_err_str);
+	err = _check_objects_allowed(p_context, p_id, r_err_str);
 	if (err != OK) {
 		return err;
 	}

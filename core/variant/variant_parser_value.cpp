@@ -182,7 +182,6 @@ Error VariantParser::_parse_simple_form(const String &p_id, Token &r_token, Vari
 	return expect_token(p_stream, r_token, TOKEN_PAREN_CLOSE, "Expected ')'", r_line, r_err_str);
 }
 
-// A comma may stand before the closing bracket, never twice in a row or first.
 Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str,
 										Context &p_context) {
 	if (p_context.depth >= MAX_NESTING) {
@@ -190,34 +189,35 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 	}
 	NestingScope nesting(p_context.depth);
 	Token token;
-	bool need_comma = false;
-	while (true) {
-		if (p_stream->reached_end()) {
-			r_err_str = "Unexpected EOF while parsing array";
-			return ERR_FILE_CORRUPT;
-		}
-		Error err = get_token(p_stream, token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (token.type == TOKEN_BRACKET_CLOSE) {
-			return OK;
-		}
-		if (need_comma) {
-			if (token.type != TOKEN_COMMA) {
-				return parse_error(r_err_str, "Expected ','");
-			}
-			need_comma = false;
-			continue;
-		}
-		Variant value;
-		err = _parse_value(token, value, p_stream, r_line, r_err_str, p_context);
-		if (err != OK) {
-			return err;
-		}
-		r_array.push_back(value);
-		need_comma = true;
+	return read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
+								"Expected ','", r_line, r_err_str, [&](Token &r_first) {
+									Variant value;
+									const Error err =
+											_parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+									if (err == OK) {
+										r_array.push_back(value);
+									}
+									return err;
+								});
+}
+
+// The colon after a key, then the value; the input ending before the value is
+// reported with p_eof_message.
+Error VariantParser::_parse_pair_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
+									   String &r_err_str, Context &p_context, const char *p_eof_message) {
+	Error err = read_expected_token(p_stream, r_token, TOKEN_COLON, "Expected ':'", r_line, r_err_str);
+	if (err != OK) {
+		return err;
 	}
+	if (p_stream->reached_end()) {
+		r_err_str = p_eof_message;
+		return ERR_FILE_CORRUPT;
+	}
+	err = get_token(p_stream, r_token, r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
 }
 
 Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
@@ -226,54 +226,23 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 		return nesting_error(r_err_str);
 	}
 	NestingScope nesting(p_context.depth);
+	constexpr const char *EOF_MESSAGE = "Unexpected EOF while parsing dictionary";
 	Token token;
-	bool need_comma = false;
-	while (true) {
-		if (p_stream->reached_end()) {
-			r_err_str = "Unexpected EOF while parsing dictionary";
-			return ERR_FILE_CORRUPT;
-		}
-		Error err = get_token(p_stream, token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (token.type == TOKEN_BRACE_CLOSE) {
-			return OK;
-		}
-		if (need_comma) {
-			if (token.type != TOKEN_COMMA) {
-				return parse_error(r_err_str, "Expected '}' or ','");
-			}
-			need_comma = false;
-			continue;
-		}
-		Variant key;
-		err = _parse_value(token, key, p_stream, r_line, r_err_str, p_context);
-		if (err != OK) {
-			return err;
-		}
-		err = get_token(p_stream, token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (token.type != TOKEN_COLON) {
-			return parse_error(r_err_str, "Expected ':'");
-		}
-		if (p_stream->reached_end()) {
-			r_err_str = "Unexpected EOF while parsing dictionary";
-			return ERR_FILE_CORRUPT;
-		}
-		err = get_token(p_stream, token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		Variant value;
-		err = _parse_value(token, value, p_stream, r_line, r_err_str, p_context);
-		// A value whose resources are missing is kept; the rest of the file still loads.
-		if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
-			return err;
-		}
-		r_dictionary[key] = value;
-		need_comma = true;
-	}
+	return read_delimited_items(p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line,
+								r_err_str, [&](Token &r_first) {
+									Variant key;
+									Error err = _parse_value(r_first, key, p_stream, r_line, r_err_str, p_context);
+									if (err != OK) {
+										return err;
+									}
+									Variant value;
+									err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str, p_context,
+															EOF_MESSAGE);
+									// A value whose resources are missing is kept; the rest of the file still loads.
+									if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+										return err;
+									}
+									r_dictionary[key] = value;
+									return OK;
+								});
 }

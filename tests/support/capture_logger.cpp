@@ -1,5 +1,7 @@
 #include "tests/support/capture_logger.h"
 
+#include "core/object/script_backtrace.h"
+
 #include "core/os/memory.h"
 
 #include <cstdio>
@@ -16,13 +18,14 @@ void CaptureLogger::log_formatted(const char *p_format, va_list p_list, bool p_e
 }
 
 void CaptureLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-							  const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+							  const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+							  const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	{
 		std::lock_guard lock(mutex);
 		reports.push_back({p_function ? p_function : "", p_file ? p_file : "", p_line, p_code ? p_code : "",
 						   p_rationale ? p_rationale : "", p_type});
 	}
-	Logger::log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	Logger::log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type, p_script_backtraces);
 }
 
 std::vector<CaptureLogger::Line> CaptureLogger::get_lines() const {

@@ -26,7 +26,8 @@ public:
 	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
 	// Records the report, then formats it as every logger does by default.
 	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale,
-				   bool p_editor_notify, ErrorType p_type) override;
+				   bool p_editor_notify, ErrorType p_type,
+				   const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) override;
 
 	std::vector<Line> get_lines() const;
 	std::vector<Report> get_reports() const;

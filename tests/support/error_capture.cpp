@@ -1,6 +1,8 @@
 #include "tests/support/error_capture.h"
 
+#include "core/os/memory.h"
 #include "core/string/ustring.h"
+#include "tests/support/test_os.h"
 
 void ErrorCapture::on_error(void *p_self, const char *p_function, const char *p_file, int p_line, const char *p_error,
 							const char *p_message, bool p_editor_notify, ErrorType p_type) {
@@ -58,7 +60,12 @@ void ErrorCapture::clear() {
 	prints.clear();
 }
 
-ErrorCapture::ErrorCapture() {
+ErrorCapture::ErrorCapture(bool p_quiet) {
+	if (p_quiet && OS::get_singleton() == nullptr) {
+		quiet_os = memnew(TestOS);
+		quiet_os->set_stdout_enabled(false);
+		quiet_os->set_stderr_enabled(false);
+	}
 	error_handler.errfunc = on_error;
 	error_handler.userdata = this;
 	print_handler.printfunc = on_print;
@@ -70,4 +77,7 @@ ErrorCapture::ErrorCapture() {
 ErrorCapture::~ErrorCapture() {
 	remove_print_handler(&print_handler);
 	remove_error_handler(&error_handler);
+	if (quiet_os) {
+		memdelete(quiet_os);
+	}
 }

@@ -39,14 +39,22 @@ public:
 	PrintingReadyScope &operator=(const PrintingReadyScope &) = delete;
 };
 
+class OS;
+
 // Records every error report and printed line while it lives, so tests can assert
 // the exact words. It registers an error handler and a print handler and sets
 // `printing_ready` (handlers are only called while it is set); the destructor
 // removes both and restores the flag. Safe to feed from several threads.
+//
+// What it records is not also written to the terminal: while no OS singleton
+// exists it installs one whose output streams are switched off (unless made with
+// p_quiet false, for tests of the path without an OS). An OS a test makes itself
+// takes over the singleton and decides what reaches the terminal.
 class ErrorCapture {
 	ErrorHandlerRecord error_handler;
 	PrintHandlerRecord print_handler;
 	PrintingReadyScope ready{true};
+	OS *quiet_os = nullptr;
 
 	mutable std::mutex mutex;
 	std::vector<CapturedError> errors;
@@ -67,7 +75,7 @@ public:
 	std::vector<std::string> get_printed_errors() const;
 	void clear();
 
-	ErrorCapture();
+	explicit ErrorCapture(bool p_quiet = true);
 	~ErrorCapture();
 	ErrorCapture(const ErrorCapture &) = delete;
 	ErrorCapture &operator=(const ErrorCapture &) = delete;

@@ -4,6 +4,7 @@
 
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
+#include "core/math/color.h"
 #include "core/math/plane.h"
 #include "core/math/projection.h"
 #include "core/math/quaternion.h"
@@ -43,3 +44,8 @@ ZV_MATH_PRINT_TO(Transform3D)
 ZV_MATH_PRINT_TO(Projection)
 
 #undef ZV_MATH_PRINT_TO
+
+// Every channel at full float precision: the text form rounds.
+inline void PrintTo(const Color &p_color, std::ostream *p_stream) {
+	*p_stream << "(" << p_color.r << ", " << p_color.g << ", " << p_color.b << ", " << p_color.a << ")";
+}

@@ -327,7 +327,7 @@ TEST(ErrorPrinter, DisabledStandardErrorSkipsTheLoggerButNotTheHandlers) {
 }
 
 TEST(ErrorPrinter, WithoutOsWritesToStandardErrorAndCallsHandlers) {
-	ErrorCapture capture;
+	ErrorCapture capture(false);
 	testing::internal::CaptureStderr();
 	err_print_error("f", "a.cpp", 3, "No OS.");
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: No OS.\n   at: f (a.cpp:3)\n");

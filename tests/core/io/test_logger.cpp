@@ -1,5 +1,6 @@
 #include "core/io/logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/string/print_string.h"
 #include "tests/support/capture_logger.h"
@@ -30,7 +31,7 @@ TEST(Logger, CompositeForwardsToEveryLoggerInOrder) {
 
 	log_line(composite, false, "%s=%d\n", "a", 1);
 	log_line(composite, true, "%s\n", "oops");
-	composite.log_error("f", "a.cpp", 2, "err", "msg", false, ERROR_TYPE_ERROR);
+	composite.log_error("f", "a.cpp", 2, "err", "msg", false, ERROR_TYPE_ERROR, {});
 
 	for (const CaptureLogger *logger : {first, second}) {
 		EXPECT_EQ(logger->get_texts(false), std::vector<std::string>{"a=1\n"});
@@ -53,7 +54,7 @@ TEST(Logger, SwitchesDecideWhatIsLogged) {
 	print_to_stdout = true;
 	print_error_messages = false;
 	log_line(composite, true, "hidden\n");
-	composite.log_error("f", "a.cpp", 1, "hidden", nullptr, false, ERROR_TYPE_ERROR);
+	composite.log_error("f", "a.cpp", 1, "hidden", nullptr, false, ERROR_TYPE_ERROR, {});
 	capture->log_formatted_error("hidden\n");
 	print_error_messages = previous_errors;
 	print_to_stdout = previous_stdout;
@@ -63,13 +64,30 @@ TEST(Logger, SwitchesDecideWhatIsLogged) {
 	EXPECT_TRUE(capture->get_texts(false).empty());
 }
 
+// Script backtraces follow the "   at:" line, indented by 3 and their frames by 4
+// more; a backtrace without frames prints nothing.
+TEST(Logger, ErrorsCarryTheScriptBacktracesWithFrames) {
+	CaptureLogger logger;
+	Vector<ScriptBacktrace::StackFrame> frames;
+	frames.push_back({"ready", "main.src", 12});
+	frames.push_back({"process", "", 0});
+	Vector<Ref<ScriptBacktrace>> backtraces;
+	backtraces.push_back(Ref<ScriptBacktrace>(memnew(ScriptBacktrace("Sample", frames))));
+	backtraces.push_back(Ref<ScriptBacktrace>(memnew(ScriptBacktrace("Empty", {}))));
+	logger.log_error("f", "a.cpp", 2, "err", "", false, ERROR_TYPE_SCRIPT, backtraces);
+	EXPECT_EQ(logger.get_texts(true), (std::vector<std::string>{"SCRIPT ERROR: err\n", "   at: f (a.cpp:2)\n",
+																"   Sample backtrace (most recent call first):\n"
+																"       [0] ready (main.src:12)\n"
+																"       [1] process\n"}));
+}
+
 TEST(Logger, StdLoggerWritesToTheStandardStreams) {
 	StdLogger logger;
 	testing::internal::CaptureStdout();
 	testing::internal::CaptureStderr();
 	log_line(logger, false, "out %d\n", 1);
 	log_line(logger, true, "err %d\n", 2);
-	logger.log_error("f", "a.cpp", 3, "code", "", false, ERROR_TYPE_SHADER);
+	logger.log_error("f", "a.cpp", 3, "code", "", false, ERROR_TYPE_SHADER, {});
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "out 1\n");
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "err 2\nSHADER ERROR: code\n   at: f (a.cpp:3)\n");
 }

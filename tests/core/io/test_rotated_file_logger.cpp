@@ -1,6 +1,7 @@
 #include "core/io/logger.h"
 
 #include "core/config/project_settings.h"
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/os/time.h"
 #include "core/string/print_string.h"
@@ -217,8 +218,8 @@ TEST_F(RotatedFileLoggerTest, ErrorReportsAndSwitches) {
 	const bool previous_errors = print_error_messages;
 	{
 		RotatedFileLogger logger("user://logs/zorva.log", 1);
-		logger.log_error("f", "a.cpp", 2, "err", "msg", false, ERROR_TYPE_WARNING);
-		logger.log_error("g", "b.cpp", 3, "err", "", false, ERROR_TYPE_ERROR);
+		logger.log_error("f", "a.cpp", 2, "err", "msg", false, ERROR_TYPE_WARNING, {});
+		logger.log_error("g", "b.cpp", 3, "err", "", false, ERROR_TYPE_ERROR, {});
 		EXPECT_EQ(read_file(logs / "zorva.log"), "WARNING: msg\n   at: f (a.cpp:2)\nERROR: err\n   at: g (b.cpp:3)\n");
 		print_to_stdout = false;
 		log_line(logger, false, "hidden\n");
@@ -226,7 +227,7 @@ TEST_F(RotatedFileLoggerTest, ErrorReportsAndSwitches) {
 		print_to_stdout = true;
 		print_error_messages = false;
 		log_line(logger, true, "hidden\n");
-		logger.log_error("f", "a.cpp", 4, "hidden", nullptr, false, ERROR_TYPE_ERROR);
+		logger.log_error("f", "a.cpp", 4, "hidden", nullptr, false, ERROR_TYPE_ERROR, {});
 		print_error_messages = previous_errors;
 		print_to_stdout = previous_stdout;
 	}

@@ -1,6 +1,6 @@
 #include "core/math/color.h"
 #include "core/math/color_ok.h"
-#include "tests/support/color_print.h"
+#include "tests/support/math_print.h"
 
 #include <gtest/gtest.h>
 

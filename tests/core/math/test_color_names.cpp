@@ -1,8 +1,8 @@
 #include "core/math/color.h"
 
 #include "core/string/ustring.h"
-#include "tests/support/color_print.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/math_print.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>

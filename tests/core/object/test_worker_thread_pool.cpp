@@ -1,5 +1,6 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/message_queue.h"
 #include "core/os/safe_binary_mutex.h"
 #include "core/os/semaphore.h"
 #include "core/templates/command_queue_mt.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -89,6 +91,25 @@ TEST(WorkerThreadPoolTest, WithoutThreadsTasksRunInsideAddTask) {
 	EXPECT_EQ(pool.wait_for_task_completion(id), OK);
 	EXPECT_EQ(pool.wait_for_task_completion(id), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Invalid Task ID"});
+}
+
+// A task starts without the MessageQueue override of the thread that runs it, and
+// an override it leaves behind does not outlive it.
+TEST(WorkerThreadPoolTest, TasksRunWithoutTheThreadsQueueOverride) {
+	WorkerThreadPool pool;
+	pool.init(0);
+	CallQueue thread_queue;
+	CallQueue task_queue;
+	MessageQueue::set_thread_override(&thread_queue);
+	CallQueue *seen = &thread_queue;
+	Job job{[&] {
+		seen = MessageQueue::get_thread_override();
+		MessageQueue::set_thread_override(&task_queue);
+	}};
+	pool.wait_for_task_completion(add_job(pool, job));
+	EXPECT_EQ(seen, nullptr);
+	EXPECT_EQ(MessageQueue::get_thread_override(), &thread_queue);
+	MessageQueue::set_thread_override(nullptr);
 }
 
 TEST(WorkerThreadPoolTest, UnknownIdsAreReported) {
@@ -586,21 +607,35 @@ TEST(WorkerThreadPoolConcurrency, ShutDownReportsBackloggedTasksAndNeverRunsThem
 	EXPECT_EQ(pool.get_thread_count(), 0u);
 }
 
+// leave_languages returns only once every pool thread is idle: a thread still
+// busy with a task holds the call until the task ends.
 TEST(WorkerThreadPoolConcurrency, LeaveLanguagesWaitsForIdleThreads) {
 	WorkerThreadPool pool;
 	pool.init(3);
-	std::atomic<int> runs = 0;
-	Job job{[&] { runs++; }};
-	std::vector<TaskID> ids;
-	for (int i = 0; i < 20; i++) {
-		ids.push_back(add_job(pool, job));
-	}
-	for (const TaskID id : ids) {
-		EXPECT_EQ(pool.wait_for_task_completion(id), OK);
-	}
-	pool.leave_languages();
+	Semaphore release;
+	Semaphore started;
+	std::atomic<bool> task_done = false;
+	Job job{[&] {
+		started.post();
+		release.wait();
+		task_done = true;
+	}};
+	const TaskID id = add_job(pool, job);
+	started.wait();
+	std::atomic<bool> left = false;
+	bool task_done_when_left = false;
+	std::thread leaving([&] {
+		pool.leave_languages();
+		task_done_when_left = task_done;
+		left = true;
+	});
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	EXPECT_FALSE(left);
+	release.post();
+	leaving.join();
+	EXPECT_TRUE(task_done_when_left);
+	EXPECT_EQ(pool.wait_for_task_completion(id), OK);
 	pool.shut_down();
-	EXPECT_EQ(runs, 20);
 	EXPECT_EQ(pool.get_thread_count(), 0u);
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/logger.h"
+#include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
+#include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
 #include "core/os/midi_driver.h"
 #include "core/variant/array.h"
@@ -259,7 +261,7 @@ TEST(OS, PrintOperationsFollowTheStreamSwitches) {
 	os.set_stdout_enabled(true);
 	os.set_stderr_enabled(false);
 	os.printerr("%s\n", "hidden");
-	os.print_error("f", "a.cpp", 1, "hidden", "", false, ERROR_TYPE_ERROR);
+	os.print_error("f", "a.cpp", 1, "hidden", "", false, ERROR_TYPE_ERROR, {});
 	os.print("%d", 7);
 	EXPECT_EQ(os.logger->get_texts(false), std::vector<std::string>{"7"});
 	EXPECT_EQ(os.logger->get_texts(true), std::vector<std::string>{"shown\n"});
@@ -358,11 +360,64 @@ TEST(OS, FirstAddedLoggerStartsANewChain) {
 	};
 	BareOS os;
 	os.print("%s\n", "nowhere");
-	os.print_error("f", "a.cpp", 1, "nowhere", nullptr, false, ERROR_TYPE_ERROR);
+	os.print_error("f", "a.cpp", 1, "nowhere", nullptr, false, ERROR_TYPE_ERROR, {});
 	CaptureLogger *logger = memnew(CaptureLogger);
 	os.add_logger(logger);
 	os.print("%s\n", "kept");
 	EXPECT_EQ(logger->get_texts(false), std::vector<std::string>{"kept\n"});
 }
 
+// A logger that reports an error while it is being destroyed, as a file logger
+// failing to close its file would.
+class ReportingWhenDestroyedLogger : public Logger {
+public:
+	void log_formatted(const char *, va_list, bool) override {}
+	~ReportingWhenDestroyedLogger() override { ERR_PRINT("Logger going away."); }
+};
+
+class ChainReplacingOS : public TestOS {
+public:
+	using OS::set_logger;
+};
+
+// The new chain is in place before the old one is destroyed, so a report made by
+// a dying logger reaches the new chain instead of the half-freed old one.
+TEST(OS, ReportsWhileTheChainIsReplacedReachTheNewChain) {
+	ErrorCapture capture;
+	ChainReplacingOS os;
+	os.add_logger(memnew(ReportingWhenDestroyedLogger));
+	CaptureLogger *next = memnew(CaptureLogger);
+	Vector<Logger *> loggers;
+	loggers.push_back(next);
+	os.set_logger(memnew(CompositeLogger(loggers)));
+	ASSERT_EQ(next->get_reports().size(), 1u);
+	EXPECT_EQ(next->get_reports()[0].code, "Logger going away.");
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
+}
+
+// While the OS object destroys its chain there is no logger left to receive a
+// report: it goes to standard error and the handlers still see it.
+TEST(OS, ReportsDuringTeardownGoToTheStandardStream) {
+	ErrorCapture capture;
+	{
+		ChainReplacingOS os;
+		os.add_logger(memnew(ReportingWhenDestroyedLogger));
+		testing::internal::CaptureStderr();
+	}
+	const std::string written = testing::internal::GetCapturedStderr();
+	EXPECT_NE(written.find("ERROR: Logger going away.\n"), std::string::npos);
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
+}
+
+// Without network streams the client cannot reach a server: the call answers
+// ERR_UNAVAILABLE, hands back no path and leaves the client cleared.
+TEST(OS, SyncRemoteFilesystemRunsTheClientAndClearsIt) {
+	CaptureOS os;
+	String project_path = "unchanged";
+	EXPECT_EQ(os.sync_remote_filesystem("127.0.0.1", 6010, "secret", project_path), ERR_UNAVAILABLE);
+	EXPECT_EQ(project_path, "unchanged");
+	EXPECT_FALSE(os.get_remote_filesystem_client()->has_cache_path());
+	EXPECT_EQ(os.get_remote_filesystem_client()->get_created_directory_count(), 0u);
+	EXPECT_TRUE(os.logger->get_lines().empty());
+}
 } // namespace test_os_local

@@ -40,7 +40,7 @@ TEST(Time, DatetimeStringFromSystem) {
 
 TEST(Time, DatetimeStringNeedsTheOS) {
 	Time time;
-	ErrorCapture capture;
+	ErrorCapture capture(false);
 	EXPECT_TRUE(time.get_datetime_string_from_system().is_empty());
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Parameter \"os\" is null."});
 }

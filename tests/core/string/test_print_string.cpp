@@ -129,6 +129,26 @@ TEST(PrintString, HandlersRunMostRecentFirst) {
 	EXPECT_EQ(calls, (std::vector<std::string>{"B:x", "A:x", "A:y"}));
 }
 
+// Print handlers follow the error handlers' rule: a record is linked once, and
+// adding it again moves it to the head.
+TEST(PrintString, AHandlerAddedTwiceIsCalledOnce) {
+	ErrorCapture capture;
+	std::vector<std::string> calls;
+	TaggedPrintHandler a("A", &calls);
+	TaggedPrintHandler b("B", &calls);
+	add_print_handler(&a.record);
+	add_print_handler(&b.record);
+	add_print_handler(&a.record);
+	testing::internal::CaptureStdout();
+	print_line("x");
+	remove_print_handler(&a.record);
+	print_line("y");
+	remove_print_handler(&b.record);
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(calls, (std::vector<std::string>{"A:x", "B:x", "B:y"}));
+	EXPECT_TRUE(capture.get_errors().empty());
+}
+
 TEST(PrintString, RemovingAnUnregisteredHandlerIsReported) {
 	ErrorCapture capture;
 	PrintHandlerRecord never_added;

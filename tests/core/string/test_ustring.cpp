@@ -113,6 +113,28 @@ TEST(String, ConcatenationSharesWithEmptySide) {
 	EXPECT_EQ(abc, "abc");
 }
 
+// Appending a text to itself (or a part of itself) must read the source before
+// the growth moves or frees the block it lives in.
+TEST(String, AppendsOfItsOwnText) {
+	String text = "abc";
+	text += text;
+	EXPECT_EQ(text, "abcabc");
+	text.append_span(Span<char32_t>(text.ptr() + 1, 2));
+	EXPECT_EQ(text, "abcabcbc");
+	EXPECT_EQ(text.append_utf32(Span<char32_t>(text.ptr(), 3)), OK);
+	EXPECT_EQ(text, "abcabcbcabc");
+
+	String shared = "xy";
+	const String sharer = shared;
+	shared += shared;
+	EXPECT_EQ(shared, "xyxy");
+	EXPECT_EQ(sharer, "xy");
+
+	CharString bytes = "hello";
+	bytes = bytes.get_data() + 2;
+	EXPECT_STREQ(bytes.get_data(), "llo");
+}
+
 TEST(String, EqualityAndOrder) {
 	EXPECT_TRUE(String(U"\u00E9") == "\xE9");
 	EXPECT_FALSE(String("abc") == "abcd");
@@ -136,7 +158,7 @@ TEST(String, EqualityAndOrder) {
 TEST(String, HashIsDjb2OverCodePoints) {
 	EXPECT_EQ(String().hash(), 5381u);
 	EXPECT_EQ(String("a").hash(), 177670u);
-	EXPECT_EQ(String(U"\u00E9a").hash(), (5381u * 33 + 0xE9) * 33 + 'a');
+	EXPECT_EQ(String(U"\u00E9a").hash(), 5867695u);
 }
 
 TEST(String, AppendPastMaxLengthIsRefusedWithoutReading) {

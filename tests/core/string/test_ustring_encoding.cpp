@@ -285,8 +285,8 @@ TEST(StringEncoding, CharStringValueBehaviour) {
 	EXPECT_TRUE(CharString("\x7F") < CharString("\x80"));
 
 	EXPECT_EQ(CharString().hash(), 5381u);
-	EXPECT_EQ(CharString("a").hash(), (5381u * 33) ^ 'a');
-	EXPECT_EQ(CharString("\xE9").hash(), (5381u * 33) ^ 0xE9u);
+	EXPECT_EQ(CharString("a").hash(), 177604u);
+	EXPECT_EQ(CharString("\xE9").hash(), 177484u);
 	EXPECT_EQ(Char16String(u"\u00E9").length(), 1);
 }
 

@@ -286,11 +286,17 @@ TEST(RIDPtrOwner, ThreadSafeVariantStopsAtItsElementLimit) {
 		EXPECT_EQ(errors[0].error, "Method/function failed. Returning: RID()");
 		EXPECT_EQ(errors[0].message, c.message);
 
+		// A freed slot makes room again; every handle is freed once and none leaks.
 		owner.free(rids.front());
-		EXPECT_FALSE(owner.make_rid(&target).is_null());
+		rids.front() = owner.make_rid(&target);
+		EXPECT_FALSE(rids.front().is_null());
+		ErrorCapture release_capture;
 		for (const RID &rid : rids) {
 			owner.free(rid);
 		}
+		EXPECT_EQ(owner.get_rid_count(), 0u);
+		EXPECT_TRUE(release_capture.get_errors().empty());
+		EXPECT_TRUE(release_capture.get_prints().empty());
 	}
 }
 

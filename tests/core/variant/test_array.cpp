@@ -1,6 +1,7 @@
 #include "core/variant/array.h"
 
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -222,6 +223,21 @@ TEST(Array, AppendAndErase) {
 
 // Each nesting level under == costs two recursion counts, so the limit of 100
 // is crossed 51 levels down.
+// The source is an element of the receiver, kept alive only by it: appending or
+// assigning must take its elements before the receiver's storage is released.
+TEST(Array, AppendAndAssignFromOneOfItsOwnElements) {
+	const auto inner_of = [](const Array &p_outer) -> const Array & { return VariantInternal::get<Array>(p_outer[0]); };
+	Array assigning{Variant(Array{1, 2})};
+	assigning.assign(inner_of(assigning));
+	EXPECT_EQ(assigning, (Array{1, 2}));
+
+	Array appending{Variant(Array{3})};
+	appending.append_array(inner_of(appending));
+	EXPECT_EQ(appending, (Array{Array{3}, 3}));
+	appending.append_array(appending);
+	EXPECT_EQ(appending.size(), 4);
+}
+
 TEST(Array, EqualityStopsFiftyOneLevelsDown) {
 	const auto nested = [](int p_levels) {
 		Array array{Variant(1)};

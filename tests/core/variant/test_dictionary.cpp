@@ -5,6 +5,7 @@
 #include "core/variant/variant_internal.h"
 
 #include "tests/support/error_capture.h"
+#include "tests/support/memory_failure.h"
 #include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,49 @@ TEST(Dictionary, Sort) {
 	}
 }
 
+// Sorting relinks the stored entries: addresses handed out before stay valid, and
+// with no memory left the sort still completes.
+TEST(Dictionary, SortKeepsEntriesInPlace) {
+	Dictionary dictionary =
+			make_dictionary({{Variant(3), Variant("a")}, {Variant(1), Variant("b")}, {Variant(2), Variant("c")}});
+	const Variant *value = static_cast<const Dictionary &>(dictionary).getptr(3);
+	const Variant *key = dictionary.next();
+	{
+		AllocationFailureScope no_memory;
+		dictionary.sort();
+	}
+	EXPECT_EQ(text_of(dictionary), "{ 1: \"b\", 2: \"c\", 3: \"a\" }");
+	EXPECT_EQ(static_cast<const Dictionary &>(dictionary).getptr(3), value);
+	EXPECT_EQ(int64_t(*key), 3);
+	EXPECT_EQ(dictionary.next(key), nullptr);
+}
+
+// A new entry the map cannot take (no memory) is reported and stored nowhere;
+// the writes return their safe outcome instead of stopping the process.
+TEST(Dictionary, WritesTheMapRefusesStoreNothing) {
+	ErrorCapture capture;
+	Dictionary dictionary = make_dictionary({{Variant(1), Variant(1)}});
+	{
+		AllocationFailureScope no_memory;
+		dictionary[Variant(2)] = Variant(5);
+	}
+	{
+		AllocationFailureScope no_memory;
+		EXPECT_FALSE(dictionary.set(3, 6));
+	}
+	{
+		AllocationFailureScope no_memory;
+		EXPECT_EQ(int64_t(dictionary.get_or_add(4, 7)), 7);
+	}
+	const Dictionary other = make_dictionary({{Variant(5), Variant(8)}});
+	{
+		AllocationFailureScope no_memory;
+		dictionary.merge(other);
+	}
+	EXPECT_EQ(text_of(dictionary), "{ 1: 1 }");
+	EXPECT_FALSE(capture.get_errors().empty());
+}
+
 TEST(Dictionary, MergeKeepsPositions) {
 	struct Case {
 		bool overwrite;
@@ -297,6 +341,26 @@ TEST(Dictionary, MergeKeepsPositions) {
 		dictionary.merge(other, c.overwrite);
 		EXPECT_EQ(text_of(dictionary), c.merged);
 	}
+}
+
+// The source is a value of the receiver that the write releases: it must stay
+// readable until the write is done.
+TEST(Dictionary, MergeAndAssignFromOneOfItsOwnValues) {
+	const auto make_nested = [] {
+		Dictionary dictionary;
+		dictionary["x"] = make_dictionary({{Variant("x"), Variant(5)}, {Variant("y"), Variant(6)}});
+		return dictionary;
+	};
+	const auto inner_of = [](const Dictionary &p_outer) -> const Dictionary & {
+		return VariantInternal::get<Dictionary>(*p_outer.getptr("x"));
+	};
+	Dictionary merging = make_nested();
+	merging.merge(inner_of(merging), true);
+	EXPECT_EQ(text_of(merging), "{ \"x\": 5, \"y\": 6 }");
+
+	Dictionary assigning = make_nested();
+	assigning.assign(inner_of(assigning));
+	EXPECT_EQ(text_of(assigning), "{ \"x\": 5, \"y\": 6 }");
 }
 
 TEST(Dictionary, DuplicateShallowAndDeep) {

@@ -3,6 +3,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_pools.h"
+#include "core/variant/variant_storage.h"
 
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -378,6 +379,52 @@ TEST(Variant, AssignsAnElementOfTheContainerItReplaces) {
 		EXPECT_TRUE(mover.hash_compare(element));
 	}
 	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+// A container assigned from a container inside it: the record it replaces holds
+// the source, so the source must be taken before that record is released.
+TEST(Variant, AssignsAContainerHeldByTheContainerItReplaces) {
+	const int64_t blocks = Memory::get_blocks_in_use();
+	{
+		Dictionary inner;
+		inner["k"] = 1;
+		Dictionary outer;
+		outer["inner"] = inner;
+		Variant holder(outer);
+		outer = Dictionary();
+		const Variant *inside = nullptr;
+		{
+			const Dictionary view = holder;
+			inside = view.getptr("inner");
+		}
+		holder = *inside;
+		EXPECT_TRUE(holder.hash_compare(inner));
+
+		Variant array_holder(Array{Variant(Array{1, 2})});
+		const Variant *element = nullptr;
+		{
+			const Array view = array_holder;
+			element = &view[0];
+		}
+		array_holder = *element;
+		EXPECT_TRUE(array_holder.hash_compare(Array{1, 2}));
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
+// The storage table decides which types own something to release; the quick
+// check the inline destructor makes must agree with it for every type.
+TEST(Variant, ReleaseFlagsFollowTheStorageTable) {
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		const Variant::Type type = Variant::Type(i);
+		const VariantStorage::Kind kind = VariantStorage::kind_of_type(type);
+		const bool owns = kind != VariantStorage::NONE && kind != VariantStorage::PLAIN;
+		EXPECT_EQ(Variant::needs_deinit(type), owns) << Variant::get_type_name(type).utf8().get_data();
+	}
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::BASIS), VariantStorage::BOXED);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::PACKED_BYTE_ARRAY), VariantStorage::PACKED);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::STRING), VariantStorage::INLINE);
+	EXPECT_EQ(VariantStorage::kind_of_type(Variant::VECTOR3), VariantStorage::PLAIN);
 }
 
 TEST(Variant, HoldsReferenceCountedObjectsAlive) {

@@ -2,6 +2,7 @@
 
 #include "core/variant/array.h"
 #include "tests/core/variant/test_variant_op_helpers.h"
+#include "tests/support/same_value.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,6 @@ struct ArithmeticCase {
 	Variant b;
 	Variant expected;
 };
-
-// Exact: a float result must also carry the expected sign (-0.0 differs from 0.0);
-// a NaN of either sign matches a NaN.
-bool same_value(const Variant &p_actual, const Variant &p_expected) {
-	if (p_actual.get_type() != p_expected.get_type() || !p_actual.hash_compare(p_expected)) {
-		return false;
-	}
-	if (p_expected.get_type() != Variant::FLOAT || std::isnan(double(p_expected))) {
-		return true;
-	}
-	return std::signbit(double(p_actual)) == std::signbit(double(p_expected));
-}
 
 TEST(VariantOpAdd, Results) {
 	const ArithmeticCase cases[] = {

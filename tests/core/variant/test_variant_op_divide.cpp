@@ -1,6 +1,7 @@
 #include "core/variant/variant.h"
 
 #include "tests/core/variant/test_variant_op_helpers.h"
+#include "tests/support/same_value.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@ struct ArithmeticCase {
 	Variant b;
 	Variant expected;
 };
-
-// Exact comparison that also accepts a NaN where a NaN is expected.
-bool same_value(const Variant &p_actual, const Variant &p_expected) {
-	if (p_actual.get_type() != p_expected.get_type()) {
-		return false;
-	}
-	if (p_expected.get_type() == Variant::FLOAT && std::isnan(double(p_expected))) {
-		return std::isnan(double(p_actual));
-	}
-	return p_actual.hash_compare(p_expected);
-}
 
 TEST(VariantOpDivide, Results) {
 	const ArithmeticCase cases[] = {

@@ -201,6 +201,9 @@ TEST_F(VariantParserObject, ObjectFormErrorsBeforeCreation) {
 			{"Object ParserTestObject", "Expected '('"},
 			{"Object(1,)", "Expected identifier with type of object"},
 			{"Object(NoSuchClass,)", "Can't instantiate Object() of type 'NoSuchClass'"},
+			// A malformed token keeps the tokenizer's own message.
+			{"Object(\"abc", "Unterminated string"},
+			{"Object(ParserTestObject \"abc", "Unterminated string"},
 	};
 	for (const auto &text : texts) {
 		const Parsed parsed = parse(text[0], true);
@@ -273,6 +276,8 @@ TEST_F(VariantParserObject, ResourceReferencesWrittenAsText) {
 			{"Resource(1)", "Expected string as argument for Resource()"},
 			{"Resource(\"a\", 1)", "Expected string in Resource reference"},
 			{"Resource", "Expected '('"},
+			{"Resource(\"abc", "Unterminated string"},
+			{"Resource(\"a\", \"abc", "Unterminated string"},
 	};
 	for (const auto &text : texts) {
 		const Parsed parsed = parse(text[0], true, &only_sub);

@@ -1,0 +1,104 @@
+#pragma once
+
+// The per-type storage table of Variant, for the files that implement Variant:
+// for each type its C++ type, how the payload holds it and, for the values too
+// large for the payload, the pool their block comes from.
+//
+// - PLAIN: trivially copyable, held in the payload; copied by copying the payload.
+// - INLINE: constructed in the payload; copied and destroyed as a C++ value.
+// - BOXED: one block of a pool, pointed to from the payload.
+// - PACKED: a shared, reference-counted holder of a Vector.
+// - OBJECT: an object reference (ObjData).
+// - NONE: NIL, which holds nothing.
+
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
+#include "core/variant/variant_pools.h"
+#include "core/variant/variant_type_list.h"
+
+#include <type_traits>
+
+namespace VariantStorage {
+
+enum Kind {
+	NONE,
+	PLAIN,
+	INLINE,
+	BOXED,
+	PACKED,
+	OBJECT,
+};
+
+// The pool and bucket member of each boxed type.
+template <typename T>
+struct BoxedPool {
+	static constexpr bool BOXED = false;
+};
+
+#define ZV_VARIANT_BOXED_POOL(m_type, m_bucket, m_pool, m_member)                                                      \
+	template <>                                                                                                        \
+	struct BoxedPool<m_type> {                                                                                         \
+		static constexpr bool BOXED = true;                                                                            \
+		using Bucket = VariantPools::m_bucket;                                                                         \
+		static PagedAllocator<Bucket, true> &pool() { return VariantPools::m_pool(); }                                 \
+		static constexpr m_type Bucket::*MEMBER = &Bucket::m_member;                                                   \
+	};
+
+ZV_VARIANT_BOXED_POOL(Transform2D, BucketSmall, get_bucket_small, _transform2d)
+ZV_VARIANT_BOXED_POOL(::AABB, BucketSmall, get_bucket_small, _aabb)
+ZV_VARIANT_BOXED_POOL(Basis, BucketMedium, get_bucket_medium, _basis)
+ZV_VARIANT_BOXED_POOL(Transform3D, BucketMedium, get_bucket_medium, _transform3d)
+ZV_VARIANT_BOXED_POOL(Projection, BucketLarge, get_bucket_large, _projection)
+
+#undef ZV_VARIANT_BOXED_POOL
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename E>
+struct IsVector<Vector<E>> : std::true_type {};
+
+// Stand-ins for the two types without a value type of their own.
+struct NilTag {};
+struct ObjectTag {};
+
+template <typename T>
+constexpr Kind kind_of() {
+	if constexpr (std::is_same_v<T, NilTag>) {
+		return NONE;
+	} else if constexpr (std::is_same_v<T, ObjectTag>) {
+		return OBJECT;
+	} else if constexpr (BoxedPool<T>::BOXED) {
+		return BOXED;
+	} else if constexpr (IsVector<T>::value) {
+		return PACKED;
+	} else if constexpr (std::is_trivially_copyable_v<T>) {
+		return PLAIN;
+	} else {
+		return INLINE;
+	}
+}
+
+// Calls p_visit.template operator()<T>() with the C++ type of p_type (NilTag for
+// NIL, ObjectTag for OBJECT, the Vector for a packed array).
+template <typename Visitor>
+decltype(auto) visit(Variant::Type p_type, Visitor &&p_visit) {
+	switch (p_type) {
+#define ZV_VARIANT_STORAGE_CASE(m_type, m_cpp)                                                                         \
+	case Variant::m_type:                                                                                              \
+		return p_visit.template operator()<m_cpp>();
+		ZV_VALUE_TYPES(ZV_VARIANT_STORAGE_CASE)
+#undef ZV_VARIANT_STORAGE_CASE
+		case Variant::OBJECT:
+			return p_visit.template operator()<ObjectTag>();
+		default:
+			return p_visit.template operator()<NilTag>();
+	}
+}
+
+// The kind of p_type, from the table.
+inline Kind kind_of_type(Variant::Type p_type) {
+	return visit(p_type, []<typename T>() { return kind_of<T>(); });
+}
+
+} // namespace VariantStorage
