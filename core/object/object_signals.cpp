@@ -5,6 +5,7 @@
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/typed_array.h"
 
 #include <functional>
 
@@ -218,16 +219,16 @@ static Array connections_to_array(const List<Object::Connection> &p_connections)
 	return result;
 }
 
-Array Object::_get_signal_connection_list(const StringName &p_signal) const {
+TypedArray<Dictionary> Object::_get_signal_connection_list(const StringName &p_signal) const {
 	List<Connection> connections;
 	get_signal_connection_list(p_signal, &connections);
-	return connections_to_array(connections);
+	return TypedArray<Dictionary>(connections_to_array(connections));
 }
 
-Array Object::_get_incoming_connections() const {
+TypedArray<Dictionary> Object::_get_incoming_connections() const {
 	List<Connection> connections;
 	list_incoming_connections(&connections);
-	return connections_to_array(connections);
+	return TypedArray<Dictionary>(connections_to_array(connections));
 }
 
 // Outgoing connections first: each mirror record leaves its target under both
@@ -405,14 +406,14 @@ Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, i
 				continue;
 			}
 			if (alive) {
-				emitting_signal.store(true, std::memory_order_relaxed);
+				emitting_signal.fetch_add(1, std::memory_order_relaxed);
 			}
 			Variant ret;
 			Callable::CallError call_error;
 			callable.callp(args, argcount, ret, call_error);
 			alive = alive && ObjectDB::get_instance(self_id) == this;
 			if (alive) {
-				emitting_signal.store(false, std::memory_order_relaxed);
+				emitting_signal.fetch_sub(1, std::memory_order_relaxed);
 			}
 			if (call_error.error != Callable::CallError::CALL_OK && !is_silent_call_failure(callable, call_error)) {
 				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", String(signal),

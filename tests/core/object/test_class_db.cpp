@@ -149,8 +149,11 @@ TEST_F(ClassDBTest, SignalsAreInheritedAndBoundOnce) {
 	EXPECT_EQ(own.front()->get().name, String("rolled"));
 	List<MethodInfo> all;
 	ClassDB::get_signal_list("DbCircle", &all);
-	ASSERT_EQ(all.size(), 2);
-	EXPECT_EQ(all.front()->get().name, String("resized"));
+	std::vector<std::string> all_names;
+	for (const MethodInfo &info : all) {
+		all_names.push_back(info.name.utf8().get_data());
+	}
+	EXPECT_EQ(all_names, (std::vector<std::string>{"script_changed", "property_list_changed", "resized", "rolled"}));
 
 	MethodInfo rolled;
 	ASSERT_TRUE(ClassDB::get_signal("DbCircle", "rolled", &rolled));

@@ -207,14 +207,15 @@ TEST_F(CallQueueTest, FailedCallsReportOnlyWhenAsked) {
 
 // Remembers the last property set on it.
 class SetRecorder : public Object {
+	ZVCLASS(SetRecorder, Object);
+
 public:
 	std::string last;
 
-	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr) override {
+protected:
+	bool _set(const StringName &p_name, const Variant &p_value) {
 		last = std::string(String(p_name).utf8().get_data()) + "=" + p_value.stringify().utf8().get_data();
-		if (r_valid) {
-			*r_valid = true;
-		}
+		return true;
 	}
 };
 

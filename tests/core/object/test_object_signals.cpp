@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
+#include "core/object/method_bind_templates.h"
 #include "core/object/ref_counted.h"
 #include "core/os/thread.h"
 #include "core/variant/array.h"
@@ -62,20 +63,31 @@ public:
 	std::vector<std::string> *log = nullptr;
 	std::function<void()> action;
 
-	bool has_method(const StringName &p_method) const override {
-		return p_method == StringName("hit") || p_method == StringName("hit2") || p_method == StringName("strict");
+	Variant hit(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		return _log("hit", p_args, p_argcount, r_error);
 	}
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (p_method == StringName("strict") && p_argcount > 0) {
+	Variant hit2(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		return _log("hit2", p_args, p_argcount, r_error);
+	}
+	Variant strict(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		if (p_argcount > 0) {
 			r_error.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS;
 			r_error.expected = 0;
 			return Variant();
 		}
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
-		std::string entry = tag + "." + String(p_method).utf8().get_data() + "(";
+		return _log("strict", p_args, p_argcount, r_error);
+	}
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_vararg_method("hit", &SigTarget::hit, MethodInfo("hit"));
+		ClassDB::bind_vararg_method("hit2", &SigTarget::hit2, MethodInfo("hit2"));
+		ClassDB::bind_vararg_method("strict", &SigTarget::strict, MethodInfo("strict"));
+	}
+
+private:
+	Variant _log(const char *p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		std::string entry = tag + "." + p_method + "(";
 		for (int i = 0; i < p_argcount; i++) {
 			entry += std::string(i > 0 ? "," : "") + p_args[i]->stringify().utf8().get_data();
 		}
@@ -505,7 +517,7 @@ TEST_F(ObjectSignals, UserSignals) {
 	for (const MethodInfo &info : signals) {
 		names.push_back(info.name.utf8().get_data());
 	}
-	EXPECT_EQ(names, (Log{"changed", "moved", "poked"}));
+	EXPECT_EQ(names, (Log{"script_changed", "property_list_changed", "changed", "moved", "poked"}));
 	memdelete(child);
 }
 
@@ -589,16 +601,14 @@ class SigTicker : public Object {
 public:
 	std::atomic<int> ticks{0};
 
-	bool has_method(const StringName &p_method) const override { return p_method == StringName("tick"); }
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
+	Variant tick(const Variant **, int, Callable::CallError &r_error) {
 		ticks.fetch_add(1, std::memory_order_relaxed);
 		r_error.error = Callable::CallError::CALL_OK;
 		return Variant();
 	}
+
+protected:
+	static void _bind_methods() { ClassDB::bind_vararg_method("tick", &SigTicker::tick, MethodInfo("tick")); }
 };
 
 class ObjectSignalsConcurrency : public ObjectSignals {};
