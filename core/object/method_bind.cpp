@@ -42,9 +42,9 @@ uint32_t MethodBind::get_method_flags() const {
 	return result;
 }
 
-PropertyInfo MethodBind::get_argument_info(int p_index) const {
-	ERR_FAIL_INDEX_V(p_index, get_argument_count(), PropertyInfo());
-	return compute_argument_info(p_index);
+PropertyInfo MethodBind::get_argument_info(int p_argument) const {
+	ERR_FAIL_INDEX_V(p_argument, get_argument_count(), PropertyInfo());
+	return compute_argument_info(p_argument);
 }
 
 void MethodBind::set_default_arguments(const Vector<Variant> &p_defaults) {

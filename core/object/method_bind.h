@@ -66,7 +66,7 @@ public:
 	// Index -1 is the result.
 	Variant::Type get_argument_type(int p_index) const { return argument_types[p_index + 1]; }
 	// Range-checked: an index outside the arguments is reported and gives an empty description.
-	PropertyInfo get_argument_info(int p_index) const;
+	PropertyInfo get_argument_info(int p_argument) const;
 	PropertyInfo get_return_info() const { return compute_argument_info(-1); }
 
 	void set_default_arguments(const Vector<Variant> &p_defaults);
