@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -205,19 +207,42 @@ TEST_F(CallQueueTest, FailedCallsReportOnlyWhenAsked) {
 			  std::vector<std::string>{"Error calling deferred method: 'Object::missing': Method not found."});
 }
 
-// Remembers the last property set on it.
+// Remembers the last property set on it and the notifications it got.
 class SetRecorder : public Object {
 	ZVCLASS(SetRecorder, Object);
 
 public:
 	std::string last;
+	std::vector<int> notes;
 
 protected:
 	bool _set(const StringName &p_name, const Variant &p_value) {
 		last = std::string(String(p_name).utf8().get_data()) + "=" + p_value.stringify().utf8().get_data();
 		return true;
 	}
+	void _notification(int p_what) {
+		if (p_what != NOTIFICATION_POSTINITIALIZE && p_what != NOTIFICATION_PREDELETE &&
+			p_what != NOTIFICATION_PREDELETE_FINAL) {
+			notes.push_back(p_what);
+		}
+	}
 };
+
+// Codes are stored in 16 bits: one above 32767 would arrive as another code.
+TEST_F(CallQueueTest, NotificationsAreDeliveredAndWideCodesRefused) {
+	CallQueue queue;
+	SetRecorder *target = memnew(SetRecorder);
+	ErrorCapture capture;
+	EXPECT_EQ(queue.push_notification(target, 32768), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(queue.push_notification(target, 32767), OK);
+	EXPECT_EQ(queue.push_notification(target, 2010), OK);
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(target->notes, (std::vector<int>{32767, 2010}));
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].error,
+			  "Condition \"p_notification > INT16_MAX\" is true. Returning: ERR_INVALID_PARAMETER");
+	memdelete(target);
+}
 
 TEST_F(CallQueueTest, DeferredSet) {
 	CallQueue queue;

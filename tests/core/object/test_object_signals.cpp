@@ -582,6 +582,46 @@ TEST_F(ObjectSignals, ScriptFacingEmit) {
 	EXPECT_EQ(error.expected, int(Variant::STRING_NAME));
 }
 
+// A handler that frees the emitter: the destruction is reported, the emitter
+// is not written to afterwards, and the remaining handlers still run.
+TEST_F(ObjectSignals, HandlerThatFreesTheEmitter) {
+	SigEmitter *doomed = memnew(SigEmitter);
+	ASSERT_EQ(doomed->connect("changed", Callable(a, "hit")), OK);
+	ASSERT_EQ(doomed->connect("changed", Callable(b, "hit")), OK);
+	// By the time the report is made the object is only an Object.
+	const String text = "<Object#" + String::num_uint64(uint64_t(doomed->get_instance_id())) + ">";
+	a->action = [&] { memdelete(doomed); };
+	ErrorCapture capture;
+	EXPECT_EQ(doomed->emit_signal("changed"), OK);
+	a->action = nullptr;
+	EXPECT_EQ(take_log(), (std::vector<std::string>{"a.hit()", "b.hit()"}));
+	ASSERT_EQ(capture.get_shown_errors().size(), 1u);
+	EXPECT_EQ(capture.get_shown_errors()[0],
+			  std::string(("Object '" + text +
+						   "' was freed or unreferenced while a signal is being emitted from it. Try connecting to "
+						   "the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this "
+						   "object is a Node) to avoid this error and potential crashes.")
+								  .utf8()
+								  .get_data()));
+}
+
+// A nested emission does not end the outer one's mark: freeing the emitter
+// after the inner emission returned is still reported.
+TEST_F(ObjectSignals, NestedEmissionKeepsTheOuterMark) {
+	SigEmitter *doomed = memnew(SigEmitter);
+	ASSERT_EQ(doomed->connect("changed", Callable(a, "hit")), OK);
+	ASSERT_EQ(doomed->connect("moved", Callable(b, "hit")), OK);
+	a->action = [&] {
+		doomed->emit_signal("moved");
+		memdelete(doomed);
+	};
+	ErrorCapture capture;
+	doomed->emit_signal("changed");
+	a->action = nullptr;
+	EXPECT_EQ(capture.get_shown_errors().size(), 1u);
+	take_log();
+}
+
 TEST_F(ObjectSignals, ReferenceCountedEmitterSurvivesItsEmission) {
 	SigCountedEmitter *counted = memnew(SigCountedEmitter);
 	bool alive_inside = false;
