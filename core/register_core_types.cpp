@@ -1,5 +1,6 @@
 #include "core/register_core_types.h"
 
+#include "core/core_bind.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -14,9 +15,10 @@ namespace register_core_types_local {
 #define ZV_CORE_ABSTRACT_CLASS(m_class) [] { ClassDB::register_abstract_class<m_class>(); }
 
 void (*const CORE_CLASSES[])() = {
-		ZV_CORE_CLASS(Object),
-		ZV_CORE_CLASS(RefCounted),
-		ZV_CORE_CLASS(WeakRef),
+		ZV_CORE_CLASS(Object),			 ZV_CORE_CLASS(RefCounted),
+		ZV_CORE_CLASS(WeakRef),			 ZV_CORE_CLASS(CoreBind::Special::ClassDB),
+		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
+		ZV_CORE_CLASS(CoreBind::Thread),
 };
 
 #undef ZV_CORE_CLASS

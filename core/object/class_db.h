@@ -271,12 +271,12 @@ public:
 
 // Binds a constant of the class whose _bind_methods runs, named as written.
 #define BIND_CONSTANT(m_constant)                                                                                      \
-	ClassDB::bind_integer_constant(get_class_static(), StringName(), #m_constant, m_constant)
+	::ClassDB::bind_integer_constant(get_class_static(), StringName(), #m_constant, m_constant)
 // Binds a constant into the enumeration of its type (declared with VARIANT_ENUM_CAST).
 #define BIND_ENUM_CONSTANT(m_constant)                                                                                 \
-	ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant)
+	::ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant)
 #define BIND_BITFIELD_FLAG(m_constant)                                                                                 \
-	ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant, true)
+	::ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant, true)
 
 template <typename E>
 StringName zv_enum_name_of(E) {
