@@ -4,6 +4,7 @@
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
+#include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/variant/variant.h"
 
@@ -18,7 +19,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Object),			 ZV_CORE_CLASS(RefCounted),
 		ZV_CORE_CLASS(WeakRef),			 ZV_CORE_CLASS(CoreBind::Special::ClassDB),
 		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
-		ZV_CORE_CLASS(CoreBind::Thread),
+		ZV_CORE_CLASS(CoreBind::Thread), ZV_CORE_CLASS(MainLoop),
 };
 
 #undef ZV_CORE_CLASS
