@@ -284,7 +284,7 @@ CallQueue::~CallQueue() {
 	}
 }
 
-namespace {
+namespace message_queue_local {
 
 // Counts keyed by first appearance; a diagnostic, so a linear search serves.
 template <typename K>
@@ -304,7 +304,9 @@ struct OrderedCounts {
 	}
 };
 
-} // namespace
+} // namespace message_queue_local
+
+using namespace message_queue_local;
 
 void CallQueue::statistics() {
 	Lock lock(this);

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace {
+namespace object_signals_local {
 
 // Holds the signal locks of both ends of a connection for a scope: taken in
 // ascending address order, once when they are the same, absent ones skipped,
@@ -53,7 +53,9 @@ public:
 	SignalLockPair &operator=(const SignalLockPair &) = delete;
 };
 
-} // namespace
+} // namespace object_signals_local
+
+using namespace object_signals_local;
 
 Object::Connection::operator Variant() const {
 	Dictionary d;
@@ -273,7 +275,7 @@ void Object::_disconnect_all_signals() {
 	}
 }
 
-namespace {
+namespace object_signals_local {
 
 // The callables and flags of one emission, copied under the lock. Up to five
 // live inside the emission's frame; more take two allocations.
@@ -338,7 +340,7 @@ void insert_source(const Variant **p_args, int p_argcount, int p_unbound, const 
 	}
 }
 
-} // namespace
+} // namespace object_signals_local
 
 // A failed call of a method that is missing on an object whose class the class
 // database does not know is not reported: such objects answer only what they
