@@ -59,13 +59,13 @@ ClassDB::Locker::Lock::~Lock() {
 ZVType *zv_build_type(ZVClassStatics &p_statics, const char *p_name, ZVType *(*p_parent)()) {
 	ZVType *parent = p_parent ? p_parent() : nullptr;
 	MutexLock guard(p_statics.type_mutex);
-	if (!p_statics.built.load(std::memory_order_relaxed)) {
+	if (!__atomic_load_n(&p_statics.built, __ATOMIC_RELAXED)) {
 		p_statics.type = memnew(ZVType(parent, StringName(p_name)));
 		{
 			MutexLock pool_guard(class_db_local::type_pool_mutex);
 			class_db_local::type_pool.push_back(&p_statics.type);
 		}
-		p_statics.built.store(true, std::memory_order_release);
+		__atomic_store_n(&p_statics.built, true, __ATOMIC_RELEASE);
 	}
 	return p_statics.type;
 }
@@ -74,7 +74,7 @@ void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType 
 						 void (*p_parent_initialize)(), void (*p_bind_methods)(),
 						 void (*p_bind_compatibility_methods)()) {
 	MutexLock guard(p_statics.init_mutex);
-	if (p_statics.initialized.load(std::memory_order_relaxed)) {
+	if (__atomic_load_n(&p_statics.initialized, __ATOMIC_RELAXED)) {
 		return;
 	}
 	if (p_parent_initialize) {
@@ -91,7 +91,7 @@ void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType 
 			p_bind_compatibility_methods();
 		}
 	}
-	p_statics.initialized.store(true, std::memory_order_release);
+	__atomic_store_n(&p_statics.initialized, true, __ATOMIC_RELEASE);
 }
 
 void ClassDB::_add_class(const ZVType *p_type, const ZVType *p_parent) {

@@ -5,6 +5,28 @@
 // methods (a class's _bind_methods); it is not pulled in by widely included
 // headers.
 //
+// A class registers itself like this (in its .cpp, which includes this header):
+//
+//   class Dice : public RefCounted {
+//       ZVCLASS(Dice, RefCounted);
+//   protected:
+//       static void _bind_methods();   // hooks such as _get/_set/_notification are protected too
+//   public:
+//       enum Face { FACE_ONE = 1 };
+//       int roll(int p_sides, int p_times);
+//   };
+//   VARIANT_ENUM_CAST(Dice::Face)
+//
+//   void Dice::_bind_methods() {
+//       ClassDB::bind_method("roll", &Dice::roll, 1);          // trailing defaults
+//       ClassDB::add_property(get_class_static(), PropertyInfo(Variant::INT, "sides"), "set_sides", "get_sides");
+//       ClassDB::add_signal(get_class_static(), MethodInfo("rolled", PropertyInfo(Variant::INT, "value")));
+//       BIND_ENUM_CONSTANT(FACE_ONE);
+//   }
+//
+// and ClassDB::register_class<Dice>() (or register_abstract_class) from its
+// subsystem's registration function.
+//
 // Binds are instantiated per signature, not per class: a member function of
 // class T is stored as a member function of Object (T derives from Object
 // without virtual inheritance), so every class binding `bool f(StringName)`

@@ -6,7 +6,7 @@
 ZVClassStatics Object::_zv_statics;
 
 ZVType *Object::get_zvtype_static() {
-	if (_zv_statics.built.load(std::memory_order_acquire)) {
+	if (__atomic_load_n(&_zv_statics.built, __ATOMIC_ACQUIRE)) {
 		return _zv_statics.type;
 	}
 	return zv_build_type(_zv_statics, "Object", nullptr);
@@ -18,7 +18,7 @@ StringName Object::get_class_static() {
 }
 
 void Object::initialize_class() {
-	if (_zv_statics.initialized.load(std::memory_order_acquire)) {
+	if (__atomic_load_n(&_zv_statics.initialized, __ATOMIC_ACQUIRE)) {
 		return;
 	}
 	zv_initialize_class(_zv_statics, &Object::get_zvtype_static, nullptr, nullptr, &Object::_bind_methods,
@@ -57,7 +57,7 @@ Object::Object(RefCountedTag) {
 }
 
 Object::~Object() {
-	if (emitting_signal.load(std::memory_order_relaxed) != 0) {
+	if (__atomic_load_n(&emitting_signal, __ATOMIC_RELAXED) != 0) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try "
 						  "connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the "
 						  "object (if this object is a Node) to avoid this error and potential crashes.",

@@ -22,11 +22,9 @@
 #include "core/object/object_id.h"
 #include "core/object/zv_type.h"
 #include "core/os/mutex.h"
-#include "core/os/spin_lock.h"
 #include "core/templates/list.h"
 #include "core/variant/variant.h"
 
-#include <atomic>
 #include <type_traits>
 
 template <typename T>
@@ -36,9 +34,10 @@ class TypedArray;
 // initialisation. Constant-initialised: usable before any constructor runs.
 struct ZVClassStatics {
 	ZVType *type = nullptr;
-	std::atomic<bool> built{false};
+	// Read with acquire and written with release through the atomic builtins.
+	bool built = false;
 	PlainMutex type_mutex;
-	std::atomic<bool> initialized{false};
+	bool initialized = false;
 	PlainMutex init_mutex;
 };
 
@@ -81,7 +80,7 @@ public:                                                                         
 		return &marker;                                                                                                \
 	}                                                                                                                  \
 	static ZVType *get_zvtype_static() {                                                                               \
-		if (_zv_statics.built.load(std::memory_order_acquire)) {                                                       \
+		if (__atomic_load_n(&_zv_statics.built, __ATOMIC_ACQUIRE)) {                                                   \
 			return _zv_statics.type;                                                                                   \
 		}                                                                                                              \
 		return zv_build_type(_zv_statics, #m_class, &m_inherits::get_zvtype_static);                                   \
@@ -91,7 +90,7 @@ public:                                                                         
 		return type ? type->get_name() : StringName();                                                                 \
 	}                                                                                                                  \
 	static void initialize_class() {                                                                                   \
-		if (_zv_statics.initialized.load(std::memory_order_acquire)) {                                                 \
+		if (__atomic_load_n(&_zv_statics.initialized, __ATOMIC_ACQUIRE)) {                                             \
 			return;                                                                                                    \
 		}                                                                                                              \
 		zv_initialize_class(_zv_statics, &m_class::get_zvtype_static, &m_inherits::get_zvtype_static,                  \
@@ -251,10 +250,10 @@ private:
 	Mutex *signal_lock = nullptr;
 	HashMap<StringName, SignalData> signal_map;
 	List<Connection> incoming_connections;
-	// Plain switches; atomic only so that concurrent emitters do not race on them.
-	std::atomic<bool> signals_blocked{false};
+	// Accessed through the atomic builtins, so that concurrent emitters do not race on them.
+	bool signals_blocked = false;
 	// Direct calls of this object's emissions now running, nested ones included.
-	std::atomic<uint32_t> emitting_signal{0};
+	uint32_t emitting_signal = 0;
 	bool translate_messages = true;
 	bool predelete_ok = false;
 	bool queued_for_deletion = false;
@@ -512,8 +511,8 @@ public:
 	// dictionary form of each connection, in listing order.
 	TypedArray<Dictionary> _get_signal_connection_list(const StringName &p_signal) const;
 	TypedArray<Dictionary> _get_incoming_connections() const;
-	void set_block_signals(bool p_block) { signals_blocked.store(p_block, std::memory_order_relaxed); }
-	bool is_blocking_signals() const { return signals_blocked.load(std::memory_order_relaxed); }
+	void set_block_signals(bool p_block) { __atomic_store_n(&signals_blocked, p_block, __ATOMIC_RELAXED); }
+	bool is_blocking_signals() const { return __atomic_load_n(&signals_blocked, __ATOMIC_RELAXED); }
 
 	Object();
 	virtual ~Object();
@@ -532,7 +531,6 @@ class ObjectDB {
 		Object *object;
 	};
 
-	static SpinLock spin_lock;
 	static uint32_t slot_count;
 	static uint32_t slot_max;
 	static ObjectSlot *object_slots;

@@ -3,10 +3,18 @@
 #include "core/object/ref_counted.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
+#include "core/os/spin_lock.h"
 #include "core/string/print_string.h"
 #include "core/templates/local_vector.h"
 
-SpinLock ObjectDB::spin_lock;
+namespace object_db_spin {
+
+// Guards every registry field; held for a few instructions at a time.
+SpinLock spin_lock;
+
+} // namespace object_db_spin
+
+using object_db_spin::spin_lock;
 uint32_t ObjectDB::slot_count = 0;
 uint32_t ObjectDB::slot_max = 0;
 ObjectDB::ObjectSlot *ObjectDB::object_slots = nullptr;

@@ -358,7 +358,7 @@ static bool is_silent_call_failure(const Callable &p_callable, const Callable::C
 }
 
 Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, int p_argcount) {
-	if (signals_blocked.load(std::memory_order_relaxed)) {
+	if (__atomic_load_n(&signals_blocked, __ATOMIC_RELAXED)) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 	// Copies: a handler may free this object, which must not be touched then.
@@ -408,14 +408,14 @@ Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, i
 				continue;
 			}
 			if (alive) {
-				emitting_signal.fetch_add(1, std::memory_order_relaxed);
+				__atomic_fetch_add(&emitting_signal, 1, __ATOMIC_RELAXED);
 			}
 			Variant ret;
 			Callable::CallError call_error;
 			callable.callp(args, argcount, ret, call_error);
 			alive = alive && ObjectDB::get_instance(self_id) == this;
 			if (alive) {
-				emitting_signal.fetch_sub(1, std::memory_order_relaxed);
+				__atomic_fetch_sub(&emitting_signal, 1, __ATOMIC_RELAXED);
 			}
 			if (call_error.error != Callable::CallError::CALL_OK && !is_silent_call_failure(callable, call_error)) {
 				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", String(signal),
