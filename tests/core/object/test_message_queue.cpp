@@ -255,6 +255,29 @@ TEST_F(CallQueueTest, DeferredSet) {
 	memdelete(target);
 }
 
+// Object's deferred forms go to the calling thread's own queue when it has one.
+TEST_F(CallQueueTest, ObjectDeferredFormsUseTheThreadsQueue) {
+	MessageQueue main_queue;
+	CallQueue own;
+	MessageQueue::set_thread_override(&own);
+	SetRecorder *target = memnew(SetRecorder);
+	CallRecorder *recorder = memnew(CallRecorder);
+	target->set_deferred("level", 4);
+	const Variant method("record");
+	const Variant argument(7);
+	const Variant *args[2] = {&method, &argument};
+	Callable::CallError error;
+	recorder->callp("call_deferred", args, 2, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_FALSE(main_queue.has_messages());
+	EXPECT_EQ(own.flush(), OK);
+	MessageQueue::set_thread_override(nullptr);
+	EXPECT_EQ(target->last, "level=4");
+	EXPECT_EQ(std::string(Variant(recorder->calls).stringify().utf8().get_data()), "[[7]]");
+	memdelete(recorder);
+	memdelete(target);
+}
+
 // The forms taking values, and the target object in place of its identifier.
 TEST_F(CallQueueTest, ValueAndObjectForms) {
 	CallQueue queue;
