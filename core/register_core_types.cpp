@@ -1,9 +1,52 @@
 #include "core/register_core_types.h"
 
+#include "core/core_bind.h"
+#include "core/object/class_db.h"
+#include "core/object/core_interned_names.h"
+#include "core/object/ref_counted.h"
+#include "core/os/main_loop.h"
+#include "core/os/thread.h"
 #include "core/variant/variant.h"
 
+namespace register_core_types_local {
+
+// The core classes in registration order; each entry registers one class.
+// Classes whose subsystem is not built yet join this table when it arrives.
+#define ZV_CORE_CLASS(m_class) [] { ClassDB::register_class<m_class>(); }
+#define ZV_CORE_ABSTRACT_CLASS(m_class) [] { ClassDB::register_abstract_class<m_class>(); }
+
+void (*const CORE_CLASSES[])() = {
+		ZV_CORE_CLASS(Object),			 ZV_CORE_CLASS(RefCounted),
+		ZV_CORE_CLASS(WeakRef),			 ZV_CORE_CLASS(CoreBind::Special::ClassDB),
+		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
+		ZV_CORE_CLASS(CoreBind::Thread), ZV_CORE_CLASS(MainLoop),
+};
+
+#undef ZV_CORE_CLASS
+#undef ZV_CORE_ABSTRACT_CLASS
+
+} // namespace register_core_types_local
+
 void register_core_types() {
+	CoreInternedNames::create();
 	Variant::register_operator_table();
+	// Classes bind their signals and constants on the main thread; a caller that
+	// has not taken that role yet (a test program) holds it for the registration.
+	const bool was_main_thread = Thread::is_main_thread();
+	if (!was_main_thread) {
+		Thread::make_main_thread();
+	}
+	for (void (*register_class)() : register_core_types_local::CORE_CLASSES) {
+		register_class();
+	}
+	if (!was_main_thread) {
+		Thread::release_main_thread();
+	}
 }
 
-void unregister_core_types() {}
+void unregister_core_types() {
+	ClassDB::cleanup_defaults();
+	ObjectDB::cleanup();
+	ClassDB::cleanup();
+	CoreInternedNames::free_singleton();
+}

@@ -1,14 +1,18 @@
 #include "core/object/class_db.h"
 
+#include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
+
 #include "core/templates/local_vector.h"
+#include <algorithm>
 
 RWLock ClassDB::lock;
 HashMap<StringName, ClassDB::ClassInfo> ClassDB::classes;
 HashMap<StringName, StringName> ClassDB::compat_classes;
+HashMap<StringName, StringName> ClassDB::resource_base_extensions;
 ClassDB::APIType ClassDB::current_api = ClassDB::API_CORE;
 
-namespace {
+namespace class_db_local {
 
 thread_local ClassDB::Locker::State thread_lock_state = ClassDB::Locker::STATE_UNLOCKED;
 
@@ -16,13 +20,19 @@ thread_local ClassDB::Locker::State thread_lock_state = ClassDB::Locker::STATE_U
 LocalVector<ZVType **> type_pool;
 PlainMutex type_pool_mutex;
 
-} // namespace
+} // namespace class_db_local
 
-ClassDB::Locker::Lock::Lock(State p_state) {
-	if (p_state == STATE_WRITE && thread_lock_state == STATE_READ) {
+using class_db_local::thread_lock_state;
+
+ClassDB::Locker::State ClassDB::Locker::get_state() {
+	return thread_lock_state;
+}
+
+ClassDB::Locker::Lock::Lock(State p_state) : previous(thread_lock_state) {
+	if (p_state == STATE_WRITE && previous == STATE_READ) {
 		CRASH_NOW_MSG("Lock can't be upgraded from read to write.");
 	}
-	if (thread_lock_state != STATE_UNLOCKED) {
+	if (previous != STATE_UNLOCKED) {
 		return;
 	}
 	took = true;
@@ -36,35 +46,35 @@ ClassDB::Locker::Lock::Lock(State p_state) {
 }
 
 ClassDB::Locker::Lock::~Lock() {
-	if (!took) {
-		return;
+	if (took) {
+		if (write) {
+			ClassDB::lock.write_unlock();
+		} else {
+			ClassDB::lock.read_unlock();
+		}
 	}
-	if (write) {
-		ClassDB::lock.write_unlock();
-	} else {
-		ClassDB::lock.read_unlock();
-	}
-	thread_lock_state = STATE_UNLOCKED;
+	thread_lock_state = previous;
 }
 
 ZVType *zv_build_type(ZVClassStatics &p_statics, const char *p_name, ZVType *(*p_parent)()) {
 	ZVType *parent = p_parent ? p_parent() : nullptr;
 	MutexLock guard(p_statics.type_mutex);
-	if (!p_statics.built.is_set()) {
+	if (!__atomic_load_n(&p_statics.built, __ATOMIC_RELAXED)) {
 		p_statics.type = memnew(ZVType(parent, StringName(p_name)));
 		{
-			MutexLock pool_guard(type_pool_mutex);
-			type_pool.push_back(&p_statics.type);
+			MutexLock pool_guard(class_db_local::type_pool_mutex);
+			class_db_local::type_pool.push_back(&p_statics.type);
 		}
-		p_statics.built.set();
+		__atomic_store_n(&p_statics.built, true, __ATOMIC_RELEASE);
 	}
 	return p_statics.type;
 }
 
 void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType *(*p_parent)(),
-						 void (*p_parent_initialize)(), void (*p_bind_methods)()) {
+						 void (*p_parent_initialize)(), void (*p_bind_methods)(),
+						 void (*p_bind_compatibility_methods)()) {
 	MutexLock guard(p_statics.init_mutex);
-	if (p_statics.initialized.is_set()) {
+	if (__atomic_load_n(&p_statics.initialized, __ATOMIC_RELAXED)) {
 		return;
 	}
 	if (p_parent_initialize) {
@@ -77,22 +87,23 @@ void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType 
 		if (p_bind_methods) {
 			p_bind_methods();
 		}
+		if (p_bind_compatibility_methods) {
+			p_bind_compatibility_methods();
+		}
 	}
-	p_statics.initialized.set();
+	__atomic_store_n(&p_statics.initialized, true, __ATOMIC_RELEASE);
 }
 
 void ClassDB::_add_class(const ZVType *p_type, const ZVType *p_parent) {
 	Locker::Lock write_lock(Locker::STATE_WRITE);
 	const StringName &name = p_type->get_name();
 	ERR_FAIL_COND_MSG(classes.has(name), vformat("Class '%s' already exists.", String(name)));
-	ClassInfo &info = classes.insert(name, ClassInfo())->value;
-	info.zvtype = const_cast<ZVType *>(p_type);
-	info.api = current_api;
+	ClassInfo &ti = classes.insert(name, ClassInfo())->value;
+	ti.zvtype = const_cast<ZVType *>(p_type);
+	ti.api = current_api;
 	if (p_parent) {
-		const StringName &parent_name = p_type->get_super_type_name();
-		ClassInfo *parent = classes.getptr(parent_name);
-		ERR_FAIL_NULL(parent);
-		info.inherits_ptr = parent;
+		ERR_FAIL_COND(!classes.has(ti.zvtype->get_super_type_name()));
+		ti.inherits_ptr = classes.getptr(ti.zvtype->get_super_type_name());
 	}
 }
 
@@ -150,11 +161,91 @@ const ZVType *ClassDB::get_zvtype(const StringName &p_class) {
 	return info->zvtype;
 }
 
+void ClassDB::add_resource_base_extension(const StringName &p_extension, const StringName &p_class) {
+	if (!resource_base_extensions.has(p_extension)) {
+		resource_base_extensions[p_extension] = p_class;
+	}
+}
+
+StringName ClassDB::resolve_compatibility_class(const StringName &p_class) {
+	if (classes.has(p_class)) {
+		return p_class;
+	}
+	const StringName *fallback = compat_classes.getptr(p_class);
+	return fallback ? *fallback : p_class;
+}
+
+void ClassDB::get_class_list(LocalVector<StringName> &p_classes) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	const uint32_t first = p_classes.size();
+	for (const KeyValue<StringName, ClassInfo> &E : classes) {
+		p_classes.push_back(E.key);
+	}
+	std::sort(p_classes.ptr() + first, p_classes.ptr() + p_classes.size(),
+			  [](const StringName &p_a, const StringName &p_b) { return String(p_a) < String(p_b); });
+}
+
+void ClassDB::get_inheriters_from_class(const StringName &p_class, LocalVector<StringName> &p_classes) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	for (const KeyValue<StringName, ClassInfo> &E : classes) {
+		if (E.key != p_class && is_parent_class(E.key, p_class)) {
+			p_classes.push_back(E.key);
+		}
+	}
+}
+
+void ClassDB::get_direct_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	for (const KeyValue<StringName, ClassInfo> &E : classes) {
+		if (E.key != p_class && E.value.zvtype->get_super_type_name() == p_class) {
+			p_classes->push_back(E.key);
+		}
+	}
+}
+
+bool ClassDB::is_class_exposed(const StringName &p_class) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	const ClassInfo *info = classes.getptr(p_class);
+	ERR_FAIL_NULL_V_MSG(info, false, vformat("Cannot get class '%s'.", String(p_class)));
+	return info->exposed;
+}
+
+bool ClassDB::is_class_enabled(const StringName &p_class) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	const ClassInfo *info = classes.getptr(resolve_compatibility_class(p_class));
+	ERR_FAIL_NULL_V_MSG(info, false, vformat("Cannot get class '%s'.", String(p_class)));
+	return !info->disabled;
+}
+
+void ClassDB::set_class_enabled(const StringName &p_class, bool p_enable) {
+	Locker::Lock write_lock(Locker::STATE_WRITE);
+	ClassInfo *info = classes.getptr(p_class);
+	ERR_FAIL_NULL_MSG(info, vformat("Cannot get class '%s'.", String(p_class)));
+	info->disabled = !p_enable;
+}
+
+void ClassDB::_delete_binds(ClassInfo &p_info) {
+	for (KeyValue<StringName, MethodBind *> &E : p_info.method_map) {
+		memdelete(E.value);
+	}
+	for (KeyValue<StringName, LocalVector<MethodBind *>> &E : p_info.method_map_compatibility) {
+		for (MethodBind *bind : E.value) {
+			memdelete(bind);
+		}
+	}
+	p_info.method_map.clear();
+	p_info.method_map_compatibility.clear();
+}
+
 void ClassDB::cleanup() {
+	for (KeyValue<StringName, ClassInfo> &E : classes) {
+		_delete_binds(E.value);
+	}
 	classes.clear();
 	compat_classes.clear();
-	MutexLock pool_guard(type_pool_mutex);
-	for (ZVType **slot : type_pool) {
+	resource_base_extensions.clear();
+	MutexLock pool_guard(class_db_local::type_pool_mutex);
+	for (ZVType **slot : class_db_local::type_pool) {
 		if (*slot == nullptr) {
 			WARN_PRINT("ZVType in autorelease pool was cleaned up before being auto-released. Ignoring.");
 			continue;
@@ -162,5 +253,5 @@ void ClassDB::cleanup() {
 		memdelete(*slot);
 		*slot = nullptr;
 	}
-	type_pool.clear();
+	class_db_local::type_pool.clear();
 }

@@ -3,14 +3,20 @@
 // ClassDB: the process-wide registry of every class reachable by name.
 //
 // One record per class, keyed by class name and linked to its parent's record,
-// with the class's type record (name, ancestry, signals) and its creation
-// function. Everything is static. One reader-writer lock guards the tables;
-// a thread-local state lets a thread that already holds the lock call other
-// operations without taking it again. A thread holding only the read lock must
-// never write: that is fatal. Records are never moved once inserted.
+// with the class's type record (name, ancestry, constants, signals), its
+// method binds, its properties and its creation function. Everything is
+// static. One reader-writer lock guards the tables; a thread-local state lets
+// a thread that already holds the lock call other operations without taking
+// it again. A thread holding only the read lock must never write: that is
+// fatal. Records are never moved once inserted. The binding templates
+// (bind_method and friends) are defined in method_bind_templates.h.
 
 #include "core/object/object.h"
 #include "core/os/rw_lock.h"
+#include "core/templates/hash_set.h"
+#include "core/templates/local_vector.h"
+
+class MethodBind;
 
 class ClassDB {
 public:
@@ -22,13 +28,30 @@ public:
 		API_NONE,
 	};
 
+	// How a declared property is read and written.
+	struct PropertySetGet {
+		int index = -1;
+		StringName setter;
+		StringName getter;
+		MethodBind *_setptr = nullptr;
+		MethodBind *_getptr = nullptr;
+		Variant::Type type = Variant::NIL;
+	};
+
 	struct ClassInfo {
 		APIType api = API_NONE;
 		ClassInfo *inherits_ptr = nullptr;
 		const void *class_ptr = nullptr;
 		ZVType *zvtype = nullptr;
+		HashMap<StringName, MethodBind *> method_map;
+		HashMap<StringName, LocalVector<MethodBind *>> method_map_compatibility;
+		List<PropertyInfo> property_list;
+		HashMap<StringName, PropertyInfo> property_map;
+		HashMap<StringName, PropertySetGet> property_setget;
+		HashMap<StringName, Vector<uint32_t>> virtual_methods_compat;
 		bool disabled = false;
 		bool exposed = false;
+		bool reloadable = false;
 		bool is_virtual = false;
 		Object *(*creation_func)(bool p_notify_postinitialize) = nullptr;
 	};
@@ -41,8 +64,11 @@ public:
 			STATE_WRITE,
 		};
 
-		// Takes the lock unless this thread already holds it; releases only what it took.
+		// Takes the lock unless this thread already holds it. On exit it releases
+		// only what it took and puts back the state it found, so a nested guard
+		// leaves the outer guard's state in force.
 		class Lock {
+			State previous = STATE_UNLOCKED;
 			bool took = false;
 			bool write = false;
 
@@ -52,12 +78,18 @@ public:
 			Lock(const Lock &) = delete;
 			Lock &operator=(const Lock &) = delete;
 		};
+
+		// This thread's lock state.
+		static State get_state();
 	};
 
 private:
 	static RWLock lock;
 	static HashMap<StringName, ClassInfo> classes;
 	static HashMap<StringName, StringName> compat_classes;
+	static HashMap<StringName, StringName> resource_base_extensions;
+	static HashMap<StringName, HashMap<StringName, Variant>> default_values;
+	static HashSet<StringName> default_values_cached;
 	static APIType current_api;
 
 	template <typename T>
@@ -66,6 +98,7 @@ private:
 		if (object == nullptr) {
 			return nullptr;
 		}
+		object->_set_type_record(T::get_zvtype_static());
 		if (p_notify_postinitialize) {
 			postinitialize_handler(object);
 		} else {
@@ -78,6 +111,8 @@ private:
 	static ClassInfo *_register_record(const StringName &p_class, const void *p_class_ptr);
 	static ClassInfo *_find_instantiable(const StringName &p_class);
 	static bool _is_instantiable(const ClassInfo *p_info);
+	static MethodBind *_get_method_locked(const StringName &p_class, const StringName &p_name);
+	static void _delete_binds(ClassInfo &p_info);
 
 public:
 	static void _add_class(const ZVType *p_type, const ZVType *p_parent);
@@ -111,7 +146,11 @@ public:
 		info->is_virtual = false;
 	}
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
+	static StringName resolve_compatibility_class(const StringName &p_class);
+	// Records the base class of a resource file extension; the first class recorded stays.
+	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
 	static void set_current_api(APIType p_api) { current_api = p_api; }
+	static APIType get_current_api() { return current_api; }
 
 	static bool class_exists(const StringName &p_class);
 	// True when p_inherits is p_class or one of its ancestors; false for an unknown class.
@@ -120,7 +159,17 @@ public:
 	static StringName _get_parent_class(const StringName &p_class);
 	static StringName get_parent_class(const StringName &p_class) { return _get_parent_class(p_class); }
 	static APIType get_api_type(const StringName &p_class);
+	// Appends every class name, then sorts what it appended by text.
+	static void get_class_list(LocalVector<StringName> &p_classes);
+	// Appends the names of the classes deriving from p_class, directly or not.
+	static void get_inheriters_from_class(const StringName &p_class, LocalVector<StringName> &p_classes);
+	static void get_direct_inheriters_from_class(const StringName &p_class, List<StringName> *p_classes);
+	static bool is_class_exposed(const StringName &p_class);
+	static bool is_class_enabled(const StringName &p_class);
+	static void set_class_enabled(const StringName &p_class, bool p_enable);
 	static bool can_instantiate(const StringName &p_class);
+	static bool is_abstract(const StringName &p_class);
+	static bool is_virtual(const StringName &p_class);
 	static const ZVType *get_zvtype(const StringName &p_class);
 
 	// A new object of a registered, exposed, concrete class, or null (reported).
@@ -128,12 +177,108 @@ public:
 	static Object *_instantiate_internal(const StringName &p_class, bool p_notify_postinitialize = true,
 										 bool p_take_first_reference = false);
 
+	// Binding. The binding templates create the bind and hand it here.
+	static MethodBind *bind_methodfi(uint32_t p_flags, MethodBind *p_bind, bool p_compatibility, const char *p_name,
+									 const Variant **p_defs, int p_defcount);
+	static MethodBind *_bind_vararg_method(MethodBind *p_bind, const StringName &p_name,
+										   const Vector<Variant> &p_defaults, bool p_compatibility);
+	template <typename M, typename... VarArgs>
+	static MethodBind *bind_method(const char *p_name, M p_method, const VarArgs &...p_defaults);
+	template <typename M, typename... VarArgs>
+	static MethodBind *bind_compatibility_method(const char *p_name, M p_method, const VarArgs &...p_defaults);
+	template <typename M, typename... VarArgs>
+	static MethodBind *bind_static_method(const StringName &p_class, const char *p_name, M p_method,
+										  const VarArgs &...p_defaults);
+	template <typename T, typename R>
+	static MethodBind *bind_vararg_method(const char *p_name,
+										  R (T::*p_method)(const Variant **, int, Callable::CallError &),
+										  const MethodInfo &p_info, bool p_return_nil_is_variant = true);
+	static void set_method_flags(const StringName &p_class, const StringName &p_method, int p_flags);
+
+	// Method look-up. Walks the class and its ancestors unless told not to.
+	static MethodBind *get_method(const StringName &p_class, const StringName &p_name);
+	static MethodBind *get_method_with_compatibility(const StringName &p_class, const StringName &p_name,
+													 uint64_t p_hash, bool *r_method_exists = nullptr);
+	static bool has_method(const StringName &p_class, const StringName &p_method, bool p_no_inheritance = false);
+	static void get_method_list(const StringName &p_class, List<MethodInfo> *p_methods, bool p_no_inheritance = false);
+	static bool get_method_info(const StringName &p_class, const StringName &p_method, MethodInfo *r_info,
+								bool p_no_inheritance = false);
+	static int get_method_argument_count(const StringName &p_class, const StringName &p_method,
+										 bool *r_is_valid = nullptr, bool p_no_inheritance = false);
+	// Checks that the class exists; no description of a virtual method is kept.
+	static void add_virtual_method(const StringName &p_class, const MethodInfo &p_method);
+	static void add_virtual_compatibility_method(const StringName &p_class, const MethodInfo &p_method);
+	// The older signature hashes of a virtual method, nearest class on the chain first.
+	static Vector<uint32_t> get_virtual_method_compatibility_hashes(const StringName &p_class,
+																	const StringName &p_name);
+
+	// Properties.
+	static void add_property_group(const StringName &p_class, const String &p_name, const String &p_prefix = "",
+								   int p_indent_depth = 0);
+	static void add_property_subgroup(const StringName &p_class, const String &p_name, const String &p_prefix = "",
+									  int p_indent_depth = 0);
+	static void add_property_array(const StringName &p_class, const StringName &p_path,
+								   const String &p_array_element_prefix);
+	static void add_property_array_count(const StringName &p_class, const String &p_label,
+										 const StringName &p_count_property, const StringName &p_count_setter,
+										 const StringName &p_count_getter, const String &p_array_element_prefix);
+	static void add_property(const StringName &p_class, const PropertyInfo &p_info, const StringName &p_setter,
+							 const StringName &p_getter, int p_index = -1);
+	static void get_property_list(const StringName &p_class, List<PropertyInfo> *p_list, bool p_no_inheritance = false,
+								  const Object *p_validator = nullptr);
+	static bool get_property_info(const StringName &p_class, const StringName &p_property, PropertyInfo *r_info,
+								  bool p_no_inheritance = false);
+	static StringName get_property_setter(const StringName &p_class, const StringName &p_property);
+	static StringName get_property_getter(const StringName &p_class, const StringName &p_property);
+	static bool has_property(const StringName &p_class, const StringName &p_property, bool p_no_inheritance = false);
+	static bool set_property(Object *p_object, const StringName &p_property, const Variant &p_value,
+							 bool *r_valid = nullptr);
+	static bool get_property(Object *p_object, const StringName &p_property, Variant &r_value);
+	static Variant::Type get_property_type(const StringName &p_class, const StringName &p_property,
+										   bool *r_is_valid = nullptr);
+	static void set_property_default_value(const StringName &p_class, const StringName &p_name,
+										   const Variant &p_default);
+	static Variant get_property_default_value(const StringName &p_class, const StringName &p_property,
+											  bool *r_valid = nullptr);
+
+	// Signals.
 	static void add_signal(const StringName &p_class, const MethodInfo &p_signal);
 	// Own and inherited signals; p_no_inheritance is accepted and not consulted.
 	static bool has_signal(const StringName &p_class, const StringName &p_signal, bool p_no_inheritance = false);
 	static void get_signal_list(const StringName &p_class, List<MethodInfo> *p_signals, bool p_no_inheritance = false);
 	static bool get_signal(const StringName &p_class, const StringName &p_signal, MethodInfo *r_signal);
 
-	// Frees every record and type record; once, at core shutdown.
+	// Constants and enumerations.
+	static void bind_integer_constant(const StringName &p_class, const StringName &p_enum, const StringName &p_name,
+									  int64_t p_constant, bool p_is_bitfield = false);
+	static void get_integer_constant_list(const StringName &p_class, List<String> *p_constants,
+										  bool p_no_inheritance = false);
+	static int64_t get_integer_constant(const StringName &p_class, const StringName &p_name, bool *p_success = nullptr);
+	static bool has_integer_constant(const StringName &p_class, const StringName &p_name,
+									 bool p_no_inheritance = false);
+	static StringName get_integer_constant_enum(const StringName &p_class, const StringName &p_name,
+												bool p_no_inheritance = false);
+	static void get_enum_list(const StringName &p_class, List<StringName> *p_enums, bool p_no_inheritance = false);
+	static void get_enum_constants(const StringName &p_class, const StringName &p_enum, List<StringName> *p_constants,
+								   bool p_no_inheritance = false);
+	static bool has_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
+	static bool is_enum_bitfield(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
+
+	// Frees every record, bind and type record; once, at core shutdown.
+	static void cleanup_defaults();
 	static void cleanup();
 };
+
+// Binds a constant of the class whose _bind_methods runs, named as written.
+#define BIND_CONSTANT(m_constant)                                                                                      \
+	::ClassDB::bind_integer_constant(get_class_static(), StringName(), #m_constant, m_constant)
+// Binds a constant into the enumeration of its type (declared with VARIANT_ENUM_CAST).
+#define BIND_ENUM_CONSTANT(m_constant)                                                                                 \
+	::ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant)
+#define BIND_BITFIELD_FLAG(m_constant)                                                                                 \
+	::ClassDB::bind_integer_constant(get_class_static(), zv_enum_name_of(m_constant), #m_constant, m_constant, true)
+
+template <typename E>
+StringName zv_enum_name_of(E) {
+	return enum_class_info_name(BindEnumName<E>::qualified_name());
+}

@@ -50,3 +50,17 @@ Object *ClassDB::_instantiate_internal(const StringName &p_class, bool p_notify_
 	}
 	return object;
 }
+
+bool ClassDB::is_abstract(const StringName &p_class) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	const ClassInfo *info = classes.getptr(p_class);
+	ERR_FAIL_NULL_V_MSG(info, false, vformat("Cannot get class '%s'.", String(p_class)));
+	return info->creation_func == nullptr;
+}
+
+bool ClassDB::is_virtual(const StringName &p_class) {
+	Locker::Lock read_lock(Locker::STATE_READ);
+	const ClassInfo *info = classes.getptr(p_class);
+	ERR_FAIL_NULL_V_MSG(info, false, vformat("Cannot get class '%s'.", String(p_class)));
+	return _is_instantiable(info) && info->is_virtual;
+}

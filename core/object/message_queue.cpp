@@ -149,6 +149,8 @@ Error CallQueue::push_set(ObjectID p_id, const StringName &p_prop, const Variant
 // The code travels in the count field: only its low 16 bits are kept.
 Error CallQueue::push_notification(ObjectID p_id, int p_notification) {
 	ERR_FAIL_COND_V(p_notification < 0, ERR_INVALID_PARAMETER);
+	// The code is stored in 16 bits: a larger one would arrive as another code.
+	ERR_FAIL_COND_V(p_notification > INT16_MAX, ERR_INVALID_PARAMETER);
 	static const StringName notification_name("notification", true);
 	const Error error = _push(Callable(p_id, notification_name), MSG_NOTIFY, int16_t(p_notification), nullptr);
 	if (error == ERR_OUT_OF_MEMORY) {
@@ -210,9 +212,12 @@ void CallQueue::_run_message(Message *p_message) {
 				target->set(p_message->callable.get_method(), _arguments(p_message)[0]);
 			}
 			break;
+		case MSG_NOTIFY:
+			if (target) {
+				target->notification(p_message->args);
+			}
+			break;
 		default:
-			// Objects have no notification entry point yet: a notification is
-			// consumed without being delivered.
 			break;
 	}
 }
@@ -279,7 +284,7 @@ CallQueue::~CallQueue() {
 	}
 }
 
-namespace {
+namespace message_queue_local {
 
 // Counts keyed by first appearance; a diagnostic, so a linear search serves.
 template <typename K>
@@ -299,7 +304,9 @@ struct OrderedCounts {
 	}
 };
 
-} // namespace
+} // namespace message_queue_local
+
+using namespace message_queue_local;
 
 void CallQueue::statistics() {
 	Lock lock(this);

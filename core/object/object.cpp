@@ -1,20 +1,12 @@
 #include "core/object/object.h"
 
+#include "core/object/class_db.h"
 #include "core/os/memory.h"
-#include "core/templates/list.h"
-
-PropertyInfo::PropertyInfo(Variant::Type p_type, const String &p_name, PropertyHint p_hint, const String &p_hint_string,
-						   uint32_t p_usage, const StringName &p_class_name)
-	: type(p_type), name(p_name), class_name(p_class_name), hint(p_hint), hint_string(p_hint_string), usage(p_usage) {
-	if (hint == PROPERTY_HINT_RESOURCE_TYPE) {
-		class_name = hint_string;
-	}
-}
 
 ZVClassStatics Object::_zv_statics;
 
 ZVType *Object::get_zvtype_static() {
-	if (_zv_statics.built.is_set()) {
+	if (__atomic_load_n(&_zv_statics.built, __ATOMIC_ACQUIRE)) {
 		return _zv_statics.type;
 	}
 	return zv_build_type(_zv_statics, "Object", nullptr);
@@ -26,22 +18,29 @@ StringName Object::get_class_static() {
 }
 
 void Object::initialize_class() {
-	if (_zv_statics.initialized.is_set()) {
+	if (__atomic_load_n(&_zv_statics.initialized, __ATOMIC_ACQUIRE)) {
 		return;
 	}
-	zv_initialize_class(_zv_statics, &Object::get_zvtype_static, nullptr, nullptr, nullptr);
+	zv_initialize_class(_zv_statics, &Object::get_zvtype_static, nullptr, nullptr, &Object::_bind_methods,
+						&Object::_bind_compatibility_methods);
 }
 
-// Runs the class's one-time initialisation and gives the object its signal lock.
+// Caches the type record, initialises the class once and post-initialises.
 void postinitialize_handler(Object *p_object) {
+	p_object->type_record = p_object->get_zvtypev();
 	p_object->initialize_classv();
-	if (p_object->signal_lock == nullptr && p_object->needs_signal_lock()) {
-		p_object->signal_lock = memnew(Mutex);
-	}
+	p_object->_postinitialize();
 }
 
 bool predelete_handler(Object *p_object) {
 	return p_object->predelete();
+}
+
+void Object::_postinitialize() {
+	if (signal_lock == nullptr && needs_signal_lock()) {
+		signal_lock = memnew(Mutex);
+	}
+	notification(NOTIFICATION_POSTINITIALIZE);
 }
 
 void Object::_register(uint32_t p_ancestry) {
@@ -58,54 +57,66 @@ Object::Object(RefCountedTag) {
 }
 
 Object::~Object() {
-	_disconnect_all_signals();
-	if (signal_lock) {
-		memdelete(signal_lock);
-		signal_lock = nullptr;
+	if (__atomic_load_n(&emitting_signal, __ATOMIC_RELAXED) != 0) {
+		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try "
+						  "connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the "
+						  "object (if this object is a Node) to avoid this error and potential crashes.",
+						  to_string()));
 	}
+	_disconnect_all_signals();
 	if (_instance_id.is_valid()) {
 		ObjectDB::remove_instance(_instance_id);
 		_instance_id = ObjectID();
 	}
+	if (signal_lock) {
+		memdelete(signal_lock);
+		signal_lock = nullptr;
+	}
+}
+
+bool Object::predelete() {
+	predelete_ok = true;
+	notification(NOTIFICATION_PREDELETE, true);
+	if (!predelete_ok) {
+		return false;
+	}
+	type_record = nullptr;
+	notification(NOTIFICATION_PREDELETE_FINAL, true);
+	return true;
+}
+
+void Object::notification(int p_notification, bool p_reversed) {
+	if (p_reversed) {
+		notification_reversedv(p_notification);
+	} else {
+		notificationv(p_notification);
+	}
+}
+
+bool Object::is_class(const StringName &p_class) const {
+	for (const StringName &name : get_zvtype()->get_name_hierarchy()) {
+		if (name == p_class) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Object::_is_class_by_text(const String &p_class) const {
+	for (const StringName &name : get_zvtype()->get_name_hierarchy()) {
+		if (String(name) == p_class) {
+			return true;
+		}
+	}
+	return false;
 }
 
 String Object::to_string() {
 	return "<" + get_class() + "#" + String::num_uint64(uint64_t(_instance_id)) + ">";
 }
 
-Variant Object::callp(const StringName &, const Variant **, int, Callable::CallError &r_error) {
-	r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
-	r_error.argument = 0;
-	r_error.expected = 0;
-	return Variant();
-}
-
-bool Object::has_method(const StringName &) const {
-	return false;
-}
-
-int Object::get_method_argument_count(const StringName &, bool *r_is_valid) const {
-	if (r_is_valid) {
-		*r_is_valid = false;
-	}
-	return 0;
-}
-
-Variant Object::get_script() const {
-	return Variant();
-}
-
-void Object::set(const StringName &, const Variant &, bool *r_valid) {
-	if (r_valid) {
-		*r_valid = false;
-	}
-}
-
-void Object::get_property_list(List<PropertyInfo> *) const {}
-
-Variant Object::get(const StringName &, bool *r_valid) const {
-	if (r_valid) {
-		*r_valid = false;
-	}
-	return Variant();
+void Object::_zv_append_class_properties(List<PropertyInfo> *p_list, const ZVType *p_type) const {
+	const String name = p_type->get_name();
+	p_list->push_back(PropertyInfo(Variant::NIL, name, PROPERTY_HINT_NONE, name, PROPERTY_USAGE_CATEGORY));
+	ClassDB::get_property_list(p_type->get_name(), p_list, true, this);
 }

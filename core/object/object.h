@@ -18,83 +18,57 @@
 // unless the caller holds a reference. The signal tables are guarded by the
 // object's own recursive signal lock, given to objects made with memnew.
 
+#include "core/object/method_info.h"
 #include "core/object/object_id.h"
 #include "core/object/zv_type.h"
 #include "core/os/mutex.h"
-#include "core/os/spin_lock.h"
 #include "core/templates/list.h"
-#include "core/templates/safe_refcount.h"
 #include "core/variant/variant.h"
 
-// Editor hints attached to a property description.
-enum PropertyHint {
-	PROPERTY_HINT_NONE = 0,
-	// The hint string names the resource class the property accepts.
-	PROPERTY_HINT_RESOURCE_TYPE = 17,
-	PROPERTY_HINT_LOCALE_ID = 32,
-};
+#include <type_traits>
 
-// Bits telling where a property is stored and shown.
-enum PropertyUsageFlags {
-	PROPERTY_USAGE_NONE = 0,
-	PROPERTY_USAGE_STORAGE = 1 << 1,
-	PROPERTY_USAGE_EDITOR = 1 << 2,
-	PROPERTY_USAGE_INTERNAL = 1 << 3,
-	PROPERTY_USAGE_CATEGORY = 1 << 7,
-	PROPERTY_USAGE_SCRIPT_VARIABLE = 1 << 12,
-	PROPERTY_USAGE_DEFAULT = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR,
-};
-
-// The description of one script-visible property of an object.
-struct PropertyInfo {
-	Variant::Type type = Variant::NIL;
-	String name;
-	StringName class_name;
-	PropertyHint hint = PROPERTY_HINT_NONE;
-	String hint_string;
-	uint32_t usage = PROPERTY_USAGE_DEFAULT;
-
-	PropertyInfo() {}
-	// A resource-typed property takes its class name from the hint string.
-	PropertyInfo(Variant::Type p_type, const String &p_name, PropertyHint p_hint = PROPERTY_HINT_NONE,
-				 const String &p_hint_string = String(), uint32_t p_usage = PROPERTY_USAGE_DEFAULT,
-				 const StringName &p_class_name = StringName());
-};
-
-// The description of one method or signal: its name and arguments.
-struct MethodInfo {
-	String name;
-	PropertyInfo return_val;
-	Vector<PropertyInfo> arguments;
-
-	MethodInfo() {}
-	explicit MethodInfo(const String &p_name) : name(p_name) {}
-	template <typename... P>
-	MethodInfo(const String &p_name, const PropertyInfo &p_first, const P &...p_rest)
-		: name(p_name), arguments{p_first, p_rest...} {}
-};
+template <typename T>
+class TypedArray;
 
 // Per-class static state behind a class's type record and its one-time
 // initialisation. Constant-initialised: usable before any constructor runs.
 struct ZVClassStatics {
 	ZVType *type = nullptr;
-	AtomicFlag built;
+	// Read with acquire and written with release through the atomic builtins.
+	bool built = false;
 	PlainMutex type_mutex;
-	AtomicFlag initialized;
+	bool initialized = false;
 	PlainMutex init_mutex;
 };
 
 // Builds a class's type record once (thread-safe); the slow path of get_zvtype_static.
 ZVType *zv_build_type(ZVClassStatics &p_statics, const char *p_name, ZVType *(*p_parent)());
 // Runs a class's one-time initialisation: parent first, then the class database
-// entry, the type record and the class's own binding function (null when it declares none).
+// entry, the type record and the class's own binding functions (null when it declares none).
 void zv_initialize_class(ZVClassStatics &p_statics, ZVType *(*p_type)(), ZVType *(*p_parent)(),
-						 void (*p_parent_initialize)(), void (*p_bind_methods)());
+						 void (*p_parent_initialize)(), void (*p_bind_methods)(),
+						 void (*p_bind_compatibility_methods)());
+
+// The class a member function pointer belongs to: the class that declares the member.
+template <typename>
+struct ZVMemberClass;
+template <typename C, typename F>
+struct ZVMemberClass<F C::*> {
+	using Type = C;
+};
+
+// Whether class m_class declares the hook m_hook itself rather than inheriting it.
+#define ZV_DECLARES_HOOK(m_class, m_inherits, m_hook)                                                                  \
+	(std::is_same_v<typename ZVMemberClass<decltype(&m_class::m_hook)>::Type, m_class>)
 
 // Declares a class of the object tree: names it and its parent once and
-// generates its identity (class name, type record, identity marker for casts)
-// and its one-time class initialisation, which registers it with the class
-// database and runs its own static _bind_methods when it declares one.
+// generates its identity (class name, type record, identity marker for casts),
+// its one-time class initialisation (which registers it with the class
+// database and runs its own static _bind_methods and _bind_compatibility_methods
+// when it declares them) and the chaining of the reflection hooks it declares:
+// _set, _get, _get_property_list, _validate_property, _property_can_revert,
+// _property_get_revert and _notification. Hooks are declared protected, so a
+// subclass's generated code can tell whether it declares its own.
 #define ZVCLASS(m_class, m_inherits)                                                                                   \
 private:                                                                                                               \
 	static inline ZVClassStatics _zv_statics;                                                                          \
@@ -106,7 +80,7 @@ public:                                                                         
 		return &marker;                                                                                                \
 	}                                                                                                                  \
 	static ZVType *get_zvtype_static() {                                                                               \
-		if (_zv_statics.built.is_set()) {                                                                              \
+		if (__atomic_load_n(&_zv_statics.built, __ATOMIC_ACQUIRE)) {                                                   \
 			return _zv_statics.type;                                                                                   \
 		}                                                                                                              \
 		return zv_build_type(_zv_statics, #m_class, &m_inherits::get_zvtype_static);                                   \
@@ -116,13 +90,15 @@ public:                                                                         
 		return type ? type->get_name() : StringName();                                                                 \
 	}                                                                                                                  \
 	static void initialize_class() {                                                                                   \
-		if (_zv_statics.initialized.is_set()) {                                                                        \
+		if (__atomic_load_n(&_zv_statics.initialized, __ATOMIC_ACQUIRE)) {                                             \
 			return;                                                                                                    \
 		}                                                                                                              \
 		zv_initialize_class(_zv_statics, &m_class::get_zvtype_static, &m_inherits::get_zvtype_static,                  \
 							&m_inherits::initialize_class,                                                             \
-							&m_class::_bind_methods == &m_inherits::_bind_methods ? nullptr                            \
-																				  : &m_class::_bind_methods);          \
+							&m_class::_bind_methods == &m_inherits::_bind_methods ? nullptr : &m_class::_bind_methods, \
+							&m_class::_bind_compatibility_methods == &m_inherits::_bind_compatibility_methods          \
+									? nullptr                                                                          \
+									: &m_class::_bind_compatibility_methods);                                          \
 	}                                                                                                                  \
 	void initialize_classv() override {                                                                                \
 		initialize_class();                                                                                            \
@@ -133,8 +109,70 @@ public:                                                                         
 	bool is_class_ptr(const void *p_ptr) const override {                                                              \
 		return p_ptr == get_class_ptr_static() || m_inherits::is_class_ptr(p_ptr);                                     \
 	}                                                                                                                  \
-	String get_class() const override {                                                                                \
-		return get_class_static();                                                                                     \
+                                                                                                                       \
+protected:                                                                                                             \
+	bool setv(const StringName &p_name, const Variant &p_value) override {                                             \
+		if (m_inherits::setv(p_name, p_value)) {                                                                       \
+			return true;                                                                                               \
+		}                                                                                                              \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _set)) {                                                   \
+			return m_class::_set(p_name, p_value);                                                                     \
+		}                                                                                                              \
+		return false;                                                                                                  \
+	}                                                                                                                  \
+	bool getv(const StringName &p_name, Variant &r_ret) const override {                                               \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _get)) {                                                   \
+			if (m_class::_get(p_name, r_ret)) {                                                                        \
+				return true;                                                                                           \
+			}                                                                                                          \
+		}                                                                                                              \
+		return m_inherits::getv(p_name, r_ret);                                                                        \
+	}                                                                                                                  \
+	void get_property_listv(List<PropertyInfo> *p_list, bool p_reversed) const override {                              \
+		if (!p_reversed) {                                                                                             \
+			m_inherits::get_property_listv(p_list, p_reversed);                                                        \
+		}                                                                                                              \
+		_zv_append_class_properties(p_list, get_zvtype_static());                                                      \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _get_property_list)) {                                     \
+			m_class::_get_property_list(p_list);                                                                       \
+		}                                                                                                              \
+		if (p_reversed) {                                                                                              \
+			m_inherits::get_property_listv(p_list, p_reversed);                                                        \
+		}                                                                                                              \
+	}                                                                                                                  \
+	void validate_propertyv(PropertyInfo &p_property) const override {                                                 \
+		m_inherits::validate_propertyv(p_property);                                                                    \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _validate_property)) {                                     \
+			m_class::_validate_property(p_property);                                                                   \
+		}                                                                                                              \
+	}                                                                                                                  \
+	bool property_can_revertv(const StringName &p_name) const override {                                               \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _property_can_revert)) {                                   \
+			if (m_class::_property_can_revert(p_name)) {                                                               \
+				return true;                                                                                           \
+			}                                                                                                          \
+		}                                                                                                              \
+		return m_inherits::property_can_revertv(p_name);                                                               \
+	}                                                                                                                  \
+	bool property_get_revertv(const StringName &p_name, Variant &r_ret) const override {                               \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _property_get_revert)) {                                   \
+			if (m_class::_property_get_revert(p_name, r_ret)) {                                                        \
+				return true;                                                                                           \
+			}                                                                                                          \
+		}                                                                                                              \
+		return m_inherits::property_get_revertv(p_name, r_ret);                                                        \
+	}                                                                                                                  \
+	void notificationv(int p_notification) override {                                                                  \
+		m_inherits::notificationv(p_notification);                                                                     \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _notification)) {                                          \
+			m_class::_notification(p_notification);                                                                    \
+		}                                                                                                              \
+	}                                                                                                                  \
+	void notification_reversedv(int p_notification) override {                                                         \
+		if constexpr (ZV_DECLARES_HOOK(m_class, m_inherits, _notification)) {                                          \
+			m_class::_notification(p_notification);                                                                    \
+		}                                                                                                              \
+		m_inherits::notification_reversedv(p_notification);                                                            \
 	}                                                                                                                  \
                                                                                                                        \
 private:
@@ -166,6 +204,27 @@ public:
 	// One bit per well-known ancestor class, for casts without walking the class chain.
 	enum AncestryFlag {
 		ANCESTRY_REF_COUNTED = 1 << 0,
+		ANCESTRY_NODE = 1 << 1,
+		ANCESTRY_RESOURCE = 1 << 2,
+		ANCESTRY_SCRIPT = 1 << 3,
+		ANCESTRY_CANVAS_ITEM = 1 << 4,
+		ANCESTRY_CONTROL = 1 << 5,
+		ANCESTRY_NODE_2D = 1 << 6,
+		ANCESTRY_COLLISION_OBJECT_2D = 1 << 7,
+		ANCESTRY_AREA_2D = 1 << 8,
+		ANCESTRY_NODE_3D = 1 << 9,
+		ANCESTRY_VISUAL_INSTANCE_3D = 1 << 10,
+		ANCESTRY_GEOMETRY_INSTANCE_3D = 1 << 11,
+		ANCESTRY_COLLISION_OBJECT_3D = 1 << 12,
+		ANCESTRY_PHYSICS_BODY_3D = 1 << 13,
+		ANCESTRY_MESH_INSTANCE_3D = 1 << 14,
+	};
+
+	enum {
+		NOTIFICATION_POSTINITIALIZE = 0,
+		NOTIFICATION_PREDELETE = 1,
+		NOTIFICATION_EXTENSION_RELOADED = 2,
+		NOTIFICATION_PREDELETE_FINAL = 3,
 	};
 
 private:
@@ -191,9 +250,19 @@ private:
 	Mutex *signal_lock = nullptr;
 	HashMap<StringName, SignalData> signal_map;
 	List<Connection> incoming_connections;
-	// Plain flags; atomic only so that concurrent emitters do not race on them.
-	AtomicFlag signals_blocked;
-	AtomicFlag emitting_signal;
+	// Accessed through the atomic builtins, so that concurrent emitters do not race on them.
+	bool signals_blocked = false;
+	// Direct calls of this object's emissions now running, nested ones included.
+	uint32_t emitting_signal = 0;
+	bool translate_messages = true;
+	bool predelete_ok = false;
+	bool queued_for_deletion = false;
+	// The most derived class's type record, cached at post-initialisation.
+	ZVType *type_record = nullptr;
+	HashMap<StringName, Variant> metadata;
+	// "metadata/<name>" to the entry's name in metadata.
+	HashMap<StringName, StringName> metadata_properties;
+	StringName translation_domain;
 
 	static ZVClassStatics _zv_statics;
 
@@ -221,24 +290,72 @@ private:
 	bool _is_class_signal(const StringName &p_signal) const;
 	// Tears down every outgoing and incoming connection; run by the destructor.
 	void _disconnect_all_signals();
+	void _postinitialize();
 
 	friend void postinitialize_handler(Object *p_object);
+	friend bool predelete_handler(Object *p_object);
 	friend class ClassDB;
+
+	// The script-facing forms of Object's operations.
+	bool _is_class_by_text(const String &p_class) const;
+	void _set_bind(const StringName &p_name, const Variant &p_value) { set(p_name, p_value); }
+	Variant _get_bind(const StringName &p_name) const { return get(p_name); }
+	void _set_indexed_bind(const NodePath &p_path, const Variant &p_value);
+	Variant _get_indexed_bind(const NodePath &p_path) const;
+	TypedArray<Dictionary> _get_property_list_bind() const;
+	TypedArray<Dictionary> _get_method_list_bind() const;
+	TypedArray<Dictionary> _get_signal_list() const;
+	int _get_method_argument_count_bind(const StringName &p_name) const;
+	Variant _call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	Variant _call_deferred_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	TypedArray<StringName> _get_meta_list_bind() const;
+	void _notification_bind(int p_notification, bool p_reversed) { notification(p_notification, p_reversed); }
+	Error _connect_bind(const StringName &p_signal, const Callable &p_callable, unsigned int p_flags) {
+		return connect(p_signal, p_callable, p_flags);
+	}
+	StringName _get_translation_domain_bind() const { return get_translation_domain(); }
+	void _set_translation_domain_bind(const StringName &p_domain) { set_translation_domain(p_domain); }
 
 protected:
 	// Construction of a reference-counted object: marked before registration.
 	struct RefCountedTag {};
 	explicit Object(RefCountedTag);
+	// Derived constructors of the classes of AncestryFlag OR their bit in.
+	void _add_ancestry(uint32_t p_flag) { _ancestry |= p_flag; }
 
 	// Whether objects of the class guard their signal tables with a lock.
 	virtual bool needs_signal_lock() const { return true; }
-	static void _bind_methods() {}
+
+	// The reflection hooks a class may declare; ZVCLASS chains the declared ones.
+	static void _bind_methods();
+	static void _bind_compatibility_methods();
+	bool _set(const StringName &, const Variant &) { return false; }
+	bool _get(const StringName &, Variant &) const { return false; }
+	void _get_property_list(List<PropertyInfo> *) const {}
+	void _validate_property(PropertyInfo &) const {}
+	bool _property_can_revert(const StringName &) const { return false; }
+	bool _property_get_revert(const StringName &, Variant &) const { return false; }
+	void _notification(int) {}
+
+	// The chained forms, generated for every class by ZVCLASS.
+	virtual bool setv(const StringName &, const Variant &) { return false; }
+	virtual bool getv(const StringName &, Variant &) const { return false; }
+	virtual void get_property_listv(List<PropertyInfo> *, bool) const {}
+	virtual void validate_propertyv(PropertyInfo &) const {}
+	virtual bool property_can_revertv(const StringName &) const { return false; }
+	virtual bool property_get_revertv(const StringName &, Variant &) const { return false; }
+	virtual void notificationv(int) {}
+	virtual void notification_reversedv(int) {}
+
+	// Appends a class's category entry and its class-database properties.
+	void _zv_append_class_properties(List<PropertyInfo> *p_list, const ZVType *p_type) const;
 
 public:
 	typedef Object self_type;
 
 	ObjectID get_instance_id() const { return _instance_id; }
 	bool is_ref_counted() const { return (_ancestry & ANCESTRY_REF_COUNTED) != 0; }
+	uint32_t get_ancestry() const { return _ancestry; }
 
 	static const void *get_class_ptr_static() {
 		static const int marker = 0;
@@ -251,30 +368,108 @@ public:
 	virtual ZVType *get_zvtypev() const { return get_zvtype_static(); }
 	// Whether the object's class is the class of p_ptr's marker or derives from it.
 	virtual bool is_class_ptr(const void *p_ptr) const { return p_ptr == get_class_ptr_static(); }
+	// The cached type record, or the class's own while none is cached.
+	const ZVType *get_zvtype() const { return type_record ? type_record : get_zvtypev(); }
+	void _set_type_record(ZVType *p_type) { type_record = p_type; }
 
-	// The name of the object's most derived class.
-	virtual String get_class() const { return "Object"; }
+	// The object as T when its class is T or derives from it, else null.
+	template <typename T>
+	static T *cast_to(Object *p_object) {
+		return p_object && p_object->is_class_ptr(T::get_class_ptr_static()) ? static_cast<T *>(p_object) : nullptr;
+	}
+	template <typename T>
+	static const T *cast_to(const Object *p_object) {
+		return p_object && p_object->is_class_ptr(T::get_class_ptr_static()) ? static_cast<const T *>(p_object)
+																			 : nullptr;
+	}
+
+	// The name of the object's most derived class, from its type record.
+	String get_class() const { return get_zvtype()->get_name(); }
+	const StringName &get_class_name() const { return get_zvtype()->get_name(); }
+	// The class name under which resource savers record the object.
+	virtual String get_saved_class_name() const { return get_class(); }
+	// Whether the object's class or one of its ancestors is named p_class.
+	bool is_class(const StringName &p_class) const;
+
+	// Delivers a notification through the class chain, base class first, or
+	// most derived class first when reversed.
+	void notification(int p_notification, bool p_reversed = false);
+	// The pre-deletion step: whether a deletion may go on. A handler of
+	// NOTIFICATION_PREDELETE cancels the deletion with cancel_free.
+	bool predelete();
+	void cancel_free() { predelete_ok = false; }
+	bool is_queued_for_deletion() const { return queued_for_deletion; }
+	void set_queued_for_deletion(bool p_queued) { queued_for_deletion = p_queued; }
+
 	// "<" class name "#" identifier ">" unless a class gives its own text.
 	virtual String to_string();
-	// Calls a method by name. Without a method of that name the error record
-	// says CALL_ERROR_METHOD_NOT_FOUND and the result is nil.
+	// Calls a method by name: "free", then the class's method binds, nearest
+	// class first. Without such a method the error record says
+	// CALL_ERROR_METHOD_NOT_FOUND and the result is nil. Prints nothing.
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
 						  Callable::CallError &r_error);
-	// Whether the object has a method of that name.
-	virtual bool has_method(const StringName &p_method) const;
+	// The same for a constant object: a method bound as non-const gives
+	// CALL_ERROR_METHOD_NOT_CONST, and "free" deletes nothing.
+	virtual Variant call_const(const StringName &p_method, const Variant **p_args, int p_argcount,
+							   Callable::CallError &r_error);
+	// Calls with the Array's elements as arguments; a failed call is reported.
+	Variant callv(const StringName &p_method, const Array &p_args);
+	template <typename... VarArgs>
+	Variant call(const StringName &p_method, VarArgs... p_args) {
+		const Variant args[sizeof...(p_args) + 1] = {Variant(p_args)..., Variant()};
+		const Variant *argptrs[sizeof...(p_args) + 1];
+		for (uint32_t i = 0; i < sizeof...(p_args); i++) {
+			argptrs[i] = &args[i];
+		}
+		Callable::CallError error;
+		return callp(p_method, sizeof...(p_args) == 0 ? nullptr : argptrs, sizeof...(p_args), error);
+	}
+	bool has_method(const StringName &p_method) const;
 	// The number of arguments the method takes; *r_is_valid (when given) false
 	// and 0 without such a method.
-	virtual int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
-	// The attached script as an object value, or nil.
-	virtual Variant get_script() const;
-	// Sets a property by name; a name the object does not have changes nothing
+	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
+	void get_method_list(List<MethodInfo> *p_list) const;
+	// Scripts do not exist yet: no object carries one, so the only value that
+	// set_script accepts is one that detaches nothing.
+	void set_script(const Variant &p_script);
+	Variant get_script() const;
+
+	// Properties by name: the class database's, "script", the metadata entries,
+	// then the class chain's own hooks. A name nobody handles changes nothing
 	// and leaves *r_valid (when given) false.
-	virtual void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
-	// Appends a description of every property, in the object's order.
-	virtual void get_property_list(List<PropertyInfo> *p_list) const;
-	// The current value of a property. Without a property of that name the
-	// result is nil and *r_valid (when given) false.
-	virtual Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
+	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const StringName &p_name, bool *r_valid = nullptr) const;
+	// A value deep inside a property, by the names of a property path.
+	void set_indexed(const Vector<StringName> &p_names, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get_indexed(const Vector<StringName> &p_names, bool *r_valid = nullptr) const;
+	Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;
+	void set_by_key(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
+	// Appends a description of every property: the class chain's, base classes
+	// first, then "script", then one per metadata entry.
+	void get_property_list(List<PropertyInfo> *p_list) const;
+	void validate_property(PropertyInfo &p_property) const;
+	bool property_can_revert(const StringName &p_name) const;
+	Variant property_get_revert(const StringName &p_name) const;
+	void notify_property_list_changed();
+	// Queues a property set on the calling thread's queue, or the main one.
+	void set_deferred(const StringName &p_property, const Variant &p_value);
+
+	// Metadata: named values carried by the object, also properties "metadata/<name>".
+	void set_meta(const StringName &p_name, const Variant &p_value);
+	void remove_meta(const StringName &p_name) { set_meta(p_name, Variant()); }
+	Variant get_meta(const StringName &p_name, const Variant &p_default = Variant()) const;
+	bool has_meta(const StringName &p_name) const { return metadata.has(p_name); }
+	void get_meta_list(List<StringName> *p_list) const;
+	void merge_metadata_from(const Object *p_source);
+
+	// Translation. No translation server exists yet, so the texts come back untranslated.
+	void set_message_translation(bool p_enable) { translate_messages = p_enable; }
+	bool can_translate_messages() const { return translate_messages; }
+	virtual StringName get_translation_domain() const { return translation_domain; }
+	virtual void set_translation_domain(const StringName &p_domain) { translation_domain = p_domain; }
+	String tr(const StringName &p_message, const StringName &p_context = StringName()) const;
+	String tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n,
+				const StringName &p_context = StringName()) const;
 
 	// Signals and connections. Each operation takes this object's signal lock
 	// (and connect/_disconnect the target's too, in address order); handlers
@@ -314,13 +509,10 @@ public:
 	void list_incoming_connections(List<Connection> *p_connections) const;
 	// The script-facing listings: Arrays typed to Dictionary holding the
 	// dictionary form of each connection, in listing order.
-	Array _get_signal_connection_list(const StringName &p_signal) const;
-	Array _get_incoming_connections() const;
-	void set_block_signals(bool p_block) { signals_blocked.set_to(p_block); }
-	bool is_blocking_signals() const { return signals_blocked.is_set(); }
-
-	// The pre-deletion step: whether a deletion may go on.
-	bool predelete() { return true; }
+	TypedArray<Dictionary> _get_signal_connection_list(const StringName &p_signal) const;
+	TypedArray<Dictionary> _get_incoming_connections() const;
+	void set_block_signals(bool p_block) { __atomic_store_n(&signals_blocked, p_block, __ATOMIC_RELAXED); }
+	bool is_blocking_signals() const { return __atomic_load_n(&signals_blocked, __ATOMIC_RELAXED); }
 
 	Object();
 	virtual ~Object();
@@ -328,11 +520,9 @@ public:
 	Object &operator=(const Object &) = delete;
 };
 
-// The process-wide registry from ObjectID to live Object.
-//
-// Slots are reused, each registration with a new 39-bit validator, so a stale
-// identifier finds nothing. All state is guarded by one spin lock, held only
-// for a few instructions.
+VARIANT_ENUM_CAST(Object::ConnectFlags)
+VARIANT_ENUM_CAST(Error)
+
 class ObjectDB {
 	struct ObjectSlot {
 		uint64_t validator : 39;
@@ -341,7 +531,6 @@ class ObjectDB {
 		Object *object;
 	};
 
-	static SpinLock spin_lock;
 	static uint32_t slot_count;
 	static uint32_t slot_max;
 	static ObjectSlot *object_slots;
@@ -362,7 +551,13 @@ public:
 	static void remove_instance(ObjectID p_id);
 	// The live object p_id names, or null for a stale or null identifier.
 	static Object *get_instance(ObjectID p_id);
+	// get_instance that also takes a strong reference on a reference-counted
+	// object while the registry is locked, so the object cannot be freed in
+	// between. A counted object already dying gives null with *r_dying set.
+	static Object *get_instance_referenced(ObjectID p_id, bool *r_dying);
 	static uint32_t get_object_count();
-	// Reports the objects still registered and frees the registry; once, at shutdown.
+	// Reports the objects still registered (one line each with verbose output)
+	// and frees the registry; once, at shutdown, while the class database
+	// still holds its classes.
 	static void cleanup();
 };

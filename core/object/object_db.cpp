@@ -1,8 +1,20 @@
 #include "core/object/object.h"
 
+#include "core/object/ref_counted.h"
 #include "core/os/memory.h"
+#include "core/os/os.h"
+#include "core/os/spin_lock.h"
+#include "core/string/print_string.h"
+#include "core/templates/local_vector.h"
 
-SpinLock ObjectDB::spin_lock;
+namespace object_db_spin {
+
+// Guards every registry field; held for a few instructions at a time.
+SpinLock spin_lock;
+
+} // namespace object_db_spin
+
+using object_db_spin::spin_lock;
 uint32_t ObjectDB::slot_count = 0;
 uint32_t ObjectDB::slot_max = 0;
 ObjectDB::ObjectSlot *ObjectDB::object_slots = nullptr;
@@ -76,11 +88,68 @@ uint32_t ObjectDB::get_object_count() {
 	return slot_count;
 }
 
-// The report is printed after the lock is released: an error handler may look
-// objects up, and the lock is not recursive.
-void ObjectDB::cleanup() {
+Object *ObjectDB::get_instance_referenced(ObjectID p_id, bool *r_dying) {
+	*r_dying = false;
+	const uint64_t slot = uint64_t(p_id) & SLOT_MASK;
+	ERR_FAIL_COND_V(slot >= slot_max, nullptr);
+	const uint64_t validator = (uint64_t(p_id) >> SLOT_BITS) & VALIDATOR_MASK;
 	spin_lock.lock();
-	const uint32_t leaked = slot_count;
+	Object *object = object_slots[slot].validator == validator ? object_slots[slot].object : nullptr;
+	if (object && object_slots[slot].is_ref_counted) {
+		// The object leaves the registry only under this lock, so its memory is
+		// still there; a count of 0 means it is being destroyed.
+		if (static_cast<RefCounted *>(object)->refcount.conditional_increment() == 0) {
+			object = nullptr;
+			*r_dying = true;
+		}
+	}
+	spin_lock.unlock();
+	return object;
+}
+
+namespace object_db_local {
+
+struct LeakedObject {
+	Object *object;
+	uint64_t id;
+};
+
+} // namespace object_db_local
+
+// The leaked objects are listed from a copy made under the lock: printing and
+// asking the objects runs without it, since those may look objects up.
+void ObjectDB::cleanup() {
+	LocalVector<object_db_local::LeakedObject> leaked;
+	spin_lock.lock();
+	for (uint32_t i = 0; i < slot_max && leaked.size() < slot_count; i++) {
+		const ObjectSlot &entry = object_slots[i];
+		if (entry.validator == 0) {
+			continue;
+		}
+		uint64_t id = (uint64_t(entry.validator) << SLOT_BITS) | i;
+		if (entry.is_ref_counted) {
+			id |= ObjectID::REF_COUNTED_BIT;
+		}
+		leaked.push_back({entry.object, id});
+	}
+	spin_lock.unlock();
+	if (!leaked.is_empty()) {
+		WARN_PRINT(vformat("%d ObjectDB %s leaked at exit (run with `--verbose` for details).", leaked.size(),
+						   leaked.size() == 1 ? "instance was" : "instances were"));
+		if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
+			for (const object_db_local::LeakedObject &entry : leaked) {
+				String suffix;
+				if (const RefCounted *counted = Object::cast_to<RefCounted>(entry.object)) {
+					suffix = " - Reference count: " + itos(counted->get_reference_count());
+				}
+				print_line("Leaked instance: " + entry.object->get_class() + ":" + String::num_uint64(entry.id) +
+						   suffix);
+			}
+			print_line("Hint: Leaked instances typically happen when nodes are removed from the scene tree (with "
+					   "`remove_child()`) but not freed (with `free()` or `queue_free()`).");
+		}
+	}
+	spin_lock.lock();
 	if (object_slots) {
 		Memory::free_static(object_slots);
 	}
@@ -88,8 +157,4 @@ void ObjectDB::cleanup() {
 	slot_max = 0;
 	slot_count = 0;
 	spin_lock.unlock();
-	if (leaked > 0) {
-		WARN_PRINT(vformat("%d ObjectDB %s leaked at exit (run with `--verbose` for details).", leaked,
-						   leaked == 1 ? "instance was" : "instances were"));
-	}
 }

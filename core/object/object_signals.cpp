@@ -5,10 +5,11 @@
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/typed_array.h"
 
 #include <functional>
 
-namespace {
+namespace object_signals_local {
 
 // Holds the signal locks of both ends of a connection for a scope: taken in
 // ascending address order, once when they are the same, absent ones skipped,
@@ -52,7 +53,9 @@ public:
 	SignalLockPair &operator=(const SignalLockPair &) = delete;
 };
 
-} // namespace
+} // namespace object_signals_local
+
+using namespace object_signals_local;
 
 Object::Connection::operator Variant() const {
 	Dictionary d;
@@ -218,16 +221,16 @@ static Array connections_to_array(const List<Object::Connection> &p_connections)
 	return result;
 }
 
-Array Object::_get_signal_connection_list(const StringName &p_signal) const {
+TypedArray<Dictionary> Object::_get_signal_connection_list(const StringName &p_signal) const {
 	List<Connection> connections;
 	get_signal_connection_list(p_signal, &connections);
-	return connections_to_array(connections);
+	return TypedArray<Dictionary>(connections_to_array(connections));
 }
 
-Array Object::_get_incoming_connections() const {
+TypedArray<Dictionary> Object::_get_incoming_connections() const {
 	List<Connection> connections;
 	list_incoming_connections(&connections);
-	return connections_to_array(connections);
+	return TypedArray<Dictionary>(connections_to_array(connections));
 }
 
 // Outgoing connections first: each mirror record leaves its target under both
@@ -272,7 +275,7 @@ void Object::_disconnect_all_signals() {
 	}
 }
 
-namespace {
+namespace object_signals_local {
 
 // The callables and flags of one emission, copied under the lock. Up to five
 // live inside the emission's frame; more take two allocations.
@@ -337,7 +340,7 @@ void insert_source(const Variant **p_args, int p_argcount, int p_unbound, const 
 	}
 }
 
-} // namespace
+} // namespace object_signals_local
 
 // A failed call of a method that is missing on an object whose class the class
 // database does not know is not reported: such objects answer only what they
@@ -355,7 +358,7 @@ static bool is_silent_call_failure(const Callable &p_callable, const Callable::C
 }
 
 Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, int p_argcount) {
-	if (signals_blocked.is_set()) {
+	if (__atomic_load_n(&signals_blocked, __ATOMIC_RELAXED)) {
 		return ERR_CANT_ACQUIRE_RESOURCE;
 	}
 	// Copies: a handler may free this object, which must not be touched then.
@@ -405,14 +408,14 @@ Error Object::emit_signalp(const StringName &p_signal, const Variant **p_args, i
 				continue;
 			}
 			if (alive) {
-				emitting_signal.set();
+				__atomic_fetch_add(&emitting_signal, 1, __ATOMIC_RELAXED);
 			}
 			Variant ret;
 			Callable::CallError call_error;
 			callable.callp(args, argcount, ret, call_error);
 			alive = alive && ObjectDB::get_instance(self_id) == this;
 			if (alive) {
-				emitting_signal.clear();
+				__atomic_fetch_sub(&emitting_signal, 1, __ATOMIC_RELAXED);
 			}
 			if (call_error.error != Callable::CallError::CALL_OK && !is_silent_call_failure(callable, call_error)) {
 				ERR_PRINT(vformat("Error calling from signal '%s' to callable: %s.", String(signal),

@@ -17,9 +17,11 @@ void Object::add_user_signal(const MethodInfo &p_signal) {
 	signal_map.insert(p_signal.name, s);
 }
 
+namespace object_user_signals_local {
+
 // An argument description from a dictionary with "name" and "type"; anything
 // else describes an unnamed argument of type 0.
-static PropertyInfo argument_from(const Variant &p_value) {
+PropertyInfo argument_from(const Variant &p_value) {
 	PropertyInfo info;
 	if (p_value.get_type() != Variant::DICTIONARY) {
 		return info;
@@ -34,6 +36,10 @@ static PropertyInfo argument_from(const Variant &p_value) {
 	}
 	return info;
 }
+
+} // namespace object_user_signals_local
+
+using object_user_signals_local::argument_from;
 
 void Object::_add_user_signal(const String &p_name, const Array &p_args) {
 	SignalLockGuard guard(signal_lock);

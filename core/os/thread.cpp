@@ -33,6 +33,7 @@ Thread::ID take_fresh_id() {
 }
 
 thread_local Thread::ID caller_id = take_fresh_id();
+thread_local bool safe_for_nodes = false;
 
 AtomicFlag is_main_thread_assigned;
 
@@ -102,6 +103,14 @@ Thread::~Thread() {
 		thread.detach();
 		thread.~thread();
 	}
+}
+
+bool Thread::is_safe_for_nodes() {
+	return safe_for_nodes;
+}
+
+void Thread::set_current_thread_safe_for_nodes(bool p_safe) {
+	safe_for_nodes = p_safe;
 }
 
 Thread::ID Thread::get_caller_id() {

@@ -74,6 +74,10 @@ public:
 	// Names the calling thread; ERR_UNAVAILABLE when the platform cannot name threads.
 	static Error set_name(const String &p_name);
 
+	// Whether the calling thread may touch scene nodes directly; off for a new thread.
+	static bool is_safe_for_nodes();
+	static void set_current_thread_safe_for_nodes(bool p_safe);
+
 	// The caller takes id MAIN_ID; fatal while another thread holds it.
 	static void make_main_thread();
 	// The caller gives MAIN_ID up for a fresh id; fatal when it does not hold it.

@@ -6,13 +6,14 @@
 #include "core/templates/list.h"
 #include "core/variant/array.h"
 
-// Answers to the class name "Node" and to one method, "get_rid", with a value
-// the test chooses; every other method is missing.
+// Answers to one method, "get_rid", with a value the test chooses; every
+// other method is missing.
 class TestNode : public Object {
+	ZVCLASS(TestNode, Object);
+
 public:
 	Variant rid_answer;
 
-	String get_class() const override { return "Node"; }
 	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
 				  Callable::CallError &r_error) override {
 		if (p_method == StringName("get_rid")) {
@@ -35,29 +36,29 @@ public:
 // Exposes three properties in a fixed order: "name" (String), "level" (int) and
 // "tags" (Array), each read back from the public field of the same name.
 class TestPropertyObject : public Object {
+	ZVCLASS(TestPropertyObject, Object);
+
 public:
 	String name;
 	int64_t level = 0;
 	Array tags;
 
-	void get_property_list(List<PropertyInfo> *p_list) const override {
+protected:
+	void _get_property_list(List<PropertyInfo> *p_list) const {
 		p_list->push_back(PropertyInfo(Variant::STRING, "name"));
 		p_list->push_back(PropertyInfo(Variant::INT, "level"));
 		p_list->push_back(PropertyInfo(Variant::ARRAY, "tags"));
 	}
-	Variant get(const StringName &p_name, bool *r_valid = nullptr) const override {
-		if (r_valid) {
-			*r_valid = true;
-		}
+	bool _get(const StringName &p_name, Variant &r_ret) const {
 		if (p_name == StringName("name")) {
-			return name;
+			r_ret = name;
+		} else if (p_name == StringName("level")) {
+			r_ret = level;
+		} else if (p_name == StringName("tags")) {
+			r_ret = tags;
+		} else {
+			return false;
 		}
-		if (p_name == StringName("level")) {
-			return level;
-		}
-		if (p_name == StringName("tags")) {
-			return tags;
-		}
-		return Object::get(p_name, r_valid);
+		return true;
 	}
 };

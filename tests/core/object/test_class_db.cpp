@@ -149,8 +149,11 @@ TEST_F(ClassDBTest, SignalsAreInheritedAndBoundOnce) {
 	EXPECT_EQ(own.front()->get().name, String("rolled"));
 	List<MethodInfo> all;
 	ClassDB::get_signal_list("DbCircle", &all);
-	ASSERT_EQ(all.size(), 2);
-	EXPECT_EQ(all.front()->get().name, String("resized"));
+	std::vector<std::string> all_names;
+	for (const MethodInfo &info : all) {
+		all_names.push_back(info.name.utf8().get_data());
+	}
+	EXPECT_EQ(all_names, (std::vector<std::string>{"script_changed", "property_list_changed", "resized", "rolled"}));
 
 	MethodInfo rolled;
 	ASSERT_TRUE(ClassDB::get_signal("DbCircle", "rolled", &rolled));
@@ -195,6 +198,72 @@ TEST(ClassDBDeathTest, ReadLockCannotBeUpgraded) {
 				ClassDB::add_signal("Object", MethodInfo("never"));
 			},
 			"Lock can't be upgraded from read to write.");
+}
+
+// A guard that took nothing leaves the state of the guard that holds the lock.
+TEST(ClassDBLock, NestedGuardRestoresTheOuterState) {
+	{
+		ClassDB::Locker::Lock write_lock(ClassDB::Locker::STATE_WRITE);
+		{
+			ClassDB::Locker::Lock inner(ClassDB::Locker::STATE_READ);
+			EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_WRITE);
+		}
+		EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_WRITE);
+		// A read after the nested guard must not take the lock shared under the exclusive hold.
+		EXPECT_TRUE(ClassDB::class_exists("Object"));
+		EXPECT_NE(ClassDB::get_method("Object", "get_class"), nullptr);
+		EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_WRITE);
+	}
+	EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_UNLOCKED);
+	{
+		ClassDB::Locker::Lock read_lock(ClassDB::Locker::STATE_READ);
+		EXPECT_TRUE(ClassDB::class_exists("RefCounted"));
+		EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_READ);
+	}
+	EXPECT_EQ(ClassDB::Locker::get_state(), ClassDB::Locker::STATE_UNLOCKED);
+}
+
+TEST(ClassDBQueries, ClassListsAndInheritance) {
+	LocalVector<StringName> classes;
+	classes.push_back("zz_first");
+	ClassDB::get_class_list(classes);
+	ASSERT_GT(classes.size(), 3u);
+	EXPECT_EQ(classes[0], StringName("zz_first"));
+	for (uint32_t i = 2; i < classes.size(); i++) {
+		EXPECT_TRUE(String(classes[i - 1]) < String(classes[i]));
+	}
+	LocalVector<StringName> below_counted;
+	ClassDB::get_inheriters_from_class("RefCounted", below_counted);
+	EXPECT_TRUE(below_counted.has(StringName("WeakRef")));
+	EXPECT_FALSE(below_counted.has(StringName("RefCounted")));
+	List<StringName> direct;
+	ClassDB::get_direct_inheriters_from_class("Object", &direct);
+	EXPECT_NE(direct.find(StringName("RefCounted")), nullptr);
+	EXPECT_EQ(direct.find(StringName("WeakRef")), nullptr);
+
+	// Methods: own only, or own then inherited.
+	List<MethodInfo> own;
+	ClassDB::get_method_list("WeakRef", &own, true);
+	ASSERT_EQ(own.size(), 1);
+	EXPECT_EQ(own.front()->get().name, String("get_ref"));
+	List<MethodInfo> all;
+	ClassDB::get_method_list("WeakRef", &all);
+	EXPECT_EQ(all.size(), 1 + 4 + 49);
+	EXPECT_TRUE(ClassDB::has_method("WeakRef", "connect"));
+	EXPECT_FALSE(ClassDB::has_method("WeakRef", "connect", true));
+	bool valid = false;
+	EXPECT_EQ(ClassDB::get_method_argument_count("WeakRef", "connect", &valid), 3);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(ClassDB::get_method_argument_count("WeakRef", "connect", &valid, true), 0);
+	EXPECT_FALSE(valid);
+	EXPECT_TRUE(ClassDB::has_integer_constant("WeakRef", "CONNECT_ONE_SHOT"));
+	EXPECT_FALSE(ClassDB::has_integer_constant("WeakRef", "CONNECT_ONE_SHOT", true));
+	EXPECT_TRUE(ClassDB::has_enum("WeakRef", "ConnectFlags"));
+	EXPECT_FALSE(ClassDB::has_enum("WeakRef", "ConnectFlags", true));
+	List<StringName> flags;
+	ClassDB::get_enum_constants("Object", "ConnectFlags", &flags);
+	EXPECT_EQ(flags.size(), 5);
+	EXPECT_EQ(flags.front()->get(), StringName("CONNECT_DEFERRED"));
 }
 
 } // namespace test_class_db_local

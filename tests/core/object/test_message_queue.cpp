@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace test_message_queue_local {
@@ -205,18 +207,42 @@ TEST_F(CallQueueTest, FailedCallsReportOnlyWhenAsked) {
 			  std::vector<std::string>{"Error calling deferred method: 'Object::missing': Method not found."});
 }
 
-// Remembers the last property set on it.
+// Remembers the last property set on it and the notifications it got.
 class SetRecorder : public Object {
+	ZVCLASS(SetRecorder, Object);
+
 public:
 	std::string last;
+	std::vector<int> notes;
 
-	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr) override {
+protected:
+	bool _set(const StringName &p_name, const Variant &p_value) {
 		last = std::string(String(p_name).utf8().get_data()) + "=" + p_value.stringify().utf8().get_data();
-		if (r_valid) {
-			*r_valid = true;
+		return true;
+	}
+	void _notification(int p_what) {
+		if (p_what != NOTIFICATION_POSTINITIALIZE && p_what != NOTIFICATION_PREDELETE &&
+			p_what != NOTIFICATION_PREDELETE_FINAL) {
+			notes.push_back(p_what);
 		}
 	}
 };
+
+// Codes are stored in 16 bits: one above 32767 would arrive as another code.
+TEST_F(CallQueueTest, NotificationsAreDeliveredAndWideCodesRefused) {
+	CallQueue queue;
+	SetRecorder *target = memnew(SetRecorder);
+	ErrorCapture capture;
+	EXPECT_EQ(queue.push_notification(target, 32768), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(queue.push_notification(target, 32767), OK);
+	EXPECT_EQ(queue.push_notification(target, 2010), OK);
+	EXPECT_EQ(queue.flush(), OK);
+	EXPECT_EQ(target->notes, (std::vector<int>{32767, 2010}));
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].error,
+			  "Condition \"p_notification > INT16_MAX\" is true. Returning: ERR_INVALID_PARAMETER");
+	memdelete(target);
+}
 
 TEST_F(CallQueueTest, DeferredSet) {
 	CallQueue queue;
@@ -226,6 +252,29 @@ TEST_F(CallQueueTest, DeferredSet) {
 	EXPECT_EQ(target->last, "");
 	EXPECT_EQ(queue.flush(), OK);
 	EXPECT_EQ(target->last, "level=3");
+	memdelete(target);
+}
+
+// Object's deferred forms go to the calling thread's own queue when it has one.
+TEST_F(CallQueueTest, ObjectDeferredFormsUseTheThreadsQueue) {
+	MessageQueue main_queue;
+	CallQueue own;
+	MessageQueue::set_thread_override(&own);
+	SetRecorder *target = memnew(SetRecorder);
+	CallRecorder *recorder = memnew(CallRecorder);
+	target->set_deferred("level", 4);
+	const Variant method("record");
+	const Variant argument(7);
+	const Variant *args[2] = {&method, &argument};
+	Callable::CallError error;
+	recorder->callp("call_deferred", args, 2, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_FALSE(main_queue.has_messages());
+	EXPECT_EQ(own.flush(), OK);
+	MessageQueue::set_thread_override(nullptr);
+	EXPECT_EQ(target->last, "level=4");
+	EXPECT_EQ(std::string(Variant(recorder->calls).stringify().utf8().get_data()), "[[7]]");
+	memdelete(recorder);
 	memdelete(target);
 }
 

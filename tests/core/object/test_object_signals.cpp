@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
+#include "core/object/method_bind_templates.h"
 #include "core/object/ref_counted.h"
 #include "core/os/thread.h"
 #include "core/variant/array.h"
@@ -62,20 +63,31 @@ public:
 	std::vector<std::string> *log = nullptr;
 	std::function<void()> action;
 
-	bool has_method(const StringName &p_method) const override {
-		return p_method == StringName("hit") || p_method == StringName("hit2") || p_method == StringName("strict");
+	Variant hit(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		return _log("hit", p_args, p_argcount, r_error);
 	}
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (p_method == StringName("strict") && p_argcount > 0) {
+	Variant hit2(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		return _log("hit2", p_args, p_argcount, r_error);
+	}
+	Variant strict(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		if (p_argcount > 0) {
 			r_error.error = Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS;
 			r_error.expected = 0;
 			return Variant();
 		}
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
-		std::string entry = tag + "." + String(p_method).utf8().get_data() + "(";
+		return _log("strict", p_args, p_argcount, r_error);
+	}
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_vararg_method("hit", &SigTarget::hit, MethodInfo("hit"));
+		ClassDB::bind_vararg_method("hit2", &SigTarget::hit2, MethodInfo("hit2"));
+		ClassDB::bind_vararg_method("strict", &SigTarget::strict, MethodInfo("strict"));
+	}
+
+private:
+	Variant _log(const char *p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		std::string entry = tag + "." + p_method + "(";
 		for (int i = 0; i < p_argcount; i++) {
 			entry += std::string(i > 0 ? "," : "") + p_args[i]->stringify().utf8().get_data();
 		}
@@ -505,7 +517,7 @@ TEST_F(ObjectSignals, UserSignals) {
 	for (const MethodInfo &info : signals) {
 		names.push_back(info.name.utf8().get_data());
 	}
-	EXPECT_EQ(names, (Log{"changed", "moved", "poked"}));
+	EXPECT_EQ(names, (Log{"script_changed", "property_list_changed", "changed", "moved", "poked"}));
 	memdelete(child);
 }
 
@@ -570,6 +582,46 @@ TEST_F(ObjectSignals, ScriptFacingEmit) {
 	EXPECT_EQ(error.expected, int(Variant::STRING_NAME));
 }
 
+// A handler that frees the emitter: the destruction is reported, the emitter
+// is not written to afterwards, and the remaining handlers still run.
+TEST_F(ObjectSignals, HandlerThatFreesTheEmitter) {
+	SigEmitter *doomed = memnew(SigEmitter);
+	ASSERT_EQ(doomed->connect("changed", Callable(a, "hit")), OK);
+	ASSERT_EQ(doomed->connect("changed", Callable(b, "hit")), OK);
+	// By the time the report is made the object is only an Object.
+	const String text = "<Object#" + String::num_uint64(uint64_t(doomed->get_instance_id())) + ">";
+	a->action = [&] { memdelete(doomed); };
+	ErrorCapture capture;
+	EXPECT_EQ(doomed->emit_signal("changed"), OK);
+	a->action = nullptr;
+	EXPECT_EQ(take_log(), (std::vector<std::string>{"a.hit()", "b.hit()"}));
+	ASSERT_EQ(capture.get_shown_errors().size(), 1u);
+	EXPECT_EQ(capture.get_shown_errors()[0],
+			  std::string(("Object '" + text +
+						   "' was freed or unreferenced while a signal is being emitted from it. Try connecting to "
+						   "the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this "
+						   "object is a Node) to avoid this error and potential crashes.")
+								  .utf8()
+								  .get_data()));
+}
+
+// A nested emission does not end the outer one's mark: freeing the emitter
+// after the inner emission returned is still reported.
+TEST_F(ObjectSignals, NestedEmissionKeepsTheOuterMark) {
+	SigEmitter *doomed = memnew(SigEmitter);
+	ASSERT_EQ(doomed->connect("changed", Callable(a, "hit")), OK);
+	ASSERT_EQ(doomed->connect("moved", Callable(b, "hit")), OK);
+	a->action = [&] {
+		doomed->emit_signal("moved");
+		memdelete(doomed);
+	};
+	ErrorCapture capture;
+	doomed->emit_signal("changed");
+	a->action = nullptr;
+	EXPECT_EQ(capture.get_shown_errors().size(), 1u);
+	take_log();
+}
+
 TEST_F(ObjectSignals, ReferenceCountedEmitterSurvivesItsEmission) {
 	SigCountedEmitter *counted = memnew(SigCountedEmitter);
 	bool alive_inside = false;
@@ -589,16 +641,14 @@ class SigTicker : public Object {
 public:
 	std::atomic<int> ticks{0};
 
-	bool has_method(const StringName &p_method) const override { return p_method == StringName("tick"); }
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
+	Variant tick(const Variant **, int, Callable::CallError &r_error) {
 		ticks.fetch_add(1, std::memory_order_relaxed);
 		r_error.error = Callable::CallError::CALL_OK;
 		return Variant();
 	}
+
+protected:
+	static void _bind_methods() { ClassDB::bind_vararg_method("tick", &SigTicker::tick, MethodInfo("tick")); }
 };
 
 class ObjectSignalsConcurrency : public ObjectSignals {};

@@ -44,10 +44,11 @@ struct HooksScope {
 
 std::vector<std::string> hook_log;
 
-TEST(ThreadTest, FirstIdOfAFreshProcessIsTwo) {
-	// Re-runs this test in a new process, where no thread has asked for an id yet.
+TEST(ThreadTest, MainIdIsOneAndOtherIdsAreFresh) {
+	// Re-runs this test in a new process. Core registration held the main
+	// role there and gave it back for a fresh id, so the caller is no longer 1.
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	EXPECT_EXIT(std::_Exit(Thread::get_caller_id() == 2 && Thread::get_main_id() == 1 ? 0 : 1),
+	EXPECT_EXIT(std::_Exit(Thread::get_caller_id() > 1 && Thread::get_main_id() == 1 ? 0 : 1),
 				testing::ExitedWithCode(0), "");
 }
 

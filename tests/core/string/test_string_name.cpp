@@ -1,5 +1,7 @@
 #include "core/string/string_name.h"
 
+#include "core/register_core_types.h"
+
 #include "core/os/os.h"
 #include "tests/support/capture_logger.h"
 #include "tests/support/error_capture.h"
@@ -173,6 +175,7 @@ TEST_F(StringNameDeathTest, CleanupReportsOrphansInVerboseMode) {
 				const StringName orphan("h4_orphan_probe");
 				const StringName orphan_copy(orphan);
 				const StringName claimed("h4_static_ok", true);
+				unregister_core_types();
 				StringName::cleanup();
 				const std::vector<std::string> printed = capture.get_printed_texts();
 				exit_child(contains(printed, "Orphan StringName: h4_orphan_probe (static: 0, total: 2)") &&

@@ -2,6 +2,7 @@
 
 // Objects and custom callables for the tests of calls, bindings and queues.
 
+#include "core/object/method_bind_templates.h"
 #include "core/object/object.h"
 #include "core/variant/array.h"
 
@@ -10,45 +11,49 @@
 
 // Answers three methods by name and records the arguments of every call:
 // "record" (3 arguments declared, accepts any) returns how many it got, "sum"
-// (2) returns the sum of two ints, "rpc_id" (2) returns `rpc_answer`.
+// (2) returns the sum of two ints, "rpc_id" (2) returns `rpc_answer`. The
+// methods take any number of arguments, so nothing is converted or refused.
 class CallRecorder : public Object {
+	ZVCLASS(CallRecorder, Object);
+
 public:
 	Array calls;
 	Variant rpc_answer;
 
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
+	Variant record(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		_record(p_args, p_argcount, r_error);
+		return p_argcount;
+	}
+	Variant sum(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		_record(p_args, p_argcount, r_error);
+		return int64_t(*p_args[0]) + int64_t(*p_args[1]);
+	}
+	Variant rpc_id(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+		_record(p_args, p_argcount, r_error);
+		return rpc_answer;
+	}
+
+protected:
+	static void _bind_methods();
+
+private:
+	void _record(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 		Array arguments;
 		for (int i = 0; i < p_argcount; i++) {
 			arguments.push_back(*p_args[i]);
 		}
 		calls.push_back(arguments);
 		r_error.error = Callable::CallError::CALL_OK;
-		if (p_method == StringName("sum")) {
-			return int64_t(*p_args[0]) + int64_t(*p_args[1]);
-		}
-		if (p_method == StringName("rpc_id")) {
-			return rpc_answer;
-		}
-		return p_argcount;
 	}
-	bool has_method(const StringName &p_method) const override {
-		return p_method == StringName("record") || p_method == StringName("sum") || p_method == StringName("rpc_id");
-	}
-	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const override {
-		if (r_is_valid) {
-			*r_is_valid = has_method(p_method);
-		}
-		if (p_method == StringName("record")) {
-			return 3;
-		}
-		return has_method(p_method) ? 2 : 0;
-	}
-	String get_class() const override { return "CallRecorder"; }
 };
+
+inline void CallRecorder::_bind_methods() {
+	const PropertyInfo any(Variant::NIL, "value", PROPERTY_HINT_NONE, String(),
+						   PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_NIL_IS_VARIANT);
+	ClassDB::bind_vararg_method("record", &CallRecorder::record, MethodInfo("record", any, any, any));
+	ClassDB::bind_vararg_method("sum", &CallRecorder::sum, MethodInfo("sum", any, any));
+	ClassDB::bind_vararg_method("rpc_id", &CallRecorder::rpc_id, MethodInfo("rpc_id", any, any));
+}
 
 // Counts its live instances in a counter the test owns; equal when the tags match.
 class CountedCallable : public CallableCustom {

@@ -1,6 +1,7 @@
 #include "core/variant/callable.h"
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/os/thread.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -27,17 +28,17 @@ class SignalSink : public Object {
 public:
 	Array received;
 
-	bool has_method(const StringName &p_method) const override { return p_method == StringName("on_fired"); }
-	Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
-				  Callable::CallError &r_error) override {
-		if (!has_method(p_method)) {
-			return Object::callp(p_method, p_args, p_argcount, r_error);
-		}
+	Variant on_fired(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
 		for (int i = 0; i < p_argcount; i++) {
 			received.push_back(*p_args[i]);
 		}
 		r_error.error = Callable::CallError::CALL_OK;
 		return Variant();
+	}
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_vararg_method("on_fired", &SignalSink::on_fired, MethodInfo("on_fired"));
 	}
 };
 

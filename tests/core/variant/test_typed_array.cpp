@@ -61,7 +61,7 @@ TEST(TypedArray, RefusesWrongTypeTwice) {
 }
 
 TEST(TypedArray, ObjectElementsByClass) {
-	Array array = typed_array(Variant::OBJECT, "Node");
+	Array array = typed_array(Variant::OBJECT, "TestNode");
 	TestNode *node = memnew(TestNode);
 	Object *plain = memnew(Object);
 	array.push_back(Variant());
@@ -71,7 +71,7 @@ TEST(TypedArray, ObjectElementsByClass) {
 		array.push_back(Variant(plain));
 		EXPECT_EQ(capture.get_shown_errors()[0],
 				  "Attempted to push_back an object of type 'Object' into a TypedArray, which does not inherit from "
-				  "'Node'.");
+				  "'TestNode'.");
 	}
 	EXPECT_EQ(array.size(), 2);
 	memdelete(node);

@@ -23,20 +23,20 @@ public:
 	String name;
 	Variant level;
 
-	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr) override {
-		const bool known = p_name == StringName("name") || p_name == StringName("level");
+	ParserTestObject() { live++; }
+	~ParserTestObject() override { live--; }
+
+protected:
+	bool _set(const StringName &p_name, const Variant &p_value) {
 		if (p_name == StringName("name")) {
 			name = p_value;
 		} else if (p_name == StringName("level")) {
 			level = p_value;
+		} else {
+			return false;
 		}
-		if (r_valid) {
-			*r_valid = known;
-		}
+		return true;
 	}
-
-	ParserTestObject() { live++; }
-	~ParserTestObject() override { live--; }
 };
 
 class ParserTestRefCounted : public RefCounted {

@@ -88,7 +88,7 @@ TEST(VariantStringify, DictionariesKeepInsertionOrder) {
 TEST(VariantStringify, Objects) {
 	TestNode *node = memnew(TestNode);
 	const Variant held(node);
-	const std::string live = "<Node#" + std::to_string(uint64_t(node->get_instance_id())) + ">";
+	const std::string live = "<TestNode#" + std::to_string(uint64_t(node->get_instance_id())) + ">";
 	EXPECT_EQ(text_of(held), live);
 	memdelete(node);
 	EXPECT_EQ(text_of(held), "<Freed Object>");
@@ -159,21 +159,21 @@ TEST(VariantCallError, Texts) {
 		const char *text;
 	};
 	const Case cases[] = {
-			{Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND, 0, 0, true, "'Node::foo': Method not found"},
+			{Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND, 0, 0, true, "'TestNode::foo': Method not found"},
 			{Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT, 0, Variant::STRING, true,
-			 "'Node::foo': Cannot convert argument 1 from int to String"},
+			 "'TestNode::foo': Cannot convert argument 1 from int to String"},
 			{Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT, 0, Variant::STRING, false,
-			 "'Node::foo': Cannot convert argument 1 from [missing argptr, type unknown] to String"},
+			 "'TestNode::foo': Cannot convert argument 1 from [missing argptr, type unknown] to String"},
 			{Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT, 3, Variant::INT, true,
-			 "'Node::foo': Cannot convert argument 4 from [missing argptr, type unknown] to int"},
+			 "'TestNode::foo': Cannot convert argument 4 from [missing argptr, type unknown] to int"},
 			{Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS, 0, 0, true,
-			 "'Node::foo': Method expected 0 argument(s), but called with 1"},
+			 "'TestNode::foo': Method expected 0 argument(s), but called with 1"},
 			{Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, 0, 2, true,
-			 "'Node::foo': Method expected 2 argument(s), but called with 1"},
-			{Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL, 0, 0, true, "'Node::foo': Instance is null"},
+			 "'TestNode::foo': Method expected 2 argument(s), but called with 1"},
+			{Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL, 0, 0, true, "'TestNode::foo': Instance is null"},
 			{Callable::CallError::CALL_ERROR_METHOD_NOT_CONST, 0, 0, true,
-			 "'Node::foo': Method not const in const instance"},
-			{Callable::CallError::Error(42), 0, 0, true, "'Node::foo': "},
+			 "'TestNode::foo': Method not const in const instance"},
+			{Callable::CallError::Error(42), 0, 0, true, "'TestNode::foo': "},
 			{Callable::CallError::CALL_OK, 0, 0, true, "Call OK"},
 	};
 	for (const Case &c : cases) {

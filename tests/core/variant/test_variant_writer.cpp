@@ -223,17 +223,19 @@ TEST(VariantWriter, ContainersWithSortedKeys) {
 // Adds a property that is only shown in the editor, which is not written, and a
 // script variable, which is.
 class WrittenObject : public TestPropertyObject {
-public:
-	void get_property_list(List<PropertyInfo> *p_list) const override {
+	ZVCLASS(WrittenObject, TestPropertyObject);
+
+protected:
+	void _get_property_list(List<PropertyInfo> *p_list) const {
 		p_list->push_back(PropertyInfo(Variant::INT, "editor_only", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_EDITOR));
-		TestPropertyObject::get_property_list(p_list);
 		p_list->push_back(PropertyInfo(Variant::STRING, "script_var", PROPERTY_HINT_NONE, "", 1 << 12));
 	}
-	Variant get(const StringName &p_name, bool *r_valid = nullptr) const override {
+	bool _get(const StringName &p_name, Variant &r_ret) const {
 		if (p_name == StringName("script_var")) {
-			return StringName("s");
+			r_ret = StringName("s");
+			return true;
 		}
-		return TestPropertyObject::get(p_name, r_valid);
+		return false;
 	}
 };
 
@@ -242,8 +244,8 @@ TEST(VariantWriter, ObjectsWriteStoredProperties) {
 	object->name = "n\"1";
 	object->level = 3;
 	object->tags = array_of({1.5});
-	EXPECT_EQ(text_of(Variant(object)),
-			  String("Object(Object,\"name\":\"n\\\"1\",\"level\":3,\"tags\":[1.5],\"script_var\":&\"s\")\n"));
+	EXPECT_EQ(text_of(Variant(object)), String("Object(WrittenObject,\"name\":\"n\\\"1\",\"level\":3,\"tags\":[1.5],"
+											   "\"script_var\":&\"s\",\"script\":null)\n"));
 	const Variant freed(object);
 	memdelete(object);
 	EXPECT_EQ(text_of(freed), String("null"));
@@ -268,7 +270,8 @@ TEST(VariantWriter, DepthLimitWritesSubstitutes) {
 			{nested(101, false, typed_innermost), repeated("[", 101) + "Array[int]([])" + repeated("]", 101), true},
 			{nested(101, true, innermost), repeated("{\n\"k\": ", 101) + "{}" + repeated("\n}", 101), true},
 			{nested(101, false, Variant(object)), repeated("[", 101) + "null" + repeated("]", 101), true},
-			{nested(100, false, Variant(object)), repeated("[", 100) + "Object(Object,)\n" + repeated("]", 100), false},
+			{nested(100, false, Variant(object)),
+			 repeated("[", 100) + "Object(Object,\"script\":null)\n" + repeated("]", 100), false},
 	};
 	for (const DepthCase &c : cases) {
 		ErrorCapture capture;

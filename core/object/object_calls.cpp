@@ -1,0 +1,167 @@
+#include "core/object/object.h"
+
+#include "core/object/class_db.h"
+#include "core/object/core_interned_names.h"
+#include "core/object/message_queue.h"
+#include "core/object/method_bind.h"
+#include "core/templates/local_vector.h"
+#include "core/variant/array.h"
+#include "core/variant/typed_array.h"
+
+namespace object_calls_local {
+
+const StringName &free_name() {
+	return CoreInternedNames::get_singleton()->free;
+}
+
+// Scripts name the method first: a String or StringName, else the call is refused.
+bool method_name_of(const Variant **p_args, int p_argcount, StringName &r_method, Callable::CallError &r_error) {
+	if (p_argcount < 1) {
+		r_error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+		r_error.expected = 1;
+		return false;
+	}
+	const Variant::Type type = p_args[0]->get_type();
+	if (type != Variant::STRING_NAME && type != Variant::STRING) {
+		r_error.error = Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::STRING_NAME;
+		return false;
+	}
+	r_method = *p_args[0];
+	return true;
+}
+
+} // namespace object_calls_local
+
+Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_argcount,
+					  Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_OK;
+	if (p_method == object_calls_local::free_name()) {
+		// Deleting a counted object behind its references would leave them dangling.
+		if (is_ref_counted()) {
+			r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
+			ERR_FAIL_V_MSG(Variant(), "Can't free a RefCounted object.");
+		}
+		memdelete(this);
+		return Variant();
+	}
+	MethodBind *method = ClassDB::get_method(get_class_name(), p_method);
+	if (method) {
+		return method->call(this, p_args, p_argcount, r_error);
+	}
+	r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
+	return Variant();
+}
+
+Variant Object::call_const(const StringName &p_method, const Variant **p_args, int p_argcount,
+						   Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_OK;
+	if (p_method == object_calls_local::free_name()) {
+		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_CONST;
+		return Variant();
+	}
+	MethodBind *method = ClassDB::get_method(get_class_name(), p_method);
+	if (method == nullptr) {
+		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
+		return Variant();
+	}
+	if (!method->is_const()) {
+		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_CONST;
+		return Variant();
+	}
+	return method->call(this, p_args, p_argcount, r_error);
+}
+
+Variant Object::callv(const StringName &p_method, const Array &p_args) {
+	const int count = p_args.size();
+	LocalVector<const Variant *> argptrs;
+	argptrs.resize(uint32_t(count));
+	for (int i = 0; i < count; i++) {
+		argptrs[i] = &p_args[i];
+	}
+	Callable::CallError error;
+	const Variant result = callp(p_method, argptrs.ptr(), count, error);
+	if (error.error != Callable::CallError::CALL_OK) {
+		ERR_FAIL_V_MSG(Variant(), vformat("Error calling method from 'callv': %s.",
+										  Variant::get_call_error_text(this, p_method, argptrs.ptr(), count, error)));
+	}
+	return result;
+}
+
+Variant Object::_call_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	StringName method;
+	if (!object_calls_local::method_name_of(p_args, p_argcount, method, r_error)) {
+		return Variant();
+	}
+	return callp(method, p_argcount > 1 ? p_args + 1 : nullptr, p_argcount - 1, r_error);
+}
+
+Variant Object::_call_deferred_bind(const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	StringName method;
+	if (!object_calls_local::method_name_of(p_args, p_argcount, method, r_error)) {
+		return Variant();
+	}
+	r_error.error = Callable::CallError::CALL_OK;
+	ERR_FAIL_NULL_V(MessageQueue::get_singleton(), Variant());
+	MessageQueue::get_singleton()->push_call(get_instance_id(), method, p_argcount > 1 ? p_args + 1 : nullptr,
+											 p_argcount - 1, true);
+	return Variant();
+}
+
+void Object::set_deferred(const StringName &p_property, const Variant &p_value) {
+	ERR_FAIL_NULL(MessageQueue::get_singleton());
+	MessageQueue::get_singleton()->push_set(get_instance_id(), p_property, p_value);
+}
+
+bool Object::has_method(const StringName &p_method) const {
+	return p_method == object_calls_local::free_name() || ClassDB::has_method(get_class_name(), p_method);
+}
+
+int Object::get_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
+	if (p_method == object_calls_local::free_name()) {
+		if (r_is_valid) {
+			*r_is_valid = true;
+		}
+		return 0;
+	}
+	return ClassDB::get_method_argument_count(get_class_name(), p_method, r_is_valid);
+}
+
+int Object::_get_method_argument_count_bind(const StringName &p_name) const {
+	return get_method_argument_count(p_name);
+}
+
+void Object::get_method_list(List<MethodInfo> *p_list) const {
+	ClassDB::get_method_list(get_class_name(), p_list);
+}
+
+TypedArray<Dictionary> Object::_get_method_list_bind() const {
+	List<MethodInfo> methods;
+	get_method_list(&methods);
+	TypedArray<Dictionary> result;
+	for (const MethodInfo &method : methods) {
+		result.push_back(method.to_dict());
+	}
+	return result;
+}
+
+void Object::set_script(const Variant &p_script) {
+	// No class is a script yet, so no object can be one: any object reference
+	// is refused, and every other value detaches the script there is not.
+	ERR_FAIL_COND_MSG(p_script.operator Object *() != nullptr,
+					  "Cannot set object script. Parameter should be null or a reference to a valid script.");
+}
+
+Variant Object::get_script() const {
+	return Variant();
+}
+
+String Object::tr(const StringName &p_message, const StringName &) const {
+	return p_message;
+}
+
+String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n,
+					const StringName &) const {
+	return p_n == 1 ? String(p_message) : String(p_message_plural);
+}
