@@ -1,5 +1,7 @@
 #include "core/register_core_types.h"
 
+#include "core/io/compression.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/variant/variant.h"
 
 void register_core_types() {
@@ -7,4 +9,6 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	FileAccessEncrypted::deinitialize();
+	Compression::cleanup();
 }
