@@ -5,6 +5,7 @@
 
 #include "core/config/project_settings.h"
 
+#include "core/io/compression.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access_pack.h"
 #include "core/io/packed_data.h"
@@ -35,6 +36,13 @@ Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bo
 	}
 	project_data_dir_name =
 			bool(get_setting("application/config/use_hidden_project_data_directory", true)) ? ".zorva" : "zorva";
+	Compression::zstd_long_distance_matching =
+			bool(get_setting_with_override("compression/formats/zstd/long_distance_matching"));
+	Compression::zstd_level = int(int64_t(get_setting_with_override("compression/formats/zstd/compression_level")));
+	Compression::zstd_window_log_size =
+			int(int64_t(get_setting_with_override("compression/formats/zstd/window_log_size")));
+	Compression::zlib_level = int(int64_t(get_setting_with_override("compression/formats/zlib/compression_level")));
+	Compression::gzip_level = int(int64_t(get_setting_with_override("compression/formats/gzip/compression_level")));
 	project_loaded = err == OK;
 	return err;
 }

@@ -60,10 +60,12 @@ public:
 	uint64_t get_position() const override { return pos; }
 	uint64_t get_length() const override { return uint64_t(data.size()); }
 	bool eof_reached() const override { return eofn; }
+	using FileAccess::get_buffer;
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
 	Error get_error() const override { return eofn ? ERR_FILE_EOF : OK; }
 	Error resize(int64_t) override { return ERR_UNAVAILABLE; }
 	void flush() override;
+	using FileAccess::store_buffer;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 	void close() override { _close(); }
 	bool file_exists(const String &p_name) override;

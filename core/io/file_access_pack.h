@@ -82,11 +82,13 @@ public:
 	uint64_t get_position() const override { return pos; }
 	uint64_t get_length() const override { return pf.size; }
 	bool eof_reached() const override { return eof; }
+	using FileAccess::get_buffer;
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
 	void set_big_endian(bool p_big_endian) override;
 	Error get_error() const override;
 	Error resize(int64_t) override { return ERR_UNAVAILABLE; }
 	void flush() override;
+	using FileAccess::store_buffer;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 	void close() override { f.unref(); }
 	bool file_exists(const String &) override { return false; }

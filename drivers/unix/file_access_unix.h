@@ -44,10 +44,12 @@ public:
 	uint64_t get_position() const override;
 	uint64_t get_length() const override;
 	bool eof_reached() const override;
+	using FileAccess::get_buffer;
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
 	Error get_error() const override { return last_error; }
 	Error resize(int64_t p_length) override;
 	void flush() override;
+	using FileAccess::store_buffer;
 	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
 	void close() override { _close(); }
 	bool file_exists(const String &p_path) override;
