@@ -40,8 +40,8 @@ void PCKPacker::abandon() {
 }
 
 Error PCKPacker::pck_start(const String &p_pck_path, int p_alignment, const String &p_key, bool p_encrypt_directory) {
-	ERR_FAIL_COND_V_MSG(p_key.is_empty() || !p_key.is_valid_hex_number(false) || p_key.length() != 64,
-						ERR_CANT_CREATE, "Invalid Encryption Key (must be 64 characters long).");
+	ERR_FAIL_COND_V_MSG(p_key.is_empty() || !p_key.is_valid_hex_number(false) || p_key.length() != 64, ERR_CANT_CREATE,
+						"Invalid Encryption Key (must be 64 characters long).");
 	ERR_FAIL_COND_V_MSG(p_alignment <= 0, ERR_CANT_CREATE, "Invalid alignment, must be greater then 0.");
 	key = p_key.to_lower().hex_decode();
 	encrypt_directory = p_encrypt_directory;

@@ -256,7 +256,7 @@ TEST_F(ProjectSettingsTest, OverrideFilesFromOutsideTheProjectAreRefused) {
 	write_bytes("evil.cfg", "[a]\nv=666\n");
 	write_bytes("q/project.zorva", std::string("config_version=5\n[a]\nv=1\n[application]\n"
 											   "config/project_settings_override=\"") +
-											   path_of("evil.cfg").string() + "\"\n");
+										   path_of("evil.cfg").string() + "\"\n");
 	ErrorCapture capture;
 	ASSERT_EQ(settings.setup(host("q"), ""), OK);
 	EXPECT_EQ(int64_t(settings.get_setting("a/v")), 1);

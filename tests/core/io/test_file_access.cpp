@@ -48,8 +48,8 @@ TEST_F(FileAccessTest, PrefixesSelectTheAccessKind) {
 		const char *path;
 		FileAccess::AccessType kind;
 	} cases[] = {
-			{"res://a", FileAccess::ACCESS_RESOURCES}, {"uid://a", FileAccess::ACCESS_RESOURCES},
-			{"user://a", FileAccess::ACCESS_USERDATA}, {"pipe://a", FileAccess::ACCESS_PIPE},
+			{"res://a", FileAccess::ACCESS_RESOURCES},	{"uid://a", FileAccess::ACCESS_RESOURCES},
+			{"user://a", FileAccess::ACCESS_USERDATA},	{"pipe://a", FileAccess::ACCESS_PIPE},
 			{"RES://a", FileAccess::ACCESS_FILESYSTEM}, {"/x", FileAccess::ACCESS_FILESYSTEM},
 	};
 	for (const auto &c : cases) {
@@ -124,8 +124,8 @@ TEST_F(FileAccessTest, HalfFloatsConvertExactlyAndTruncate) {
 	const struct {
 		float value;
 		uint16_t half;
-	} writes[] = {{1.0f, 0x3C00},	 {65535.0f, 0x7BFF}, {70000.0f, 0x7C00}, {-70000.0f, 0xFC00},
-				  {0.00001f, 0x0000}, {-0.00001f, 0x0000}, {NAN, 0x7FFF},		 {-NAN, 0xFFFF}};
+	} writes[] = {{1.0f, 0x3C00},	  {65535.0f, 0x7BFF},  {70000.0f, 0x7C00}, {-70000.0f, 0xFC00},
+				  {0.00001f, 0x0000}, {-0.00001f, 0x0000}, {NAN, 0x7FFF},	   {-NAN, 0xFFFF}};
 	for (const auto &c : writes) {
 		Ref<FileAccess> f = FileAccess::open(host("h.bin"), FileAccess::WRITE_READ);
 		f->store_half(c.value);

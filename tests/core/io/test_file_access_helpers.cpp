@@ -63,7 +63,8 @@ TEST_F(FileHelpersTest, ChecksumsStreamTheWholeFile) {
 	write_bytes("empty", "");
 	write_bytes("big", std::string(32768, 'a'));
 	EXPECT_EQ(FileAccess::get_md5(host("empty")), "d41d8cd98f00b204e9800998ecf8427e");
-	EXPECT_EQ(FileAccess::get_sha256(host("empty")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+	EXPECT_EQ(FileAccess::get_sha256(host("empty")),
+			  "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 	EXPECT_EQ(FileAccess::get_md5(host("big")), String(std::string(32768, 'a').c_str()).md5_text());
 	EXPECT_EQ(FileAccess::get_md5(host("missing")), "");
 	EXPECT_EQ(FileAccess::get_sha256(host("missing")), "");
@@ -111,7 +112,8 @@ TEST_F(FileHelpersTest, TemporaryFilesRefuseBadNames) {
 	EXPECT_EQ(err, ERR_FILE_BAD_PATH);
 	ASSERT_EQ(capture.get_errors().size(), 2u);
 	EXPECT_EQ(capture.get_errors()[0].message, "Error while creating temporary file: \"a/b\" is not a valid prefix.");
-	EXPECT_EQ(capture.get_errors()[1].message, "Error while creating temporary file: \"t*t\" is not a valid extension.");
+	EXPECT_EQ(capture.get_errors()[1].message,
+			  "Error while creating temporary file: \"t*t\" is not a valid extension.");
 }
 
 TEST_F(FileHelpersTest, TemporaryFilesNeverTruncateAnExistingFile) {

@@ -35,8 +35,9 @@ protected:
 
 	String make_pack(const std::string &p_name, bool p_encrypt, const std::string &p_extra_path = "") {
 		Ref<PCKPacker> packer = memnew(PCKPacker);
-		EXPECT_EQ(packer->pck_start(host(p_name), 32, p_encrypt ? KEY : String(std::string(64, '0').c_str()), p_encrypt),
-				  OK);
+		EXPECT_EQ(
+				packer->pck_start(host(p_name), 32, p_encrypt ? KEY : String(std::string(64, '0').c_str()), p_encrypt),
+				OK);
 		EXPECT_EQ(packer->add_file_from_buffer("res://dir//a.txt", bytes_of("0123456789"), p_encrypt), OK);
 		EXPECT_EQ(packer->add_file_from_buffer("project.zorva", bytes_of("config_version=5\n[app]\nv=7\n"), p_encrypt),
 				  OK);
