@@ -56,6 +56,14 @@ public:
 		UNIX_SET_USER_ID = 0x800,
 	};
 
+	enum CompressionMode : int32_t {
+		COMPRESSION_FASTLZ,
+		COMPRESSION_DEFLATE,
+		COMPRESSION_ZSTD,
+		COMPRESSION_GZIP,
+		COMPRESSION_BROTLI,
+	};
+
 	typedef Ref<FileAccess> (*CreateFunc)();
 
 private:
@@ -180,6 +188,20 @@ public:
 	// A handle open on a new, exclusively created file in the OS temporary folder.
 	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix, const String &p_extension, bool p_keep,
 									   Error *r_error);
+
+	// The script-facing forms: failures give null (or empty results) and leave
+	// the reason in the calling thread's last open error.
+	static Ref<FileAccess> _open(const String &p_path, ModeFlags p_mode_flags);
+	static Ref<FileAccess> open_encrypted(const String &p_path, ModeFlags p_mode_flags, const Vector<uint8_t> &p_key,
+										  const Vector<uint8_t> &p_iv = Vector<uint8_t>());
+	static Ref<FileAccess> open_encrypted_with_pass(const String &p_path, ModeFlags p_mode_flags, const String &p_pass);
+	static Ref<FileAccess> open_compressed(const String &p_path, ModeFlags p_mode_flags,
+										   CompressionMode p_compress_mode = COMPRESSION_FASTLZ);
+	static Error get_open_error();
+	static Ref<FileAccess> _create_temp(int p_mode_flags, const String &p_prefix = "", const String &p_extension = "",
+										bool p_keep = false);
+	static Vector<uint8_t> _get_file_as_bytes(const String &p_path);
+	static String _get_file_as_string(const String &p_path);
 
 	virtual ~FileAccess();
 };

@@ -96,3 +96,27 @@ TEST_F(EncryptedFileTest, PasswordsBecomeHexDigestKeys) {
 	EXPECT_EQ(read("pw", key, plain), OK);
 	EXPECT_EQ(plain, "*");
 }
+
+TEST_F(EncryptedFileTest, ScriptOpenersRecordTheirOutcome) {
+	{
+		Ref<FileAccess> f = FileAccess::open_encrypted_with_pass(host("s.bin"), FileAccess::WRITE, "pw");
+		ASSERT_TRUE(f.is_valid());
+		EXPECT_EQ(FileAccess::get_open_error(), OK);
+		f->store_string("payload");
+	}
+	Ref<FileAccess> f = FileAccess::open_encrypted_with_pass(host("s.bin"), FileAccess::READ, "pw");
+	ASSERT_TRUE(f.is_valid());
+	EXPECT_EQ(f->get_as_text(), "payload");
+	ErrorCapture capture;
+	EXPECT_TRUE(FileAccess::open_encrypted_with_pass(host("s.bin"), FileAccess::READ, "wrong").is_null());
+	EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_CORRUPT);
+	EXPECT_TRUE(FileAccess::_open(host("missing"), FileAccess::READ).is_null());
+	EXPECT_EQ(FileAccess::get_open_error(), ERR_FILE_NOT_FOUND);
+	{
+		Ref<FileAccess> c = FileAccess::open_compressed(host("c.bin"), FileAccess::WRITE);
+		ASSERT_TRUE(c.is_valid());
+		c->store_string("packed text");
+	}
+	EXPECT_EQ(read_bytes("c.bin").substr(0, 4), "ZCPF");
+	EXPECT_EQ(FileAccess::open_compressed(host("c.bin"), FileAccess::READ)->get_as_text(), "packed text");
+}
