@@ -61,6 +61,13 @@ Error FileAccessCompressed::open_after_magic(const Ref<FileAccess> &p_base) {
 		ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("Can't open compressed file '%s' with block size 0, it is corrupted.",
 												 base->get_path()));
 	}
+	// This engine writes 4 KiB blocks; a block size from the file decides an
+	// allocation, so sizes beyond any sensible block are refused.
+	if (block_size > MAX_BLOCK_SIZE) {
+		f.unref();
+		ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("Compressed file '%s' has a block size beyond %d bytes.",
+												 base->get_path(), MAX_BLOCK_SIZE));
+	}
 	read_total = f->get_32();
 	const uint64_t bc = uint64_t(read_total / block_size) + 1;
 	// The table and the blocks must fit in what the file holds.

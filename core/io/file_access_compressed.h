@@ -19,6 +19,8 @@ class FileAccessSafeSave;
 class FileAccessCompressed : public FileAccess {
 	ZVCLASS(FileAccessCompressed, FileAccess);
 
+	static constexpr uint32_t MAX_BLOCK_SIZE = 1 << 24;
+
 	struct ReadBlock {
 		uint32_t csize = 0;
 		uint64_t offset = 0;
