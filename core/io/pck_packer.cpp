@@ -59,7 +59,7 @@ Error PCKPacker::pck_start(const String &p_pck_path, int p_alignment, const Stri
 	write_failed = false;
 	bool ok = file->store_32(PACK_HEADER_MAGIC) && file->store_32(PACK_FORMAT_VERSION) && file->store_32(4) &&
 			  file->store_32(7) && file->store_32(2);
-	ok = ok && file->store_32(PACK_REL_FILEBASE | (encrypt_directory ? PACK_DIR_ENCRYPTED : 0));
+	ok = ok && file->store_32(PACK_REL_FILEBASE | (encrypt_directory ? uint32_t(PACK_DIR_ENCRYPTED) : 0u));
 	file_base_field_position = file->get_position();
 	ok = ok && file->store_64(0);
 	directory_offset_field_position = file->get_position();
@@ -159,7 +159,8 @@ Error PCKPacker::flush(bool p_verbose) {
 		}
 		ok = ok && dir->store_64(entry.offset - file_base) && dir->store_64(entry.size) &&
 			 dir->store_buffer(entry.md5, 16) &&
-			 dir->store_32((entry.encrypted ? PACK_FILE_ENCRYPTED : 0) | (entry.removal ? PACK_FILE_REMOVAL : 0));
+			 dir->store_32((entry.encrypted ? uint32_t(PACK_FILE_ENCRYPTED) : 0u) |
+						   (entry.removal ? uint32_t(PACK_FILE_REMOVAL) : 0u));
 		if (p_verbose) {
 			const int percent = int(float(i + 1) / float(files.size()) * 100.0f);
 			print_line(vformat("[%d/%d - %d%%] PCKPacker flush: %s -> %s", i + 1, files.size(), percent,

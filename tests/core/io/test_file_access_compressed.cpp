@@ -87,8 +87,11 @@ TEST_F(CompressedFileTest, HostileHeadersAreRefused) {
 	huge_total.replace(8, 8, std::string("\x01\x00\x00\x00\xFF\xFF\xFF\xFF", 8));
 	std::string huge_block = good;
 	huge_block.replace(16, 4, std::string("\xFF\xFF\xFF\x7F", 4));
-	const std::pair<const char *, std::string> cases[] = {
-			{"zero", zero_block}, {"block_size", huge_block_size}, {"total", huge_total}, {"block", huge_block}, {"cut", good.substr(0, 30)}};
+	const std::pair<const char *, std::string> cases[] = {{"zero", zero_block},
+														  {"block_size", huge_block_size},
+														  {"total", huge_total},
+														  {"block", huge_block},
+														  {"cut", good.substr(0, 30)}};
 	for (const auto &c : cases) {
 		write_bytes(c.first, c.second);
 		ErrorCapture capture;
