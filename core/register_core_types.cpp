@@ -1,6 +1,8 @@
 #include "core/register_core_types.h"
 
 #include "core/core_bind.h"
+#include "core/io/compression.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -45,6 +47,8 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	FileAccessEncrypted::deinitialize();
+	Compression::cleanup();
 	ClassDB::cleanup_defaults();
 	ObjectDB::cleanup();
 	ClassDB::cleanup();

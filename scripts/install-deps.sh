@@ -15,6 +15,8 @@ packages=(
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
+  zlib1g-dev libzstd-dev libbrotli-dev  # core: Deflate/GZip, Zstandard and Brotli behind Compression
+  libminizip-dev  # core: ZIP archives (ZIP reader and packer, ZIP packs)
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )
 

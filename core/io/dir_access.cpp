@@ -1,182 +1,224 @@
 #include "core/io/dir_access.h"
 
+#include "core/config/project_settings.h"
 #include "core/io/file_access.h"
-#include "core/os/memory.h"
+#include "core/io/path_root.h"
+#include "core/os/os.h"
 
-#include <filesystem>
-#include <string>
+DirAccess::CreateFunc DirAccess::creators[ACCESS_MAX] = {};
 
-namespace fs = std::filesystem;
+namespace dir_access_local {
 
-namespace {
+thread_local Error last_open_error = OK;
 
-fs::path to_fs_path(const String &p_path) {
-	const CharString utf8 = p_path.utf8();
-	return fs::path(std::u8string(reinterpret_cast<const char8_t *>(utf8.get_data())));
+// Replaces the first occurrence of a root prefix by the host root; a path that
+// climbs above the root maps to nothing.
+String map_first_under_root(const String &p_path, const char *p_prefix, const char *p_short, const String &p_root) {
+	if (path_leaves_root(p_path.substr(int(strlen(p_prefix))))) {
+		ERR_FAIL_V_MSG(String(), vformat("Path '%s' leaves its root.", p_path));
+	}
+	return p_root.is_empty() ? p_path.replace_first(p_prefix, "") : p_path.replace_first(p_short, p_root);
 }
 
-String from_fs_path(const fs::path &p_path) {
-	const std::u8string text = p_path.generic_u8string();
-	return String::from_utf8(reinterpret_cast<const char *>(text.c_str()));
+} // namespace dir_access_local
+
+String DirAccess::get_root_prefix() const {
+	switch (access_kind) {
+		case ACCESS_RESOURCES:
+			return "res://";
+		case ACCESS_USERDATA:
+			return "user://";
+		default:
+			return "";
+	}
 }
 
-DirAccess::AccessType access_type_for_path(const String &p_path) {
+String DirAccess::fix_path(const String &p_path) const {
+	if (access_kind == ACCESS_RESOURCES && ProjectSettings::get_singleton() && p_path.begins_with("res://")) {
+		return dir_access_local::map_first_under_root(p_path, "res://", "res:/",
+													  ProjectSettings::get_singleton()->get_resource_path());
+	}
+	if (access_kind == ACCESS_USERDATA && p_path.begins_with("user://")) {
+		const String data_dir = OS::get_singleton() ? OS::get_singleton()->get_user_data_dir() : String();
+		return dir_access_local::map_first_under_root(p_path, "user://", "user:/", data_dir);
+	}
+	return p_path;
+}
+
+String DirAccess::drive_label(int) {
+	return String();
+}
+
+int DirAccess::get_current_drive() {
+	const String current = get_current_dir().to_lower();
+	for (int i = 0; i < drive_count(); i++) {
+		if (current.begins_with(drive_name(i).to_lower())) {
+			return i;
+		}
+	}
+	return 0;
+}
+
+String DirAccess::get_next() {
+	String name = next_entry();
+	while (!name.is_empty() &&
+		   ((!include_navigational && (name == "." || name == "..")) || (!include_hidden && current_entry_hidden()))) {
+		name = next_entry();
+	}
+	return name;
+}
+
+Vector<String> DirAccess::get_files() {
+	return list_entries(false);
+}
+
+Vector<String> DirAccess::get_directories() {
+	return list_entries(true);
+}
+
+Vector<String> DirAccess::list_entries(bool p_directories) {
+	Vector<String> names;
+	list_dir_begin();
+	for (String name = get_next(); !name.is_empty(); name = get_next()) {
+		if (current_is_dir() == p_directories) {
+			names.push_back(name);
+		}
+	}
+	names.sort();
+	return names;
+}
+
+Ref<DirAccess> DirAccess::create(AccessType p_access) {
+	ERR_FAIL_INDEX_V(p_access, ACCESS_MAX, Ref<DirAccess>());
+	if (!creators[p_access]) {
+		return Ref<DirAccess>();
+	}
+	Ref<DirAccess> handle = creators[p_access]();
+	if (handle.is_valid()) {
+		handle->access_kind = p_access;
+		if (p_access == ACCESS_RESOURCES) {
+			handle->change_dir("res://");
+		} else if (p_access == ACCESS_USERDATA) {
+			handle->change_dir("user://");
+		}
+	}
+	return handle;
+}
+
+Ref<DirAccess> DirAccess::access_for_path(const String &p_path) {
 	if (p_path.begins_with("res://")) {
-		return DirAccess::ACCESS_RESOURCES;
+		return create(ACCESS_RESOURCES);
 	}
 	if (p_path.begins_with("user://")) {
-		return DirAccess::ACCESS_USERDATA;
+		return create(ACCESS_USERDATA);
 	}
-	return DirAccess::ACCESS_FILESYSTEM;
+	return create(ACCESS_FILESYSTEM);
 }
 
-} // namespace
-
-DirAccess *DirAccess::create(AccessType p_access) {
-	DirAccess *dir = memnew(DirAccess);
-	dir->access_kind = p_access;
-	switch (p_access) {
-		case ACCESS_RESOURCES:
-			dir->current_dir = "res://";
-			break;
-		case ACCESS_USERDATA:
-			dir->current_dir = "user://";
-			break;
-		default: {
-			std::error_code ec;
-			dir->current_dir = from_fs_path(fs::current_path(ec));
-		} break;
-	}
-	return dir;
-}
-
-DirAccess *DirAccess::open(const String &p_path, Error *r_error) {
-	DirAccess *dir = create(access_type_for_path(p_path));
-	const Error err = dir->change_dir(p_path);
+Ref<DirAccess> DirAccess::open(const String &p_path, Error *r_error) {
+	Ref<DirAccess> handle = access_for_path(p_path);
+	ERR_FAIL_COND_V_MSG(handle.is_null(), handle, vformat("Cannot create DirAccess for path '%s'.", p_path));
+	const Error err = handle->change_dir(p_path);
 	if (r_error) {
 		*r_error = err;
 	}
 	if (err != OK) {
-		memdelete(dir);
-		return nullptr;
+		handle.unref();
 	}
-	return dir;
+	return handle;
+}
+
+DirAccess::CreateFunc DirAccess::get_creator(AccessType p_access) {
+	ERR_FAIL_INDEX_V(p_access, ACCESS_MAX, nullptr);
+	return creators[p_access];
+}
+
+void DirAccess::set_creator(AccessType p_access, CreateFunc p_creator) {
+	ERR_FAIL_INDEX(p_access, ACCESS_MAX);
+	creators[p_access] = p_creator;
+}
+
+bool DirAccess::can_change_into(const String &p_path) {
+	Ref<DirAccess> handle = access_for_path(p_path);
+	return handle.is_valid() && handle->change_dir(p_path) == OK;
+}
+
+Error DirAccess::get_open_error() {
+	return dir_access_local::last_open_error;
+}
+
+void DirAccess::set_open_error(Error p_error) {
+	dir_access_local::last_open_error = p_error;
+}
+
+Error DirAccess::make_dir_absolute(const String &p_dir) {
+	Ref<DirAccess> handle = access_for_path(p_dir);
+	return handle.is_valid() ? handle->make_dir(p_dir) : ERR_CANT_CREATE;
+}
+
+Error DirAccess::make_dir_recursive_absolute(const String &p_dir) {
+	Ref<DirAccess> handle = access_for_path(p_dir);
+	return handle.is_valid() ? handle->make_dir_recursive(p_dir) : ERR_CANT_CREATE;
 }
 
 bool DirAccess::dir_exists_absolute(const String &p_dir) {
-	DirAccess *dir = create(access_type_for_path(p_dir));
-	const bool exists = dir->dir_exists(p_dir);
-	memdelete(dir);
-	return exists;
+	Ref<DirAccess> handle = access_for_path(p_dir);
+	return handle.is_valid() && handle->dir_exists(p_dir);
 }
 
-String DirAccess::fix_path(const String &p_path) const {
-	switch (access_kind) {
-		case ACCESS_RESOURCES:
-			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_RESOURCES);
-		case ACCESS_USERDATA:
-			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_USERDATA);
-		default:
-			return FileAccess::fix_path_for(p_path, FileAccess::ACCESS_FILESYSTEM);
-	}
+Error DirAccess::remove_absolute(const String &p_path) {
+	Ref<DirAccess> handle = access_for_path(p_path);
+	return handle.is_valid() ? handle->remove(p_path) : ERR_CANT_CREATE;
 }
 
-String DirAccess::resolve(const String &p_path) const {
-	const String path = p_path.replace_char('\\', '/');
-	if (path.is_absolute_path()) {
-		return path.simplify_path();
-	}
-	return current_dir.path_join(path).simplify_path();
+namespace dir_access_local {
+
+String globalize(const String &p_path) {
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	return settings ? settings->globalize_path(p_path) : p_path;
 }
 
-String DirAccess::host_path(const String &p_path) const {
-	return fix_path(resolve(p_path));
+} // namespace dir_access_local
+
+Error DirAccess::copy_absolute(const String &p_from, const String &p_to, int p_chmod_flags) {
+	Ref<DirAccess> handle = create(ACCESS_FILESYSTEM);
+	ERR_FAIL_COND_V(handle.is_null(), ERR_CANT_CREATE);
+	return handle->copy(dir_access_local::globalize(p_from), dir_access_local::globalize(p_to), p_chmod_flags);
 }
 
-Error DirAccess::change_dir(const String &p_dir) {
-	const String target = resolve(p_dir);
-	std::error_code ec;
-	if (!fs::is_directory(to_fs_path(fix_path(target)), ec)) {
-		return ERR_INVALID_PARAMETER;
-	}
-	current_dir = target;
-	return OK;
+Error DirAccess::rename_absolute(const String &p_from, const String &p_to) {
+	Ref<DirAccess> handle = create(ACCESS_FILESYSTEM);
+	ERR_FAIL_COND_V(handle.is_null(), ERR_CANT_CREATE);
+	return handle->rename(dir_access_local::globalize(p_from), dir_access_local::globalize(p_to));
 }
 
-Error DirAccess::list_dir_begin() {
-	list_dir_end();
-	std::error_code ec;
-	fs::directory_iterator it(to_fs_path(host_path(current_dir)), ec);
-	if (ec) {
-		return ERR_CANT_OPEN;
-	}
-	for (; it != fs::directory_iterator(); it.increment(ec)) {
-		std::error_code type_ec;
-		list_names.push_back(from_fs_path(it->path().filename()));
-		list_is_dir.push_back(it->is_directory(type_ec));
-	}
-	list_pos = -1;
-	return OK;
+Vector<String> DirAccess::get_files_at(const String &p_path) {
+	Ref<DirAccess> handle = open(p_path);
+	ERR_FAIL_COND_V_MSG(handle.is_null(), Vector<String>(), vformat("Couldn't open directory at path \"%s\".", p_path));
+	return handle->list_entries(false);
 }
 
-String DirAccess::get_next() {
-	if (list_pos + 1 >= list_names.size()) {
-		list_pos = int(list_names.size());
-		return String();
-	}
-	list_pos++;
-	return list_names[list_pos];
+Vector<String> DirAccess::get_directories_at(const String &p_path) {
+	Ref<DirAccess> handle = open(p_path);
+	ERR_FAIL_COND_V_MSG(handle.is_null(), Vector<String>(), vformat("Couldn't open directory at path \"%s\".", p_path));
+	return handle->list_entries(true);
 }
 
-bool DirAccess::current_is_dir() const {
-	return list_pos >= 0 && list_pos < list_is_dir.size() && list_is_dir[list_pos];
+int DirAccess::get_drive_count() {
+	Ref<DirAccess> handle = create(ACCESS_FILESYSTEM);
+	return handle.is_valid() ? handle->drive_count() : 0;
 }
 
-void DirAccess::list_dir_end() {
-	list_names.clear();
-	list_is_dir.clear();
-	list_pos = -1;
+String DirAccess::get_drive_name(int p_idx) {
+	Ref<DirAccess> handle = create(ACCESS_FILESYSTEM);
+	return handle.is_valid() ? handle->drive_name(p_idx) : String();
 }
 
-Error DirAccess::make_dir(const String &p_dir) {
-	std::error_code ec;
-	const fs::path path = to_fs_path(host_path(p_dir));
-	if (fs::exists(path, ec)) {
-		return ERR_ALREADY_EXISTS;
-	}
-	return fs::create_directory(path, ec) ? OK : ERR_CANT_CREATE;
+String DirAccess::get_drive_label(int p_idx) {
+	Ref<DirAccess> handle = create(ACCESS_FILESYSTEM);
+	return handle.is_valid() ? handle->drive_label(p_idx) : String();
 }
 
-Error DirAccess::make_dir_recursive(const String &p_dir) {
-	std::error_code ec;
-	const fs::path path = to_fs_path(host_path(p_dir));
-	fs::create_directories(path, ec);
-	return fs::is_directory(path, ec) ? OK : ERR_CANT_CREATE;
-}
-
-bool DirAccess::file_exists(const String &p_file) {
-	std::error_code ec;
-	return fs::is_regular_file(to_fs_path(host_path(p_file)), ec);
-}
-
-bool DirAccess::dir_exists(const String &p_dir) {
-	std::error_code ec;
-	return fs::is_directory(to_fs_path(host_path(p_dir)), ec);
-}
-
-Error DirAccess::copy(const String &p_from, const String &p_to, int p_chmod_flags) {
-	std::error_code ec;
-	const fs::path to = to_fs_path(host_path(p_to));
-	if (!fs::copy_file(to_fs_path(host_path(p_from)), to, fs::copy_options::overwrite_existing, ec)) {
-		return ERR_FILE_CANT_WRITE;
-	}
-	if (p_chmod_flags != -1) {
-		fs::permissions(to, fs::perms(p_chmod_flags) & fs::perms::mask, ec);
-	}
-	return ec ? FAILED : OK;
-}
-
-Error DirAccess::remove(const String &p_path) {
-	std::error_code ec;
-	return fs::remove(to_fs_path(host_path(p_path)), ec) ? OK : FAILED;
+DirAccess::~DirAccess() {
+	_remove_temp();
 }

@@ -76,8 +76,10 @@ class RotatedFileLogger : public Logger {
 	String log_path;
 	// Files kept, the current log included; at least 1.
 	int max_log_files = 1;
+	// One counted reference to the open log, or null.
 	FileAccess *file = nullptr;
 
+	void release_file();
 	void rotate_file();
 	void clear_old_backups();
 	// Whether a file name is one of this log's backups: the base name, a date-time

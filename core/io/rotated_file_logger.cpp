@@ -51,13 +51,11 @@ bool back_up_log(const String &p_log_path, const String &p_backup_path) {
 	if (p_backup_path.is_empty()) {
 		return false;
 	}
-	DirAccess *da = DirAccess::open(p_log_path.get_base_dir());
-	if (!da) {
+	Ref<DirAccess> da = DirAccess::open(p_log_path.get_base_dir());
+	if (da.is_null()) {
 		return false;
 	}
-	const Error err = da->copy(p_log_path.get_file(), p_backup_path.get_file());
-	memdelete(da);
-	return err == OK;
+	return da->copy(p_log_path, p_backup_path) == OK;
 }
 
 } // namespace
@@ -96,8 +94,8 @@ bool RotatedFileLogger::is_backup_name(const String &p_file_name) const {
 }
 
 void RotatedFileLogger::clear_old_backups() {
-	DirAccess *da = DirAccess::open(log_path.get_base_dir());
-	if (!da) {
+	Ref<DirAccess> da = DirAccess::open(log_path.get_base_dir());
+	if (da.is_null()) {
 		return;
 	}
 	RBSet<String> backups;
@@ -112,14 +110,10 @@ void RotatedFileLogger::clear_old_backups() {
 	for (RBSet<String>::Element *E = backups.front(); E && surplus > 0; E = E->next(), surplus--) {
 		da->remove(E->get());
 	}
-	memdelete(da);
 }
 
 void RotatedFileLogger::rotate_file() {
-	if (file) {
-		memdelete(file);
-		file = nullptr;
-	}
+	release_file();
 	int mode = FileAccess::WRITE;
 	if (FileAccess::exists(log_path)) {
 		if (max_log_files > 1) {
@@ -134,11 +128,16 @@ void RotatedFileLogger::rotate_file() {
 			}
 		}
 	} else {
-		DirAccess *da = DirAccess::create(DirAccess::ACCESS_USERDATA);
-		da->make_dir_recursive(log_path.get_base_dir());
-		memdelete(da);
+		Ref<DirAccess> da = DirAccess::create(DirAccess::ACCESS_USERDATA);
+		if (da.is_valid()) {
+			da->make_dir_recursive(log_path.get_base_dir());
+		}
 	}
-	file = FileAccess::open(log_path, mode);
+	Ref<FileAccess> opened = FileAccess::open(log_path, mode);
+	// The logger keeps the handle by a counted raw pointer, so its header stays light.
+	if (opened.is_valid() && opened->reference()) {
+		file = opened.ptr();
+	}
 	if (!file) {
 		err_print_error_with_message(FUNCTION_STR, __FILE__, __LINE__, "Condition \"file.is_null()\" is true.",
 									 "Failed to open log file for writing: " + log_path);
@@ -182,8 +181,13 @@ RotatedFileLogger::RotatedFileLogger(const String &p_log_path, int p_max_log_fil
 	rotate_file();
 }
 
-RotatedFileLogger::~RotatedFileLogger() {
-	if (file) {
+void RotatedFileLogger::release_file() {
+	if (file && file->unreference()) {
 		memdelete(file);
 	}
+	file = nullptr;
+}
+
+RotatedFileLogger::~RotatedFileLogger() {
+	release_file();
 }

@@ -57,16 +57,14 @@ void OS::ensure_user_data_dir() {
 	if (DirAccess::dir_exists_absolute(dir)) {
 		return;
 	}
-	DirAccess *da = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
-	const Error err = da->make_dir_recursive(dir);
-	memdelete(da);
+	Ref<DirAccess> da = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	const Error err = da.is_valid() ? da->make_dir_recursive(dir) : ERR_CANT_CREATE;
 	ERR_FAIL_COND_MSG(err != OK, vformat("Error attempting to create data dir: %s.", dir));
 }
 
 void OS::remove_recovery_lock() {
-	DirAccess *da = DirAccess::open(get_user_data_dir());
-	if (da) {
+	Ref<DirAccess> da = DirAccess::open(get_user_data_dir());
+	if (da.is_valid()) {
 		da->remove(".recovery_mode_lock");
-		memdelete(da);
 	}
 }

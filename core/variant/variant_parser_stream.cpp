@@ -23,7 +23,11 @@ char32_t VariantParser::Stream::_refill() {
 Error VariantParser::StreamFile::open(const String &p_path) {
 	ERR_FAIL_COND_V_MSG(file != nullptr, ERR_ALREADY_IN_USE, "The stream already reads a file.");
 	Error err = OK;
-	file = FileAccess::open(p_path, FileAccess::READ, &err);
+	Ref<FileAccess> opened = FileAccess::open(p_path, FileAccess::READ, &err);
+	// The stream keeps one counted reference by raw pointer, so its header stays light.
+	if (opened.is_valid() && opened->reference()) {
+		file = opened.ptr();
+	}
 	return err;
 }
 
@@ -58,7 +62,9 @@ bool VariantParser::StreamFile::_source_at_end() const {
 
 VariantParser::StreamFile::~StreamFile() {
 	if (file) {
-		memdelete(file);
+		if (file->unreference()) {
+			memdelete(file);
+		}
 	}
 }
 

@@ -2,6 +2,8 @@
 #include "core/register_core_types.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "drivers/unix/dir_access_unix.h"
+#include "drivers/unix/file_access_unix.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ public:
 	void SetUp() override {
 		StringName::setup();
 		register_core_types();
+		// The host's file and directory access, as the platform layer installs them.
+		FileAccessUnix::setup();
+		DirAccessUnix::setup();
 		printing_ready = true;
 	}
 	void TearDown() override {

@@ -66,6 +66,8 @@ protected:
 		TempDirTest::SetUp();
 		os.data_dir = String::from_utf8(root.string().c_str());
 		settings.set_setting("application/config/name", "Game");
+		// Start-up makes the user data folder before any log is opened.
+		os.ensure_user_data_dir();
 		pin_time(2026, 1, 2, 14, 3, 7);
 		logs = path_of("zorva/app_userdata/Game/logs");
 	}
@@ -171,8 +173,9 @@ TEST_F(RotatedFileLoggerTest, FailedBackupKeepsTheOldLog) {
 	}
 	EXPECT_EQ(read_file(logs / "zorva.log"), "previous run\nnew run\n");
 	EXPECT_EQ(capture.get_shown_errors(),
-			  std::vector<std::string>{"Could not back up the log file \"user://logs/zorva.log\"; keeping it and "
-									   "appending the new log to it."});
+			  (std::vector<std::string>{"Failed to open 'user://logs/zorva2026-01-02T14.03.07.log'.",
+										"Could not back up the log file \"user://logs/zorva.log\"; keeping it and "
+										"appending the new log to it."}));
 }
 
 TEST_F(RotatedFileLoggerTest, UnopenableLogIsReportedOnceAndDropsLines) {

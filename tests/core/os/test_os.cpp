@@ -301,9 +301,10 @@ TEST_F(OSUserDataTest, EnsureUserDataDirReportsAFailure) {
 	ErrorCapture capture;
 	os.ensure_user_data_dir();
 	const std::vector<CapturedError> errors = capture.get_errors();
-	ASSERT_EQ(errors.size(), 1u);
-	EXPECT_EQ(errors[0].error, "Condition \"err != OK\" is true.");
-	EXPECT_EQ(errors[0].message, "Error attempting to create data dir: " + root.string() + "/zorva/app_userdata/Game.");
+	ASSERT_EQ(errors.size(), 2u);
+	EXPECT_EQ(errors[0].message, "Could not create directory: '" + root.string() + "/zorva/app_userdata'.");
+	EXPECT_EQ(errors[1].error, "Condition \"err != OK\" is true.");
+	EXPECT_EQ(errors[1].message, "Error attempting to create data dir: " + root.string() + "/zorva/app_userdata/Game.");
 }
 
 TEST_F(OSUserDataTest, RecoveryLockIsRemovedQuietly) {

@@ -298,7 +298,7 @@ TEST_F(VariantParserFileStream, LargeFileCrossesRefills) {
 
 TEST_F(VariantParserFileStream, MissingFileCannotOpen) {
 	VP::StreamFile stream;
-	EXPECT_EQ(stream.open(String::from_utf8(path_of("missing.txt").string().c_str())), ERR_FILE_CANT_OPEN);
+	EXPECT_EQ(stream.open(String::from_utf8(path_of("missing.txt").string().c_str())), ERR_FILE_NOT_FOUND);
 	EXPECT_EQ(stream.read_char(), U'\0');
 	EXPECT_TRUE(stream.reached_end());
 }
