@@ -15,6 +15,8 @@ packages=(
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
+  libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference
+  libbullet-dev  # benchmarks: Bullet's btDbvt and btConvexHullComputer as the BVH and convex hull references
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )
 

@@ -1,5 +1,6 @@
 #include "core/math/math_funcs.h"
 
+#include "core/error/error_macros.h"
 #include "core/math/random_pcg.h"
 
 #include <mutex>
@@ -24,6 +25,15 @@ double Math::random(double p_from, double p_to) {
 int32_t Math::random(int32_t p_from, int32_t p_to) {
 	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
 	return math_funcs_local::default_rand.randi_range(p_from, p_to);
+}
+
+int64_t Math::posmod(int64_t p_x, int64_t p_y) {
+	ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
+	int64_t value = p_y == -1 ? 0 : p_x % p_y;
+	if ((value < 0 && p_y > 0) || (value > 0 && p_y < 0)) {
+		value += p_y;
+	}
+	return value;
 }
 
 double Math::ease(double p_x, double p_curve) {

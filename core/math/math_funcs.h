@@ -193,6 +193,10 @@ constexpr int32_t remainder_i32(int32_t p_dividend, int32_t p_divisor) {
 	return p_dividend % p_divisor;
 }
 
+// The remainder moved into the sign of the divisor. A zero divisor is reported and
+// gives 0; a divisor of -1 gives 0 (INT64_MIN % -1 would trap).
+int64_t posmod(int64_t p_x, int64_t p_y);
+
 // The easing curve: p_curve above 0 eases in (1 linear, below 1 eases out), below 0
 // eases in and out, 0 or NaN gives 0. p_x is limited to [0, 1] first.
 double ease(double p_x, double p_curve);

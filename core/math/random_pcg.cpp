@@ -5,6 +5,8 @@
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
 
+#include <chrono>
+
 uint32_t RandomPCG::randi_below(uint32_t p_bound) {
 	// Values below the threshold would favour the low residues; draw again.
 	const uint32_t threshold = (0u - p_bound) % p_bound;
@@ -94,6 +96,16 @@ int64_t RandomPCG::rand_weighted(const Vector<float> &p_weights) {
 }
 
 void RandomPCG::randomize() {
-	const uint64_t time = static_cast<uint64_t>(OS::get_singleton()->get_unix_time());
-	set_seed((time + OS::get_singleton()->get_ticks_usec()) * state + DEFAULT_INC);
+	uint64_t time = 0;
+	uint64_t ticks = 0;
+	if (const OS *os = OS::get_singleton()) {
+		time = uint64_t(double_to_int64(os->get_unix_time()));
+		ticks = os->get_ticks_usec();
+	} else {
+		// Before the platform layer exists (tools, tests) the standard clocks stand in.
+		using namespace std::chrono;
+		time = uint64_t(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+		ticks = uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+	}
+	set_seed((time + ticks) * state + DEFAULT_INC);
 }
