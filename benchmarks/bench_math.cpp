@@ -241,7 +241,7 @@ void bvh_query_bullet(benchmark::State &p_state, const BoxScene &p_scene) {
 	for (auto _ : p_state) {
 		BulletCounter counter;
 		for (const btDbvtVolume &q : queries) {
-			btDbvt::collideTV(tree.m_root, q, counter);
+			tree.collideTV(tree.m_root, q, counter);
 		}
 		benchmark::DoNotOptimize(counter.count);
 	}
