@@ -27,8 +27,6 @@ double near_angle(double p_reference, double p_angle) {
 
 } // namespace variant_utility_math_local
 
-using namespace variant_utility_math_local;
-
 double VariantUtilityFunctions::sin(double p_angle_rad) {
 	return std::sin(p_angle_rad);
 }
@@ -48,10 +46,11 @@ double VariantUtilityFunctions::tanh(double p_x) {
 	return std::tanh(p_x);
 }
 double VariantUtilityFunctions::asin(double p_x) {
-	return p_x < -1 ? -PI / 2.0 : (p_x > 1 ? PI / 2.0 : std::asin(p_x));
+	return p_x < -1 ? -variant_utility_math_local::PI / 2.0
+					: (p_x > 1 ? variant_utility_math_local::PI / 2.0 : std::asin(p_x));
 }
 double VariantUtilityFunctions::acos(double p_x) {
-	return p_x < -1 ? PI : (p_x > 1 ? 0.0 : std::acos(p_x));
+	return p_x < -1 ? variant_utility_math_local::PI : (p_x > 1 ? 0.0 : std::acos(p_x));
 }
 double VariantUtilityFunctions::atan(double p_x) {
 	return std::atan(p_x);
@@ -154,7 +153,7 @@ int64_t VariantUtilityFunctions::step_decimals(double p_step) {
 	return Math::step_decimals(p_step);
 }
 double VariantUtilityFunctions::lerpf(double p_from, double p_to, double p_weight) {
-	return lerp(p_from, p_to, p_weight);
+	return variant_utility_math_local::lerp(p_from, p_to, p_weight);
 }
 double VariantUtilityFunctions::cubic_interpolate(double p_from, double p_to, double p_pre, double p_post,
 												  double p_weight) {
@@ -166,30 +165,32 @@ double VariantUtilityFunctions::cubic_interpolate(double p_from, double p_to, do
 }
 double VariantUtilityFunctions::cubic_interpolate_angle(double p_from, double p_to, double p_pre, double p_post,
 														double p_weight) {
-	const double from = std::fmod(p_from, TAU);
-	const double pre = near_angle(from, p_pre);
-	const double to = near_angle(from, p_to);
-	const double post = near_angle(to, p_post);
+	const double from = std::fmod(p_from, variant_utility_math_local::TAU);
+	const double pre = variant_utility_math_local::near_angle(from, p_pre);
+	const double to = variant_utility_math_local::near_angle(from, p_to);
+	const double post = variant_utility_math_local::near_angle(to, p_post);
 	return cubic_interpolate(from, to, pre, post, p_weight);
 }
 double VariantUtilityFunctions::cubic_interpolate_in_time(double p_from, double p_to, double p_pre, double p_post,
 														  double p_weight, double p_to_t, double p_pre_t,
 														  double p_post_t) {
 	const double t = (p_to_t - 0) * p_weight + 0;
-	const double a1 = lerp(p_pre, p_from, p_pre_t == 0 ? 0.0 : (t - p_pre_t) / -p_pre_t);
-	const double a2 = lerp(p_from, p_to, p_to_t == 0 ? 0.5 : t / p_to_t);
-	const double a3 = lerp(p_to, p_post, p_post_t - p_to_t == 0 ? 1.0 : (t - p_to_t) / (p_post_t - p_to_t));
-	const double b1 = lerp(a1, a2, p_to_t - p_pre_t == 0 ? 0.0 : (t - p_pre_t) / (p_to_t - p_pre_t));
-	const double b2 = lerp(a2, a3, p_post_t == 0 ? 1.0 : t / p_post_t);
-	return lerp(b1, b2, p_to_t == 0 ? 0.5 : t / p_to_t);
+	const double a1 = variant_utility_math_local::lerp(p_pre, p_from, p_pre_t == 0 ? 0.0 : (t - p_pre_t) / -p_pre_t);
+	const double a2 = variant_utility_math_local::lerp(p_from, p_to, p_to_t == 0 ? 0.5 : t / p_to_t);
+	const double a3 = variant_utility_math_local::lerp(
+			p_to, p_post, p_post_t - p_to_t == 0 ? 1.0 : (t - p_to_t) / (p_post_t - p_to_t));
+	const double b1 =
+			variant_utility_math_local::lerp(a1, a2, p_to_t - p_pre_t == 0 ? 0.0 : (t - p_pre_t) / (p_to_t - p_pre_t));
+	const double b2 = variant_utility_math_local::lerp(a2, a3, p_post_t == 0 ? 1.0 : t / p_post_t);
+	return variant_utility_math_local::lerp(b1, b2, p_to_t == 0 ? 0.5 : t / p_to_t);
 }
 double VariantUtilityFunctions::cubic_interpolate_angle_in_time(double p_from, double p_to, double p_pre, double p_post,
 																double p_weight, double p_to_t, double p_pre_t,
 																double p_post_t) {
-	const double from = std::fmod(p_from, TAU);
-	const double pre = near_angle(from, p_pre);
-	const double to = near_angle(from, p_to);
-	const double post = near_angle(to, p_post);
+	const double from = std::fmod(p_from, variant_utility_math_local::TAU);
+	const double pre = variant_utility_math_local::near_angle(from, p_pre);
+	const double to = variant_utility_math_local::near_angle(from, p_to);
+	const double post = variant_utility_math_local::near_angle(to, p_post);
 	return cubic_interpolate_in_time(from, to, pre, post, p_weight, p_to_t, p_pre_t, p_post_t);
 }
 double VariantUtilityFunctions::bezier_interpolate(double p_start, double p_control_1, double p_control_2, double p_end,
@@ -205,8 +206,8 @@ double VariantUtilityFunctions::bezier_derivative(double p_start, double p_contr
 		   (p_end - p_control_2) * 3.0 * (p_t * p_t);
 }
 double VariantUtilityFunctions::angle_difference(double p_from, double p_to) {
-	const double d = std::fmod(p_to - p_from, TAU);
-	return std::fmod(2.0 * d, TAU) - d;
+	const double d = std::fmod(p_to - p_from, variant_utility_math_local::TAU);
+	return std::fmod(2.0 * d, variant_utility_math_local::TAU) - d;
 }
 double VariantUtilityFunctions::lerp_angle(double p_from, double p_to, double p_weight) {
 	return angle_difference(p_from, p_to) * p_weight + p_from;
@@ -240,14 +241,15 @@ double VariantUtilityFunctions::rotate_toward(double p_from, double p_to, double
 	const double diff = angle_difference(p_from, p_to);
 	const double a = std::fabs(diff);
 	const double s = diff >= 0 ? 1.0 : -1.0;
-	const double step = a - PI > p_delta ? a - PI : (a < p_delta ? a : p_delta);
+	const double step = a - variant_utility_math_local::PI > p_delta ? a - variant_utility_math_local::PI
+																	 : (a < p_delta ? a : p_delta);
 	return s * step + p_from;
 }
 double VariantUtilityFunctions::deg_to_rad(double p_angle_deg) {
-	return (PI / 180.0) * p_angle_deg;
+	return (variant_utility_math_local::PI / 180.0) * p_angle_deg;
 }
 double VariantUtilityFunctions::rad_to_deg(double p_angle_rad) {
-	return (180.0 / PI) * p_angle_rad;
+	return (180.0 / variant_utility_math_local::PI) * p_angle_rad;
 }
 double VariantUtilityFunctions::linear_to_db(double p_linear) {
 	return std::log(p_linear) * 8.685889638065037;
@@ -260,12 +262,12 @@ int64_t VariantUtilityFunctions::wrapi(int64_t p_value, int64_t p_min, int64_t p
 	if (range == 0) {
 		return p_min;
 	}
-	const int64_t shifted = remainder(wrapping_sub(p_value, p_min), range);
-	return wrapping_add(remainder(wrapping_add(shifted, range), range), p_min);
+	const int64_t shifted = variant_utility_math_local::remainder(wrapping_sub(p_value, p_min), range);
+	return wrapping_add(variant_utility_math_local::remainder(wrapping_add(shifted, range), range), p_min);
 }
 double VariantUtilityFunctions::wrapf(double p_value, double p_min, double p_max) {
 	const double range = p_max - p_min;
-	if (std::fabs(range) < EPSILON) {
+	if (std::fabs(range) < variant_utility_math_local::EPSILON) {
 		return p_min;
 	}
 	const double result = p_value - std::floor((p_value - p_min) / range) * range;
