@@ -17,6 +17,8 @@ packages=(
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
   zlib1g-dev libzstd-dev libbrotli-dev  # core: Deflate/GZip, Zstandard and Brotli behind Compression
   libminizip-dev  # core: ZIP archives (ZIP reader and packer, ZIP packs)
+  libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference
+  libbullet-dev  # benchmarks: Bullet's btDbvt and btConvexHullComputer as the BVH and convex hull references
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )
 

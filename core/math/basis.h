@@ -10,6 +10,15 @@
 
 class String;
 
+enum EulerOrder : int {
+	EULER_ORDER_XYZ,
+	EULER_ORDER_XZY,
+	EULER_ORDER_YXZ,
+	EULER_ORDER_YZX,
+	EULER_ORDER_ZXY,
+	EULER_ORDER_ZYX,
+};
+
 struct Basis {
 	Vector3 rows[3] = {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)};
 
@@ -36,6 +45,60 @@ struct Basis {
 	Quaternion get_quaternion() const;
 	// R(axis, angle): the rotation about an axis used as given (not normalised).
 	void set_axis_angle(const Vector3 &p_axis, real_t p_angle);
+
+	// Euler angles (radians) of the matrix as it is; an order outside the enum is reported.
+	Vector3 get_euler(EulerOrder p_order = EULER_ORDER_YXZ) const;
+	// Euler angles of the orthonormalised matrix with a reflection removed.
+	Vector3 get_euler_normalized(EulerOrder p_order = EULER_ORDER_YXZ) const;
+	// Replaces the matrix by the rotation of the angles; a bad order leaves it unchanged.
+	void set_euler(const Vector3 &p_euler, EulerOrder p_order = EULER_ORDER_YXZ);
+	static Basis from_euler(const Vector3 &p_euler, EulerOrder p_order = EULER_ORDER_YXZ) {
+		Basis b;
+		b.set_euler(p_euler, p_order);
+		return b;
+	}
+	Quaternion get_rotation_quaternion() const;
+	void get_axis_angle(Vector3 &r_axis, real_t &r_angle) const;
+	// The rotation of p_quaternion times the diagonal of p_scale.
+	void set_quaternion_scale(const Quaternion &p_quaternion, const Vector3 &p_scale);
+	// Columns x, y, z looking along p_target (or away from it, unless p_use_model_front).
+	static Basis looking_at(const Vector3 &p_target, const Vector3 &p_up = Vector3(0, 1, 0),
+							bool p_use_model_front = false);
+
+	// Gram-Schmidt on the columns; a degenerate column becomes zero.
+	void orthonormalize();
+	Basis orthonormalized() const;
+	// Orthonormalises, then restores the signed column lengths.
+	void orthogonalize();
+	// Column lengths times the sign of the determinant (0 for a singular matrix).
+	Vector3 get_scale() const;
+	Vector3 get_scale_abs() const;
+	real_t get_uniform_scale() const;
+	// Row i times component i (a scale in the parent frame).
+	void scale(const Vector3 &p_scale);
+	Basis scaled(const Vector3 &p_scale) const;
+	// Column j times component j (a scale in the local frame).
+	Basis scaled_local(const Vector3 &p_scale) const;
+	// R(axis, angle) . this; the axis is not normalised.
+	Basis rotated(const Vector3 &p_axis, real_t p_angle) const;
+	// this . R(axis, angle).
+	Basis rotated_local(const Vector3 &p_axis, real_t p_angle) const;
+	// Rotates on the left so that p_start_direction turns into p_end_direction.
+	void rotate_to_align(const Vector3 &p_start_direction, const Vector3 &p_end_direction);
+	Basis slerp(const Basis &p_to, real_t p_weight) const;
+	Basis lerp(const Basis &p_to, real_t p_weight) const;
+	// Jacobi rotations on a symmetric matrix (not checked), at most 1024; returns
+	// the accumulated rotation and leaves the nearly diagonal matrix in place.
+	Basis diagonalize();
+	// Rotates nine second-order spherical-harmonic coefficients in place.
+	void rotate_spherical_harmonics(float *r_values) const;
+
+	bool is_orthogonal() const;
+	bool is_orthonormal() const;
+	bool is_conformal() const;
+	bool is_equal_approx(const Basis &p_basis) const;
+	bool is_same(const Basis &p_basis) const;
+	bool is_finite() const;
 
 	constexpr Vector3 xform(const Vector3 &p_vector) const {
 		return Vector3(rows[0].dot(p_vector), rows[1].dot(p_vector), rows[2].dot(p_vector));

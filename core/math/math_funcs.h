@@ -67,8 +67,53 @@ inline float round(float p_value) {
 inline float fmod(float p_x, float p_y) {
 	return __builtin_fmodf(p_x, p_y);
 }
+inline double fmod(double p_x, double p_y) {
+	return __builtin_fmod(p_x, p_y);
+}
 inline double ldexp(double p_value, int p_exponent) {
 	return __builtin_ldexp(p_value, p_exponent);
+}
+inline float tan(float p_value) {
+	return __builtin_tanf(p_value);
+}
+inline double tan(double p_value) {
+	return __builtin_tan(p_value);
+}
+inline float atan(float p_value) {
+	return __builtin_atanf(p_value);
+}
+inline double atan(double p_value) {
+	return __builtin_atan(p_value);
+}
+inline float atan2(float p_y, float p_x) {
+	return __builtin_atan2f(p_y, p_x);
+}
+inline double atan2(double p_y, double p_x) {
+	return __builtin_atan2(p_y, p_x);
+}
+inline float log(float p_value) {
+	return __builtin_logf(p_value);
+}
+inline double log(double p_value) {
+	return __builtin_log(p_value);
+}
+inline double exp(double p_value) {
+	return __builtin_exp(p_value);
+}
+inline double pow(double p_base, double p_exponent) {
+	return __builtin_pow(p_base, p_exponent);
+}
+inline double ceil(double p_value) {
+	return __builtin_ceil(p_value);
+}
+inline double round(double p_value) {
+	return __builtin_round(p_value);
+}
+inline double acos(double p_value) {
+	return p_value < -1.0 ? MATH_PI : (p_value > 1.0 ? 0.0 : __builtin_acos(p_value));
+}
+inline double asin(double p_value) {
+	return p_value < -1.0 ? -MATH_PI / 2 : (p_value > 1.0 ? MATH_PI / 2 : __builtin_asin(p_value));
 }
 
 // Arc cosine and arc sine of the argument clamped to [-1, 1].
@@ -92,6 +137,20 @@ constexpr bool is_equal_approx(float p_a, float p_b) {
 }
 constexpr bool is_zero_approx(float p_value) {
 	return abs(p_value) < CMP_EPSILON;
+}
+// The double form of is_equal_approx, with the same tolerance.
+constexpr bool is_equal_approx(double p_a, double p_b) {
+	if (p_a == p_b) {
+		return true;
+	}
+	double tolerance = double(CMP_EPSILON) * abs(p_a);
+	if (tolerance < double(CMP_EPSILON)) {
+		tolerance = double(CMP_EPSILON);
+	}
+	return abs(p_a - p_b) < tolerance;
+}
+constexpr bool is_zero_approx(double p_value) {
+	return abs(p_value) < double(CMP_EPSILON);
 }
 // Equal, or both NaN: the identity used where values must hash and compare alike.
 constexpr bool is_same(float p_a, float p_b) {
@@ -134,7 +193,29 @@ constexpr int32_t remainder_i32(int32_t p_dividend, int32_t p_divisor) {
 	return p_dividend % p_divisor;
 }
 
-// The next raw 32-bit value of the process-wide random generator. Not locked.
+// The remainder moved into the sign of the divisor. A zero divisor is reported and
+// gives 0; a divisor of -1 gives 0 (INT64_MIN % -1 would trap).
+int64_t posmod(int64_t p_x, int64_t p_y);
+
+// The easing curve: p_curve above 0 eases in (1 linear, below 1 eases out), below 0
+// eases in and out, 0 or NaN gives 0. p_x is limited to [0, 1] first.
+double ease(double p_x, double p_curve);
+// The number of decimals a step shows: 0.1 -> 1, 0.05 -> 2, whole numbers -> 0.
+int32_t step_decimals(double p_step);
+// Linear interpolation of the shorter arc between two angles (radians).
+float lerp_angle(float p_from, float p_to, float p_weight);
+// Scalar cubic interpolation through pre, from, to, post.
+float cubic_interpolate(float p_from, float p_to, float p_pre, float p_post, float p_weight);
+// Cubic interpolation over key times, p_from sitting at time 0.
+float cubic_interpolate_in_time(float p_from, float p_to, float p_pre, float p_post, float p_weight, float p_to_t,
+								float p_pre_t, float p_post_t);
+
+// The process-wide random generator. Each call locks it, so worker threads may
+// draw concurrently; one thread alone sees the generator's plain sequence.
 uint32_t rand();
+// (p_to - p_from) * randd + p_from.
+double random(double p_from, double p_to);
+// randi_range on the process-wide generator.
+int32_t random(int32_t p_from, int32_t p_to);
 
 } // namespace Math

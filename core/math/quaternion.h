@@ -6,6 +6,8 @@
 #include "core/math/math_funcs.h"
 
 class String;
+struct Vector3;
+enum EulerOrder : int;
 
 struct Quaternion {
 	real_t x = 0;
@@ -26,6 +28,27 @@ struct Quaternion {
 			   Math::is_equal_approx(w, p_q.w);
 	}
 	bool is_normalized() const { return Math::abs(length_squared() - 1.0f) < UNIT_EPSILON; }
+	// All four components times 1 / length; a zero quaternion becomes NaN.
+	void normalize();
+	Quaternion normalized() const;
+	Quaternion inverse() const { return Quaternion(-x, -y, -z, w); }
+	real_t angle_to(const Quaternion &p_to) const;
+	Vector3 get_axis() const;
+	real_t get_angle() const;
+	// Always in YXZ order.
+	static Quaternion from_euler(const Vector3 &p_euler);
+	Vector3 get_euler(EulerOrder p_order) const;
+	Quaternion log() const;
+	Quaternion exp() const;
+	// Spherical interpolation on the shorter arc; not renormalised.
+	Quaternion slerp(const Quaternion &p_to, real_t p_weight) const;
+	// Spherical interpolation without the shortest-path flip.
+	Quaternion slerpni(const Quaternion &p_to, real_t p_weight) const;
+	Quaternion spherical_cubic_interpolate(const Quaternion &p_b, const Quaternion &p_pre_a, const Quaternion &p_post_b,
+										   real_t p_weight) const;
+	Quaternion spherical_cubic_interpolate_in_time(const Quaternion &p_b, const Quaternion &p_pre_a,
+												   const Quaternion &p_post_b, real_t p_weight, real_t p_b_t,
+												   real_t p_pre_a_t, real_t p_post_b_t) const;
 
 	// this = this * p_q (the Hamilton product), every term read before this is written.
 	constexpr Quaternion &operator*=(const Quaternion &p_q) {
@@ -69,6 +92,8 @@ struct Quaternion {
 
 	constexpr Quaternion() = default;
 	constexpr Quaternion(real_t p_x, real_t p_y, real_t p_z, real_t p_w) : x(p_x), y(p_y), z(p_z), w(p_w) {}
+	// About an axis of any non-zero length; a zero axis gives (0, 0, 0, 0).
+	Quaternion(const Vector3 &p_axis, real_t p_angle);
 };
 
 constexpr Quaternion operator*(real_t p_s, const Quaternion &p_q) {

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+template <typename T>
+class Vector;
+
 class RandomPCG {
 public:
 	static constexpr uint64_t DEFAULT_SEED = 0xA7323897838D73DBULL;
@@ -30,6 +33,21 @@ public:
 	uint32_t randi_below(uint32_t p_bound);
 	// A value in the inclusive range between the ends, given in either order.
 	int32_t randi_range(int32_t p_from, int32_t p_to);
+	// A float in [0, 1] from a full 32-bit mantissa draw scaled by the first draw's
+	// leading zeros (1 or 2 draws).
+	float randf();
+	// The same for doubles (1 or 3 draws).
+	double randd();
+	// Normal deviates by the Box-Muller transform; the first draw is floored at 1e-5.
+	float randfn(float p_mean, float p_deviation);
+	double randfn(double p_mean, double p_deviation);
+	float randf_range(float p_from, float p_to) { return (p_to - p_from) * randf() + p_from; }
+	double randf_range(double p_from, double p_to) { return (p_to - p_from) * randd() + p_from; }
+	// An index drawn in proportion to the weights, zero weights never; -1 (reported)
+	// for an empty array or a negative weight, -1 silently when all weights are 0.
+	int64_t rand_weighted(const Vector<float> &p_weights);
+	// Reseeds from the clock and the current state.
+	void randomize();
 
 	// Restarts the sequence of the current stream.
 	constexpr void set_seed(uint64_t p_seed) {

@@ -12,6 +12,8 @@ struct Rect2i {
 	Vector2i size;
 
 	constexpr Vector2i get_end() const { return position + size; }
+	// The overlap, or the empty rectangle at (0, 0) when the rectangles only touch or are apart.
+	Rect2i intersection(const Rect2i &p_rect) const;
 
 	constexpr bool operator==(const Rect2i &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	constexpr bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }

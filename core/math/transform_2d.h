@@ -17,6 +17,33 @@ struct Transform2D {
 	constexpr Vector2 basis_xform(const Vector2 &p_v) const { return columns[0] * p_v.x + columns[1] * p_v.y; }
 	constexpr Vector2 xform(const Vector2 &p_v) const { return basis_xform(p_v) + columns[2]; }
 
+	real_t determinant() const { return columns[0].x * columns[1].y - columns[0].y * columns[1].x; }
+	real_t get_rotation() const { return Math::atan2(columns[0].y, columns[0].x); }
+	// Keeps the scale, discards any skew.
+	void set_rotation(real_t p_rotation);
+	// (|x|, sign(det) * |y|): a mirrored transform reports a negative y scale.
+	Vector2 get_scale() const;
+	void set_scale(const Vector2 &p_scale);
+	real_t get_skew() const;
+
+	// Inverts by the determinant (not checked for zero).
+	void affine_invert();
+	Transform2D affine_inverse() const;
+	// Rotates about the parent's origin.
+	void rotate(real_t p_angle);
+	Transform2D rotated(real_t p_angle) const;
+	// Rotates the axes in place; the origin stays.
+	Transform2D rotated_local(real_t p_angle) const;
+	Transform2D orthonormalized() const;
+	// Unit scale, no skew, the x axis pointing at p_target.
+	Transform2D looking_at(const Vector2 &p_target) const;
+	Transform2D interpolate_with(const Transform2D &p_transform, real_t p_weight) const;
+	bool is_conformal() const;
+	bool is_finite() const { return columns[0].is_finite() && columns[1].is_finite() && columns[2].is_finite(); }
+
+	Transform2D &operator*=(const Transform2D &p_transform);
+	Transform2D operator*(const Transform2D &p_transform) const;
+
 	// Both axes and the origin divided by p_s.
 	constexpr Transform2D operator/(real_t p_s) const {
 		return Transform2D(columns[0] / p_s, columns[1] / p_s, columns[2] / p_s);
@@ -36,4 +63,6 @@ struct Transform2D {
 		: columns{p_x, p_y, p_origin} {}
 	constexpr Transform2D(real_t p_xx, real_t p_xy, real_t p_yx, real_t p_yy, real_t p_ox, real_t p_oy)
 		: columns{Vector2(p_xx, p_xy), Vector2(p_yx, p_yy), Vector2(p_ox, p_oy)} {}
+	Transform2D(real_t p_rotation, const Vector2 &p_position);
+	Transform2D(real_t p_rotation, const Vector2 &p_scale, real_t p_skew, const Vector2 &p_position);
 };

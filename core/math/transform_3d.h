@@ -6,6 +6,7 @@
 #include "core/math/basis.h"
 
 class String;
+struct Plane;
 
 struct Transform3D {
 	Basis basis;
@@ -16,6 +17,25 @@ struct Transform3D {
 	// Inverts the basis by cofactors (no determinant check) and carries the origin along.
 	void affine_invert();
 	Transform3D affine_inverse() const;
+	// Transposes the basis: the inverse only for an orthonormal basis.
+	void invert();
+	Transform3D inverse() const;
+	Transform3D rotated(const Vector3 &p_axis, real_t p_angle) const;
+	Transform3D rotated_local(const Vector3 &p_axis, real_t p_angle) const;
+	// Scales the basis rows and the origin (a scale in the parent frame).
+	void scale(const Vector3 &p_scale);
+	Transform3D scaled(const Vector3 &p_scale) const;
+	Transform3D scaled_local(const Vector3 &p_scale) const;
+	// Moves the origin along the basis (a translation in the local frame).
+	void translate_local(const Vector3 &p_translation);
+	Transform3D translated_local(const Vector3 &p_translation) const;
+	Transform3D looking_at(const Vector3 &p_target, const Vector3 &p_up = Vector3(0, 1, 0),
+						   bool p_use_model_front = false) const;
+	Transform3D interpolate_with(const Transform3D &p_transform, real_t p_weight) const;
+	// The plane carried by this transform: inverse-transpose normal, distance recomputed.
+	Plane xform(const Plane &p_plane) const;
+	bool is_equal_approx(const Transform3D &p_transform) const;
+	bool is_finite() const { return basis.is_finite() && origin.is_finite(); }
 
 	// this = this * p_transform: the origin first, then the basis.
 	Transform3D &operator*=(const Transform3D &p_transform);

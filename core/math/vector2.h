@@ -22,6 +22,10 @@ struct Vector2 {
 	void normalize();
 	Vector2 normalized() const;
 	bool is_finite() const { return Math::is_finite(x) && Math::is_finite(y); }
+	// Each component equal within the relative tolerance of Math::is_equal_approx.
+	bool is_equal_approx(const Vector2 &p_v) const {
+		return Math::is_equal_approx(x, p_v.x) && Math::is_equal_approx(y, p_v.y);
+	}
 
 	constexpr Vector2 operator+(const Vector2 &p_v) const { return Vector2(x + p_v.x, y + p_v.y); }
 	constexpr Vector2 operator-(const Vector2 &p_v) const { return Vector2(x - p_v.x, y - p_v.y); }

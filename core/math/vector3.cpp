@@ -1,5 +1,6 @@
 #include "core/math/vector3.h"
 
+#include "core/error/error_macros.h"
 #include "core/math/basis.h"
 #include "core/string/ustring.h"
 
@@ -84,6 +85,12 @@ Basis Vector3::outer(const Vector3 &p_b) const {
 Vector3 Vector3::any_perpendicular() const {
 	const Vector3 seed = Math::abs(x) > 0.99f ? Vector3(0, 1, 0) : Vector3(1, 0, 0);
 	return (seed - *this * dot(seed)).normalized();
+}
+
+Vector3 Vector3::get_any_perpendicular() const {
+	ERR_FAIL_COND_V_MSG(is_zero_approx(), Vector3(0, 0, 0), "The Vector3 must not be zero.");
+	const bool x_least = Math::abs(x) <= Math::abs(y) && Math::abs(x) <= Math::abs(z);
+	return cross(x_least ? Vector3(1, 0, 0) : Vector3(0, 1, 0)).normalized();
 }
 
 bool Vector3::is_equal_approx(const Vector3 &p_v) const {

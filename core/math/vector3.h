@@ -43,6 +43,8 @@ struct Vector3 {
 	Basis outer(const Vector3 &p_b) const;
 	// A unit vector perpendicular to this unit normal.
 	Vector3 any_perpendicular() const;
+	// This x the axis it is least aligned with, normalised; a zero vector is reported.
+	Vector3 get_any_perpendicular() const;
 
 	bool is_equal_approx(const Vector3 &p_v) const;
 	bool is_zero_approx() const;

@@ -1,6 +1,11 @@
 #include "core/math/random_pcg.h"
 
+#include "core/templates/vector.h"
+#include "tests/support/error_capture.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <vector>
 
@@ -70,6 +75,71 @@ TEST(RandomPCG, IntegerRanges) {
 	RandomPCG raw;
 	EXPECT_EQ(full.randi_range(INT32_MIN, INT32_MAX), int32_t(uint32_t(INT32_MIN) + raw.randi()));
 	EXPECT_EQ(full.get_state(), raw.get_state());
+}
+
+TEST(RandomPCGDraws, GoldenDerivedValues) {
+	RandomPCG rng;
+	std::vector<int32_t> dice;
+	for (int i = 0; i < 5; i++) {
+		dice.push_back(rng.randi_range(1, 6));
+	}
+	EXPECT_EQ(dice, (std::vector<int32_t>{6, 1, 4, 1, 2}));
+	RandomPCG a(7), b(7);
+	const uint64_t state = a.get_state();
+	EXPECT_EQ(a.randi_range(INT32_MIN, INT32_MAX), int32_t(uint32_t(INT32_MIN) + b.randi()));
+	EXPECT_EQ(a.get_state(), b.get_state());
+	EXPECT_NE(state, a.get_state());
+}
+
+TEST(RandomPCGDraws, FloatsFollowTheMantissaMethod) {
+	RandomPCG rng(99);
+	RandomPCG raw(99);
+	const uint32_t proto = raw.randi();
+	const uint32_t mantissa = raw.randi();
+	const float expected = float(std::ldexp(double(float(mantissa | 0x80000001u)), -32 - __builtin_clz(proto)));
+	EXPECT_EQ(rng.randf(), expected);
+	for (int i = 0; i < 1000; i++) {
+		const float f = rng.randf();
+		const double d = rng.randd();
+		EXPECT_TRUE(f >= 0 && f <= 1 && d >= 0 && d <= 1);
+		EXPECT_TRUE(std::isfinite(rng.randfn(0.0f, 1.0f)) && std::isfinite(rng.randfn(0.0, 1.0)));
+	}
+	EXPECT_EQ(rng.randf_range(2.5f, 2.5f), 2.5f);
+}
+
+TEST(RandomPCGDraws, WeightedPicks) {
+	ErrorCapture capture;
+	RandomPCG rng;
+	Vector<float> zeros;
+	zeros.push_back(0);
+	zeros.push_back(0);
+	zeros.push_back(0);
+	EXPECT_EQ(rng.rand_weighted(zeros), -1);
+	Vector<float> last;
+	last.push_back(0);
+	last.push_back(0);
+	last.push_back(5);
+	for (int i = 0; i < 10; i++) {
+		EXPECT_EQ(rng.rand_weighted(last), 2);
+	}
+	EXPECT_TRUE(capture.get_shown_errors().empty());
+	const uint64_t state = rng.get_state();
+	Vector<float> negative;
+	negative.push_back(1);
+	negative.push_back(-1);
+	EXPECT_EQ(rng.rand_weighted(negative), -1);
+	EXPECT_EQ(rng.rand_weighted(Vector<float>()), -1);
+	EXPECT_EQ(rng.get_state(), state);
+	EXPECT_EQ(capture.get_shown_errors(),
+			  (std::vector<std::string>{"Weight array contains the negative value -1.000000 at index 1.",
+										"Weights array is empty."}));
+}
+
+TEST(RandomPCGDraws, RandomizeKeepsTheStream) {
+	RandomPCG rng(5, 77);
+	rng.randomize();
+	EXPECT_EQ(rng.stream, 77u);
+	EXPECT_EQ(rng.increment, (77u << 1) | 1u);
 }
 
 } // namespace test_random_pcg_local

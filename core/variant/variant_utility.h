@@ -1,0 +1,82 @@
+#pragma once
+
+// The scalar math functions that scripts call by name (sin, posmod, wrapi, ...).
+// Floats are doubles and ints signed 64-bit, whatever the value types store.
+// Integer arithmetic wraps; conversions of NaN, infinite or out-of-range floats
+// to int give INT64_MIN; the int remainders never trap (a divisor of -1 gives 0).
+// Pure functions: no state, safe on any thread.
+
+#include <cstdint>
+
+struct VariantUtilityFunctions {
+	static double sin(double p_angle_rad);
+	static double cos(double p_angle_rad);
+	static double tan(double p_angle_rad);
+	static double sinh(double p_x);
+	static double cosh(double p_x);
+	static double tanh(double p_x);
+	static double asin(double p_x);
+	static double acos(double p_x);
+	static double atan(double p_x);
+	static double atan2(double p_y, double p_x);
+	static double asinh(double p_x);
+	static double acosh(double p_x);
+	static double atanh(double p_x);
+	static double sqrt(double p_x);
+	static double fmod(double p_b, double p_r);
+	static double fposmod(double p_b, double p_r);
+	// Reports and returns 0 for a zero divisor.
+	static int64_t posmod(int64_t p_b, int64_t p_r);
+	static double floorf(double p_x);
+	static int64_t floori(double p_x);
+	static double ceilf(double p_x);
+	static int64_t ceili(double p_x);
+	static double roundf(double p_x);
+	static int64_t roundi(double p_x);
+	static double absf(double p_x);
+	static int64_t absi(int64_t p_x);
+	static double signf(double p_x);
+	static int64_t signi(int64_t p_x);
+	static double snappedf(double p_x, double p_step);
+	static int64_t snappedi(double p_x, int64_t p_step);
+	static double pow(double p_x, double p_y);
+	static double log(double p_x);
+	static double exp(double p_x);
+	static bool is_nan(double p_x);
+	static bool is_inf(double p_x);
+	static bool is_equal_approx(double p_x, double p_y);
+	static bool is_zero_approx(double p_x);
+	static bool is_finite(double p_x);
+	static double ease(double p_x, double p_curve);
+	static int64_t step_decimals(double p_step);
+	static double lerpf(double p_from, double p_to, double p_weight);
+	static double cubic_interpolate(double p_from, double p_to, double p_pre, double p_post, double p_weight);
+	static double cubic_interpolate_angle(double p_from, double p_to, double p_pre, double p_post, double p_weight);
+	static double cubic_interpolate_in_time(double p_from, double p_to, double p_pre, double p_post, double p_weight,
+											double p_to_t, double p_pre_t, double p_post_t);
+	static double cubic_interpolate_angle_in_time(double p_from, double p_to, double p_pre, double p_post,
+												  double p_weight, double p_to_t, double p_pre_t, double p_post_t);
+	static double bezier_interpolate(double p_start, double p_control_1, double p_control_2, double p_end, double p_t);
+	static double bezier_derivative(double p_start, double p_control_1, double p_control_2, double p_end, double p_t);
+	static double angle_difference(double p_from, double p_to);
+	static double lerp_angle(double p_from, double p_to, double p_weight);
+	static double inverse_lerp(double p_from, double p_to, double p_weight);
+	static double remap(double p_value, double p_istart, double p_istop, double p_ostart, double p_ostop);
+	static double smoothstep(double p_from, double p_to, double p_x);
+	static double move_toward(double p_from, double p_to, double p_delta);
+	static double rotate_toward(double p_from, double p_to, double p_delta);
+	static double deg_to_rad(double p_angle_deg);
+	static double rad_to_deg(double p_angle_rad);
+	static double linear_to_db(double p_linear);
+	static double db_to_linear(double p_db);
+	static int64_t wrapi(int64_t p_value, int64_t p_min, int64_t p_max);
+	static double wrapf(double p_value, double p_min, double p_max);
+	static int64_t maxi(int64_t p_a, int64_t p_b);
+	static double maxf(double p_a, double p_b);
+	static int64_t mini(int64_t p_a, int64_t p_b);
+	static double minf(double p_a, double p_b);
+	static int64_t clampi(int64_t p_value, int64_t p_min, int64_t p_max);
+	static double clampf(double p_value, double p_min, double p_max);
+	static int64_t nearest_po2(int64_t p_x);
+	static double pingpong(double p_value, double p_length);
+};
