@@ -68,22 +68,6 @@ bool ProjectSettings::_get(const StringName &p_name, Variant &r_ret) const {
 	return true;
 }
 
-void ProjectSettings::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
-	const bool valid = _set(p_name, p_value);
-	if (r_valid) {
-		*r_valid = valid;
-	}
-}
-
-Variant ProjectSettings::get(const StringName &p_name, bool *r_valid) const {
-	Variant value;
-	const bool valid = _get(p_name, value);
-	if (r_valid) {
-		*r_valid = valid;
-	}
-	return value;
-}
-
 void ProjectSettings::_queue_changed(const StringName &p_name) {
 	changed_settings.insert(p_name);
 	CallQueue *queue = MessageQueue::get_singleton();
@@ -285,7 +269,7 @@ struct ListedSetting {
 
 } // namespace project_settings_local
 
-void ProjectSettings::get_property_list(List<PropertyInfo> *p_list) const {
+void ProjectSettings::_get_property_list(List<PropertyInfo> *p_list) const {
 	using project_settings_local::ListedSetting;
 	MutexLock guard(lock);
 	p_list->push_back(PropertyInfo(Variant::NIL, "ProjectSettings", PROPERTY_HINT_NONE, "ProjectSettings",

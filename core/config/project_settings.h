@@ -100,9 +100,7 @@ public:
 	// feature tags; names with '.' are indexed as feature overrides.
 	bool _set(const StringName &p_name, const Variant &p_value);
 	bool _get(const StringName &p_name, Variant &r_ret) const;
-	void set(const StringName &p_name, const Variant &p_value, bool *r_valid = nullptr) override;
-	Variant get(const StringName &p_name, bool *r_valid = nullptr) const override;
-	void get_property_list(List<PropertyInfo> *p_list) const override;
+	void _get_property_list(List<PropertyInfo> *p_list) const;
 
 	void set_setting(const String &p_setting, const Variant &p_value);
 	Variant get_setting(const String &p_setting, const Variant &p_default_value = Variant()) const;

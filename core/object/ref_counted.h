@@ -91,7 +91,7 @@ public:
 	}
 
 	// Adopts the object's first reference, or adds one.
-	explicit Ref(T *p_object) { ref_pointer(p_object); }
+	Ref(T *p_object) { ref_pointer(p_object); }
 	Ref(const Ref &p_from) { ref(p_from); }
 	template <typename U>
 	Ref(const Ref<U> &p_from) {

@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
+#include "core/object/method_bind_templates.h"
 #include "core/variant/typed_array.h"
 
 #include "tests/support/error_capture.h"
@@ -12,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace test_core_bind_local {
 
 Variant bind_call(Object *p_object, const char *p_method, std::initializer_list<Variant> p_args,
 				  Callable::CallError *r_error = nullptr) {
@@ -115,10 +118,6 @@ public:
 protected:
 	static void _bind_methods();
 };
-
-#include "core/object/method_bind_templates.h"
-
-namespace test_core_bind_local {
 
 void CoreBindTask::_bind_methods() {
 	ClassDB::bind_vararg_method("run", &CoreBindTask::run, MethodInfo("run"));

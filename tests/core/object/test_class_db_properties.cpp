@@ -44,7 +44,11 @@ protected:
 	static void _bind_methods();
 };
 
-VARIANT_ENUM_CAST(PropCar::Mode)
+} // namespace test_class_db_properties_local
+
+VARIANT_ENUM_CAST(test_class_db_properties_local::PropCar::Mode)
+
+namespace test_class_db_properties_local {
 
 void PropCar::_bind_methods() {
 	ClassDB::bind_method("set_speed", &PropCar::set_speed);
