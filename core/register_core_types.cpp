@@ -4,6 +4,7 @@
 
 void register_core_types() {
 	Variant::register_operator_table();
+	Variant::register_constructors();
 }
 
 void unregister_core_types() {}
