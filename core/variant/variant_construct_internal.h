@@ -30,8 +30,7 @@ template <typename T>
 void add_constructor(const Vector<String> &p_arg_names) {
 	const Vector<String> &arg_names = p_arg_names;
 	ERR_FAIL_COND_MSG(arg_names.size() != T::get_argument_count(),
-					  String("Argument names size mismatch for '") + Variant::get_type_name(T::get_base_type()) +
-							  "'.");
+					  String("Argument names size mismatch for '") + Variant::get_type_name(T::get_base_type()) + "'.");
 	VariantConstructData data;
 	data.construct = &T::construct;
 	data.validated_construct = &T::validated_construct;
@@ -94,7 +93,8 @@ struct VariantConstructFromArgs<F, R (*)(P...)> {
 		store_in_variant(*r_base, validated_value(p_args, std::index_sequence_for<P...>()));
 	}
 	static void ptr_construct(void *p_base, const void **p_args) {
-		memnew_placement(p_base, variant_storage_t<R>(to_variant_storage(ptr_value(p_args, std::index_sequence_for<P...>()))));
+		memnew_placement(p_base,
+						 variant_storage_t<R>(to_variant_storage(ptr_value(p_args, std::index_sequence_for<P...>()))));
 	}
 };
 

@@ -70,8 +70,7 @@ Quaternion quaternion_shortest_arc(const Vector3 &p_from, const Vector3 &p_to) {
 
 Transform3D transform_from_projection(const Projection &p_from) {
 	const auto xyz = [](const Vector4 &p_column) { return Vector3(p_column.x, p_column.y, p_column.z); };
-	return Transform3D(xyz(p_from.columns[0]), xyz(p_from.columns[1]), xyz(p_from.columns[2]),
-					   xyz(p_from.columns[3]));
+	return Transform3D(xyz(p_from.columns[0]), xyz(p_from.columns[1]), xyz(p_from.columns[2]), xyz(p_from.columns[3]));
 }
 
 void register_2d_and_planes() {
@@ -88,9 +87,9 @@ void register_2d_and_planes() {
 	add_constructor<Copy<Plane>>({"from"});
 	add_constructor<VariantConstructFromArgs<[](const Vector3 &p_normal) { return Plane(p_normal, 0.0f); }>>(
 			{"normal"});
-	add_constructor<VariantConstructFromArgs<[](const Vector3 &p_normal, double p_d) {
-		return Plane(p_normal, float(p_d));
-	}>>({"normal", "d"});
+	add_constructor<
+			VariantConstructFromArgs<[](const Vector3 &p_normal, double p_d) { return Plane(p_normal, float(p_d)); }>>(
+			{"normal", "d"});
 	add_constructor<VariantConstructFromArgs<[](const Vector3 &p_normal, const Vector3 &p_point) {
 		return Plane(p_normal, p_normal.dot(p_point));
 	}>>({"normal", "point"});
@@ -133,8 +132,9 @@ void register_3d_transforms() {
 	add_constructor<VariantConstructFromArgs<[](const Basis &p_basis, const Vector3 &p_origin) {
 		return Transform3D(p_basis, p_origin);
 	}>>({"basis", "origin"});
-	add_constructor<VariantConstructFromArgs<[](const Vector3 &p_x, const Vector3 &p_y, const Vector3 &p_z,
-												 const Vector3 &p_origin) { return Transform3D(p_x, p_y, p_z, p_origin); }>>(
+	add_constructor<
+			VariantConstructFromArgs<[](const Vector3 &p_x, const Vector3 &p_y, const Vector3 &p_z,
+										const Vector3 &p_origin) { return Transform3D(p_x, p_y, p_z, p_origin); }>>(
 			{"x_axis", "y_axis", "z_axis", "origin"});
 	add_constructor<VariantConstructFromArgs<&transform_from_projection>>({"from"});
 
@@ -142,7 +142,7 @@ void register_3d_transforms() {
 	add_constructor<Copy<Projection>>({"from"});
 	add_constructor<VariantConstructFromArgs<[](const Transform3D &p_from) { return Projection(p_from); }>>({"from"});
 	add_constructor<VariantConstructFromArgs<[](const Vector4 &p_x, const Vector4 &p_y, const Vector4 &p_z,
-												 const Vector4 &p_w) { return Projection(p_x, p_y, p_z, p_w); }>>(
+												const Vector4 &p_w) { return Projection(p_x, p_y, p_z, p_w); }>>(
 			{"x_axis", "y_axis", "z_axis", "w_axis"});
 }
 

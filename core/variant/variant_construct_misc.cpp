@@ -25,8 +25,7 @@ void register_colors() {
 	add_constructor<VariantConstructFromArgs<[](double p_r, double p_g, double p_b, double p_a) {
 		return Color(float(p_r), float(p_g), float(p_b), float(p_a));
 	}>>({"r", "g", "b", "a"});
-	add_constructor<VariantConstructFromArgs<[](const String &p_code) { return Color::from_code(p_code); }>>(
-			{"code"});
+	add_constructor<VariantConstructFromArgs<[](const String &p_code) { return Color::from_code(p_code); }>>({"code"});
 	add_constructor<VariantConstructFromArgs<[](const String &p_code, double p_alpha) {
 		return color_with_alpha(Color::from_code(p_code), p_alpha);
 	}>>({"code", "alpha"});

@@ -82,7 +82,8 @@ void register_vectors() {
 	add_constructor<VariantConstructNoArgs<Vector2i>>({});
 	add_constructor<Copy<Vector2i>>({"from"});
 	add_constructor<VariantConstructFromArgs<[](const Vector2 &p_from) { return Vector2i(p_from); }>>({"from"});
-	add_constructor<VariantConstructFromArgs<[](int64_t p_x, int64_t p_y) { return Vector2i(low32(p_x), low32(p_y)); }>>(
+	add_constructor<
+			VariantConstructFromArgs<[](int64_t p_x, int64_t p_y) { return Vector2i(low32(p_x), low32(p_y)); }>>(
 			{"x", "y"});
 
 	add_constructor<VariantConstructNoArgs<Rect2>>({});

@@ -132,7 +132,8 @@ const Object *ptr_object(const void *p_object) {
 }
 
 template <typename T>
-struct ConstructFromObjectAndName : SpecialConstructorShape<variant_type_for<T>(), Variant::OBJECT, Variant::STRING_NAME> {
+struct ConstructFromObjectAndName
+	: SpecialConstructorShape<variant_type_for<T>(), Variant::OBJECT, Variant::STRING_NAME> {
 	static Variant::Type get_argument_type(int p_argument) {
 		return p_argument == 0 ? Variant::OBJECT : Variant::STRING_NAME;
 	}
@@ -152,8 +153,8 @@ struct ConstructFromObjectAndName : SpecialConstructorShape<variant_type_for<T>(
 };
 
 struct TypedDictionary
-		: SpecialConstructorShape<Variant::DICTIONARY, Variant::DICTIONARY, Variant::INT, Variant::STRING_NAME,
-								  Variant::NIL, Variant::INT, Variant::STRING_NAME, Variant::NIL> {
+	: SpecialConstructorShape<Variant::DICTIONARY, Variant::DICTIONARY, Variant::INT, Variant::STRING_NAME,
+							  Variant::NIL, Variant::INT, Variant::STRING_NAME, Variant::NIL> {
 	static void construct(Variant &r_base, const Variant **p_args, Callable::CallError &r_error) {
 		for (int i : {0, 1, 2, 4, 5}) {
 			if (p_args[i]->get_type() != TYPES[i]) {
@@ -200,6 +201,6 @@ void register_special_constructors() {
 
 	add_constructor<VariantConstructNoArgs<Dictionary>>({});
 	add_constructor<Copy<Dictionary>>({"from"});
-	add_constructor<TypedDictionary>({"base", "key_type", "key_class_name", "key_script", "value_type",
-									  "value_class_name", "value_script"});
+	add_constructor<TypedDictionary>(
+			{"base", "key_type", "key_class_name", "key_script", "value_type", "value_class_name", "value_script"});
 }

@@ -137,6 +137,9 @@ std::remove_cvref_t<T> variant_cast_arg(const Variant &p_value) {
 		return p_value;
 	} else if constexpr (std::is_same_v<U, bool>) {
 		return p_value.booleanize();
+	} else if constexpr (std::is_same_v<U, uint64_t>) {
+		// A float from 2^63 up keeps its magnitude.
+		return uint64_t(p_value);
 	} else if constexpr (is_plain_integer_v<U>) {
 		// Through int64 then the low bits: a float beyond the 32-bit range keeps
 		// the low bits of its 64-bit truncation, never an undefined conversion.
