@@ -250,9 +250,6 @@ void expect_default_count(Variant::Type p_type, const PublishedMethod &p_row, co
 	}
 }
 
-} // namespace test_variant_call_local
-
-using namespace test_variant_call_local;
 
 TEST(VariantCall, StringTablesMatchThePublishedOrderSignaturesAndHashes) {
 	for (const Variant::Type type : {Variant::STRING, Variant::STRING_NAME}) {
@@ -282,3 +279,5 @@ TEST(VariantCall, StringTablesMatchThePublishedOrderSignaturesAndHashes) {
 	// A published value: const, an int result, no arguments.
 	EXPECT_EQ(Variant::get_builtin_method_hash(Variant::STRING, "length"), 3173160232u);
 }
+
+} // namespace test_variant_call_local

@@ -90,9 +90,6 @@ Variant call_ptr_form(Variant p_base, const char *p_method, std::vector<Variant>
 	return result;
 }
 
-} // namespace test_variant_call_forms_local
-
-using namespace test_variant_call_forms_local;
 
 TEST(VariantCallForms, ThreeFormsAgreeOnATableOfCalls) {
 	const FormCase cases[] = {
@@ -216,8 +213,6 @@ TEST(VariantCallForms, CallableOnABuiltinMethodCallsIt) {
 	EXPECT_FALSE(missing.is_valid());
 }
 
-namespace test_variant_call_forms_local {
-
 void append_byte(PackedByteArray *p_self, int64_t p_value) {
 	p_self->push_back(uint8_t(p_value));
 }
@@ -225,8 +220,6 @@ void append_byte(PackedByteArray *p_self, int64_t p_value) {
 void describe_arguments(String *p_self, const Variant **, int p_argcount, Variant &r_ret, Callable::CallError &) {
 	r_ret = *p_self + itos(p_argcount);
 }
-
-} // namespace test_variant_call_forms_local
 
 // A void member clears the result; a void function leaves it.
 TEST(VariantCallForms, VoidBindingsOfMemberAndFunctionKinds) {
@@ -272,3 +265,5 @@ TEST(VariantCallForms, VarargBindingPassesArgumentsThrough) {
 	binding.ptrcall(const_cast<String *>(&native), native_args, &native_result, 1);
 	EXPECT_TRUE(same_variant(native_result, "p1"));
 }
+
+} // namespace test_variant_call_forms_local

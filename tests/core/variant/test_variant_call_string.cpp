@@ -49,9 +49,6 @@ PackedStringArray strings(std::initializer_list<String> p_items) {
 	return PackedStringArray(p_items);
 }
 
-} // namespace test_variant_call_string_local
-
-using namespace test_variant_call_string_local;
 
 TEST(VariantCallString, ComparisonAndSearch) {
 	run_cases({
@@ -209,3 +206,5 @@ TEST(VariantCallString, StaticConstructorsAndNameHash) {
 	name.callp("hash", nullptr, 0, result, error);
 	EXPECT_TRUE(same_variant(result, 193485963));
 }
+
+} // namespace test_variant_call_string_local

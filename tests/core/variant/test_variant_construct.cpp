@@ -84,9 +84,6 @@ std::string describe_constructors(Variant::Type p_type) {
 	return text;
 }
 
-} // namespace test_variant_construct_local
-
-using namespace test_variant_construct_local;
 
 TEST(VariantConstruct, CatalogueMatchesTheRegisteredListsTypeByType) {
 	int total = 0;
@@ -143,3 +140,5 @@ TEST(VariantConstruct, ConstructorListDescribesEveryConstructor) {
 	EXPECT_EQ(last.arguments[1].type, Variant::FLOAT);
 	EXPECT_TRUE(list.front()->get().arguments.is_empty());
 }
+
+} // namespace test_variant_construct_local

@@ -36,9 +36,6 @@ Variant run_construct(Variant::Type p_type, const std::vector<Variant> &p_args, 
 	return result;
 }
 
-} // namespace test_variant_construct_special_local
-
-using namespace test_variant_construct_special_local;
 
 TEST(VariantConstructSpecial, RefusalsReportTheArgumentAndLeaveTheirResult) {
 	using CE = Callable::CallError;
@@ -179,3 +176,5 @@ TEST(VariantConstructSpecial, RidFromFreedObjectIsZero) {
 	memdelete(node);
 	EXPECT_EQ(RID(run_construct(Variant::RID, {held}, error)).get_id(), 0u);
 }
+
+} // namespace test_variant_construct_special_local

@@ -62,9 +62,6 @@ struct ConstructCase {
 
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
-} // namespace test_variant_construct_values_local
-
-using namespace test_variant_construct_values_local;
 
 TEST(VariantConstructValues, DispatchAndNarrowingTable) {
 	const ConstructCase cases[] = {
@@ -211,3 +208,5 @@ TEST(VariantConstructValues, ThreeFormsAgree) {
 	const Vector3 p1(0, 0, 0), p2(0, 1, 0), p3(1, 0, 0);
 	EXPECT_EQ(construct_ptr<Plane>(Variant::PLANE, 5, {&p1, &p2, &p3}), Plane(Vector3(0, 0, 1), 0));
 }
+
+} // namespace test_variant_construct_values_local
