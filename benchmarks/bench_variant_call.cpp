@@ -26,6 +26,7 @@ struct Texts {
 	std::vector<std::string> plain;
 	std::vector<Variant> values;
 	Variant needle;
+	Variant from;
 };
 
 Texts make_texts() {
@@ -36,13 +37,15 @@ Texts make_texts() {
 		texts.values.push_back(String(text.c_str()));
 	}
 	texts.needle = String("lazy");
+	texts.from = 0;
 	return texts;
 }
 
 void engine_validated(benchmark::State &p_state, const Texts &p_texts, const char *p_method, int p_argcount) {
 	const Variant::Type return_type = Variant::get_builtin_method_return_type(Variant::STRING, p_method);
 	const Variant::ValidatedBuiltInMethod method = Variant::get_validated_builtin_method(Variant::STRING, p_method);
-	const Variant *args[] = {&p_texts.needle};
+	// The validated form takes every argument, defaults included.
+	const Variant *args[] = {&p_texts.needle, &p_texts.from};
 	std::vector<Variant> bases = p_texts.values;
 	Variant result = return_type == Variant::INT ? Variant(0) : Variant(String());
 	for (auto _ : p_state) {
@@ -122,12 +125,11 @@ void register_all() {
 	register_core_types();
 	const Texts &texts = keep(make_texts());
 	const std::string count = std::to_string(TEXT_COUNT);
-	add_benchmark({"String.find", "validated", "engine", count}, engine_validated, std::cref(texts), "find", 1);
+	add_benchmark({"String.find", "validated", "engine", count}, engine_validated, std::cref(texts), "find", 2);
 	add_benchmark({"String.find", "validated", "lua", count}, lua_find, std::cref(texts));
 	add_benchmark({"String.find", "by_name", "engine", count}, engine_by_name, std::cref(texts), "find", 1);
 	add_benchmark({"String.find", "by_name", "lua", count}, lua_find, std::cref(texts));
-	add_benchmark({"String.to_upper", "validated", "engine", count}, engine_validated, std::cref(texts), "to_upper",
-				  0);
+	add_benchmark({"String.to_upper", "validated", "engine", count}, engine_validated, std::cref(texts), "to_upper", 0);
 	add_benchmark({"String.to_upper", "validated", "lua", count}, lua_upper, std::cref(texts));
 	add_benchmark({"String.to_upper", "by_name", "engine", count}, engine_by_name, std::cref(texts), "to_upper", 0);
 	add_benchmark({"String.to_upper", "by_name", "lua", count}, lua_upper, std::cref(texts));

@@ -302,6 +302,17 @@ public:
 			   Callable::CallError &r_error);
 	static void call_static_method(Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount,
 								   Variant &r_ret, Callable::CallError &r_error);
+	// Constants and enumerations of the built-in types. An absent constant gives
+	// INT -1, so callers that must tell it from a -1 ask has_constant first.
+	static bool has_constant(Type p_type, const StringName &p_value);
+	static Variant get_constant_value(Type p_type, const StringName &p_value);
+	static bool has_enum(Type p_type, const StringName &p_enum_name);
+	// -1 when the enum or the constant is absent.
+	static int get_enum_value(Type p_type, const StringName &p_enum_name, const StringName &p_enumeration);
+	static StringName get_enum_for_enumeration(Type p_type, const StringName &p_enumeration);
+	// Appends the constants of every enum of the type, enum by enum.
+	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name,
+										  List<StringName> *p_enumerations);
 	static void register_builtin_methods();
 	static void unregister_builtin_methods();
 

@@ -129,12 +129,14 @@ void register_builtin_compat_method(const char *p_name, const BuiltinMethodBindi
 void Variant::register_builtin_methods() {
 	ERR_FAIL_COND(tables != nullptr);
 	tables = memnew(variant_call_local::BuiltinMethodTables);
+	allocate_builtin_constant_tables();
 	register_string_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {
 	memdelete(tables);
 	tables = nullptr;
+	free_builtin_constant_tables();
 }
 
 bool Variant::has_builtin_method(Type p_type, const StringName &p_method) {

@@ -92,5 +92,14 @@ void register_builtin_method_rows(const BuiltinMethodRow (&p_rows)[N]) {
 	register_builtin_method_rows(p_rows, N);
 }
 
+// Constants and enumerations of a type, in registration order; an enum's
+// constants are registered as integer constants too, by their own call.
+void add_builtin_integer_constant(Variant::Type p_type, const StringName &p_name, int64_t p_value);
+void add_builtin_value_constant(Variant::Type p_type, const StringName &p_name, const Variant &p_value);
+void add_builtin_enum_constant(Variant::Type p_type, const StringName &p_enum, const StringName &p_name,
+							   int32_t p_value);
+void allocate_builtin_constant_tables();
+void free_builtin_constant_tables();
+
 // The registration steps, in the order Variant::register_builtin_methods runs them.
 void register_string_builtin_methods();

@@ -138,6 +138,39 @@ struct BuiltinStringNameBase {
 	}
 };
 
+// A checked argument: a Variant already holding the parameter's type lends its
+// payload (no copy of a String or an array); any other is converted.
+template <typename P>
+class BuiltinCheckedArg {
+	using T = std::remove_cvref_t<P>;
+	static constexpr bool BY_REFERENCE = std::is_reference_v<P> && std::is_class_v<T> && !std::is_same_v<T, Variant>;
+
+	union {
+		T converted;
+	};
+	const T *value = nullptr;
+
+public:
+	explicit BuiltinCheckedArg(const Variant &p_value) {
+		if constexpr (BY_REFERENCE) {
+			if (p_value.get_type() == variant_type_for<T>()) {
+				value = &payload_of<T>(p_value);
+				return;
+			}
+		}
+		value = memnew_placement(&converted, T(variant_cast_arg<T>(p_value)));
+	}
+	~BuiltinCheckedArg() {
+		if (value == &converted) {
+			converted.~T();
+		}
+	}
+	BuiltinCheckedArg(const BuiltinCheckedArg &) = delete;
+	BuiltinCheckedArg &operator=(const BuiltinCheckedArg &) = delete;
+
+	const T &get() const { return *value; }
+};
+
 template <typename R>
 Variant builtin_result_variant(const R &p_value) {
 	if constexpr (std::is_same_v<R, Variant>) {
@@ -183,7 +216,7 @@ struct BuiltinMethodForms<Shape, Base, BuiltinParamList<P...>> {
 	static void call_indexed(Variant *p_base, [[maybe_unused]] const Variant **p_args, [[maybe_unused]] int p_argcount,
 							 Variant &r_ret, [[maybe_unused]] const Vector<Variant> &p_defaults,
 							 std::index_sequence<I...>) {
-		run_checked(p_base, r_ret, variant_cast_arg<P>(argument_at(p_args, p_argcount, p_defaults, int(I)))...);
+		run_checked(p_base, r_ret, BuiltinCheckedArg<P>(argument_at(p_args, p_argcount, p_defaults, int(I))).get()...);
 	}
 
 	static void call(Variant *p_base, const Variant **p_args, int p_argcount, Variant &r_ret,

@@ -250,7 +250,6 @@ void expect_default_count(Variant::Type p_type, const PublishedMethod &p_row, co
 	}
 }
 
-
 TEST(VariantCall, StringTablesMatchThePublishedOrderSignaturesAndHashes) {
 	for (const Variant::Type type : {Variant::STRING, Variant::STRING_NAME}) {
 		const std::string type_name = text(Variant::get_type_name(type));

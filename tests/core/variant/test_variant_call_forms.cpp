@@ -90,7 +90,6 @@ Variant call_ptr_form(Variant p_base, const char *p_method, std::vector<Variant>
 	return result;
 }
 
-
 TEST(VariantCallForms, ThreeFormsAgreeOnATableOfCalls) {
 	const FormCase cases[] = {
 			{String("abcabc"), "find", {"c", 3}, 5},
@@ -264,6 +263,25 @@ TEST(VariantCallForms, VarargBindingPassesArgumentsThrough) {
 	Variant native_result;
 	binding.ptrcall(const_cast<String *>(&native), native_args, &native_result, 1);
 	EXPECT_TRUE(same_variant(native_result, "p1"));
+}
+
+TEST(VariantCallForms, AbsentConstantsAndEnums) {
+	EXPECT_FALSE(Variant::has_constant(Variant::STRING, "NO_SUCH_CONSTANT"));
+	EXPECT_TRUE(same_variant(Variant::get_constant_value(Variant::STRING, "NO_SUCH_CONSTANT"), -1));
+	EXPECT_FALSE(Variant::has_enum(Variant::STRING, "NoSuchEnum"));
+	EXPECT_EQ(Variant::get_enum_value(Variant::STRING, "NoSuchEnum", "NONE"), -1);
+	EXPECT_EQ(Variant::get_enum_for_enumeration(Variant::STRING, "NONE"), StringName());
+	ErrorCapture capture;
+	EXPECT_TRUE(same_variant(Variant::get_constant_value(Variant::Type(40), "X"), 0));
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>({"Index p_type = 40 is out of bounds (Variant::VARIANT_MAX = 39)."}));
+}
+
+TEST(VariantCallForms, OlderSignatureOfAnUnknownMethodIsRefused) {
+	ErrorCapture capture;
+	register_builtin_compat_method("no_such_method", builtin_binding<&String::length>, Vector<Variant>());
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>({"Condition \"!builtin_method_info[T::get_base_type()].has(name)\" is true."}));
 }
 
 } // namespace test_variant_call_forms_local

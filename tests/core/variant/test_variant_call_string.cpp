@@ -49,7 +49,6 @@ PackedStringArray strings(std::initializer_list<String> p_items) {
 	return PackedStringArray(p_items);
 }
 
-
 TEST(VariantCallString, ComparisonAndSearch) {
 	run_cases({
 			{"", "casecmp_to", {""}, 0},

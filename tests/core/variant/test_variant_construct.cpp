@@ -84,7 +84,6 @@ std::string describe_constructors(Variant::Type p_type) {
 	return text;
 }
 
-
 TEST(VariantConstruct, CatalogueMatchesTheRegisteredListsTypeByType) {
 	int total = 0;
 	for (int t = 0; t < Variant::VARIANT_MAX; t++) {

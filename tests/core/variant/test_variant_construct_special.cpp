@@ -36,7 +36,6 @@ Variant run_construct(Variant::Type p_type, const std::vector<Variant> &p_args, 
 	return result;
 }
 
-
 TEST(VariantConstructSpecial, RefusalsReportTheArgumentAndLeaveTheirResult) {
 	using CE = Callable::CallError;
 	const Variant dictionary = Dictionary();

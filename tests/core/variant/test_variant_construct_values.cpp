@@ -62,7 +62,6 @@ struct ConstructCase {
 
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
-
 TEST(VariantConstructValues, DispatchAndNarrowingTable) {
 	const ConstructCase cases[] = {
 			{"bool from NaN", Variant::BOOL, {NAN_VALUE}, true},
