@@ -176,13 +176,13 @@ TEST(VariantCallForms, ByNameCallErrors) {
 
 TEST(VariantCallForms, QueriesReportBadTypesMethodsAndArguments) {
 	ErrorCapture capture;
-	EXPECT_FALSE(Variant::has_builtin_method(Variant::Type(-1), "length"));
+	EXPECT_FALSE(Variant::has_builtin_method(Variant::Type(41), "length"));
 	EXPECT_FALSE(Variant::has_builtin_method(Variant::STRING, "no_such_method"));
 	EXPECT_EQ(Variant::get_builtin_method_hash(Variant::STRING, "no_such_method"), 0u);
 	EXPECT_EQ(Variant::get_builtin_method_argument_type(Variant::STRING, "find", 2), Variant::NIL);
 	EXPECT_EQ(Variant::get_ptr_builtin_method_with_compatibility(Variant::STRING, "find", 1), nullptr);
 	EXPECT_EQ(capture.get_shown_errors(),
-			  std::vector<std::string>({"Index p_type = 4294967295 is out of bounds (Variant::VARIANT_MAX = 39).",
+			  std::vector<std::string>({"Index p_type = 41 is out of bounds (Variant::VARIANT_MAX = 39).",
 										"Parameter \"method\" is null.",
 										"Index p_argument = 2 is out of bounds (method->argument_count = 2)."}));
 

@@ -122,7 +122,7 @@ TEST(VariantConstruct, QueriesReportBadTypesAndIndexes) {
 	Variant target = 5;
 	Callable::CallError error;
 	error.error = Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
-	Variant::construct(Variant::Type(-1), target, nullptr, 0, error);
+	Variant::construct(Variant::Type(41), target, nullptr, 0, error);
 	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS);
 	EXPECT_TRUE(same_variant(target, Variant(5)));
 }

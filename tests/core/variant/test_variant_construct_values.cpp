@@ -208,4 +208,20 @@ TEST(VariantConstructValues, ThreeFormsAgree) {
 	EXPECT_EQ(construct_ptr<Plane>(Variant::PLANE, 5, {&p1, &p2, &p3}), Plane(Vector3(0, 0, 1), 0));
 }
 
+// The value is computed before the result is touched, so a result that is also
+// an argument stays sound.
+TEST(VariantConstructValues, ResultMayAliasAnArgument) {
+	Variant value = Vector2i(1, 2);
+	const Variant *args[] = {&value};
+	Callable::CallError error;
+	Variant::construct(Variant::VECTOR2, value, args, 1, error);
+	EXPECT_TRUE(same_variant(value, Vector2(1, 2)));
+	Variant::get_validated_constructor(Variant::VECTOR2I, 2)(&value, args);
+	EXPECT_TRUE(same_variant(value, Vector2i(1, 2)));
+	Variant bytes = PackedByteArray({7});
+	const Variant *byte_args[] = {&bytes};
+	Variant::get_validated_constructor(Variant::ARRAY, 3)(&bytes, byte_args);
+	EXPECT_TRUE(same_variant(bytes, Array({7})));
+}
+
 } // namespace test_variant_construct_values_local
