@@ -311,8 +311,7 @@ public:
 	static int get_enum_value(Type p_type, const StringName &p_enum_name, const StringName &p_enumeration);
 	static StringName get_enum_for_enumeration(Type p_type, const StringName &p_enumeration);
 	// Appends the constants of every enum of the type, enum by enum.
-	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name,
-										  List<StringName> *p_enumerations);
+	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name, List<StringName> *p_enumerations);
 	static void register_builtin_methods();
 	static void unregister_builtin_methods();
 

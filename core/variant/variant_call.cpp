@@ -45,15 +45,15 @@ VariantBuiltInMethodInfo make_record(const BuiltinMethodBinding &p_binding, cons
 	return record;
 }
 
-void register_builtin_method(const StringName &name, const BuiltinMethodBinding &p_binding,
+void register_builtin_method(const StringName &p_name, const BuiltinMethodBinding &p_binding,
 							 const Vector<Variant> &p_defaults, const Vector<String> &p_names) {
 	AHashMap<StringName, VariantBuiltInMethodInfo> &methods = tables->info[p_binding.base_type];
-	if (methods.has(name)) {
+	if (methods.has(p_name)) {
 		ERR_PRINT("Condition \"builtin_method_info[T::get_base_type()].has(name)\" is true.");
 		return;
 	}
-	methods.insert(name, make_record(p_binding, p_defaults, p_names));
-	tables->order[p_binding.base_type].push_back(name);
+	methods.insert(p_name, make_record(p_binding, p_defaults, p_names));
+	tables->order[p_binding.base_type].push_back(p_name);
 }
 
 PropertyInfo describe_value(Variant::Type p_type) {
