@@ -32,6 +32,8 @@ void (*const CORE_CLASSES[])() = {
 void register_core_types() {
 	CoreInternedNames::create();
 	Variant::register_operator_table();
+	Variant::register_constructors();
+	Variant::register_builtin_methods();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();
@@ -53,4 +55,5 @@ void unregister_core_types() {
 	ObjectDB::cleanup();
 	ClassDB::cleanup();
 	CoreInternedNames::free_singleton();
+	Variant::unregister_builtin_methods();
 }

@@ -23,6 +23,9 @@
 class Array;
 class Dictionary;
 class Object;
+struct MethodInfo;
+template <typename T>
+class List;
 
 // How a deep duplication treats resources held in the container.
 enum DeepDuplicateMode {
@@ -252,15 +255,65 @@ public:
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount,
 										  const Callable::CallError &p_error);
 
-	// Built-in methods of the value types, looked up by type and name.
+	// Constructors: an ordered list per type; a (type, index) pair is part of the
+	// API that scripts and extensions keep. Filled once at start-up, read-only after.
+	// Validated forms take arguments of exactly the registered types; pointer forms
+	// build into raw storage from plain values (bool one byte, int int64, float double).
+	typedef void (*ValidatedConstructor)(Variant *r_base, const Variant **p_args);
+	typedef void (*PTRConstructor)(void *p_base, const void **p_args);
+	static int get_constructor_count(Type p_type);
+	static ValidatedConstructor get_validated_constructor(Type p_type, int p_constructor);
+	static PTRConstructor get_ptr_constructor(Type p_type, int p_constructor);
+	static int get_constructor_argument_count(Type p_type, int p_constructor);
+	static Type get_constructor_argument_type(Type p_type, int p_constructor, int p_argument);
+	static String get_constructor_argument_name(Type p_type, int p_constructor, int p_argument);
+	// Runs the first constructor of p_type whose arguments accept p_args by strict
+	// conversion; none gives CALL_ERROR_METHOD_NOT_FOUND with r_base untouched.
+	// r_base must not be one of the arguments.
+	static void construct(Type p_type, Variant &r_base, const Variant **p_args, int p_argcount,
+						  Callable::CallError &r_error);
+	static void get_constructor_list(Type p_type, List<MethodInfo> *r_list);
+	static void register_constructors();
+
+	// Built-in methods of the value types, looked up by type and name. The tables
+	// are filled once at start-up and read without locks afterwards.
+	typedef void (*ValidatedBuiltInMethod)(Variant *p_base, const Variant **p_args, int p_argcount, Variant *r_ret);
+	typedef void (*PTRBuiltInMethod)(void *p_base, const void **p_args, void *r_ret, int p_argcount);
 	static bool has_builtin_method(Type p_type, const StringName &p_method);
+	static ValidatedBuiltInMethod get_validated_builtin_method(Type p_type, const StringName &p_method);
+	// The pointer form of the method whose signature hash is p_hash (low 32 bits),
+	// current or older; null without one.
+	static PTRBuiltInMethod get_ptr_builtin_method_with_compatibility(Type p_type, const StringName &p_method,
+																	  uint64_t p_hash);
+	static MethodInfo get_builtin_method_info(Type p_type, const StringName &p_method);
 	static int get_builtin_method_argument_count(Type p_type, const StringName &p_method);
-	// The hash recorded for a built-in method; reported and 0 without one.
+	static Type get_builtin_method_argument_type(Type p_type, const StringName &p_method, int p_argument);
+	static Type get_builtin_method_return_type(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_vararg(Type p_type, const StringName &p_method);
+	// The signature hash of a built-in method; reported and 0 without one.
 	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
-	// Calls a built-in method of this value; without one the error is
-	// CALL_ERROR_METHOD_NOT_FOUND and the result nil.
+	// The methods of this value: an object's own list, else its type's built-in
+	// methods in registration order.
+	void get_method_list(List<MethodInfo> *p_list) const;
+	// Calls a method of this value by name: an object's own method (a freed object
+	// gives CALL_ERROR_INSTANCE_IS_NULL), else a built-in method (none gives
+	// CALL_ERROR_METHOD_NOT_FOUND). r_ret is untouched on those errors.
 	void callp(const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret,
 			   Callable::CallError &r_error);
+	static void call_static_method(Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount,
+								   Variant &r_ret, Callable::CallError &r_error);
+	// Constants and enumerations of the built-in types. An absent constant gives
+	// INT -1, so callers that must tell it from a -1 ask has_constant first.
+	static bool has_constant(Type p_type, const StringName &p_value);
+	static Variant get_constant_value(Type p_type, const StringName &p_value);
+	static bool has_enum(Type p_type, const StringName &p_enum_name);
+	// -1 when the enum or the constant is absent.
+	static int get_enum_value(Type p_type, const StringName &p_enum_name, const StringName &p_enumeration);
+	static StringName get_enum_for_enumeration(Type p_type, const StringName &p_enumeration);
+	// Appends the constants of every enum of the type, enum by enum.
+	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name, List<StringName> *p_enumerations);
+	static void register_builtin_methods();
+	static void unregister_builtin_methods();
 
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,

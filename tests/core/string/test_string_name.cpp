@@ -3,6 +3,7 @@
 #include "core/register_core_types.h"
 
 #include "core/os/os.h"
+#include "core/register_core_types.h"
 #include "tests/support/capture_logger.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -171,6 +172,8 @@ TEST_F(StringNameDeathTest, CleanupReportsOrphansInVerboseMode) {
 			{
 				OS *os = OS::get_singleton() ? OS::get_singleton() : new CaptureOS;
 				os->set_stdout_verbose(true);
+				// The core registrations hold names of their own until they are unregistered.
+				unregister_core_types();
 				ErrorCapture capture;
 				const StringName orphan("h4_orphan_probe");
 				const StringName orphan_copy(orphan);
