@@ -1,5 +1,8 @@
 #include "kestro_cpp/capture_properties.h"
 
+#include "kestro_cpp/capture_names.h"
+
+#include "kestro_cpp/number_conversion.h"
 #include "kestro_cpp/video/frame_source.h"
 
 #include <opencv2/videoio.hpp>
@@ -7,25 +10,6 @@
 namespace kestro {
 
 namespace capture_properties_local {
-
-struct Name {
-	int32_t value;
-	const char *name;
-};
-
-constexpr Name HW_ACCELERATIONS[] = { { 0, "NONE" }, { 1, "ANY" }, { 2, "D3D11" }, { 3, "VAAPI" }, { 4, "MFX" } };
-constexpr Name BACKENDS[] = { { 0, "ANY" },		  { 200, "V4L2" },		  { 700, "DSHOW" },	  { 1200, "AVFOUNDATION" },
-							  { 1400, "MSMF" }, { 1800, "GSTREAMER" }, { 1900, "FFMPEG" } };
-
-template <size_t N>
-std::string name_of(const Name (&p_names)[N], int32_t p_value) {
-	for (const Name &name : p_names) {
-		if (name.value == p_value) {
-			return name.name;
-		}
-	}
-	return "Unknown" + std::to_string(p_value);
-}
 
 ZvVariant text(const std::string &p_text) {
 	const ZvStr value = ZvStr::from_utf8(p_text);
@@ -53,29 +37,6 @@ constexpr FloatProperty FLOAT_PROPERTIES[] = {
 
 } // namespace capture_properties_local
 
-std::string fourcc_text(int32_t p_code) {
-	if (p_code == -1) {
-		return "Unknown -1";
-	}
-	std::string text;
-	for (int shift = 0; shift < 32; shift += 8) {
-		const char c = char((uint32_t(p_code) >> shift) & 255);
-		if (c == 0) {
-			break;
-		}
-		text += c;
-	}
-	return text + std::to_string(p_code);
-}
-
-std::string hw_acceleration_name(int32_t p_value) {
-	return capture_properties_local::name_of(capture_properties_local::HW_ACCELERATIONS, p_value);
-}
-
-std::string backend_name(int32_t p_value) {
-	return capture_properties_local::name_of(capture_properties_local::BACKENDS, p_value);
-}
-
 void fill_connection_result(ZvDict &p_result, FrameSource &p_source, int32_t p_width, int32_t p_height, int32_t p_fps,
 							int32_t p_nr_frames, double p_seconds) {
 	using namespace capture_properties_local;
@@ -95,10 +56,10 @@ void fill_connection_result(ZvDict &p_result, FrameSource &p_source, int32_t p_w
 	}
 	p_result.set("backlight", flag(p_source, cv::CAP_PROP_BACKLIGHT));
 	p_result.set("buffer_size", ZvVariant::from_float(p_source.get(cv::CAP_PROP_BUFFERSIZE)));
-	p_result.set("fourcc_str", text(fourcc_text(int32_t(p_source.get(cv::CAP_PROP_FOURCC)))));
-	p_result.set("format_str", text("Unknown" + std::to_string(int32_t(p_source.get(cv::CAP_PROP_FORMAT)))));
-	p_result.set("hw_acc", text(hw_acceleration_name(int32_t(p_source.get(cv::CAP_PROP_HW_ACCELERATION)))));
-	p_result.set("backend", text(backend_name(int32_t(p_source.get(cv::CAP_PROP_BACKEND)))));
+	p_result.set("fourcc_str", text(fourcc_text(truncate_to_int32(p_source.get(cv::CAP_PROP_FOURCC)))));
+	p_result.set("format_str", text("Unknown" + std::to_string(truncate_to_int32(p_source.get(cv::CAP_PROP_FORMAT)))));
+	p_result.set("hw_acc", text(hw_acceleration_name(truncate_to_int32(p_source.get(cv::CAP_PROP_HW_ACCELERATION)))));
+	p_result.set("backend", text(backend_name(truncate_to_int32(p_source.get(cv::CAP_PROP_BACKEND)))));
 }
 
 } // namespace kestro

@@ -16,10 +16,6 @@ class FrameSource;
 // for the ring, or the ring cannot be allocated.
 inline constexpr int32_t RST_NO_RING = -4;
 
-std::string fourcc_text(int32_t p_code);
-std::string hw_acceleration_name(int32_t p_value);
-std::string backend_name(int32_t p_value);
-
 // Adds every key after "rst", except the two textures, in the scripts' order.
 void fill_connection_result(ZvDict &p_result, FrameSource &p_source, int32_t p_width, int32_t p_height, int32_t p_fps,
 							int32_t p_nr_frames, double p_seconds);

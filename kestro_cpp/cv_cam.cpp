@@ -3,6 +3,7 @@
 #include "kestro_cpp/binding/engine_calls.h"
 #include "kestro_cpp/cv_cam_worker.h"
 #include "kestro_cpp/hw_list.h"
+#include "kestro_cpp/replay_slot.h"
 
 #include <cmath>
 
@@ -99,18 +100,6 @@ bool CvCam::update_live_texture() {
 	}
 	shown_live_index = slot;
 	return true;
-}
-
-int32_t replay_slot(int32_t p_replay_start, int32_t p_nr_frames, double p_progress) {
-	const double offset_real = double(p_nr_frames - 1) * p_progress;
-	if (!(p_progress >= 0.0 && offset_real < 2147483647.0) || p_nr_frames < 1) {
-		return -1;
-	}
-	const int32_t offset = int32_t(offset_real);
-	if (p_replay_start < p_nr_frames) {
-		return (p_replay_start + offset) % p_nr_frames;
-	}
-	return p_nr_frames + (offset + p_replay_start - p_nr_frames) % p_nr_frames;
 }
 
 bool CvCam::update_replay_texture(double p_progress) {

@@ -2,6 +2,7 @@
 
 #include "kestro_cpp/binding/engine_calls.h"
 #include "kestro_cpp/capture_properties.h"
+#include "kestro_cpp/number_conversion.h"
 #include "kestro_cpp/video/frame_source.h"
 #include "kestro_cpp/video/video_files.h"
 
@@ -97,14 +98,14 @@ bool CvCamWorker::build_ring() {
 }
 
 bool CvCamWorker::report_connection(const CaptureRequest &p_request, double p_read_fps) {
-	fps = int32_t(p_read_fps);
+	fps = truncate_to_int32(p_read_fps);
 	if (fps <= 0) {
 		// Some back ends read back no rate; the requested one paces the ring.
 		fps = p_request.fps;
 	}
 	const double seconds = p_request.before_sec + p_request.after_sec;
 	nr_frames = seconds * fps >= 1.0 && seconds * fps < 1e6 ? int32_t(seconds * fps) : 0;
-	after_frames = p_request.after_sec > 0 ? int32_t(double(fps) * p_request.after_sec) : 0;
+	after_frames = p_request.after_sec > 0 ? truncate_to_int32(double(fps) * p_request.after_sec) : 0;
 	ZvDict result;
 	result.set("id", ZvVariant::from_int(p_request.cam_id));
 	if (nr_frames < 1 || !build_ring()) {
@@ -180,7 +181,7 @@ void CvCamWorker::complete_recording() {
 		rst_save = write_recording(path, speed);
 		wrote_file = rst_save == 0;
 	}
-	const int32_t nr_drops = int32_t(double(fps) * (double(t1 - trigger_time) / 1e9)) - after_frames;
+	const int32_t nr_drops = truncate_to_int32(double(fps) * (double(t1 - trigger_time) / 1e9)) - after_frames;
 	// The cancel is consumed here, so one cancel gives one record_done, and only
 	// the file this pass wrote is removed, never one that was there before.
 	if (cam.cancel_requested.exchange(false)) {
@@ -205,7 +206,7 @@ void CvCamWorker::complete_recording() {
 
 int32_t CvCamWorker::write_recording(const std::string &p_path, float p_speed) {
 	cv::VideoWriter writer;
-	const double rate = double(int32_t(p_speed * float(fps)));
+	const double rate = double(truncate_to_int32(double(p_speed * float(fps))));
 	if (!open_video_writer(writer, p_path, rate, cv::Size(width, height), true)) {
 		engine::print("file open faild in saving sw video");
 		return -1;

@@ -5,6 +5,7 @@
 #include "kestro_cpp/binding/class_registry.h"
 #include "kestro_cpp/binding/interface_table.h"
 #include "kestro_cpp/cv_cam.h"
+#include "kestro_cpp/extra_imgs.h"
 #include "kestro_cpp/kestro_cpp_info.h"
 
 namespace kestro {
@@ -19,6 +20,7 @@ ExtensionObject *make_object() {
 constexpr ClassSpec CLASSES[] = {
 	{ "KestroCppInfo", "Object", &make_object<KestroCppInfo>, &KestroCppInfo::bind_members },
 	{ "CvCam", "RefCounted", &make_object<CvCam>, &CvCam::bind_members },
+	{ "ExtraImgs", "RefCounted", &make_object<ExtraImgs>, &ExtraImgs::bind_members },
 };
 
 void initialize_kestro_cpp_module(void *, int32_t p_level) {

@@ -47,9 +47,8 @@ std::vector<RawMode> device_modes(int p_fd) {
 
 } // namespace hw_list_v4l2_local
 
-std::vector<CaptureDevice> enumerate_capture_devices() {
+bool enumerate_capture_devices(std::vector<CaptureDevice> &r_devices) {
 	using namespace hw_list_v4l2_local;
-	std::vector<CaptureDevice> devices;
 	for (int index = 0; index < MAX_DEVICES; index++) {
 		const std::string path = "/dev/video" + std::to_string(index);
 		const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -62,11 +61,11 @@ std::vector<CaptureDevice> enumerate_capture_devices() {
 			device.index = index;
 			device.name = std::string(reinterpret_cast<const char *>(capability.card));
 			device.modes = device_modes(fd);
-			devices.push_back(std::move(device));
+			r_devices.push_back(std::move(device));
 		}
 		close(fd);
 	}
-	return devices;
+	return true;
 }
 
 } // namespace kestro

@@ -215,6 +215,9 @@ Object *construct_engine_object(const std::string &p_class) {
 	if (p_class == "Mutex") {
 		return memnew(HostMutex);
 	}
+	if (p_class == "ImageTexture") {
+		return memnew(HostTexture);
+	}
 	if (p_class == "RefCounted" || p_class == "Object") {
 		return memnew(ExtensionHostObject);
 	}
