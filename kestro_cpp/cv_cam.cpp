@@ -82,7 +82,14 @@ bool CvCam::show_slot(ZvRef &p_texture, int32_t p_slot) {
 	if (!guard.owns_lock() || size_t(p_slot) >= frames.size() || p_texture.is_null()) {
 		return false;
 	}
+	reading_slot.store(p_slot);
+	if (writing_slot.load() == p_slot) {
+		// Stale: the worker has come round to this slot again.
+		reading_slot.store(-1);
+		return false;
+	}
 	const ZvRef image = engine::image_from_bytes(3 * int64_t(width.load()), height.load(), *frames[size_t(p_slot)]);
+	reading_slot.store(-1);
 	engine::texture_update(p_texture, image);
 	return true;
 }

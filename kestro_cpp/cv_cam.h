@@ -8,7 +8,8 @@
 // Thread-safety: the ring is created and released by the worker under
 // ring_lock; the texture methods read a published slot under the same lock
 // (try-lock: they answer false rather than wait), so no slot is read after it
-// is released. The object outlives its worker: the destructor stops and joins it.
+// is released. A slot the main thread is copying is not refilled until the
+// copy ends (reading_slot and writing_slot). The object outlives its worker: the destructor stops and joins it.
 
 #include "kestro_cpp/binding/class_registry.h"
 
@@ -44,6 +45,10 @@ class CvCam : public ExtensionObject {
 	std::atomic<int32_t> width{ 0 };
 	std::atomic<int32_t> height{ 0 };
 	std::atomic<int32_t> nr_frames{ 0 };
+	// The slot the main thread is copying and the one the worker is filling: a
+	// slot is never filled while it is copied, nor copied while it is filled.
+	std::atomic<int32_t> reading_slot{ -1 };
+	std::atomic<int32_t> writing_slot{ -1 };
 	int32_t shown_live_index = -1;
 	int32_t shown_replay_index = -1;
 	std::mutex ring_lock;

@@ -258,6 +258,10 @@ int32_t CvCamWorker::read_into_half(cv::VideoCapture &p_capture, int32_t p_first
 }
 
 bool CvCamWorker::read_frame(int32_t p_slot) {
+	cam.writing_slot.store(p_slot);
+	while (cam.reading_slot.load() == p_slot) {
+		std::this_thread::yield();
+	}
 	cv::Mat header = slot_header(p_slot);
 	// A frame of another size would land outside the ring: treated as a failure.
 	return source->read(header) && header.data == slots[size_t(p_slot)];
@@ -271,6 +275,7 @@ void CvCamWorker::end(int32_t p_code) {
 	engine::emit_signal_deferred(cam.get_owner(), "disconnected", { ZvVariant::from_int(p_code) });
 	cam.newest_index.store(-1);
 	cam.replay_start.store(-1);
+	cam.writing_slot.store(-1);
 	source.reset();
 	slots.clear();
 	std::lock_guard<std::mutex> guard(cam.ring_lock);

@@ -1,5 +1,7 @@
 #include "kestro_cpp/video/video_files.h"
 
+#include <opencv2/videoio/registry.hpp>
+
 #include <cctype>
 
 namespace kestro {
@@ -70,8 +72,11 @@ bool open_video_file(cv::VideoCapture &p_capture, const std::string &p_path) {
 	if (!is_plain_file_path(p_path)) {
 		return false;
 	}
+	// FFmpeg reads files only; other back ends would take the name as a
+	// pipeline or an image-sequence pattern.
+	const int api = cv::videoio_registry::hasBackend(cv::CAP_FFMPEG) ? cv::CAP_FFMPEG : cv::CAP_ANY;
 	try {
-		return p_capture.open(p_path, cv::CAP_ANY);
+		return p_capture.open(p_path, api);
 	} catch (const cv::Exception &) {
 		return false;
 	}

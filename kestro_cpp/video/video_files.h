@@ -20,7 +20,8 @@ bool is_plain_file_path(const std::string &p_path);
 bool open_video_writer(cv::VideoWriter &p_writer, const std::string &p_path, double p_fps, cv::Size p_size,
 					   bool p_color);
 
-// Opens a video file for reading; false when the path is not a plain file path.
+// Opens a video file for reading, through FFmpeg when OpenCV has it (any back
+// end otherwise); false when the path is not a plain file path.
 bool open_video_file(cv::VideoCapture &p_capture, const std::string &p_path);
 
 } // namespace kestro
