@@ -9,6 +9,7 @@
 #include <opencv2/videoio.hpp>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace kestro {
@@ -89,6 +90,9 @@ bool CvCamWorker::build_ring() {
 		if (!frame->resize(int64_t(slot_bytes))) {
 			return false;
 		}
+		// Touch every page now: first-touch page faults would otherwise stall
+		// the capture loop during the first pass round the ring.
+		std::memset(frame->data(), 0, slot_bytes);
 		slots.push_back(frame->data());
 	}
 	cam.width.store(width);

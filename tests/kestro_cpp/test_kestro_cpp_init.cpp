@@ -49,12 +49,27 @@ TEST(KestroCppInit, OtherLevelsRegisterNothing) {
 	fake_host::LoadedLibrary &library = fake_host::kestro_library();
 	ASSERT_TRUE(library.loaded);
 	const size_t classes = fake_host::state().classes.size();
+	const size_t unregistered = fake_host::state().unregistered.size();
 	for (const int32_t level : { ZV_INITIALIZATION_CORE, ZV_INITIALIZATION_SERVERS, ZV_INITIALIZATION_EDITOR }) {
 		library.record.initialize(library.record.user_data, level);
 		library.record.deinitialize(library.record.user_data, level);
 	}
 	EXPECT_EQ(fake_host::state().classes.size(), classes);
-	EXPECT_TRUE(fake_host::state().unregistered.empty());
+	EXPECT_EQ(fake_host::state().unregistered.size(), unregistered);
+}
+
+TEST(KestroCppInit, LeavingTheSceneLevelUnregistersTheClassesLastFirst) {
+	fake_host::kestro_library();
+	// The shipped build, loaded beside the test build, registers its own copies.
+	fake_host::LoadedLibrary library = fake_host::load_library(KESTRO_CPP_LIBRARY);
+	ASSERT_TRUE(library.loaded);
+	const size_t classes = fake_host::state().classes.size();
+	library.record.initialize(library.record.user_data, ZV_INITIALIZATION_SCENE);
+	ASSERT_EQ(fake_host::state().classes.size(), classes + 3);
+	fake_host::state().unregistered.clear();
+	library.record.deinitialize(library.record.user_data, ZV_INITIALIZATION_SCENE);
+	EXPECT_EQ(fake_host::state().unregistered, (std::vector<std::string>{ "ExtraImgs", "CvCam", "KestroCppInfo" }));
+	fake_host::state().classes.resize(classes);
 }
 
 TEST(KestroCppInit, RefusesAnOldEngineOrAMissingFunction) {
