@@ -47,7 +47,7 @@ std::string pattern_pipeline() {
 }
 
 class BenchPatternCamera : public kestro::FrameSource {
-	cv::VideoCapture capture{ pattern_pipeline(), cv::CAP_GSTREAMER };
+	cv::VideoCapture capture{pattern_pipeline(), cv::CAP_GSTREAMER};
 
 public:
 	bool is_opened() const override { return capture.isOpened(); }
@@ -68,10 +68,10 @@ void capture_engine(benchmark::State &p_state) {
 	for (auto _ : p_state) {
 		p_state.PauseTiming();
 		auto cam = fake_host::create("CvCam");
-		cam_call(cam->get(), "start_connect", { 0, 1920, 1080, 60, 0.2, 0.2 });
+		cam_call(cam->get(), "start_connect", {0, 1920, 1080, 60, 0.2, 0.2});
 		fake_host::wait_for_signal("connection_done");
 		p_state.ResumeTiming();
-		cam_call(cam->get(), "set_paused", { false });
+		cam_call(cam->get(), "set_paused", {false});
 		// The pattern ends after its frames: the failed read ends the worker.
 		while (true) {
 			fake_host::flush_deferred();
@@ -130,17 +130,17 @@ void save_engine(benchmark::State &p_state) {
 	const std::vector<PackedByteArray> &frames = save_frames();
 	const String path = String(save_path("bench_kestro_engine.mp4").c_str());
 	auto clip = fake_host::create("ExtraImgs");
-	fake_host::call("ExtraImgs", clip->get(), "set_fps", { 60 });
+	fake_host::call("ExtraImgs", clip->get(), "set_fps", {60});
 	for (auto _ : p_state) {
 		p_state.PauseTiming();
 		fake_host::call("ExtraImgs", clip->get(), "start_record",
-						{ SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0 });
+						{SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0});
 		for (int i = 0; i + 1 < SAVE_FRAMES; i++) {
-			fake_host::call("ExtraImgs", clip->get(), "push_data", { frames[size_t(i)] });
+			fake_host::call("ExtraImgs", clip->get(), "push_data", {frames[size_t(i)]});
 		}
 		fake_host::take_signals();
 		p_state.ResumeTiming();
-		fake_host::call("ExtraImgs", clip->get(), "push_data", { frames.back() });
+		fake_host::call("ExtraImgs", clip->get(), "push_data", {frames.back()});
 		fake_host::wait_for_signal("recv_done");
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * SAVE_FRAMES);

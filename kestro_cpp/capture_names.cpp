@@ -9,9 +9,9 @@ struct Name {
 	const char *name;
 };
 
-constexpr Name HW_ACCELERATIONS[] = { { 0, "NONE" }, { 1, "ANY" }, { 2, "D3D11" }, { 3, "VAAPI" }, { 4, "MFX" } };
-constexpr Name BACKENDS[] = { { 0, "ANY" },		  { 200, "V4L2" },		  { 700, "DSHOW" },	  { 1200, "AVFOUNDATION" },
-							  { 1400, "MSMF" }, { 1800, "GSTREAMER" }, { 1900, "FFMPEG" } };
+constexpr Name HW_ACCELERATIONS[] = {{0, "NONE"}, {1, "ANY"}, {2, "D3D11"}, {3, "VAAPI"}, {4, "MFX"}};
+constexpr Name BACKENDS[] = {{0, "ANY"},	 {200, "V4L2"},		  {700, "DSHOW"},  {1200, "AVFOUNDATION"},
+							 {1400, "MSMF"}, {1800, "GSTREAMER"}, {1900, "FFMPEG"}};
 
 template <size_t N>
 std::string name_of(const Name (&p_names)[N], int32_t p_value) {

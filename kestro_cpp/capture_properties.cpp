@@ -27,12 +27,17 @@ struct FloatProperty {
 };
 
 constexpr FloatProperty FLOAT_PROPERTIES[] = {
-	{ "brightness", cv::CAP_PROP_BRIGHTNESS }, { "contrast", cv::CAP_PROP_CONTRAST },
-	{ "saturation", cv::CAP_PROP_SATURATION }, { "hue", cv::CAP_PROP_HUE },
-	{ "gain", cv::CAP_PROP_GAIN },			   { "exposure", cv::CAP_PROP_EXPOSURE },
-	{ "focus", cv::CAP_PROP_FOCUS },		   { "sharpness", cv::CAP_PROP_SHARPNESS },
-	{ "gamma", cv::CAP_PROP_GAMMA },		   { "wb_blue_u", cv::CAP_PROP_WHITE_BALANCE_BLUE_U },
-	{ "wb_red_v", cv::CAP_PROP_WHITE_BALANCE_RED_V },
+		{"brightness", cv::CAP_PROP_BRIGHTNESS},
+		{"contrast", cv::CAP_PROP_CONTRAST},
+		{"saturation", cv::CAP_PROP_SATURATION},
+		{"hue", cv::CAP_PROP_HUE},
+		{"gain", cv::CAP_PROP_GAIN},
+		{"exposure", cv::CAP_PROP_EXPOSURE},
+		{"focus", cv::CAP_PROP_FOCUS},
+		{"sharpness", cv::CAP_PROP_SHARPNESS},
+		{"gamma", cv::CAP_PROP_GAMMA},
+		{"wb_blue_u", cv::CAP_PROP_WHITE_BALANCE_BLUE_U},
+		{"wb_red_v", cv::CAP_PROP_WHITE_BALANCE_RED_V},
 };
 
 } // namespace capture_properties_local

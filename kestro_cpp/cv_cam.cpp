@@ -43,7 +43,7 @@ bool CvCam::start_connect(int32_t p_cam_id, int32_t p_width, int32_t p_height, i
 	stop_requested.store(false);
 	record_requested.store(false);
 	import_requested.store(false);
-	const CaptureRequest request = { p_cam_id, p_width, p_height, p_fps, p_before_sec, p_after_sec };
+	const CaptureRequest request = {p_cam_id, p_width, p_height, p_fps, p_before_sec, p_after_sec};
 	const ZvCallable worker = engine::make_callable(engine::instance_id(get_owner()), [this, request] {
 		CvCamWorker(*this, *cv_cam_local::open_mutex).run(request);
 	});
@@ -61,7 +61,9 @@ void CvCam::start_record(ZvStr p_file_path, float p_speed) {
 	record_requested.store(true);
 }
 
-void CvCam::cancel_record() { cancel_requested.store(true); }
+void CvCam::cancel_record() {
+	cancel_requested.store(true);
+}
 
 bool CvCam::start_import(ZvStr p_file_path) {
 	if (!engine::file_exists(p_file_path)) {
@@ -75,7 +77,9 @@ bool CvCam::start_import(ZvStr p_file_path) {
 	return true;
 }
 
-void CvCam::start_disconnect() { stop_requested.store(true); }
+void CvCam::start_disconnect() {
+	stop_requested.store(true);
+}
 
 bool CvCam::show_slot(ZvRef &p_texture, int32_t p_slot) {
 	std::unique_lock<std::mutex> guard(ring_lock, std::try_to_lock);
@@ -137,11 +141,17 @@ void CvCam::reset_replay() {
 	engine::texture_update(replay_texture, image);
 }
 
-void CvCam::set_paused(bool p_paused) { paused.store(p_paused); }
+void CvCam::set_paused(bool p_paused) {
+	paused.store(p_paused);
+}
 
-bool CvCam::get_paused() { return paused.load(); }
+bool CvCam::get_paused() {
+	return paused.load();
+}
 
-DictionaryArrayResult CvCam::get_hw_list() { return { list_capture_devices() }; }
+DictionaryArrayResult CvCam::get_hw_list() {
+	return {list_capture_devices()};
+}
 
 double CvCam::get_mem_size_gb(int32_t p_width, int32_t p_height, double p_fps, double p_total_sec) {
 	return double(p_height) * (double(p_width) * (2.0 * (p_fps * p_total_sec))) * 4.0 / 1073741824.0;
@@ -159,25 +169,25 @@ void CvCam::create_textures() {
 
 void CvCam::bind_members() {
 	const char *name = "CvCam";
-	add_signal(name, "connection_done", { { "rst_info", ZV_TYPE_DICTIONARY } });
-	add_signal(name, "disconnected", { { "rst", ZV_TYPE_INT } });
-	add_signal(name, "record_done", { { "nr_drops", ZV_TYPE_INT }, { "rst_save", ZV_TYPE_INT } });
-	add_signal(name, "import_done", { { "rst", ZV_TYPE_INT } });
+	add_signal(name, "connection_done", {{"rst_info", ZV_TYPE_DICTIONARY}});
+	add_signal(name, "disconnected", {{"rst", ZV_TYPE_INT}});
+	add_signal(name, "record_done", {{"nr_drops", ZV_TYPE_INT}, {"rst_save", ZV_TYPE_INT}});
+	add_signal(name, "import_done", {{"rst", ZV_TYPE_INT}});
 	add_method(name, describe_method<&CvCam::start_connect>(
-							 "start_connect", { "cam_id", "width", "height", "fps", "before_sec", "after_sec" }));
-	add_method(name, describe_method<&CvCam::start_record>("start_record", { "file_path", "speed" }));
+							 "start_connect", {"cam_id", "width", "height", "fps", "before_sec", "after_sec"}));
+	add_method(name, describe_method<&CvCam::start_record>("start_record", {"file_path", "speed"}));
 	add_method(name, describe_method<&CvCam::cancel_record>("cancel_record", {}));
-	add_method(name, describe_method<&CvCam::start_import>("start_import", { "file_path" }));
+	add_method(name, describe_method<&CvCam::start_import>("start_import", {"file_path"}));
 	add_method(name, describe_method<&CvCam::start_disconnect>("start_disconnect", {}));
 	add_method(name, describe_method<&CvCam::update_live_texture>("update_live_texture", {}));
-	add_method(name, describe_method<&CvCam::update_replay_texture>("update_replay_texture", { "progress" }));
+	add_method(name, describe_method<&CvCam::update_replay_texture>("update_replay_texture", {"progress"}));
 	add_method(name, describe_method<&CvCam::reset_replay>("reset_replay", {}));
-	add_method(name, describe_method<&CvCam::set_paused>("set_paused", { "paused" }));
+	add_method(name, describe_method<&CvCam::set_paused>("set_paused", {"paused"}));
 	add_method(name, describe_method<&CvCam::get_paused>("get_paused", {}));
 	add_property(name, "paused", ZV_TYPE_BOOL, "set_paused", "get_paused");
 	add_method(name, describe_method<&CvCam::get_hw_list>("get_hw_list", {}));
-	add_method(name, describe_method<&CvCam::get_mem_size_gb>("get_mem_size_gb",
-															  { "width", "height", "fps", "total_sec" }));
+	add_method(name,
+			   describe_method<&CvCam::get_mem_size_gb>("get_mem_size_gb", {"width", "height", "fps", "total_sec"}));
 }
 
 } // namespace kestro

@@ -29,26 +29,26 @@ class CvCam : public ExtensionObject {
 	ZvRef live_texture;
 	ZvRef replay_texture;
 	std::vector<std::unique_ptr<ZvBytes>> frames;
-	std::atomic<bool> paused{ true };
-	std::atomic<bool> stop_requested{ false };
-	std::atomic<bool> record_requested{ false };
-	std::atomic<bool> cancel_requested{ false };
-	std::atomic<bool> import_requested{ false };
+	std::atomic<bool> paused{true};
+	std::atomic<bool> stop_requested{false};
+	std::atomic<bool> record_requested{false};
+	std::atomic<bool> cancel_requested{false};
+	std::atomic<bool> import_requested{false};
 	// Guards record_path, speed and import_path against a store while the
 	// worker copies them.
 	std::mutex request_lock;
 	std::string record_path;
 	std::string import_path;
 	float speed = 0.0f;
-	std::atomic<int32_t> newest_index{ -1 };
-	std::atomic<int32_t> replay_start{ -1 };
-	std::atomic<int32_t> width{ 0 };
-	std::atomic<int32_t> height{ 0 };
-	std::atomic<int32_t> nr_frames{ 0 };
+	std::atomic<int32_t> newest_index{-1};
+	std::atomic<int32_t> replay_start{-1};
+	std::atomic<int32_t> width{0};
+	std::atomic<int32_t> height{0};
+	std::atomic<int32_t> nr_frames{0};
 	// The slot the main thread is copying and the one the worker is filling: a
 	// slot is never filled while it is copied, nor copied while it is filled.
-	std::atomic<int32_t> reading_slot{ -1 };
-	std::atomic<int32_t> writing_slot{ -1 };
+	std::atomic<int32_t> reading_slot{-1};
+	std::atomic<int32_t> writing_slot{-1};
 	int32_t shown_live_index = -1;
 	int32_t shown_replay_index = -1;
 	std::mutex ring_lock;

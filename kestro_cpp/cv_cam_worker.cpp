@@ -21,8 +21,7 @@ constexpr int FIRST_FRAME_TRIES = 4;
 constexpr auto PAUSED_POLL = std::chrono::milliseconds(2);
 
 int64_t monotonic_ns() {
-	return std::chrono::duration_cast<std::chrono::nanoseconds>(
-				   std::chrono::steady_clock::now().time_since_epoch())
+	return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
 			.count();
 }
 
@@ -41,7 +40,7 @@ void CvCamWorker::run(const CaptureRequest &p_request) {
 			result.set("id", ZvVariant::from_int(p_request.cam_id));
 			result.set("rst", ZvVariant::from_int(rst));
 			engine::emit_signal_deferred(cam.get_owner(), "connection_done",
-										 { ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr()) });
+										 {ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr())});
 			return;
 		}
 		width = first_frame.cols;
@@ -116,7 +115,7 @@ bool CvCamWorker::report_connection(const CaptureRequest &p_request, double p_re
 		result.set("rst", ZvVariant::from_int(RST_NO_RING));
 		source.reset();
 		engine::emit_signal_deferred(cam.get_owner(), "connection_done",
-									 { ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr()) });
+									 {ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr())});
 		slots.clear();
 		std::lock_guard<std::mutex> guard(cam.ring_lock);
 		cam.frames.clear();
@@ -134,7 +133,7 @@ bool CvCamWorker::report_connection(const CaptureRequest &p_request, double p_re
 	result.set("live_texture", ZvVariant::from_object(cam.live_texture.get()));
 	result.set("replay_texture", ZvVariant::from_object(cam.replay_texture.get()));
 	engine::emit_signal_deferred(cam.get_owner(), "connection_done",
-								 { ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr()) });
+								 {ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr())});
 	return true;
 }
 
@@ -163,8 +162,7 @@ void CvCamWorker::take_requests() {
 		end_slot = half_base + (write_slot - half_base + after_frames) % nr_frames;
 	} else if (cam.cancel_requested.exchange(false)) {
 		end_slot = -1;
-		engine::emit_signal_deferred(cam.get_owner(), "record_done",
-									 { ZvVariant::from_int(0), ZvVariant::from_int(-2) });
+		engine::emit_signal_deferred(cam.get_owner(), "record_done", {ZvVariant::from_int(0), ZvVariant::from_int(-2)});
 	} else if (write_slot == end_slot) {
 		complete_recording();
 	}
@@ -205,7 +203,7 @@ void CvCamWorker::complete_recording() {
 	}
 	end_slot = -1;
 	engine::emit_signal_deferred(cam.get_owner(), "record_done",
-								 { ZvVariant::from_int(nr_drops), ZvVariant::from_int(rst_save) });
+								 {ZvVariant::from_int(nr_drops), ZvVariant::from_int(rst_save)});
 }
 
 int32_t CvCamWorker::write_recording(const std::string &p_path, float p_speed) {
@@ -244,7 +242,7 @@ void CvCamWorker::import_video() {
 		cam.replay_start.store(first);
 	}
 	capture.release();
-	engine::emit_signal_deferred(cam.get_owner(), "import_done", { ZvVariant::from_int(rst) });
+	engine::emit_signal_deferred(cam.get_owner(), "import_done", {ZvVariant::from_int(rst)});
 }
 
 int32_t CvCamWorker::read_into_half(cv::VideoCapture &p_capture, int32_t p_first_slot) {
@@ -276,7 +274,7 @@ cv::Mat CvCamWorker::slot_header(int32_t p_slot) const {
 }
 
 void CvCamWorker::end(int32_t p_code) {
-	engine::emit_signal_deferred(cam.get_owner(), "disconnected", { ZvVariant::from_int(p_code) });
+	engine::emit_signal_deferred(cam.get_owner(), "disconnected", {ZvVariant::from_int(p_code)});
 	cam.newest_index.store(-1);
 	cam.replay_start.store(-1);
 	cam.writing_slot.store(-1);

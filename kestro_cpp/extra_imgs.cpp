@@ -34,11 +34,20 @@ std::string format_message(const char *p_format, std::initializer_list<int32_t> 
 
 } // namespace extra_imgs_local
 
-ExtraImgs::~ExtraImgs() { join_worker(); }
+ExtraImgs::~ExtraImgs() {
+	// An import waiting for its set-up goes on without it (and finds no layout
+	// to decode into); no signal is emitted on an object being destroyed.
+	if (setup_pending.exchange(false)) {
+		engine::semaphore_post(semaphore);
+	}
+	if (engine::thread_is_started(thread)) {
+		engine::thread_wait_to_finish(thread);
+	}
+}
 
 void ExtraImgs::emit_message(const std::string &p_text) {
 	const ZvStr text = ZvStr::from_utf8(p_text);
-	engine::emit_signal(get_owner(), "msg_notified", { ZvVariant::from(ZV_TYPE_STRING, text.ptr()) });
+	engine::emit_signal(get_owner(), "msg_notified", {ZvVariant::from(ZV_TYPE_STRING, text.ptr())});
 }
 
 bool ExtraImgs::layout_is_acceptable(int64_t p_width, int64_t p_height, int64_t p_channels, int64_t p_frames) const {
@@ -71,14 +80,14 @@ void ExtraImgs::setup_buffers(int32_t p_width, int32_t p_height, int32_t p_chann
 	}
 	if (!layout_is_acceptable(p_width, p_height, p_channels, p_frames)) {
 		emit_message(extra_imgs_local::format_message("setup refused %d c %d x %d %dframes",
-													  { p_channels, p_width, p_height, p_frames }));
+													  {p_channels, p_width, p_height, p_frames}));
 		width = height = nr_channels = nr_frames = frame_bytes = 0;
 		frames_received = frame_offset = 0;
 		return;
 	}
-	emit_message(extra_imgs_local::format_message("setup %d c %d x %d %dframes to %d c %d x %d %dframes",
-												  { nr_channels, width, height, nr_frames, p_channels, p_width,
-													p_height, p_frames }));
+	emit_message(extra_imgs_local::format_message(
+			"setup %d c %d x %d %dframes to %d c %d x %d %dframes",
+			{nr_channels, width, height, nr_frames, p_channels, p_width, p_height, p_frames}));
 	const int32_t bytes = p_width * p_height * p_channels;
 	width = p_width;
 	height = p_height;
@@ -94,7 +103,7 @@ void ExtraImgs::setup_buffers(int32_t p_width, int32_t p_height, int32_t p_chann
 		slot->resize(bytes);
 	}
 	emit_message(extra_imgs_local::format_message("setup done %d c %d x %d %dframes",
-												  { p_channels, p_width, p_height, p_frames }));
+												  {p_channels, p_width, p_height, p_frames}));
 }
 
 void ExtraImgs::start_record(int32_t p_width, int32_t p_height, int32_t p_nr_channels, int32_t p_nr_frames,
@@ -141,10 +150,9 @@ int32_t ExtraImgs::push_data(ZvBytes p_data) {
 
 void ExtraImgs::start_worker(void (*p_routine)(ExtraImgs &), int64_t p_priority) {
 	ExtraImgs *self = this;
-	engine::thread_start(thread, engine::make_callable(engine::instance_id(get_owner()), [self, p_routine] {
-		p_routine(*self);
-	}),
-						 p_priority);
+	engine::thread_start(
+			thread, engine::make_callable(engine::instance_id(get_owner()), [self, p_routine] { p_routine(*self); }),
+			p_priority);
 }
 
 void ExtraImgs::queue_finish_reception() {
@@ -176,7 +184,7 @@ void ExtraImgs::finish_reception() {
 	replay_index = 0;
 	cur_file_path = file_path;
 	replay_ready = true;
-	engine::emit_signal(get_owner(), "recv_done", { ZvVariant::from_int(0) });
+	engine::emit_signal(get_owner(), "recv_done", {ZvVariant::from_int(0)});
 }
 
 bool ExtraImgs::update_replay_progress(double p_progress) {
@@ -199,24 +207,24 @@ bool ExtraImgs::update_replay_progress(double p_progress) {
 void ExtraImgs::bind_members() {
 	const char *name = "ExtraImgs";
 	add_signal(name, "recv_started", {});
-	add_signal(name, "recv_done", { { "rst", ZV_TYPE_INT } });
-	add_signal(name, "msg_notified", { { "msg", ZV_TYPE_STRING } });
+	add_signal(name, "recv_done", {{"rst", ZV_TYPE_INT}});
+	add_signal(name, "msg_notified", {{"msg", ZV_TYPE_STRING}});
 	add_method(name, describe_method<&ExtraImgs::get_name>("get_name", {}));
-	add_method(name, describe_method<&ExtraImgs::set_name>("set_name", { "p_name" }));
+	add_method(name, describe_method<&ExtraImgs::set_name>("set_name", {"p_name"}));
 	add_property(name, "name", ZV_TYPE_STRING, "set_name", "get_name");
-	add_method(name, describe_method<&ExtraImgs::set_fps>("set_fps", { "fps" }));
+	add_method(name, describe_method<&ExtraImgs::set_fps>("set_fps", {"fps"}));
 	add_method(name, describe_method<&ExtraImgs::get_w_h_c>("get_w_h_c", {}));
 	add_method(name, describe_method<&ExtraImgs::get_impact_pct>("get_impact_pct", {}));
 	add_method(name, describe_method<&ExtraImgs::get_total_sec>("get_total_sec", {}));
 	add_method(name, describe_method<&ExtraImgs::get_inter_frame_pct>("get_inter_frame_pct", {}));
 	add_method(name, describe_method<&ExtraImgs::get_replay_texture>("get_replay_texture", {}));
 	add_method(name, describe_method<&ExtraImgs::get_cur_file_path>("get_cur_file_path", {}));
-	add_method(name, describe_method<&ExtraImgs::start_record>("start_record",
-															   { "width", "height", "nr_channels", "nr_frames",
-																 "idx_impact", "file_path", "speed" }));
-	add_method(name, describe_method<&ExtraImgs::start_import>("start_import", { "file_path" }));
-	add_method(name, describe_method<&ExtraImgs::push_data>("push_data", { "data" }));
-	add_method(name, describe_method<&ExtraImgs::update_replay_progress>("update_replay_progress", { "progress" }));
+	add_method(name,
+			   describe_method<&ExtraImgs::start_record>("start_record", {"width", "height", "nr_channels", "nr_frames",
+																		  "idx_impact", "file_path", "speed"}));
+	add_method(name, describe_method<&ExtraImgs::start_import>("start_import", {"file_path"}));
+	add_method(name, describe_method<&ExtraImgs::push_data>("push_data", {"data"}));
+	add_method(name, describe_method<&ExtraImgs::update_replay_progress>("update_replay_progress", {"progress"}));
 }
 
 } // namespace kestro

@@ -47,7 +47,7 @@ class ExtraImgs : public ExtensionObject {
 	uint32_t clip = 0;
 	// Set-up an import worker waits for; run by the queued call or, first, by a
 	// main-thread call that must join the worker.
-	std::atomic<bool> setup_pending{ false };
+	std::atomic<bool> setup_pending{false};
 	int32_t pending_layout[3] = {};
 
 	void emit_message(const std::string &p_text);
@@ -63,11 +63,11 @@ public:
 	ZvStr get_name() const { return name; }
 	void set_name(ZvStr p_name) { name = p_name; }
 	void set_fps(int32_t p_fps) { fps = p_fps; }
-	Vector3f get_w_h_c() const { return { float(width), float(height), float(nr_channels) }; }
+	Vector3f get_w_h_c() const { return {float(width), float(height), float(nr_channels)}; }
 	double get_impact_pct() const { return impact_pct; }
 	double get_total_sec() const { return total_sec; }
 	double get_inter_frame_pct() const { return inter_frame_pct; }
-	TextureResult get_replay_texture() const { return { replay_texture }; }
+	TextureResult get_replay_texture() const { return {replay_texture}; }
 	ZvStr get_cur_file_path() const { return cur_file_path; }
 	void start_record(int32_t p_width, int32_t p_height, int32_t p_nr_channels, int32_t p_nr_frames,
 					  int32_t p_idx_impact, ZvStr p_file_path, float p_speed);

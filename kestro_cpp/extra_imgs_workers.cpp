@@ -12,7 +12,7 @@ namespace kestro {
 namespace extra_imgs_workers_local {
 
 void report_failure(const ExtraImgs &p_clip, int64_t p_code) {
-	engine::emit_signal_deferred(p_clip.get_owner(), "recv_done", { ZvVariant::from_int(p_code) });
+	engine::emit_signal_deferred(p_clip.get_owner(), "recv_done", {ZvVariant::from_int(p_code)});
 }
 
 } // namespace extra_imgs_workers_local
@@ -51,8 +51,8 @@ void ExtraImgsWorkers::import(ExtraImgs &p_clip) {
 	p_clip.pending_layout[2] = frames;
 	p_clip.setup_pending.store(true);
 	ExtraImgs *clip = &p_clip;
-	engine::call_deferred(engine::make_callable(engine::instance_id(p_clip.get_owner()),
-												[clip] { clip->run_pending_setup(); }));
+	engine::call_deferred(
+			engine::make_callable(engine::instance_id(p_clip.get_owner()), [clip] { clip->run_pending_setup(); }));
 	engine::semaphore_wait(p_clip.semaphore);
 	// A refused layout leaves no slot of the video's size to decode into.
 	if (p_clip.width != width || p_clip.height != height || p_clip.nr_channels != 3 || p_clip.nr_frames != frames) {

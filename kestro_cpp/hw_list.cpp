@@ -2,7 +2,6 @@
 
 #include "kestro_cpp/binding/engine_calls.h"
 
-
 namespace kestro {
 
 ZvArray capture_devices_to_array(const std::vector<CaptureDevice> &p_devices) {

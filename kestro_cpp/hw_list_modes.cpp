@@ -15,7 +15,7 @@ std::vector<CaptureMode> usable_modes(const std::vector<RawMode> &p_modes) {
 		if (raw.width < 320 || raw.height < 240 || fps < 30.0 || raw.width > INT32_MAX || raw.height > INT32_MAX) {
 			continue;
 		}
-		const CaptureMode mode = { int32_t(raw.width), int32_t(raw.height), int32_t(fps) };
+		const CaptureMode mode = {int32_t(raw.width), int32_t(raw.height), int32_t(fps)};
 		if (std::find(modes.begin(), modes.end(), mode) == modes.end()) {
 			modes.push_back(mode);
 		}

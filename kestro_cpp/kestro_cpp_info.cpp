@@ -20,9 +20,13 @@ std::string opencv_status_text() {
 	return text.str();
 }
 
-ZvStr KestroCppInfo::get_version() { return ZvStr("2.4.17"); }
+ZvStr KestroCppInfo::get_version() {
+	return ZvStr("2.4.17");
+}
 
-ZvStr KestroCppInfo::get_opencv_status() { return ZvStr(opencv_status_text().c_str()); }
+ZvStr KestroCppInfo::get_opencv_status() {
+	return ZvStr(opencv_status_text().c_str());
+}
 
 void KestroCppInfo::bind_members() {
 	add_method("KestroCppInfo", describe_method<&KestroCppInfo::get_version>("get_version", {}));

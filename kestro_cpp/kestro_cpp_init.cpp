@@ -18,9 +18,9 @@ ExtensionObject *make_object() {
 }
 
 constexpr ClassSpec CLASSES[] = {
-	{ "KestroCppInfo", "Object", &make_object<KestroCppInfo>, &KestroCppInfo::bind_members },
-	{ "CvCam", "RefCounted", &make_object<CvCam>, &CvCam::bind_members },
-	{ "ExtraImgs", "RefCounted", &make_object<ExtraImgs>, &ExtraImgs::bind_members },
+		{"KestroCppInfo", "Object", &make_object<KestroCppInfo>, &KestroCppInfo::bind_members},
+		{"CvCam", "RefCounted", &make_object<CvCam>, &CvCam::bind_members},
+		{"ExtraImgs", "RefCounted", &make_object<ExtraImgs>, &ExtraImgs::bind_members},
 };
 
 void initialize_kestro_cpp_module(void *, int32_t p_level) {
@@ -45,9 +45,8 @@ void uninitialize_kestro_cpp_module(void *, int32_t p_level) {
 
 } // namespace kestro
 
-extern "C" __attribute__((visibility("default"))) ZvBool kestro_cpp_init(ZvGetProcAddress p_get_proc_address,
-																		 ZvLibraryToken p_library,
-																		 ZvInitialization *r_initialization) {
+extern "C" __attribute__((visibility("default"))) ZvBool
+kestro_cpp_init(ZvGetProcAddress p_get_proc_address, ZvLibraryToken p_library, ZvInitialization *r_initialization) {
 	using namespace kestro;
 	if (r_initialization == nullptr || !load_interface(p_get_proc_address, p_library)) {
 		return 0;

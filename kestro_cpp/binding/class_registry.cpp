@@ -31,20 +31,34 @@ ZvObjectPtr create_instance(void *p_class_userdata, ZvBool) {
 	return object;
 }
 
-void free_instance(void *, ZvClassInstancePtr p_instance) { delete static_cast<ExtensionObject *>(p_instance); }
+void free_instance(void *, ZvClassInstancePtr p_instance) {
+	delete static_cast<ExtensionObject *>(p_instance);
+}
 
-ZvBool answer_not_handled_set(ZvClassInstancePtr, ZvConstStringNamePtr, ZvConstVariantPtr) { return 0; }
-ZvBool answer_not_handled_get(ZvClassInstancePtr, ZvConstStringNamePtr, ZvVariantPtr) { return 0; }
+ZvBool answer_not_handled_set(ZvClassInstancePtr, ZvConstStringNamePtr, ZvConstVariantPtr) {
+	return 0;
+}
+ZvBool answer_not_handled_get(ZvClassInstancePtr, ZvConstStringNamePtr, ZvVariantPtr) {
+	return 0;
+}
 const ZvPropertyInfo *empty_property_list(ZvClassInstancePtr, uint32_t *r_count) {
 	*r_count = 0;
 	return nullptr;
 }
 void free_property_list(ZvClassInstancePtr, const ZvPropertyInfo *, uint32_t) {}
-ZvBool cannot_revert(ZvClassInstancePtr, ZvConstStringNamePtr) { return 0; }
-ZvBool no_revert_value(ZvClassInstancePtr, ZvConstStringNamePtr, ZvVariantPtr) { return 0; }
-ZvBool keep_property(ZvClassInstancePtr, ZvPropertyInfo *) { return 1; }
+ZvBool cannot_revert(ZvClassInstancePtr, ZvConstStringNamePtr) {
+	return 0;
+}
+ZvBool no_revert_value(ZvClassInstancePtr, ZvConstStringNamePtr, ZvVariantPtr) {
+	return 0;
+}
+ZvBool keep_property(ZvClassInstancePtr, ZvPropertyInfo *) {
+	return 1;
+}
 void ignore_notification(ZvClassInstancePtr, int32_t, ZvBool) {}
-void *no_virtual(void *, ZvConstStringNamePtr, uint32_t) { return nullptr; }
+void *no_virtual(void *, ZvConstStringNamePtr, uint32_t) {
+	return nullptr;
+}
 
 // "<Class#id>", the class being the one the object was created as.
 void instance_to_string(ZvClassInstancePtr p_instance, ZvBool *r_is_valid, ZvStringPtr r_out) {
@@ -58,15 +72,15 @@ void instance_to_string(ZvClassInstancePtr p_instance, ZvBool *r_is_valid, ZvStr
 
 ZvPropertyInfo property(uint32_t p_type, const ZvName &p_name, const ZvName &p_class, uint32_t p_hint,
 						const ZvStr &p_hint_string) {
-	return { p_type, const_cast<ZvStringNamePtr>(p_name.ptr()), const_cast<ZvStringNamePtr>(p_class.ptr()),
-			 p_hint, const_cast<ZvStringPtr>(p_hint_string.ptr()), ZV_PROPERTY_USAGE_DEFAULT };
+	return {p_type, const_cast<ZvStringNamePtr>(p_name.ptr()),	  const_cast<ZvStringNamePtr>(p_class.ptr()),
+			p_hint, const_cast<ZvStringPtr>(p_hint_string.ptr()), ZV_PROPERTY_USAGE_DEFAULT};
 }
 
 } // namespace class_registry_local
 
 void register_class(const ClassSpec &p_spec) {
 	using namespace class_registry_local;
-	classes().push_back({ p_spec, new ZvName(p_spec.name) });
+	classes().push_back({p_spec, new ZvName(p_spec.name)});
 	ZvClassRecord4 record = {};
 	record.is_exposed = 1;
 	record.is_runtime = 1;

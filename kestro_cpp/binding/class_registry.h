@@ -37,7 +37,6 @@ void unregister_class(const char *p_name);
 void add_method(const char *p_class, const MethodDescription &p_method);
 void add_signal(const char *p_class, const char *p_signal,
 				std::initializer_list<std::pair<const char *, uint32_t>> p_arguments);
-void add_property(const char *p_class, const char *p_name, uint32_t p_type, const char *p_setter,
-				  const char *p_getter);
+void add_property(const char *p_class, const char *p_name, uint32_t p_type, const char *p_setter, const char *p_getter);
 
 } // namespace kestro

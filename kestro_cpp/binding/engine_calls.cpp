@@ -20,10 +20,10 @@ ZvMethodBindPtr find_bind(const char *p_class, const char *p_method, int64_t p_h
 
 // Declares `bind`, looked up on first use; without it the function answers
 // the fallback given after the hash.
-#define KESTRO_BIND(m_class, m_method, m_hash, ...)                                                      \
-	static const ZvMethodBindPtr bind = engine_calls_local::find_bind(m_class, m_method, m_hash);      \
-	if (bind == nullptr) {                                                                              \
-		return __VA_ARGS__;                                                                             \
+#define KESTRO_BIND(m_class, m_method, m_hash, ...)                                                                    \
+	static const ZvMethodBindPtr bind = engine_calls_local::find_bind(m_class, m_method, m_hash);                      \
+	if (bind == nullptr) {                                                                                             \
+		return __VA_ARGS__;                                                                                            \
 	}
 
 void ptrcall(ZvMethodBindPtr p_bind, ZvObjectPtr p_object, std::initializer_list<ZvConstTypePtr> p_args,
@@ -45,7 +45,9 @@ ZvBool callable_is_valid(void *p_userdata) {
 	return zv.object_get_instance_from_id(static_cast<CallableData *>(p_userdata)->owner_id) != nullptr;
 }
 
-void callable_free(void *p_userdata) { delete static_cast<CallableData *>(p_userdata); }
+void callable_free(void *p_userdata) {
+	delete static_cast<CallableData *>(p_userdata);
+}
 
 void variant_call(ZvMethodBindPtr p_bind, ZvObjectPtr p_object, const std::vector<ZvConstVariantPtr> &p_args) {
 	ZvVariant result;
@@ -62,7 +64,7 @@ void print_with(const char *p_function, const char *p_text) {
 	}
 	const ZvStr text(p_text);
 	const ZvVariant value = ZvVariant::from(ZV_TYPE_STRING, text.ptr());
-	const ZvConstTypePtr args[] = { value.ptr() };
+	const ZvConstTypePtr args[] = {value.ptr()};
 	function(nullptr, args, 1);
 }
 
@@ -73,7 +75,7 @@ using engine_calls_local::ptrcall;
 ZvCallable make_callable(uint64_t p_owner_id, std::function<void()> p_function) {
 	using namespace engine_calls_local;
 	ZvCallableCustomInfo2 info = {};
-	info.callable_userdata = new CallableData{ p_owner_id, std::move(p_function) };
+	info.callable_userdata = new CallableData{p_owner_id, std::move(p_function)};
 	info.token = zv.library;
 	info.object_id = p_owner_id;
 	info.call_func = &callable_call;
@@ -104,7 +106,7 @@ void emit_signal_deferred(ZvObjectPtr p_object, const char *p_signal, std::initi
 	const ZvVariant method_value = ZvVariant::from(ZV_TYPE_STRING_NAME, method.ptr());
 	const ZvStr signal(p_signal);
 	const ZvVariant signal_value = ZvVariant::from(ZV_TYPE_STRING, signal.ptr());
-	std::vector<ZvConstVariantPtr> args = { method_value.ptr(), signal_value.ptr() };
+	std::vector<ZvConstVariantPtr> args = {method_value.ptr(), signal_value.ptr()};
 	for (const ZvVariant &arg : p_args) {
 		args.push_back(arg.ptr());
 	}
@@ -119,7 +121,7 @@ void emit_signal(ZvObjectPtr p_object, const char *p_signal, std::initializer_li
 	}
 	const ZvName signal(p_signal);
 	const ZvVariant signal_value = ZvVariant::from(ZV_TYPE_STRING_NAME, signal.ptr());
-	std::vector<ZvConstVariantPtr> args = { signal_value.ptr() };
+	std::vector<ZvConstVariantPtr> args = {signal_value.ptr()};
 	for (const ZvVariant &arg : p_args) {
 		args.push_back(arg.ptr());
 	}
@@ -129,7 +131,7 @@ void emit_signal(ZvObjectPtr p_object, const char *p_signal, std::initializer_li
 int64_t thread_start(const ZvRef &p_thread, const ZvCallable &p_callable, int64_t p_priority) {
 	KESTRO_BIND("Thread", "start", hashes::THREAD_START, -1);
 	int64_t error = 0;
-	ptrcall(bind, p_thread.get(), { p_callable.ptr(), &p_priority }, &error);
+	ptrcall(bind, p_thread.get(), {p_callable.ptr(), &p_priority}, &error);
 	return error;
 }
 
@@ -161,7 +163,7 @@ void semaphore_wait(const ZvRef &p_semaphore) {
 void semaphore_post(const ZvRef &p_semaphore) {
 	KESTRO_BIND("Semaphore", "post", hashes::SEMAPHORE_POST);
 	const int64_t count = 1;
-	ptrcall(bind, p_semaphore.get(), { &count }, nullptr);
+	ptrcall(bind, p_semaphore.get(), {&count}, nullptr);
 }
 
 void mutex_lock(const ZvRef &p_mutex) {
@@ -178,7 +180,7 @@ ZvRef image_from_bytes(int64_t p_width, int64_t p_height, const ZvBytes &p_bytes
 	KESTRO_BIND("Image", "create_from_data", hashes::IMAGE_CREATE_FROM_DATA, {});
 	const uint8_t mipmaps = 0;
 	ZvRef image;
-	ptrcall(bind, nullptr, { &p_width, &p_height, &mipmaps, &IMAGE_FORMAT_R8, p_bytes.ptr() }, image.ptr());
+	ptrcall(bind, nullptr, {&p_width, &p_height, &mipmaps, &IMAGE_FORMAT_R8, p_bytes.ptr()}, image.ptr());
 	return image;
 }
 
@@ -186,20 +188,20 @@ ZvRef image_empty(int64_t p_width, int64_t p_height) {
 	KESTRO_BIND("Image", "create_empty", hashes::IMAGE_CREATE_EMPTY, {});
 	const uint8_t mipmaps = 0;
 	ZvRef image;
-	ptrcall(bind, nullptr, { &p_width, &p_height, &mipmaps, &IMAGE_FORMAT_R8 }, image.ptr());
+	ptrcall(bind, nullptr, {&p_width, &p_height, &mipmaps, &IMAGE_FORMAT_R8}, image.ptr());
 	return image;
 }
 
 ZvRef texture_from_image(const ZvRef &p_image) {
 	KESTRO_BIND("ImageTexture", "create_from_image", hashes::IMAGE_TEXTURE_CREATE_FROM_IMAGE, {});
 	ZvRef texture;
-	ptrcall(bind, nullptr, { p_image.ptr() }, texture.ptr());
+	ptrcall(bind, nullptr, {p_image.ptr()}, texture.ptr());
 	return texture;
 }
 
 void texture_update(const ZvRef &p_texture, const ZvRef &p_image) {
 	KESTRO_BIND("ImageTexture", "update", hashes::IMAGE_TEXTURE_UPDATE);
-	ptrcall(bind, p_texture.get(), { p_image.ptr() }, nullptr);
+	ptrcall(bind, p_texture.get(), {p_image.ptr()}, nullptr);
 }
 
 int64_t texture_width(const ZvRef &p_texture) {
@@ -219,7 +221,7 @@ int64_t texture_height(const ZvRef &p_texture) {
 bool file_exists(const ZvStr &p_path) {
 	KESTRO_BIND("FileAccess", "file_exists", hashes::FILE_ACCESS_FILE_EXISTS, false);
 	uint8_t exists = 0;
-	ptrcall(bind, nullptr, { p_path.ptr() }, &exists);
+	ptrcall(bind, nullptr, {p_path.ptr()}, &exists);
 	return exists != 0;
 }
 
@@ -230,13 +232,19 @@ int64_t remove_absolute(const ZvStr &p_path) {
 		return 1;
 	}
 	int64_t error = 0;
-	ptrcall(bind, nullptr, { p_path.ptr() }, &error);
+	ptrcall(bind, nullptr, {p_path.ptr()}, &error);
 	return error;
 }
 
-void print(const char *p_text) { engine_calls_local::print_with("print", p_text); }
-void printerr(const char *p_text) { engine_calls_local::print_with("printerr", p_text); }
+void print(const char *p_text) {
+	engine_calls_local::print_with("print", p_text);
+}
+void printerr(const char *p_text) {
+	engine_calls_local::print_with("printerr", p_text);
+}
 
-uint64_t instance_id(ZvObjectPtr p_object) { return zv.object_get_instance_id(p_object); }
+uint64_t instance_id(ZvObjectPtr p_object) {
+	return zv.object_get_instance_id(p_object);
+}
 
 } // namespace kestro::engine

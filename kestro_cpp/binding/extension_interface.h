@@ -126,9 +126,8 @@ enum ZvArgumentMetadata : uint32_t {
 	ZV_METADATA_REAL_IS_DOUBLE = 10,
 };
 
-typedef void (*ZvMethodCall)(void *p_method_userdata, ZvClassInstancePtr p_instance,
-							 const ZvConstVariantPtr *p_args, ZvInt p_argument_count, ZvVariantPtr r_return,
-							 ZvCallError *r_error);
+typedef void (*ZvMethodCall)(void *p_method_userdata, ZvClassInstancePtr p_instance, const ZvConstVariantPtr *p_args,
+							 ZvInt p_argument_count, ZvVariantPtr r_return, ZvCallError *r_error);
 typedef void (*ZvMethodPtrCall)(void *p_method_userdata, ZvClassInstancePtr p_instance, const ZvConstTypePtr *p_args,
 								ZvTypePtr r_ret);
 
@@ -179,8 +178,8 @@ struct ZvCallableCustomInfo2 {
 	void *callable_userdata;
 	void *token;
 	uint64_t object_id;
-	void (*call_func)(void *p_userdata, const ZvConstVariantPtr *p_args, ZvInt p_argument_count,
-					  ZvVariantPtr r_return, ZvCallError *r_error);
+	void (*call_func)(void *p_userdata, const ZvConstVariantPtr *p_args, ZvInt p_argument_count, ZvVariantPtr r_return,
+					  ZvCallError *r_error);
 	ZvBool (*is_valid_func)(void *p_userdata);
 	void (*free_func)(void *p_userdata);
 	uint32_t (*hash_func)(void *p_userdata);
@@ -200,47 +199,47 @@ typedef void (*ZvPtrUtilityFunction)(ZvTypePtr r_return, const ZvConstTypePtr *p
 
 // The interface functions this library fetches by name, in the form
 // X(name, return type, argument types...).
-#define KESTRO_INTERFACE_FUNCTIONS(X)                                                                              \
-	X(get_zorva_version2, void, ZvVersion2 *)                                                                     \
-	X(mem_alloc, void *, size_t)                                                                                  \
-	X(mem_free, void, void *)                                                                                     \
-	X(print_error, void, const char *, const char *, const char *, int32_t, ZvBool)                               \
-	X(variant_new_copy, void, ZvVariantPtr, ZvConstVariantPtr)                                                    \
-	X(variant_new_nil, void, ZvVariantPtr)                                                                        \
-	X(variant_destroy, void, ZvVariantPtr)                                                                        \
-	X(get_variant_from_type_constructor, ZvVariantFromTypeFunc, uint32_t)                                         \
-	X(get_variant_to_type_constructor, ZvTypeFromVariantFunc, uint32_t)                                           \
-	X(variant_get_ptr_constructor, ZvPtrConstructor, uint32_t, int32_t)                                           \
-	X(variant_get_ptr_destructor, ZvPtrDestructor, uint32_t)                                                      \
-	X(variant_get_ptr_builtin_method, ZvPtrBuiltInMethod, uint32_t, ZvConstStringNamePtr, ZvInt)                  \
-	X(variant_get_ptr_utility_function, ZvPtrUtilityFunction, ZvConstStringNamePtr, ZvInt)                        \
-	X(string_new_with_latin1_chars, void, ZvStringPtr, const char *)                                              \
-	X(string_new_with_utf8_chars_and_len, void, ZvStringPtr, const char *, ZvInt)                                 \
-	X(string_to_utf8_chars, ZvInt, ZvConstStringPtr, char *, ZvInt)                                               \
-	X(string_name_new_with_latin1_chars, void, ZvStringNamePtr, const char *, ZvBool)                             \
-	X(packed_byte_array_operator_index, uint8_t *, ZvTypePtr, ZvInt)                                              \
-	X(packed_byte_array_operator_index_const, const uint8_t *, ZvConstTypePtr, ZvInt)                             \
-	X(array_set_typed, void, ZvTypePtr, uint32_t, ZvConstStringNamePtr, ZvConstVariantPtr)                        \
-	X(dictionary_operator_index, ZvVariantPtr, ZvTypePtr, ZvConstVariantPtr)                                      \
-	X(object_method_bind_call, void, ZvMethodBindPtr, ZvObjectPtr, const ZvConstVariantPtr *, ZvInt, ZvVariantPtr, \
-	  ZvCallError *)                                                                                              \
-	X(object_method_bind_ptrcall, void, ZvMethodBindPtr, ZvObjectPtr, const ZvConstTypePtr *, ZvTypePtr)           \
-	X(object_destroy, void, ZvObjectPtr)                                                                          \
-	X(object_set_instance, void, ZvObjectPtr, ZvConstStringNamePtr, ZvClassInstancePtr)                           \
-	X(object_get_instance_id, uint64_t, ZvConstObjectPtr)                                                         \
-	X(object_get_instance_from_id, ZvObjectPtr, uint64_t)                                                         \
-	X(ref_get_object, ZvObjectPtr, ZvConstTypePtr)                                                                \
-	X(ref_set_object, void, ZvTypePtr, ZvObjectPtr)                                                               \
-	X(callable_custom_create2, void, ZvTypePtr, ZvCallableCustomInfo2 *)                                          \
-	X(classdb_construct_object2, ZvObjectPtr, ZvConstStringNamePtr)                                               \
-	X(classdb_get_method_bind, ZvMethodBindPtr, ZvConstStringNamePtr, ZvConstStringNamePtr, ZvInt)                \
-	X(classdb_register_extension_class5, void, ZvLibraryToken, ZvConstStringNamePtr, ZvConstStringNamePtr,         \
-	  const ZvClassRecord4 *)                                                                                     \
-	X(classdb_register_extension_class_method, void, ZvLibraryToken, ZvConstStringNamePtr, const ZvMethodRecord *) \
-	X(classdb_register_extension_class_property_indexed, void, ZvLibraryToken, ZvConstStringNamePtr,               \
-	  const ZvPropertyInfo *, ZvConstStringNamePtr, ZvConstStringNamePtr, ZvInt)                                  \
-	X(classdb_register_extension_class_signal, void, ZvLibraryToken, ZvConstStringNamePtr, ZvConstStringNamePtr,   \
-	  const ZvPropertyInfo *, ZvInt)                                                                              \
+#define KESTRO_INTERFACE_FUNCTIONS(X)                                                                                  \
+	X(get_zorva_version2, void, ZvVersion2 *)                                                                          \
+	X(mem_alloc, void *, size_t)                                                                                       \
+	X(mem_free, void, void *)                                                                                          \
+	X(print_error, void, const char *, const char *, const char *, int32_t, ZvBool)                                    \
+	X(variant_new_copy, void, ZvVariantPtr, ZvConstVariantPtr)                                                         \
+	X(variant_new_nil, void, ZvVariantPtr)                                                                             \
+	X(variant_destroy, void, ZvVariantPtr)                                                                             \
+	X(get_variant_from_type_constructor, ZvVariantFromTypeFunc, uint32_t)                                              \
+	X(get_variant_to_type_constructor, ZvTypeFromVariantFunc, uint32_t)                                                \
+	X(variant_get_ptr_constructor, ZvPtrConstructor, uint32_t, int32_t)                                                \
+	X(variant_get_ptr_destructor, ZvPtrDestructor, uint32_t)                                                           \
+	X(variant_get_ptr_builtin_method, ZvPtrBuiltInMethod, uint32_t, ZvConstStringNamePtr, ZvInt)                       \
+	X(variant_get_ptr_utility_function, ZvPtrUtilityFunction, ZvConstStringNamePtr, ZvInt)                             \
+	X(string_new_with_latin1_chars, void, ZvStringPtr, const char *)                                                   \
+	X(string_new_with_utf8_chars_and_len, void, ZvStringPtr, const char *, ZvInt)                                      \
+	X(string_to_utf8_chars, ZvInt, ZvConstStringPtr, char *, ZvInt)                                                    \
+	X(string_name_new_with_latin1_chars, void, ZvStringNamePtr, const char *, ZvBool)                                  \
+	X(packed_byte_array_operator_index, uint8_t *, ZvTypePtr, ZvInt)                                                   \
+	X(packed_byte_array_operator_index_const, const uint8_t *, ZvConstTypePtr, ZvInt)                                  \
+	X(array_set_typed, void, ZvTypePtr, uint32_t, ZvConstStringNamePtr, ZvConstVariantPtr)                             \
+	X(dictionary_operator_index, ZvVariantPtr, ZvTypePtr, ZvConstVariantPtr)                                           \
+	X(object_method_bind_call, void, ZvMethodBindPtr, ZvObjectPtr, const ZvConstVariantPtr *, ZvInt, ZvVariantPtr,     \
+	  ZvCallError *)                                                                                                   \
+	X(object_method_bind_ptrcall, void, ZvMethodBindPtr, ZvObjectPtr, const ZvConstTypePtr *, ZvTypePtr)               \
+	X(object_destroy, void, ZvObjectPtr)                                                                               \
+	X(object_set_instance, void, ZvObjectPtr, ZvConstStringNamePtr, ZvClassInstancePtr)                                \
+	X(object_get_instance_id, uint64_t, ZvConstObjectPtr)                                                              \
+	X(object_get_instance_from_id, ZvObjectPtr, uint64_t)                                                              \
+	X(ref_get_object, ZvObjectPtr, ZvConstTypePtr)                                                                     \
+	X(ref_set_object, void, ZvTypePtr, ZvObjectPtr)                                                                    \
+	X(callable_custom_create2, void, ZvTypePtr, ZvCallableCustomInfo2 *)                                               \
+	X(classdb_construct_object2, ZvObjectPtr, ZvConstStringNamePtr)                                                    \
+	X(classdb_get_method_bind, ZvMethodBindPtr, ZvConstStringNamePtr, ZvConstStringNamePtr, ZvInt)                     \
+	X(classdb_register_extension_class5, void, ZvLibraryToken, ZvConstStringNamePtr, ZvConstStringNamePtr,             \
+	  const ZvClassRecord4 *)                                                                                          \
+	X(classdb_register_extension_class_method, void, ZvLibraryToken, ZvConstStringNamePtr, const ZvMethodRecord *)     \
+	X(classdb_register_extension_class_property_indexed, void, ZvLibraryToken, ZvConstStringNamePtr,                   \
+	  const ZvPropertyInfo *, ZvConstStringNamePtr, ZvConstStringNamePtr, ZvInt)                                       \
+	X(classdb_register_extension_class_signal, void, ZvLibraryToken, ZvConstStringNamePtr, ZvConstStringNamePtr,       \
+	  const ZvPropertyInfo *, ZvInt)                                                                                   \
 	X(classdb_unregister_extension_class, void, ZvLibraryToken, ZvConstStringNamePtr)
 
 } // extern "C"

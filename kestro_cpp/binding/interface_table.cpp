@@ -28,11 +28,11 @@ bool load_interface(ZvGetProcAddress p_get_proc_address, ZvLibraryToken p_librar
 	}
 	InterfaceTable table;
 	bool complete = true;
-#define KESTRO_FETCH_FUNCTION(m_name, m_ret, ...)                                                         \
-	table.m_name = reinterpret_cast<m_ret (*)(__VA_ARGS__)>(p_get_proc_address(#m_name));               \
-	if (table.m_name == nullptr) {                                                                       \
-		std::fprintf(stderr, "ERROR: libkestro_cpp: the engine lacks the interface function '%s'.\n", #m_name); \
-		complete = false;                                                                                \
+#define KESTRO_FETCH_FUNCTION(m_name, m_ret, ...)                                                                      \
+	table.m_name = reinterpret_cast<m_ret (*)(__VA_ARGS__)>(p_get_proc_address(#m_name));                              \
+	if (table.m_name == nullptr) {                                                                                     \
+		std::fprintf(stderr, "ERROR: libkestro_cpp: the engine lacks the interface function '%s'.\n", #m_name);        \
+		complete = false;                                                                                              \
 	}
 	KESTRO_INTERFACE_FUNCTIONS(KESTRO_FETCH_FUNCTION)
 #undef KESTRO_FETCH_FUNCTION
@@ -44,8 +44,7 @@ bool load_interface(ZvGetProcAddress p_get_proc_address, ZvLibraryToken p_librar
 	if (!engine_is_recent_enough(version)) {
 		std::fprintf(stderr,
 					 "ERROR: libkestro_cpp requires engine version %u.%u.%u or newer, but the engine is %u.%u.%u.\n",
-					 MIN_ENGINE_MAJOR, MIN_ENGINE_MINOR, MIN_ENGINE_PATCH, version.major, version.minor,
-					 version.patch);
+					 MIN_ENGINE_MAJOR, MIN_ENGINE_MINOR, MIN_ENGINE_PATCH, version.major, version.minor, version.patch);
 		return false;
 	}
 	table.library = p_library;

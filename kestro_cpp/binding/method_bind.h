@@ -150,9 +150,9 @@ struct ResultDescription {
 template <typename R>
 ResultDescription describe_result() {
 	if constexpr (std::is_same_v<R, TextureResult>) {
-		return { "ImageTexture", ZV_PROPERTY_HINT_RESOURCE_TYPE, "ImageTexture" };
+		return {"ImageTexture", ZV_PROPERTY_HINT_RESOURCE_TYPE, "ImageTexture"};
 	} else if constexpr (std::is_same_v<R, DictionaryArrayResult>) {
-		return { "", ZV_PROPERTY_HINT_ARRAY_TYPE, "Dictionary" };
+		return {"", ZV_PROPERTY_HINT_ARRAY_TYPE, "Dictionary"};
 	} else {
 		return {};
 	}
@@ -212,8 +212,8 @@ struct MethodBind {
 	static void call(void *, ZvClassInstancePtr p_instance, const ZvConstVariantPtr *p_args, ZvInt p_count,
 					 ZvVariantPtr r_ret, ZvCallError *r_error) {
 		if (p_count != ZvInt(ARG_COUNT)) {
-			r_error->error = p_count < ZvInt(ARG_COUNT) ? ZV_CALL_ERROR_TOO_FEW_ARGUMENTS
-														: ZV_CALL_ERROR_TOO_MANY_ARGUMENTS;
+			r_error->error =
+					p_count < ZvInt(ARG_COUNT) ? ZV_CALL_ERROR_TOO_FEW_ARGUMENTS : ZV_CALL_ERROR_TOO_MANY_ARGUMENTS;
 			r_error->expected = int32_t(ARG_COUNT);
 			return;
 		}

@@ -64,15 +64,23 @@ bool load_builtin_operations() {
 	return ops.bytes_resize && ops.bytes_size && ops.array_push_back;
 }
 
-ZvName::ZvName(const char *p_latin1) { zv.string_name_new_with_latin1_chars(storage, p_latin1, 0); }
+ZvName::ZvName(const char *p_latin1) {
+	zv.string_name_new_with_latin1_chars(storage, p_latin1, 0);
+}
 ZvName::ZvName(const ZvName &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.string_name.copy(storage, args);
 }
-ZvName::~ZvName() { ops.string_name.destroy(storage); }
+ZvName::~ZvName() {
+	ops.string_name.destroy(storage);
+}
 
-ZvStr::ZvStr() { ops.string.make(storage, nullptr); }
-ZvStr::ZvStr(const char *p_latin1) { zv.string_new_with_latin1_chars(storage, p_latin1); }
+ZvStr::ZvStr() {
+	ops.string.make(storage, nullptr);
+}
+ZvStr::ZvStr(const char *p_latin1) {
+	zv.string_new_with_latin1_chars(storage, p_latin1);
+}
 ZvStr ZvStr::from_utf8(const std::string &p_text) {
 	ZvStr text;
 	ops.string.destroy(text.storage);
@@ -86,18 +94,20 @@ ZvStr ZvStr::from_variant(ZvConstVariantPtr p_value) {
 	return text;
 }
 ZvStr::ZvStr(const ZvStr &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.string.copy(storage, args);
 }
 ZvStr &ZvStr::operator=(const ZvStr &p_other) {
 	if (this != &p_other) {
 		ops.string.destroy(storage);
-		const ZvConstTypePtr args[] = { p_other.storage };
+		const ZvConstTypePtr args[] = {p_other.storage};
 		ops.string.copy(storage, args);
 	}
 	return *this;
 }
-ZvStr::~ZvStr() { ops.string.destroy(storage); }
+ZvStr::~ZvStr() {
+	ops.string.destroy(storage);
+}
 std::string ZvStr::utf8() const {
 	const int64_t length = zv.string_to_utf8_chars(storage, nullptr, 0);
 	std::string text(size_t(length > 0 ? length : 0), '\0');
@@ -105,9 +115,15 @@ std::string ZvStr::utf8() const {
 	return text;
 }
 
-ZvVariant::ZvVariant() { zv.variant_new_nil(storage); }
-ZvVariant::ZvVariant(const ZvVariant &p_other) { zv.variant_new_copy(storage, p_other.storage); }
-ZvVariant::~ZvVariant() { zv.variant_destroy(storage); }
+ZvVariant::ZvVariant() {
+	zv.variant_new_nil(storage);
+}
+ZvVariant::ZvVariant(const ZvVariant &p_other) {
+	zv.variant_new_copy(storage, p_other.storage);
+}
+ZvVariant::~ZvVariant() {
+	zv.variant_destroy(storage);
+}
 ZvVariant ZvVariant::from(uint32_t p_type, const void *p_value) {
 	ZvVariant value;
 	ops.from_type[p_type](value.storage, const_cast<void *>(p_value));
@@ -117,19 +133,29 @@ ZvVariant ZvVariant::from_bool(bool p_value) {
 	const uint8_t value = p_value ? 1 : 0;
 	return from(ZV_TYPE_BOOL, &value);
 }
-ZvVariant ZvVariant::from_int(int64_t p_value) { return from(ZV_TYPE_INT, &p_value); }
-ZvVariant ZvVariant::from_float(double p_value) { return from(ZV_TYPE_FLOAT, &p_value); }
-ZvVariant ZvVariant::from_object(ZvObjectPtr p_object) { return from(ZV_TYPE_OBJECT, &p_object); }
+ZvVariant ZvVariant::from_int(int64_t p_value) {
+	return from(ZV_TYPE_INT, &p_value);
+}
+ZvVariant ZvVariant::from_float(double p_value) {
+	return from(ZV_TYPE_FLOAT, &p_value);
+}
+ZvVariant ZvVariant::from_object(ZvObjectPtr p_object) {
+	return from(ZV_TYPE_OBJECT, &p_object);
+}
 void ZvVariant::to(uint32_t p_type, void *r_value) const {
 	ops.to_type[p_type](r_value, const_cast<uint8_t *>(storage));
 }
 
-ZvDict::ZvDict() { ops.dictionary.make(storage, nullptr); }
+ZvDict::ZvDict() {
+	ops.dictionary.make(storage, nullptr);
+}
 ZvDict::ZvDict(const ZvDict &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.dictionary.copy(storage, args);
 }
-ZvDict::~ZvDict() { ops.dictionary.destroy(storage); }
+ZvDict::~ZvDict() {
+	ops.dictionary.destroy(storage);
+}
 void ZvDict::set(const char *p_key, const ZvVariant &p_value) {
 	const ZvStr key_text(p_key);
 	const ZvVariant key = ZvVariant::from(ZV_TYPE_STRING, key_text.ptr());
@@ -138,16 +164,20 @@ void ZvDict::set(const char *p_key, const ZvVariant &p_value) {
 	zv.variant_new_copy(slot, p_value.ptr());
 }
 
-ZvArray::ZvArray() { ops.array.make(storage, nullptr); }
+ZvArray::ZvArray() {
+	ops.array.make(storage, nullptr);
+}
 ZvArray::ZvArray(const ZvArray &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.array.copy(storage, args);
 }
-ZvArray::~ZvArray() { ops.array.destroy(storage); }
+ZvArray::~ZvArray() {
+	ops.array.destroy(storage);
+}
 ZvArray &ZvArray::operator=(const ZvArray &p_other) {
 	if (this != &p_other) {
 		ops.array.destroy(storage);
-		const ZvConstTypePtr args[] = { p_other.storage };
+		const ZvConstTypePtr args[] = {p_other.storage};
 		ops.array.copy(storage, args);
 	}
 	return *this;
@@ -158,16 +188,20 @@ void ZvArray::set_typed(uint32_t p_type) {
 	zv.array_set_typed(storage, p_type, no_class.ptr(), no_script.ptr());
 }
 void ZvArray::push_back(const ZvVariant &p_value) {
-	const ZvConstTypePtr args[] = { p_value.ptr() };
+	const ZvConstTypePtr args[] = {p_value.ptr()};
 	ops.array_push_back(storage, args, nullptr, 1);
 }
 
-ZvBytes::ZvBytes() { ops.bytes.make(storage, nullptr); }
+ZvBytes::ZvBytes() {
+	ops.bytes.make(storage, nullptr);
+}
 ZvBytes::ZvBytes(const ZvBytes &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.bytes.copy(storage, args);
 }
-ZvBytes::~ZvBytes() { ops.bytes.destroy(storage); }
+ZvBytes::~ZvBytes() {
+	ops.bytes.destroy(storage);
+}
 ZvBytes ZvBytes::from_variant(ZvConstVariantPtr p_value) {
 	ZvBytes bytes;
 	ops.bytes.destroy(bytes.storage);
@@ -181,21 +215,27 @@ int64_t ZvBytes::size() const {
 }
 bool ZvBytes::resize(int64_t p_size) {
 	int64_t error = 0;
-	const ZvConstTypePtr args[] = { &p_size };
+	const ZvConstTypePtr args[] = {&p_size};
 	ops.bytes_resize(storage, args, &error, 1);
 	return error == 0;
 }
-uint8_t *ZvBytes::data() { return size() > 0 ? zv.packed_byte_array_operator_index(storage, 0) : nullptr; }
+uint8_t *ZvBytes::data() {
+	return size() > 0 ? zv.packed_byte_array_operator_index(storage, 0) : nullptr;
+}
 const uint8_t *ZvBytes::read() const {
 	return size() > 0 ? zv.packed_byte_array_operator_index_const(storage, 0) : nullptr;
 }
 
-ZvRef::ZvRef(const ZvRef &p_other) { zv.ref_set_object(storage, p_other.get()); }
+ZvRef::ZvRef(const ZvRef &p_other) {
+	zv.ref_set_object(storage, p_other.get());
+}
 ZvRef &ZvRef::operator=(const ZvRef &p_other) {
 	zv.ref_set_object(storage, p_other.get());
 	return *this;
 }
-ZvRef::~ZvRef() { reset(); }
+ZvRef::~ZvRef() {
+	reset();
+}
 ZvRef ZvRef::adopt(ZvObjectPtr p_object) {
 	ZvRef ref;
 	zv.ref_set_object(ref.storage, p_object);
@@ -210,13 +250,19 @@ void ZvRef::reset() {
 		zv.ref_set_object(storage, nullptr);
 	}
 }
-ZvObjectPtr ZvRef::get() const { return zv.ref_get_object(storage); }
+ZvObjectPtr ZvRef::get() const {
+	return zv.ref_get_object(storage);
+}
 
-ZvCallable::ZvCallable() { ops.callable.make(storage, nullptr); }
+ZvCallable::ZvCallable() {
+	ops.callable.make(storage, nullptr);
+}
 ZvCallable::ZvCallable(const ZvCallable &p_other) {
-	const ZvConstTypePtr args[] = { p_other.storage };
+	const ZvConstTypePtr args[] = {p_other.storage};
 	ops.callable.copy(storage, args);
 }
-ZvCallable::~ZvCallable() { ops.callable.destroy(storage); }
+ZvCallable::~ZvCallable() {
+	ops.callable.destroy(storage);
+}
 
 } // namespace kestro

@@ -26,7 +26,7 @@ void add_intervals(int p_fd, uint32_t p_format, uint32_t p_width, uint32_t p_hei
 	for (; ioctl(p_fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0 && interval.type == V4L2_FRMIVAL_TYPE_DISCRETE;
 		 interval.index++) {
 		// An interval of n / d seconds is a rate of d / n frames per second.
-		r_modes.push_back({ p_width, p_height, interval.discrete.denominator, interval.discrete.numerator });
+		r_modes.push_back({p_width, p_height, interval.discrete.denominator, interval.discrete.numerator});
 	}
 }
 

@@ -10,10 +10,9 @@ class CaptureSource : public FrameSource {
 	cv::VideoCapture capture;
 
 public:
-	CaptureSource(int p_cam_id, int p_width, int p_height, int p_fps) :
-			capture(p_cam_id, cv::CAP_ANY,
-					{ cv::CAP_PROP_FRAME_WIDTH, p_width, cv::CAP_PROP_FRAME_HEIGHT, p_height, cv::CAP_PROP_FPS,
-					  p_fps }) {}
+	CaptureSource(int p_cam_id, int p_width, int p_height, int p_fps)
+		: capture(p_cam_id, cv::CAP_ANY,
+				  {cv::CAP_PROP_FRAME_WIDTH, p_width, cv::CAP_PROP_FRAME_HEIGHT, p_height, cv::CAP_PROP_FPS, p_fps}) {}
 	bool is_opened() const override { return capture.isOpened(); }
 	bool read(cv::Mat &p_frame) override { return capture.read(p_frame); }
 	double get(int p_property) const override { return capture.get(p_property); }

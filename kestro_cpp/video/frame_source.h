@@ -29,6 +29,6 @@ using CameraFactory = std::unique_ptr<FrameSource> (*)(int p_cam_id, int p_width
 
 #ifdef KESTRO_CPP_TESTING
 // Replaces the camera back end of this process; null restores OpenCV's.
-extern "C" __attribute__((visibility("default"))) void kestro_cpp_testing_set_camera_factory(
-		kestro::CameraFactory p_factory);
+extern "C" __attribute__((visibility("default"))) void
+kestro_cpp_testing_set_camera_factory(kestro::CameraFactory p_factory);
 #endif

@@ -14,9 +14,9 @@ struct WriterAttempt {
 };
 
 constexpr WriterAttempt WRITER_ATTEMPTS[] = {
-	{ cv::CAP_FFMPEG, { 'X', '2', '6', '4' } }, { cv::CAP_FFMPEG, { 'm', 'p', '4', 'v' } },
-	{ cv::CAP_MSMF, { 'a', 'v', 'c', '1' } },	{ cv::CAP_ANY, { 'm', 'p', '4', 'v' } },
-	{ cv::CAP_ANY, { 'M', 'J', 'P', 'G' } },
+		{cv::CAP_FFMPEG, {'X', '2', '6', '4'}}, {cv::CAP_FFMPEG, {'m', 'p', '4', 'v'}},
+		{cv::CAP_MSMF, {'a', 'v', 'c', '1'}},	{cv::CAP_ANY, {'m', 'p', '4', 'v'}},
+		{cv::CAP_ANY, {'M', 'J', 'P', 'G'}},
 };
 
 bool has_scheme(const std::string &p_path) {
@@ -29,7 +29,9 @@ bool has_scheme(const std::string &p_path) {
 	return !drive_letter;
 }
 
-bool starts_with(const std::string &p_text, const char *p_prefix) { return p_text.rfind(p_prefix, 0) == 0; }
+bool starts_with(const std::string &p_text, const char *p_prefix) {
+	return p_text.rfind(p_prefix, 0) == 0;
+}
 
 } // namespace video_files_local
 

@@ -58,7 +58,7 @@ void add_media_types(IMFMediaTypeHandler *p_handler, std::vector<RawMode> &r_mod
 			size = 0;
 		}
 		if (SUCCEEDED(type->GetUINT64(MF_MT_FRAME_RATE, &rate))) {
-			r_modes.push_back({ uint32_t(size >> 32), uint32_t(size), uint32_t(rate >> 32), uint32_t(rate) });
+			r_modes.push_back({uint32_t(size >> 32), uint32_t(size), uint32_t(rate >> 32), uint32_t(rate)});
 		}
 		release(type);
 	}

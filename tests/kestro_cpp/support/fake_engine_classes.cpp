@@ -26,7 +26,9 @@ T &arg(const void *const *p_args, int p_index) {
 	return *static_cast<T *>(const_cast<void *>(p_args[p_index]));
 }
 
-std::string text(const String &p_string) { return std::string(p_string.utf8().get_data()); }
+std::string text(const String &p_string) {
+	return std::string(p_string.utf8().get_data());
+}
 
 // Writes a new reference-counted object into a reference the caller owns.
 void return_ref(RefCounted *p_object, void *r_ret) {
@@ -76,8 +78,12 @@ void semaphore_post(Object *p_self, const void *const *, void *) {
 	semaphore->count++;
 	semaphore->condition.notify_one();
 }
-void mutex_lock(Object *p_self, const void *const *, void *) { static_cast<HostMutex *>(p_self)->mutex.lock(); }
-void mutex_unlock(Object *p_self, const void *const *, void *) { static_cast<HostMutex *>(p_self)->mutex.unlock(); }
+void mutex_lock(Object *p_self, const void *const *, void *) {
+	static_cast<HostMutex *>(p_self)->mutex.lock();
+}
+void mutex_unlock(Object *p_self, const void *const *, void *) {
+	static_cast<HostMutex *>(p_self)->mutex.unlock();
+}
 
 void image_create_from_data(Object *, const void *const *p_args, void *r_ret) {
 	HostImage *image = memnew(HostImage);
@@ -134,7 +140,7 @@ void remove_absolute(Object *, const void *const *p_args, void *r_ret) {
 }
 
 void record_signal(uint64_t p_object_id, const Variant **p_args, int p_count) {
-	EmittedSignal signal = { p_object_id, text(p_args[0]->operator String()), Array() };
+	EmittedSignal signal = {p_object_id, text(p_args[0]->operator String()), Array()};
 	for (int i = 1; i < p_count; i++) {
 		signal.args.push_back(*p_args[i]);
 	}
@@ -166,24 +172,24 @@ void object_call_deferred(Object *p_self, const Variant **p_args, int p_count) {
 
 const std::map<std::string, HostBind> &binds() {
 	static const std::map<std::string, HostBind> table = {
-		{ "Thread.start", { &thread_start, nullptr } },
-		{ "Thread.is_started", { &thread_is_started, nullptr } },
-		{ "Thread.is_alive", { &thread_is_alive, nullptr } },
-		{ "Thread.wait_to_finish", { &thread_wait_to_finish, nullptr } },
-		{ "Semaphore.wait", { &semaphore_wait, nullptr } },
-		{ "Semaphore.post", { &semaphore_post, nullptr } },
-		{ "Mutex.lock", { &mutex_lock, nullptr } },
-		{ "Mutex.unlock", { &mutex_unlock, nullptr } },
-		{ "Image.create_from_data", { &image_create_from_data, nullptr } },
-		{ "Image.create_empty", { &image_create_empty, nullptr } },
-		{ "ImageTexture.create_from_image", { &texture_create_from_image, nullptr } },
-		{ "ImageTexture.update", { &texture_update, nullptr } },
-		{ "Texture2D.get_width", { &texture_get_width, nullptr } },
-		{ "Texture2D.get_height", { &texture_get_height, nullptr } },
-		{ "FileAccess.file_exists", { &file_exists, nullptr } },
-		{ "DirAccess.remove_absolute", { &remove_absolute, nullptr } },
-		{ "Object.emit_signal", { nullptr, &object_emit_signal } },
-		{ "Object.call_deferred", { nullptr, &object_call_deferred } },
+			{"Thread.start", {&thread_start, nullptr}},
+			{"Thread.is_started", {&thread_is_started, nullptr}},
+			{"Thread.is_alive", {&thread_is_alive, nullptr}},
+			{"Thread.wait_to_finish", {&thread_wait_to_finish, nullptr}},
+			{"Semaphore.wait", {&semaphore_wait, nullptr}},
+			{"Semaphore.post", {&semaphore_post, nullptr}},
+			{"Mutex.lock", {&mutex_lock, nullptr}},
+			{"Mutex.unlock", {&mutex_unlock, nullptr}},
+			{"Image.create_from_data", {&image_create_from_data, nullptr}},
+			{"Image.create_empty", {&image_create_empty, nullptr}},
+			{"ImageTexture.create_from_image", {&texture_create_from_image, nullptr}},
+			{"ImageTexture.update", {&texture_update, nullptr}},
+			{"Texture2D.get_width", {&texture_get_width, nullptr}},
+			{"Texture2D.get_height", {&texture_get_height, nullptr}},
+			{"FileAccess.file_exists", {&file_exists, nullptr}},
+			{"DirAccess.remove_absolute", {&remove_absolute, nullptr}},
+			{"Object.emit_signal", {nullptr, &object_emit_signal}},
+			{"Object.call_deferred", {nullptr, &object_call_deferred}},
 	};
 	return table;
 }

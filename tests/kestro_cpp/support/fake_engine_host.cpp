@@ -14,8 +14,12 @@ namespace fake_engine_host_local {
 
 HostState *current = nullptr;
 
-std::string text(const String &p_string) { return std::string(p_string.utf8().get_data()); }
-std::string name_text(ZvConstStringNamePtr p_name) { return text(String(*static_cast<const StringName *>(p_name))); }
+std::string text(const String &p_string) {
+	return std::string(p_string.utf8().get_data());
+}
+std::string name_text(ZvConstStringNamePtr p_name) {
+	return text(String(*static_cast<const StringName *>(p_name)));
+}
 
 void get_zorva_version2(ZvVersion2 *r_version) {
 	*r_version = {};
@@ -23,8 +27,12 @@ void get_zorva_version2(ZvVersion2 *r_version) {
 	r_version->minor = state().version[1];
 	r_version->patch = state().version[2];
 }
-void *mem_alloc(size_t p_size) { return Memory::alloc_static(p_size, false); }
-void mem_free(void *p_ptr) { Memory::free_static(p_ptr, false); }
+void *mem_alloc(size_t p_size) {
+	return Memory::alloc_static(p_size, false);
+}
+void mem_free(void *p_ptr) {
+	Memory::free_static(p_ptr, false);
+}
 void print_error(const char *p_text, const char *, const char *, int32_t, ZvBool) {
 	std::lock_guard<std::mutex> guard(state().lock);
 	state().printed_errors.push_back(p_text);
@@ -32,8 +40,12 @@ void print_error(const char *p_text, const char *, const char *, int32_t, ZvBool
 void variant_new_copy(ZvVariantPtr r_dest, ZvConstVariantPtr p_src) {
 	memnew_placement(r_dest, Variant(*static_cast<const Variant *>(p_src)));
 }
-void variant_new_nil(ZvVariantPtr r_dest) { memnew_placement(r_dest, Variant()); }
-void variant_destroy(ZvVariantPtr p_self) { static_cast<Variant *>(p_self)->~Variant(); }
+void variant_new_nil(ZvVariantPtr r_dest) {
+	memnew_placement(r_dest, Variant());
+}
+void variant_destroy(ZvVariantPtr p_self) {
+	static_cast<Variant *>(p_self)->~Variant();
+}
 
 template <typename T>
 void from_value(ZvVariantPtr r_dest, ZvTypePtr p_src) {
@@ -58,34 +70,58 @@ void to_object(ZvTypePtr r_dest, ZvVariantPtr p_src) {
 
 ZvVariantFromTypeFunc get_variant_from_type_constructor(uint32_t p_type) {
 	switch (p_type) {
-		case ZV_TYPE_BOOL: return &from_bool;
-		case ZV_TYPE_INT: return &from_value<int64_t>;
-		case ZV_TYPE_FLOAT: return &from_value<double>;
-		case ZV_TYPE_STRING: return &from_value<String>;
-		case ZV_TYPE_VECTOR3: return &from_value<Vector3>;
-		case ZV_TYPE_STRING_NAME: return &from_value<StringName>;
-		case ZV_TYPE_OBJECT: return &from_object;
-		case ZV_TYPE_CALLABLE: return &from_value<Callable>;
-		case ZV_TYPE_DICTIONARY: return &from_value<Dictionary>;
-		case ZV_TYPE_ARRAY: return &from_value<Array>;
-		case ZV_TYPE_PACKED_BYTE_ARRAY: return &from_value<PackedByteArray>;
-		default: return nullptr;
+		case ZV_TYPE_BOOL:
+			return &from_bool;
+		case ZV_TYPE_INT:
+			return &from_value<int64_t>;
+		case ZV_TYPE_FLOAT:
+			return &from_value<double>;
+		case ZV_TYPE_STRING:
+			return &from_value<String>;
+		case ZV_TYPE_VECTOR3:
+			return &from_value<Vector3>;
+		case ZV_TYPE_STRING_NAME:
+			return &from_value<StringName>;
+		case ZV_TYPE_OBJECT:
+			return &from_object;
+		case ZV_TYPE_CALLABLE:
+			return &from_value<Callable>;
+		case ZV_TYPE_DICTIONARY:
+			return &from_value<Dictionary>;
+		case ZV_TYPE_ARRAY:
+			return &from_value<Array>;
+		case ZV_TYPE_PACKED_BYTE_ARRAY:
+			return &from_value<PackedByteArray>;
+		default:
+			return nullptr;
 	}
 }
 ZvTypeFromVariantFunc get_variant_to_type_constructor(uint32_t p_type) {
 	switch (p_type) {
-		case ZV_TYPE_BOOL: return &to_bool;
-		case ZV_TYPE_INT: return &to_value<int64_t>;
-		case ZV_TYPE_FLOAT: return &to_value<double>;
-		case ZV_TYPE_STRING: return &to_value<String>;
-		case ZV_TYPE_VECTOR3: return &to_value<Vector3>;
-		case ZV_TYPE_STRING_NAME: return &to_value<StringName>;
-		case ZV_TYPE_OBJECT: return &to_object;
-		case ZV_TYPE_CALLABLE: return &to_value<Callable>;
-		case ZV_TYPE_DICTIONARY: return &to_value<Dictionary>;
-		case ZV_TYPE_ARRAY: return &to_value<Array>;
-		case ZV_TYPE_PACKED_BYTE_ARRAY: return &to_value<PackedByteArray>;
-		default: return nullptr;
+		case ZV_TYPE_BOOL:
+			return &to_bool;
+		case ZV_TYPE_INT:
+			return &to_value<int64_t>;
+		case ZV_TYPE_FLOAT:
+			return &to_value<double>;
+		case ZV_TYPE_STRING:
+			return &to_value<String>;
+		case ZV_TYPE_VECTOR3:
+			return &to_value<Vector3>;
+		case ZV_TYPE_STRING_NAME:
+			return &to_value<StringName>;
+		case ZV_TYPE_OBJECT:
+			return &to_object;
+		case ZV_TYPE_CALLABLE:
+			return &to_value<Callable>;
+		case ZV_TYPE_DICTIONARY:
+			return &to_value<Dictionary>;
+		case ZV_TYPE_ARRAY:
+			return &to_value<Array>;
+		case ZV_TYPE_PACKED_BYTE_ARRAY:
+			return &to_value<PackedByteArray>;
+		default:
+			return nullptr;
 	}
 }
 
@@ -109,24 +145,38 @@ ZvPtrConstructor constructor_of(int32_t p_index) {
 
 ZvPtrConstructor variant_get_ptr_constructor(uint32_t p_type, int32_t p_index) {
 	switch (p_type) {
-		case ZV_TYPE_STRING: return constructor_of<String>(p_index);
-		case ZV_TYPE_STRING_NAME: return constructor_of<StringName>(p_index);
-		case ZV_TYPE_DICTIONARY: return constructor_of<Dictionary>(p_index);
-		case ZV_TYPE_ARRAY: return constructor_of<Array>(p_index);
-		case ZV_TYPE_PACKED_BYTE_ARRAY: return constructor_of<PackedByteArray>(p_index);
-		case ZV_TYPE_CALLABLE: return constructor_of<Callable>(p_index);
-		default: return nullptr;
+		case ZV_TYPE_STRING:
+			return constructor_of<String>(p_index);
+		case ZV_TYPE_STRING_NAME:
+			return constructor_of<StringName>(p_index);
+		case ZV_TYPE_DICTIONARY:
+			return constructor_of<Dictionary>(p_index);
+		case ZV_TYPE_ARRAY:
+			return constructor_of<Array>(p_index);
+		case ZV_TYPE_PACKED_BYTE_ARRAY:
+			return constructor_of<PackedByteArray>(p_index);
+		case ZV_TYPE_CALLABLE:
+			return constructor_of<Callable>(p_index);
+		default:
+			return nullptr;
 	}
 }
 ZvPtrDestructor variant_get_ptr_destructor(uint32_t p_type) {
 	switch (p_type) {
-		case ZV_TYPE_STRING: return &destroy<String>;
-		case ZV_TYPE_STRING_NAME: return &destroy<StringName>;
-		case ZV_TYPE_DICTIONARY: return &destroy<Dictionary>;
-		case ZV_TYPE_ARRAY: return &destroy<Array>;
-		case ZV_TYPE_PACKED_BYTE_ARRAY: return &destroy<PackedByteArray>;
-		case ZV_TYPE_CALLABLE: return &destroy<Callable>;
-		default: return nullptr;
+		case ZV_TYPE_STRING:
+			return &destroy<String>;
+		case ZV_TYPE_STRING_NAME:
+			return &destroy<StringName>;
+		case ZV_TYPE_DICTIONARY:
+			return &destroy<Dictionary>;
+		case ZV_TYPE_ARRAY:
+			return &destroy<Array>;
+		case ZV_TYPE_PACKED_BYTE_ARRAY:
+			return &destroy<PackedByteArray>;
+		case ZV_TYPE_CALLABLE:
+			return &destroy<Callable>;
+		default:
+			return nullptr;
 	}
 }
 
@@ -185,7 +235,9 @@ ZvPtrUtilityFunction variant_get_ptr_utility_function(ZvConstStringNamePtr p_nam
 	return name == "print" ? &utility_print : name == "printerr" ? &utility_printerr : nullptr;
 }
 
-void string_new_with_latin1_chars(ZvStringPtr r_dest, const char *p_text) { memnew_placement(r_dest, String(p_text)); }
+void string_new_with_latin1_chars(ZvStringPtr r_dest, const char *p_text) {
+	memnew_placement(r_dest, String(p_text));
+}
 void string_new_with_utf8_chars_and_len(ZvStringPtr r_dest, const char *p_text, ZvInt p_length) {
 	String *text = memnew_placement(r_dest, String());
 	text->append_utf8(p_text, int(p_length));
@@ -228,8 +280,8 @@ namespace fake_engine_host_local {
 void object_method_bind_call(ZvMethodBindPtr p_bind, ZvObjectPtr p_object, const ZvConstVariantPtr *p_args,
 							 ZvInt p_count, ZvVariantPtr r_ret, ZvCallError *r_error) {
 	memnew_placement(r_ret, Variant());
-	bind_call(p_bind, static_cast<Object *>(p_object), reinterpret_cast<const Variant **>(const_cast<const void **>(p_args)),
-			  int(p_count));
+	bind_call(p_bind, static_cast<Object *>(p_object),
+			  reinterpret_cast<const Variant **>(const_cast<const void **>(p_args)), int(p_count));
 	if (r_error != nullptr) {
 		*r_error = {};
 	}
@@ -238,7 +290,9 @@ void object_method_bind_ptrcall(ZvMethodBindPtr p_bind, ZvObjectPtr p_object, co
 								ZvTypePtr r_ret) {
 	bind_ptrcall(p_bind, static_cast<Object *>(p_object), p_args, r_ret);
 }
-void object_destroy(ZvObjectPtr p_object) { memdelete(static_cast<Object *>(p_object)); }
+void object_destroy(ZvObjectPtr p_object) {
+	memdelete(static_cast<Object *>(p_object));
+}
 void object_set_instance(ZvObjectPtr p_object, ZvConstStringNamePtr p_class, ZvClassInstancePtr p_instance) {
 	ExtensionHostObject *object = static_cast<ExtensionHostObject *>(static_cast<Object *>(p_object));
 	const ClassEntry *entry = find_class(name_text(p_class));
@@ -251,8 +305,12 @@ void object_set_instance(ZvObjectPtr p_object, ZvConstStringNamePtr p_class, ZvC
 uint64_t object_get_instance_id(ZvConstObjectPtr p_object) {
 	return uint64_t(static_cast<const Object *>(p_object)->get_instance_id());
 }
-ZvObjectPtr object_get_instance_from_id(uint64_t p_id) { return ObjectDB::get_instance(ObjectID(p_id)); }
-ZvObjectPtr ref_get_object(ZvConstTypePtr p_ref) { return *static_cast<Object *const *>(p_ref); }
+ZvObjectPtr object_get_instance_from_id(uint64_t p_id) {
+	return ObjectDB::get_instance(ObjectID(p_id));
+}
+ZvObjectPtr ref_get_object(ZvConstTypePtr p_ref) {
+	return *static_cast<Object *const *>(p_ref);
+}
 void ref_set_object(ZvTypePtr p_ref, ZvObjectPtr p_object) {
 	Object **held = static_cast<Object **>(p_ref);
 	RefCounted *object = static_cast<RefCounted *>(static_cast<Object *>(p_object));
@@ -285,7 +343,9 @@ public:
 	static bool less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
 	CompareEqualFunc get_equal_function() const override { return &equal; }
 	CompareLessFunc get_less_function() const override { return &less; }
-	bool is_valid() const override { return info.is_valid_func == nullptr || info.is_valid_func(info.callable_userdata); }
+	bool is_valid() const override {
+		return info.is_valid_func == nullptr || info.is_valid_func(info.callable_userdata);
+	}
 	ObjectID get_object() const override { return ObjectID(info.object_id); }
 	void call(const Variant **p_args, int p_count, Variant &r_return, Callable::CallError &r_error) const override {
 		ZvCallError error = {};
@@ -313,7 +373,9 @@ void register_class5(ZvLibraryToken, ZvConstStringNamePtr p_class, ZvConstString
 						reinterpret_cast<const uint8_t *>(p_record) + sizeof(ZvClassRecord4));
 	state().classes.push_back(entry);
 }
-std::string class_of(const ZvPropertyInfo &p_info) { return name_text(p_info.class_name); }
+std::string class_of(const ZvPropertyInfo &p_info) {
+	return name_text(p_info.class_name);
+}
 void register_method(ZvLibraryToken, ZvConstStringNamePtr p_class, const ZvMethodRecord *p_record) {
 	MethodEntry method;
 	method.name = name_text(p_record->name);
@@ -337,11 +399,11 @@ void register_method(ZvLibraryToken, ZvConstStringNamePtr p_class, const ZvMetho
 void register_property(ZvLibraryToken, ZvConstStringNamePtr p_class, const ZvPropertyInfo *p_info,
 					   ZvConstStringNamePtr p_setter, ZvConstStringNamePtr p_getter, ZvInt) {
 	find_class(name_text(p_class))
-			->properties.push_back({ name_text(p_info->name), p_info->type, name_text(p_setter), name_text(p_getter) });
+			->properties.push_back({name_text(p_info->name), p_info->type, name_text(p_setter), name_text(p_getter)});
 }
 void register_signal(ZvLibraryToken, ZvConstStringNamePtr p_class, ZvConstStringNamePtr p_signal,
 					 const ZvPropertyInfo *p_args, ZvInt p_count) {
-	SignalEntry signal = { name_text(p_signal), {} };
+	SignalEntry signal = {name_text(p_signal), {}};
 	for (ZvInt i = 0; i < p_count; i++) {
 		signal.args.emplace_back(name_text(p_args[i].name), p_args[i].type);
 	}
@@ -352,45 +414,46 @@ void unregister_class(ZvLibraryToken, ZvConstStringNamePtr p_class) {
 }
 
 const std::map<std::string, void *> &functions() {
-#define FAKE_HOST_FUNCTION(m_name) { #m_name, reinterpret_cast<void *>(&m_name) }
+#define FAKE_HOST_FUNCTION(m_name)                                                                                     \
+	{ #m_name, reinterpret_cast < void *>(&m_name) }
 	static const std::map<std::string, void *> table = {
-		FAKE_HOST_FUNCTION(get_zorva_version2),
-		FAKE_HOST_FUNCTION(mem_alloc),
-		FAKE_HOST_FUNCTION(mem_free),
-		FAKE_HOST_FUNCTION(print_error),
-		FAKE_HOST_FUNCTION(variant_new_copy),
-		FAKE_HOST_FUNCTION(variant_new_nil),
-		FAKE_HOST_FUNCTION(variant_destroy),
-		FAKE_HOST_FUNCTION(get_variant_from_type_constructor),
-		FAKE_HOST_FUNCTION(get_variant_to_type_constructor),
-		FAKE_HOST_FUNCTION(variant_get_ptr_constructor),
-		FAKE_HOST_FUNCTION(variant_get_ptr_destructor),
-		FAKE_HOST_FUNCTION(variant_get_ptr_builtin_method),
-		FAKE_HOST_FUNCTION(variant_get_ptr_utility_function),
-		FAKE_HOST_FUNCTION(string_new_with_latin1_chars),
-		FAKE_HOST_FUNCTION(string_new_with_utf8_chars_and_len),
-		FAKE_HOST_FUNCTION(string_to_utf8_chars),
-		FAKE_HOST_FUNCTION(string_name_new_with_latin1_chars),
-		FAKE_HOST_FUNCTION(packed_byte_array_operator_index),
-		FAKE_HOST_FUNCTION(packed_byte_array_operator_index_const),
-		FAKE_HOST_FUNCTION(array_set_typed),
-		FAKE_HOST_FUNCTION(dictionary_operator_index),
-		FAKE_HOST_FUNCTION(object_method_bind_call),
-		FAKE_HOST_FUNCTION(object_method_bind_ptrcall),
-		FAKE_HOST_FUNCTION(object_destroy),
-		FAKE_HOST_FUNCTION(object_set_instance),
-		FAKE_HOST_FUNCTION(object_get_instance_id),
-		FAKE_HOST_FUNCTION(object_get_instance_from_id),
-		FAKE_HOST_FUNCTION(ref_get_object),
-		FAKE_HOST_FUNCTION(ref_set_object),
-		FAKE_HOST_FUNCTION(callable_custom_create2),
-		FAKE_HOST_FUNCTION(classdb_construct_object2),
-		FAKE_HOST_FUNCTION(classdb_get_method_bind),
-		{ "classdb_register_extension_class5", reinterpret_cast<void *>(&register_class5) },
-		{ "classdb_register_extension_class_method", reinterpret_cast<void *>(&register_method) },
-		{ "classdb_register_extension_class_property_indexed", reinterpret_cast<void *>(&register_property) },
-		{ "classdb_register_extension_class_signal", reinterpret_cast<void *>(&register_signal) },
-		{ "classdb_unregister_extension_class", reinterpret_cast<void *>(&unregister_class) },
+			FAKE_HOST_FUNCTION(get_zorva_version2),
+			FAKE_HOST_FUNCTION(mem_alloc),
+			FAKE_HOST_FUNCTION(mem_free),
+			FAKE_HOST_FUNCTION(print_error),
+			FAKE_HOST_FUNCTION(variant_new_copy),
+			FAKE_HOST_FUNCTION(variant_new_nil),
+			FAKE_HOST_FUNCTION(variant_destroy),
+			FAKE_HOST_FUNCTION(get_variant_from_type_constructor),
+			FAKE_HOST_FUNCTION(get_variant_to_type_constructor),
+			FAKE_HOST_FUNCTION(variant_get_ptr_constructor),
+			FAKE_HOST_FUNCTION(variant_get_ptr_destructor),
+			FAKE_HOST_FUNCTION(variant_get_ptr_builtin_method),
+			FAKE_HOST_FUNCTION(variant_get_ptr_utility_function),
+			FAKE_HOST_FUNCTION(string_new_with_latin1_chars),
+			FAKE_HOST_FUNCTION(string_new_with_utf8_chars_and_len),
+			FAKE_HOST_FUNCTION(string_to_utf8_chars),
+			FAKE_HOST_FUNCTION(string_name_new_with_latin1_chars),
+			FAKE_HOST_FUNCTION(packed_byte_array_operator_index),
+			FAKE_HOST_FUNCTION(packed_byte_array_operator_index_const),
+			FAKE_HOST_FUNCTION(array_set_typed),
+			FAKE_HOST_FUNCTION(dictionary_operator_index),
+			FAKE_HOST_FUNCTION(object_method_bind_call),
+			FAKE_HOST_FUNCTION(object_method_bind_ptrcall),
+			FAKE_HOST_FUNCTION(object_destroy),
+			FAKE_HOST_FUNCTION(object_set_instance),
+			FAKE_HOST_FUNCTION(object_get_instance_id),
+			FAKE_HOST_FUNCTION(object_get_instance_from_id),
+			FAKE_HOST_FUNCTION(ref_get_object),
+			FAKE_HOST_FUNCTION(ref_set_object),
+			FAKE_HOST_FUNCTION(callable_custom_create2),
+			FAKE_HOST_FUNCTION(classdb_construct_object2),
+			FAKE_HOST_FUNCTION(classdb_get_method_bind),
+			{"classdb_register_extension_class5", reinterpret_cast<void *>(&register_class5)},
+			{"classdb_register_extension_class_method", reinterpret_cast<void *>(&register_method)},
+			{"classdb_register_extension_class_property_indexed", reinterpret_cast<void *>(&register_property)},
+			{"classdb_register_extension_class_signal", reinterpret_cast<void *>(&register_signal)},
+			{"classdb_unregister_extension_class", reinterpret_cast<void *>(&unregister_class)},
 	};
 #undef FAKE_HOST_FUNCTION
 	return table;
@@ -438,7 +501,9 @@ ClassEntry *find_class(const std::string &p_name) {
 	return nullptr;
 }
 
-HostRef::HostRef(ExtensionHostObject *p_object) : object(p_object) { object->init_ref(); }
+HostRef::HostRef(ExtensionHostObject *p_object) : object(p_object) {
+	object->init_ref();
+}
 
 HostRef::~HostRef() {
 	if (object->unreference()) {
@@ -476,8 +541,8 @@ Variant call(const std::string &p_class, Object *p_object, const std::string &p_
 	}
 	Variant result;
 	ZvCallError error = {};
-	reinterpret_cast<ZvMethodCall>(method.call)(method.userdata, instance_of(p_object), args.data(),
-												 ZvInt(args.size()), &result, &error);
+	reinterpret_cast<ZvMethodCall>(method.call)(method.userdata, instance_of(p_object), args.data(), ZvInt(args.size()),
+												&result, &error);
 	if (r_error != nullptr) {
 		*r_error = int(error.error);
 	}

@@ -93,7 +93,7 @@ public:
 class HostThread : public RefCounted {
 public:
 	std::thread thread;
-	std::atomic<bool> alive{ false };
+	std::atomic<bool> alive{false};
 	bool started = false;
 	~HostThread() override;
 };
@@ -111,7 +111,7 @@ public:
 };
 
 struct HostState {
-	uint32_t version[3] = { 4, 5, 0 };
+	uint32_t version[3] = {4, 5, 0};
 	std::vector<std::string> hidden_functions;
 	std::vector<std::string> asked_functions;
 	std::vector<ClassEntry> classes;

@@ -18,7 +18,7 @@ EmittedSignal wait_for_signal(const std::string &p_signal, std::vector<EmittedSi
 		}
 		std::this_thread::sleep_for(std::chrono::milliseconds(2));
 	}
-	return { 0, "(no " + p_signal + ")", Array() };
+	return {0, "(no " + p_signal + ")", Array()};
 }
 
 std::vector<uint8_t> texture_bytes(const Variant &p_texture) {

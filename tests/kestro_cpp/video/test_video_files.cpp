@@ -11,22 +11,22 @@ TEST(VideoFiles, AcceptsOnlyPlainFilePaths) {
 		bool plain;
 	};
 	const Case cases[] = {
-		{ "/tmp/swing.mp4", true },
-		{ "swing.avi", true },
-		{ "C:\\Users\\golf\\swing.mp4", true },
-		{ "C:/swing.mp4", true },
-		{ "", false },
-		{ "rtmp://host/live", false },
-		{ "file:///tmp/x.mp4", false },
-		{ "pipe:1", false },
-		{ "res://swing.mp4", false },
-		{ "user://swing.mp4", false },
-		{ "videotestsrc ! appsink", false },
-		{ "/tmp/frame_%03d.png", false },
-		{ "/tmp/a|b.mp4", false },
-		{ "/dev/video0", false },
-		{ "\\\\.\\pipe\\x", false },
-		{ "-y.mp4", false },
+			{"/tmp/swing.mp4", true},
+			{"swing.avi", true},
+			{"C:\\Users\\golf\\swing.mp4", true},
+			{"C:/swing.mp4", true},
+			{"", false},
+			{"rtmp://host/live", false},
+			{"file:///tmp/x.mp4", false},
+			{"pipe:1", false},
+			{"res://swing.mp4", false},
+			{"user://swing.mp4", false},
+			{"videotestsrc ! appsink", false},
+			{"/tmp/frame_%03d.png", false},
+			{"/tmp/a|b.mp4", false},
+			{"/dev/video0", false},
+			{"\\\\.\\pipe\\x", false},
+			{"-y.mp4", false},
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(kestro::is_plain_file_path(c.path), c.plain) << c.path;
