@@ -150,6 +150,7 @@ int32_t ExtraImgs::push_data(ZvBytes p_data) {
 
 void ExtraImgs::start_worker(void (*p_routine)(ExtraImgs &), int64_t p_priority) {
 	ExtraImgs *self = this;
+	worker_busy.store(true);
 	engine::thread_start(
 			thread, engine::make_callable(engine::instance_id(get_owner()), [self, p_routine] { p_routine(*self); }),
 			p_priority);
@@ -188,7 +189,7 @@ void ExtraImgs::finish_reception() {
 }
 
 bool ExtraImgs::update_replay_progress(double p_progress) {
-	if (engine::thread_is_alive(thread) || !replay_ready) {
+	if (worker_busy.load() || !replay_ready) {
 		return false;
 	}
 	const int64_t index = truncate_to_int64(double(nr_frames - 1) * p_progress);

@@ -48,6 +48,9 @@ class ExtraImgs : public ExtensionObject {
 	// Set-up an import worker waits for; run by the queued call or, first, by a
 	// main-thread call that must join the worker.
 	std::atomic<bool> setup_pending{false};
+	// Set while a worker uses the slots; cleared by the worker before it
+	// reports, so replay works as soon as the report arrives.
+	std::atomic<bool> worker_busy{false};
 	int32_t pending_layout[3] = {};
 
 	void emit_message(const std::string &p_text);

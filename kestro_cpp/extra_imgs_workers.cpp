@@ -9,13 +9,10 @@
 
 namespace kestro {
 
-namespace extra_imgs_workers_local {
-
-void report_failure(const ExtraImgs &p_clip, int64_t p_code) {
+void ExtraImgsWorkers::report_failure(ExtraImgs &p_clip, int64_t p_code) {
+	p_clip.worker_busy.store(false);
 	engine::emit_signal_deferred(p_clip.get_owner(), "recv_done", {ZvVariant::from_int(p_code)});
 }
-
-} // namespace extra_imgs_workers_local
 
 void ExtraImgsWorkers::save(ExtraImgs &p_clip) {
 	const double rate = double(truncate_to_int32(double(float(p_clip.fps) * p_clip.speed)));
@@ -23,7 +20,7 @@ void ExtraImgsWorkers::save(ExtraImgs &p_clip) {
 	const int type = color ? CV_8UC3 : CV_8UC1;
 	cv::VideoWriter writer;
 	if (!open_video_writer(writer, p_clip.file_path.utf8(), rate, cv::Size(p_clip.width, p_clip.height), color)) {
-		extra_imgs_workers_local::report_failure(p_clip, -1);
+		report_failure(p_clip, -1);
 		return;
 	}
 	try {
@@ -34,13 +31,14 @@ void ExtraImgsWorkers::save(ExtraImgs &p_clip) {
 	} catch (const cv::Exception &p_error) {
 		engine::printerr(p_error.what());
 	}
+	p_clip.worker_busy.store(false);
 	p_clip.queue_finish_reception();
 }
 
 void ExtraImgsWorkers::import(ExtraImgs &p_clip) {
 	cv::VideoCapture capture;
 	if (!open_video_file(capture, p_clip.file_path.utf8())) {
-		extra_imgs_workers_local::report_failure(p_clip, -2);
+		report_failure(p_clip, -2);
 		return;
 	}
 	const int32_t frames = truncate_to_int32(capture.get(cv::CAP_PROP_FRAME_COUNT));
@@ -56,7 +54,7 @@ void ExtraImgsWorkers::import(ExtraImgs &p_clip) {
 	engine::semaphore_wait(p_clip.semaphore);
 	// A refused layout leaves no slot of the video's size to decode into.
 	if (p_clip.width != width || p_clip.height != height || p_clip.nr_channels != 3 || p_clip.nr_frames != frames) {
-		extra_imgs_workers_local::report_failure(p_clip, -2);
+		report_failure(p_clip, -2);
 		return;
 	}
 	p_clip.impact_pct = -1.0;
@@ -74,6 +72,7 @@ void ExtraImgsWorkers::import(ExtraImgs &p_clip) {
 	}
 	capture.release();
 	p_clip.frames_received = p_clip.nr_frames;
+	p_clip.worker_busy.store(false);
 	p_clip.queue_finish_reception();
 }
 
