@@ -20,6 +20,10 @@ packages=(
   libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference
   libbullet-dev  # benchmarks: Bullet's btDbvt and btConvexHullComputer as the BVH and convex hull references
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
+  # libkestro_cpp: OpenCV's video capture and writing, images and colour conversion
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
+  gstreamer1.0-plugins-base  # libkestro_cpp tests and benchmark: videotestsrc as the live camera
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev  # scripts/check-mingw-kestro.sh: Windows compile check of the device list
 )
 
 missing=()

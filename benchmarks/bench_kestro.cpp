@@ -1,0 +1,202 @@
+// libkestro_cpp against OpenCV used directly, on the same sources and frames.
+//
+// The library is loaded by the test suite's stand-in engine host (its real
+// engine side does not exist yet); the host's deferred calls are flushed by
+// the benchmark thread as the engine's main loop would.
+//
+// What each pair measures (ratios printed after the run, see bench_ratio.h):
+// - capture_1080p: 120 frames of 1920 x 1080 from a GStreamer test pattern
+//   (not paced): ours from unpausing a connected CvCam (a ring of 2 x 24
+//   slots) until its worker has read the last frame, with the main thread
+//   polling every half millisecond and handing each new frame to the live
+//   texture; opencv is a plain VideoCapture::read loop on the same pipeline.
+//   Goal: within 1.1x.
+// - save_300: writing a received 300-frame 640 x 480 clip (ExtraImgs' save
+//   worker, from the last pushed byte to recv_done) against a VideoWriter
+//   loop over the same frames with the same back end and codec.
+
+#include "benchmarks/bench_ratio.h"
+
+#include "core/register_core_types.h"
+#include "kestro_cpp/video/frame_source.h"
+#include "tests/kestro_cpp/support/host_calls.h"
+#include "tests/kestro_cpp/support/loaded_library.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <dlfcn.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int CAPTURE_FRAMES = 120;
+constexpr int SAVE_FRAMES = 300;
+constexpr int SAVE_WIDTH = 640;
+constexpr int SAVE_HEIGHT = 480;
+
+std::string pattern_pipeline() {
+	return "videotestsrc num-buffers=" + std::to_string(CAPTURE_FRAMES) +
+		   " pattern=ball ! video/x-raw,format=BGR,width=1920,height=1080,framerate=60/1 ! appsink sync=false";
+}
+
+class BenchPatternCamera : public kestro::FrameSource {
+	cv::VideoCapture capture{pattern_pipeline(), cv::CAP_GSTREAMER};
+
+public:
+	bool is_opened() const override { return capture.isOpened(); }
+	bool read(cv::Mat &p_frame) override { return capture.read(p_frame); }
+	double get(int p_property) const override { return capture.get(p_property); }
+	bool set(int p_property, double p_value) override { return capture.set(p_property, p_value); }
+};
+
+std::unique_ptr<kestro::FrameSource> make_bench_camera(int, int, int, int) {
+	return std::make_unique<BenchPatternCamera>();
+}
+
+Variant cam_call(Object *p_cam, const char *p_method, const std::vector<Variant> &p_args = {}) {
+	return fake_host::call("CvCam", p_cam, p_method, p_args);
+}
+
+void capture_engine(benchmark::State &p_state) {
+	for (auto _ : p_state) {
+		p_state.PauseTiming();
+		auto cam = fake_host::create("CvCam");
+		cam_call(cam->get(), "start_connect", {0, 1920, 1080, 60, 0.2, 0.2});
+		fake_host::wait_for_signal("connection_done");
+		p_state.ResumeTiming();
+		cam_call(cam->get(), "set_paused", {false});
+		// The pattern ends after its frames: the failed read ends the worker.
+		while (true) {
+			fake_host::flush_deferred();
+			cam_call(cam->get(), "update_live_texture");
+			bool ended = false;
+			for (const fake_host::EmittedSignal &signal : fake_host::take_signals()) {
+				ended = ended || signal.name == "disconnected";
+			}
+			if (ended) {
+				break;
+			}
+			std::this_thread::sleep_for(std::chrono::microseconds(500));
+		}
+		p_state.PauseTiming();
+		cam.reset();
+		p_state.ResumeTiming();
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * CAPTURE_FRAMES);
+}
+
+void capture_opencv(benchmark::State &p_state) {
+	for (auto _ : p_state) {
+		p_state.PauseTiming();
+		cv::VideoCapture capture(pattern_pipeline(), cv::CAP_GSTREAMER);
+		cv::Mat frame;
+		capture.read(frame);
+		p_state.ResumeTiming();
+		int frames = 1;
+		while (capture.read(frame)) {
+			frames++;
+		}
+		benchmark::DoNotOptimize(frames);
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * CAPTURE_FRAMES);
+}
+
+std::vector<PackedByteArray> &save_frames() {
+	static std::vector<PackedByteArray> frames = [] {
+		std::vector<PackedByteArray> made(SAVE_FRAMES);
+		for (int i = 0; i < SAVE_FRAMES; i++) {
+			made[size_t(i)].resize(SAVE_WIDTH * SAVE_HEIGHT * 3);
+			cv::Mat view(SAVE_HEIGHT, SAVE_WIDTH, CV_8UC3, made[size_t(i)].ptrw());
+			view.setTo(cv::Scalar(i % 256, (i * 3) % 256, 128));
+			cv::circle(view, cv::Point(i * 2 % SAVE_WIDTH, SAVE_HEIGHT / 2), 40, cv::Scalar(255, 255, 255), -1);
+		}
+		return made;
+	}();
+	return frames;
+}
+
+std::string save_path(const char *p_name) {
+	return (std::filesystem::temp_directory_path() / p_name).string();
+}
+
+void save_engine(benchmark::State &p_state) {
+	const std::vector<PackedByteArray> &frames = save_frames();
+	const String path = String(save_path("bench_kestro_engine.mp4").c_str());
+	auto clip = fake_host::create("ExtraImgs");
+	fake_host::call("ExtraImgs", clip->get(), "set_fps", {60});
+	for (auto _ : p_state) {
+		p_state.PauseTiming();
+		fake_host::call("ExtraImgs", clip->get(), "start_record",
+						{SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0});
+		for (int i = 0; i + 1 < SAVE_FRAMES; i++) {
+			fake_host::call("ExtraImgs", clip->get(), "push_data", {frames[size_t(i)]});
+		}
+		fake_host::take_signals();
+		p_state.ResumeTiming();
+		fake_host::call("ExtraImgs", clip->get(), "push_data", {frames.back()});
+		fake_host::wait_for_signal("recv_done");
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * SAVE_FRAMES);
+	std::filesystem::remove(path.utf8().get_data());
+}
+
+void save_opencv(benchmark::State &p_state) {
+	const std::vector<PackedByteArray> &frames = save_frames();
+	const std::string path = save_path("bench_kestro_opencv.mp4");
+	for (auto _ : p_state) {
+		cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('X', '2', '6', '4'), 60.0,
+							   cv::Size(SAVE_WIDTH, SAVE_HEIGHT), true);
+		for (const PackedByteArray &frame : frames) {
+			writer.write(cv::Mat(SAVE_HEIGHT, SAVE_WIDTH, CV_8UC3, const_cast<uint8_t *>(frame.ptr())));
+		}
+		writer.release();
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * SAVE_FRAMES);
+	std::filesystem::remove(path);
+}
+
+void register_all() {
+	benchmark::RegisterBenchmark("capture_1080p/engine", capture_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+	benchmark::RegisterBenchmark("capture_1080p/opencv", capture_opencv)->Unit(benchmark::kMillisecond)->Iterations(5);
+	benchmark::RegisterBenchmark("save_300/engine", save_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+	benchmark::RegisterBenchmark("save_300/opencv", save_opencv)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	// Handing a 1080p frame over builds a new 6 MB image each time. With glibc's
+	// default threshold every such block is mapped and unmapped, and each unmap
+	// interrupts all threads of the process, the capture worker included; the
+	// run keeps large blocks on the heap, as a long-running engine's would be.
+	mallopt(M_MMAP_THRESHOLD, 256 << 20);
+	mallopt(M_TRIM_THRESHOLD, 512 << 20);
+	StringName::setup();
+	register_core_types();
+	if (!fake_host::kestro_library().loaded) {
+		return 1;
+	}
+	auto set_factory = reinterpret_cast<void (*)(kestro::CameraFactory)>(
+			dlsym(fake_host::kestro_library().handle, "kestro_cpp_testing_set_camera_factory"));
+	set_factory(&make_bench_camera);
+	register_all();
+	bench::RatioReporter reporter;
+	benchmark::RunSpecifiedBenchmarks(&reporter);
+	benchmark::Shutdown();
+	benchmark::ClearRegisteredBenchmarks();
+	save_frames().clear();
+	unregister_core_types();
+	StringName::cleanup();
+	return 0;
+}
