@@ -16,6 +16,7 @@ packages=(
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev  # check-mingw.sh: compiles platform/windows against the real Windows headers
 )
 
 missing=()
