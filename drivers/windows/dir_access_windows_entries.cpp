@@ -135,7 +135,9 @@ String DirAccessWindows::get_filesystem_type() const {
 	WCHAR filesystem_name[20];
 	BOOL ok = GetVolumeInformationW(WindowsUtils::wide(root), volume_name, 200, nullptr, nullptr, nullptr,
 									filesystem_name, 20);
-	ERR_FAIL_COND_V(ok != TRUE, "");
+	if (ok != TRUE) {
+		ERR_FAIL_V("");
+	}
 	return WindowsUtils::from_wide(filesystem_name).to_upper();
 }
 
