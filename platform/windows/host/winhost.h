@@ -117,6 +117,12 @@ bool injected_failure(const char *p_function);
 std::vector<std::string> calls();
 void record_call(const std::string &p_call);
 void clear_calls();
+// Timer periods begun and not yet ended.
+int timer_periods_open();
+// What ShellExecuteW answers (default 42, success).
+void set_shell_result(intptr_t p_result);
+// The language GetUserDefaultUILanguage answers (default 0x0409).
+void set_ui_language(WORD p_langid);
 // Makes the standard output count as a console for GetConsoleScreenBufferInfo.
 void set_virtual_console(bool p_enabled);
 bool is_virtual_console();

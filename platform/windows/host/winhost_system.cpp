@@ -40,6 +40,18 @@ NTSTATUS query_information_file(HANDLE p_file, PIO_STATUS_BLOCK r_status, void *
 	return 0;
 }
 
+NTSTATUS rtl_get_version(PRTL_OSVERSIONINFOEXW r_info) {
+	if (r_info->dwOSVersionInfoSize != sizeof(RTL_OSVERSIONINFOEXW)) {
+		return NTSTATUS(0xC000000D);
+	}
+	r_info->dwMajorVersion = 10;
+	r_info->dwMinorVersion = 0;
+	r_info->dwBuildNumber = 19045;
+	r_info->dwPlatformId = 2;
+	r_info->wProductType = VER_NT_WORKSTATION;
+	return 0;
+}
+
 struct BuiltinExport {
 	const char *module;
 	const char *name;
@@ -47,8 +59,9 @@ struct BuiltinExport {
 };
 
 const BuiltinExport BUILTIN_EXPORTS[] = {
-	{"kernel32.dll", "SetThreadDescription", reinterpret_cast<FARPROC>(&set_thread_description)},
-	{"ntdll.dll", "NtQueryInformationFile", reinterpret_cast<FARPROC>(&query_information_file)},
+	{"kernel32.dll", "SetThreadDescription", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&set_thread_description))},
+	{"ntdll.dll", "NtQueryInformationFile", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&query_information_file))},
+	{"ntdll.dll", "RtlGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&rtl_get_version))},
 };
 
 const char *const BUILTIN_MODULES[] = {"kernel32.dll", "ntdll.dll"};

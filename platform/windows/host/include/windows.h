@@ -111,3 +111,10 @@ BOOL SetConsoleCP(UINT wCodePageID);
 BOOL GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo);
 BOOL SetConsoleTextAttribute(HANDLE hConsoleOutput, WORD wAttributes);
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+
+// Code pages.
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
+						int cchWideChar);
+
+// Locale.
+WORD GetUserDefaultUILanguage();

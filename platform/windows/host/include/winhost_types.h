@@ -320,3 +320,26 @@ static_assert(sizeof(FILE_ID_INFO) == 24);
 static_assert(sizeof(WIN32_FIND_DATAW) == 592);
 static_assert(sizeof(FILETIME) == 8);
 static_assert(sizeof(TIME_ZONE_INFORMATION) == 172);
+
+typedef struct _OSVERSIONINFOEXW {
+	DWORD dwOSVersionInfoSize;
+	DWORD dwMajorVersion;
+	DWORD dwMinorVersion;
+	DWORD dwBuildNumber;
+	DWORD dwPlatformId;
+	WCHAR szCSDVersion[128];
+	WORD wServicePackMajor;
+	WORD wServicePackMinor;
+	WORD wSuiteMask;
+	BYTE wProductType;
+	BYTE wReserved;
+} OSVERSIONINFOEXW, RTL_OSVERSIONINFOEXW, *PRTL_OSVERSIONINFOEXW;
+
+#define VER_NT_WORKSTATION 0x0000001
+#define VER_NT_SERVER 0x0000003
+#define CP_ACP 0
+#define LANGIDFROMLCID(l) ((WORD)(l))
+#define PRIMARYLANGID(l) ((WORD)(l) & 0x3ff)
+#define SUBLANGID(l) ((WORD)(l) >> 10)
+
+static_assert(sizeof(RTL_OSVERSIONINFOEXW) == 284);
