@@ -28,6 +28,14 @@ String strip_long_prefix(const String &p_path);
 bool is_windows_absolute(const String &p_path);
 // The process's current directory, as Windows reports it.
 String get_current_directory();
+// An absolute path for a program or library: relative paths are joined to the
+// current directory, the result simplified with "\" separators, and the
+// extended-length prefix added only where the path reaches 259 characters.
+String fix_path(const String &p_path);
+// One argument of a command line, quoted so that the child's start-up code
+// reads it back unchanged: quotes inside are escaped and backslashes before a
+// quote or the closing quote doubled, so no argument can split into others.
+String quote_argument(const String &p_argument);
 // "Error N: message" for a system error code, the message without line breaks.
 String get_system_error_text(DWORD p_code);
 

@@ -195,3 +195,7 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName, PULARGE_INTEGER lpFreeBytesAva
 	}
 	return TRUE;
 }
+
+DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer) {
+	return GetLongPathNameW(lpszLongPath, lpszShortPath, cchBuffer);
+}

@@ -20,6 +20,7 @@ typedef uint32_t UINT;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
 typedef int64_t LONG_PTR;
+typedef int64_t INT_PTR;
 typedef uint64_t ULONG_PTR;
 typedef uint64_t DWORD_PTR;
 typedef size_t SIZE_T;
