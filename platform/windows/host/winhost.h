@@ -123,7 +123,8 @@ int timer_periods_open();
 void set_shell_result(intptr_t p_result);
 // The language GetUserDefaultUILanguage answers (default 0x0409).
 void set_ui_language(WORD p_langid);
-// Makes the standard output count as a console for GetConsoleScreenBufferInfo.
+// Makes standard output and error count as a console whose text attributes are
+// recorded (the bytes still go to descriptors 1 and 2).
 void set_virtual_console(bool p_enabled);
 bool is_virtual_console();
 

@@ -223,6 +223,9 @@ DWORD GetFileType(HANDLE hFile) {
 	if (!object || object->fd < 0 || fstat(object->fd, &st) != 0) {
 		return FILE_TYPE_UNKNOWN;
 	}
+	if (object->kind == winhost::Kind::STD && object->fd > 0 && winhost::is_virtual_console()) {
+		return FILE_TYPE_CHAR;
+	}
 	if (S_ISCHR(st.st_mode)) {
 		return FILE_TYPE_CHAR;
 	}
