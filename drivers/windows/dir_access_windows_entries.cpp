@@ -6,6 +6,7 @@
 #include "platform/windows/windows_utils.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <cstring>
 
@@ -76,7 +77,7 @@ Error DirAccessWindows::remove(String p_path) {
 		return FAILED;
 	}
 	BOOL ok = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(WindowsUtils::wide(wide))
-													   : DeleteFileW(WindowsUtils::wide(wide));
+													  : DeleteFileW(WindowsUtils::wide(wide));
 	return ok ? OK : FAILED;
 }
 
@@ -147,10 +148,9 @@ bool DirAccessWindows::is_case_sensitive(const String &p_path) const {
 		return false;
 	}
 	HMODULE ntdll = LoadLibraryW(WindowsUtils::wide(Char16String(u"ntdll.dll")));
-	NtQueryInformationFileFn query =
-			ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
-							reinterpret_cast<void *>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-				  : nullptr;
+	NtQueryInformationFileFn query = ntdll ? reinterpret_cast<NtQueryInformationFileFn>(reinterpret_cast<void *>(
+													 GetProcAddress(ntdll, "NtQueryInformationFile")))
+										   : nullptr;
 	ULONG flags = 0;
 	IO_STATUS_BLOCK status = {};
 	bool sensitive = query && query(handle, &status, &flags, sizeof(flags), FILE_CASE_SENSITIVE_INFORMATION) >= 0 &&

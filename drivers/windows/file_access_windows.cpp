@@ -17,9 +17,10 @@ namespace file_access_windows_local {
 HashSet<String> reserved_names;
 
 const char *const RESERVED_NAMES[] = {
-	"con", "prn", "aux", "nul", "com0", "com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9",
-	"com\xC2\xB9", "com\xC2\xB2", "com\xC2\xB3", "lpt0", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7",
-	"lpt8", "lpt9", "lpt\xC2\xB9", "lpt\xC2\xB2", "lpt\xC2\xB3",
+		"con",		   "prn",  "aux",  "nul",		  "com0",		 "com1",		"com2",		   "com3",
+		"com4",		   "com5", "com6", "com7",		  "com8",		 "com9",		"com\xC2\xB9", "com\xC2\xB2",
+		"com\xC2\xB3", "lpt0", "lpt1", "lpt2",		  "lpt3",		 "lpt4",		"lpt5",		   "lpt6",
+		"lpt7",		   "lpt8", "lpt9", "lpt\xC2\xB9", "lpt\xC2\xB2", "lpt\xC2\xB3",
 };
 
 constexpr int SWAP_ATTEMPTS = 1000;

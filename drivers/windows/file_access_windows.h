@@ -76,8 +76,8 @@ public:
 	Error _remove_extended_attribute(const String &p_file, const String &p_attribute_name);
 	Vector<String> _get_extended_attributes_list(const String &p_file);
 
-	explicit FileAccessWindows(FileAccess::AccessType p_access = FileAccess::ACCESS_FILESYSTEM) :
-			access_type(p_access) {}
+	explicit FileAccessWindows(FileAccess::AccessType p_access = FileAccess::ACCESS_FILESYSTEM)
+		: access_type(p_access) {}
 	~FileAccessWindows();
 	FileAccessWindows(const FileAccessWindows &) = delete;
 	FileAccessWindows &operator=(const FileAccessWindows &) = delete;

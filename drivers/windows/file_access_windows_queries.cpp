@@ -38,7 +38,8 @@ uint64_t file_time(const String &p_path, bool p_access, bool &r_ok) {
 		return 0;
 	}
 	FILETIME created = {}, wanted = {};
-	BOOL ok = p_access ? GetFileTime(handle, &created, &wanted, nullptr) : GetFileTime(handle, &created, nullptr, &wanted);
+	BOOL ok = p_access ? GetFileTime(handle, &created, &wanted, nullptr)
+					   : GetFileTime(handle, &created, nullptr, &wanted);
 	CloseHandle(handle);
 	if (!ok) {
 		return 0;
@@ -200,8 +201,8 @@ Error FileAccessWindows::_remove_extended_attribute(const String &p_file, const 
 Vector<String> FileAccessWindows::_get_extended_attributes_list(const String &p_file) {
 	Vector<String> names;
 	Char16String wide = normalize_path(p_file).utf16();
-	HANDLE handle = CreateFileW(WindowsUtils::wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-								OPEN_EXISTING, 0, nullptr);
+	HANDLE handle = CreateFileW(WindowsUtils::wide(wide), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+								0, nullptr);
 	if (handle == INVALID_HANDLE_VALUE) {
 		return names;
 	}

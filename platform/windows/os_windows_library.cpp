@@ -114,7 +114,7 @@ Error OS_Windows::close_dynamic_library(void *p_library_handle) {
 }
 
 Error OS_Windows::get_dynamic_library_symbol_handle(void *p_library_handle, const String &p_name,
-													 void *&r_symbol_handle, bool p_optional) {
+													void *&r_symbol_handle, bool p_optional) {
 	r_symbol_handle = reinterpret_cast<void *>(
 			GetProcAddress(reinterpret_cast<HMODULE>(p_library_handle), p_name.utf8().get_data()));
 	if (r_symbol_handle) {

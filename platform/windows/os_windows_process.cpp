@@ -4,8 +4,8 @@
 
 #include "platform/windows/os_windows.h"
 
-#include "core/io/file_access.h"
 #include "core/io/dir_access.h"
+#include "core/io/file_access.h"
 #include "core/templates/local_vector.h"
 #include "platform/windows/windows_utils.h"
 
@@ -148,8 +148,8 @@ Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments,
 		list_memory.resize(int64_t(list_size));
 		si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.ptrw());
 		list_built = InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &list_size);
-		if (!list_built || !UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &pipe[1],
-													  sizeof(HANDLE), nullptr, nullptr)) {
+		if (!list_built || !UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+													  &pipe[1], sizeof(HANDLE), nullptr, nullptr)) {
 			CloseHandle(pipe[0]);
 			CloseHandle(pipe[1]);
 			if (list_built) {
@@ -282,8 +282,8 @@ Error OS_Windows::shell_open(const String &p_uri) {
 	ERR_FAIL_COND_V_MSG(!is_openable(p_uri), ERR_INVALID_PARAMETER,
 						"Refusing to open \"" + p_uri + "\": not a web or mail address or an existing path.");
 	Char16String uri = p_uri.utf16();
-	INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, WindowsUtils::wide(uri), nullptr,
-															   nullptr, SW_SHOWNORMAL));
+	INT_PTR result = reinterpret_cast<INT_PTR>(
+			ShellExecuteW(nullptr, nullptr, WindowsUtils::wide(uri), nullptr, nullptr, SW_SHOWNORMAL));
 	return shell_result_to_error(result);
 }
 
@@ -296,6 +296,6 @@ Error OS_Windows::shell_show_in_file_manager(String p_path, bool p_open_folder) 
 	Char16String explorer(u"explorer.exe");
 	Char16String parameters = (is_dir && p_open_folder ? p_path : "/select," + p_path).utf16();
 	INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, WindowsUtils::wide(explorer),
-															   WindowsUtils::wide(parameters), nullptr, SW_SHOWNORMAL));
+															 WindowsUtils::wide(parameters), nullptr, SW_SHOWNORMAL));
 	return shell_result_to_error(result);
 }

@@ -7,6 +7,7 @@
 #include "platform/windows/windows_utils.h"
 
 #include <direct.h>
+#include <winternl.h>
 
 namespace os_windows_system_local {
 
@@ -37,7 +38,8 @@ String env_dir(const char16_t *p_name) {
 	Char16String value;
 	value.resize(int64_t(size) + 1);
 	DWORD length = GetEnvironmentVariableW(WindowsUtils::wide(name), WindowsUtils::wide_w(value.ptrw()), size + 1);
-	return WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(value.get_data()), int(length)).replace_char('\\', '/');
+	return WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(value.get_data()), int(length))
+			.replace_char('\\', '/');
 }
 
 struct LanguageEntry {
@@ -57,9 +59,9 @@ bool check_variable_name(const String &p_var, const char *p_function, const char
 	if (!p_var.is_empty() && p_var.find("=") == -1) {
 		return true;
 	}
-	err_print_error_with_message(p_function, p_file, p_line,
-								 "Condition \"p_var.is_empty() || p_var.contains_char('=')\" is true.",
-								 vformat("Invalid environment variable name '%s', cannot be empty or include '='.", p_var));
+	err_print_error_with_message(
+			p_function, p_file, p_line, "Condition \"p_var.is_empty() || p_var.contains_char('=')\" is true.",
+			vformat("Invalid environment variable name '%s', cannot be empty or include '='.", p_var));
 	return false;
 }
 
@@ -76,7 +78,8 @@ String OS_Windows::get_environment(const String &p_var) const {
 	Char16String name = p_var.utf16();
 	Char16String value;
 	value.resize(MAX_ENVIRONMENT);
-	DWORD length = GetEnvironmentVariableW(WindowsUtils::wide(name), WindowsUtils::wide_w(value.ptrw()), MAX_ENVIRONMENT);
+	DWORD length =
+			GetEnvironmentVariableW(WindowsUtils::wide(name), WindowsUtils::wide_w(value.ptrw()), MAX_ENVIRONMENT);
 	if (length == 0 || length >= MAX_ENVIRONMENT) {
 		return String();
 	}
@@ -89,8 +92,9 @@ void OS_Windows::set_environment(const String &p_var, const String &p_value) con
 	}
 	Char16String var = p_var.utf16();
 	Char16String value = p_value.utf16();
-	ERR_FAIL_COND_MSG(var.length() + value.length() + 2 > 32767,
-					  vformat("Invalid definition for environment variable '%s', cannot exceed 32767 characters.", p_var));
+	ERR_FAIL_COND_MSG(
+			var.length() + value.length() + 2 > 32767,
+			vformat("Invalid definition for environment variable '%s', cannot exceed 32767 characters.", p_var));
 	SetEnvironmentVariableW(WindowsUtils::wide(var), WindowsUtils::wide(value));
 }
 
@@ -115,7 +119,8 @@ String OS_Windows::get_executable_path() const {
 	Char16String buffer;
 	buffer.resize(4096);
 	DWORD length = GetModuleFileNameW(nullptr, WindowsUtils::wide_w(buffer.ptrw()), 4096);
-	return WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(buffer.get_data()), int(length)).replace_char('\\', '/');
+	return WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(buffer.get_data()), int(length))
+			.replace_char('\\', '/');
 }
 
 String OS_Windows::get_name() const {

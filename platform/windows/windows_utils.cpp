@@ -8,8 +8,7 @@ String strip_long_prefix(const String &p_path) {
 }
 
 bool is_windows_absolute(const String &p_path) {
-	return p_path.begins_with("/") || p_path.begins_with("\\") || p_path.find(":/") != -1 ||
-		   p_path.find(":\\") != -1;
+	return p_path.begins_with("/") || p_path.begins_with("\\") || p_path.find(":/") != -1 || p_path.find(":\\") != -1;
 }
 
 String get_current_directory() {
@@ -69,10 +68,9 @@ String quote_argument(const String &p_argument) {
 
 String get_system_error_text(DWORD p_code) {
 	WCHAR *text = nullptr;
-	DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-										  FORMAT_MESSAGE_IGNORE_INSERTS,
-								  nullptr, p_code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-								  reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+	DWORD length = FormatMessageW(
+			FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+			p_code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0, nullptr);
 	String message = length ? from_wide(text, int(length)) : String();
 	if (text) {
 		LocalFree(text);

@@ -50,8 +50,9 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 		return FALSE;
 	}
 	if (mkdir(path.c_str(), 0777) != 0) {
-		return winhost::fail(errno == EEXIST ? ERROR_ALREADY_EXISTS
-											 : (errno == ENOENT ? ERROR_PATH_NOT_FOUND : winhost::win_error_from_errno(errno)));
+		return winhost::fail(errno == EEXIST
+									 ? ERROR_ALREADY_EXISTS
+									 : (errno == ENOENT ? ERROR_PATH_NOT_FOUND : winhost::win_error_from_errno(errno)));
 	}
 	return TRUE;
 }
@@ -159,7 +160,8 @@ BOOL GetVolumeInformationW(LPCWSTR lpRootPathName, LPWSTR lpVolumeNameBuffer, DW
 			label = drive.label;
 		}
 	}
-	if (lpVolumeNameBuffer && winhost::copy_out(winhost::widen(label), lpVolumeNameBuffer, nVolumeNameSize) > label.size()) {
+	if (lpVolumeNameBuffer &&
+		winhost::copy_out(winhost::widen(label), lpVolumeNameBuffer, nVolumeNameSize) > label.size()) {
 		return winhost::fail(ERROR_INSUFFICIENT_BUFFER);
 	}
 	if (lpVolumeSerialNumber) {

@@ -91,7 +91,8 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
 		return winhost::fail_errno(errno);
 	}
 	if (!S_ISDIR(st.st_mode)) {
-		mode_t mode = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
+		mode_t mode =
+				(dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
 		if (chmod(path.c_str(), mode & 07777) != 0) {
 			return winhost::fail_errno(errno);
 		}
@@ -111,7 +112,8 @@ BOOL DeleteFileW(LPCWSTR lpFileName) {
 	}
 	if (!stream.empty() && stream != "$DATA" && stream != ":$DATA") {
 		std::string name = "user.ads." + stream.substr(0, stream.find(':'));
-		return removexattr(path.c_str(), name.c_str()) == 0 ? TRUE : winhost::fail_errno(errno == ENODATA ? ENOENT : errno);
+		return removexattr(path.c_str(), name.c_str()) == 0 ? TRUE
+															: winhost::fail_errno(errno == ENODATA ? ENOENT : errno);
 	}
 	struct stat st;
 	if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

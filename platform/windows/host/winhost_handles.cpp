@@ -53,20 +53,20 @@ struct ErrorText {
 };
 
 const ErrorText ERROR_TEXTS[] = {
-	{ERROR_SUCCESS, "The operation completed successfully."},
-	{ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
-	{ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
-	{ERROR_ACCESS_DENIED, "Access is denied."},
-	{ERROR_INVALID_HANDLE, "The handle is invalid."},
-	{ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
-	{ERROR_FILE_EXISTS, "The file exists."},
-	{ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
-	{ERROR_BROKEN_PIPE, "The pipe has been ended."},
-	{ERROR_MOD_NOT_FOUND, "The specified module could not be found."},
-	{ERROR_PROC_NOT_FOUND, "The specified procedure could not be found."},
-	{ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
-	{ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application."},
-	{ERROR_NO_DATA, "The pipe is being closed."},
+		{ERROR_SUCCESS, "The operation completed successfully."},
+		{ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
+		{ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+		{ERROR_ACCESS_DENIED, "Access is denied."},
+		{ERROR_INVALID_HANDLE, "The handle is invalid."},
+		{ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process."},
+		{ERROR_FILE_EXISTS, "The file exists."},
+		{ERROR_INVALID_PARAMETER, "The parameter is incorrect."},
+		{ERROR_BROKEN_PIPE, "The pipe has been ended."},
+		{ERROR_MOD_NOT_FOUND, "The specified module could not be found."},
+		{ERROR_PROC_NOT_FOUND, "The specified procedure could not be found."},
+		{ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists."},
+		{ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application."},
+		{ERROR_NO_DATA, "The pipe is being closed."},
 };
 
 } // namespace winhost_handles_local

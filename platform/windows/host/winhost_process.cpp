@@ -158,8 +158,8 @@ BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeL
 	return TRUE;
 }
 
-BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList, DWORD, DWORD_PTR Attribute,
-							   LPVOID lpValue, SIZE_T cbSize, LPVOID, SIZE_T *) {
+BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList, DWORD, DWORD_PTR Attribute, LPVOID lpValue,
+							   SIZE_T cbSize, LPVOID, SIZE_T *) {
 	if (Attribute != PROC_THREAD_ATTRIBUTE_HANDLE_LIST) {
 		return winhost::fail(ERROR_NOT_SUPPORTED);
 	}

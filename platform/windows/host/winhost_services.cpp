@@ -91,7 +91,8 @@ int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMulti
 		winhost::fail(ERROR_INVALID_PARAMETER);
 		return 0;
 	}
-	std::string bytes = cbMultiByte < 0 ? std::string(lpMultiByteStr) + '\0' : std::string(lpMultiByteStr, size_t(cbMultiByte));
+	std::string bytes =
+			cbMultiByte < 0 ? std::string(lpMultiByteStr) + '\0' : std::string(lpMultiByteStr, size_t(cbMultiByte));
 	std::u16string wide = winhost::widen(bytes);
 	if (cchWideChar == 0) {
 		return int(wide.size());

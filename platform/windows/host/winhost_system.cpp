@@ -59,9 +59,11 @@ struct BuiltinExport {
 };
 
 const BuiltinExport BUILTIN_EXPORTS[] = {
-	{"kernel32.dll", "SetThreadDescription", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&set_thread_description))},
-	{"ntdll.dll", "NtQueryInformationFile", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&query_information_file))},
-	{"ntdll.dll", "RtlGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&rtl_get_version))},
+		{"kernel32.dll", "SetThreadDescription",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&set_thread_description))},
+		{"ntdll.dll", "NtQueryInformationFile",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&query_information_file))},
+		{"ntdll.dll", "RtlGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&rtl_get_version))},
 };
 
 const char *const BUILTIN_MODULES[] = {"kernel32.dll", "ntdll.dll"};
@@ -223,7 +225,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 	}
 	if (object->builtin_module >= 0) {
 		for (const BuiltinExport &entry : BUILTIN_EXPORTS) {
-			if (strcmp(entry.module, BUILTIN_MODULES[object->builtin_module]) == 0 && strcmp(entry.name, lpProcName) == 0) {
+			if (strcmp(entry.module, BUILTIN_MODULES[object->builtin_module]) == 0 &&
+				strcmp(entry.name, lpProcName) == 0) {
 				return entry.function;
 			}
 		}

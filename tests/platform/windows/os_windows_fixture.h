@@ -19,7 +19,5 @@ protected:
 		TempDirTest::TearDown();
 	}
 
-	String temp_path(const char *p_relative) const {
-		return String::from_utf8((root / p_relative).string().c_str());
-	}
+	String temp_path(const char *p_relative) const { return String::from_utf8((root / p_relative).string().c_str()); }
 };

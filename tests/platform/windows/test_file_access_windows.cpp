@@ -16,9 +16,12 @@ TEST(FileAccessWindowsReservedTest, ReservedNamesAndTrailingDotsAndSpaces) {
 		const char *path;
 		bool reserved;
 	} cases[] = {
-		{"CON", true},		   {"c:\\temp\\nul.txt", true}, {"Lpt1", true},		  {"com\xC2\xB2", true},
-		{"dir/Aux.log", true}, {"con.tar.gz", true},		{"name.", true},	  {"name ", true},
-		{"console.log", false}, {"com10", false},			{"dir.con/a", false}, {"a/b/prn.x/c.txt", false},
+			{"CON", true},			{"c:\\temp\\nul.txt", true},
+			{"Lpt1", true},			{"com\xC2\xB2", true},
+			{"dir/Aux.log", true},	{"con.tar.gz", true},
+			{"name.", true},		{"name ", true},
+			{"console.log", false}, {"com10", false},
+			{"dir.con/a", false},	{"a/b/prn.x/c.txt", false},
 	};
 	for (const auto &entry : cases) {
 		EXPECT_EQ(FileAccessWindows::is_reserved_path(String::from_utf8(entry.path)), entry.reserved) << entry.path;
@@ -71,7 +74,8 @@ TEST_F(FileAccessWindowsTest, RelativePathsResolveAgainstTheCurrentDirectory) {
 	std::filesystem::path previous = std::filesystem::current_path();
 	std::filesystem::current_path(root);
 	FileAccessWindows file;
-	EXPECT_EQ(file.normalize_path("sub/../rel.txt"), "\\\\?\\C:" + String::from_utf8(root.string().c_str()).replace("/", "\\") + "\\rel.txt");
+	EXPECT_EQ(file.normalize_path("sub/../rel.txt"),
+			  "\\\\?\\C:" + String::from_utf8(root.string().c_str()).replace("/", "\\") + "\\rel.txt");
 	EXPECT_EQ(file.normalize_path("\\\\server\\share\\a"), "\\\\server\\share\\a");
 	ASSERT_EQ(file.open_internal("rel.txt", FileAccess::WRITE), OK);
 	file.close();
@@ -192,7 +196,8 @@ TEST_F(FileAccessWindowsTest, QueriesByPath) {
 	ASSERT_EQ(capture.get_errors().size(), 2u);
 	EXPECT_EQ(capture.get_errors()[0].error, "Method/function failed. Returning: -1");
 	EXPECT_EQ(capture.get_errors()[0].message, ("Failed to get size for: " + win_path("dir")).utf8().get_data());
-	EXPECT_EQ(capture.get_errors()[1].message, ("Failed to get access time for: " + win_path("missing")).utf8().get_data());
+	EXPECT_EQ(capture.get_errors()[1].message,
+			  ("Failed to get access time for: " + win_path("missing")).utf8().get_data());
 }
 
 TEST_F(FileAccessWindowsTest, HiddenAndReadOnlyAttributes) {

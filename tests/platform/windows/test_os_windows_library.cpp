@@ -39,8 +39,9 @@ TEST_F(OSWindowsLibraryTest, MissingSymbolAndLibraryReport) {
 	auto errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 3u);
 	EXPECT_EQ(errors[0].error, "Method/function failed. Returning: ERR_CANT_RESOLVE");
-	EXPECT_EQ(errors[0].message,
-			  "Can't resolve symbol missing_symbol, error: \"Error 127: The specified procedure could not be found.\".");
+	EXPECT_EQ(
+			errors[0].message,
+			"Can't resolve symbol missing_symbol, error: \"Error 127: The specified procedure could not be found.\".");
 	EXPECT_EQ(errors[1].error, "Condition \"!FileAccess::exists(path)\" is true. Returning: ERR_FILE_NOT_FOUND");
 	EXPECT_EQ(errors[2].error, "Parameter \"r_library_handle\" is null.");
 	EXPECT_EQ(errors[2].message, ("Can't open dynamic library: " + temp_path("bad.dll") +

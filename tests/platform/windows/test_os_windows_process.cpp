@@ -25,8 +25,8 @@ List<String> string_list(std::initializer_list<const char *> p_items) {
 
 TEST(WindowsArgumentQuotingTest, EveryArgumentSurvivesTheChildsParsing) {
 	const char *cases[] = {
-		"plain",	   "",			  "with space",	   "tab\there",		   "quote\"inside",		"\"",
-		"C:\\dir with space\\", "trailing\\", "a\\\\b",	   "a\\\"b c",		   "x\" injected \"y", "semi;colon",
+			"plain",	  "",		"with space", "tab\there",		  "quote\"inside", "\"", "C:\\dir with space\\",
+			"trailing\\", "a\\\\b", "a\\\"b c",	  "x\" injected \"y", "semi;colon",
 	};
 	for (const char *text : cases) {
 		String quoted = WindowsUtils::quote_argument(String::from_utf8(text));
@@ -83,7 +83,8 @@ TEST_F(OSWindowsProcessTest, ExecuteFailuresReport) {
 	ASSERT_EQ(errors.size(), 2u);
 	EXPECT_EQ(errors[0].error, "Condition \"ret == 0\" is true. Returning: ERR_CANT_FORK");
 	EXPECT_EQ(errors[0].message.rfind("Could not create child process: ", 0), 0u);
-	EXPECT_EQ(errors[1].error, "Condition \"!CreatePipe(&pipe[0], &pipe[1], &sa, 0)\" is true. Returning: ERR_CANT_FORK");
+	EXPECT_EQ(errors[1].error,
+			  "Condition \"!CreatePipe(&pipe[0], &pipe[1], &sa, 0)\" is true. Returning: ERR_CANT_FORK");
 }
 
 TEST_F(OSWindowsProcessTest, CreatedProcessIsWatchedAndKilled) {

@@ -99,9 +99,9 @@ TEST_F(WindowsTerminalLoggerTest, ColouredReportOnAConsole) {
 	logger.log_error("f", "a", 7, "bad", "why", false, ERROR_TYPE_WARNING);
 	EXPECT_EQ(read("err"), "ERROR: bad\r\n   at: f (a:7)\r\nWARNING: why\r\n     at: (a:7)\r\n");
 	std::vector<std::string> expected = {
-		"SetConsoleTextAttribute 0x0C", "SetConsoleTextAttribute 0x04", "SetConsoleTextAttribute 0x08",
-		"SetConsoleTextAttribute 0x07", "SetConsoleTextAttribute 0x0E", "SetConsoleTextAttribute 0x06",
-		"SetConsoleTextAttribute 0x08", "SetConsoleTextAttribute 0x07",
+			"SetConsoleTextAttribute 0x0C", "SetConsoleTextAttribute 0x04", "SetConsoleTextAttribute 0x08",
+			"SetConsoleTextAttribute 0x07", "SetConsoleTextAttribute 0x0E", "SetConsoleTextAttribute 0x06",
+			"SetConsoleTextAttribute 0x08", "SetConsoleTextAttribute 0x07",
 	};
 	EXPECT_EQ(winhost::calls(), expected);
 }

@@ -340,7 +340,7 @@ typedef struct _OSVERSIONINFOEXW {
 #define VER_NT_SERVER 0x0000003
 #define CP_ACP 0
 #define LANGIDFROMLCID(l) ((WORD)(l))
-#define PRIMARYLANGID(l) ((WORD)(l) & 0x3ff)
+#define PRIMARYLANGID(l) ((WORD)(l)&0x3ff)
 #define SUBLANGID(l) ((WORD)(l) >> 10)
 
 static_assert(sizeof(RTL_OSVERSIONINFOEXW) == 284);
