@@ -85,8 +85,9 @@ bool to_host_path(const WCHAR *p_path, std::string &r_path, std::string *r_strea
 std::u16string to_windows_path(const std::string &p_host_path);
 
 // The sharing table: open files by device and inode with their access and
-// sharing. Answers 0 with ERROR_SHARING_VIOLATION on a conflict.
-uint64_t share_acquire(dev_t p_dev, ino_t p_ino, DWORD p_access, DWORD p_share);
+// sharing. Answers 0 with ERROR_SHARING_VIOLATION on a conflict. A stream's
+// entry lasts while its descriptor refers to the file; a handle's until release.
+uint64_t share_acquire(int p_fd, bool p_stream, DWORD p_access, DWORD p_share);
 void share_release(uint64_t p_id);
 // Whether the file may be deleted or replaced now (every opener shares delete).
 bool share_allows_delete(const std::string &p_host_path);

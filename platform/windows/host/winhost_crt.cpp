@@ -1,6 +1,6 @@
-// The run-time library's stream helpers. Streams opened with _wfsopen take part
-// in the sharing table for as long as they are open: they are cookie streams
-// over a descriptor whose close function releases the table entry.
+// The run-time library's stream helpers. Streams opened with _wfsopen are
+// standard streams over a descriptor that takes part in the sharing table for as
+// long as it stays open.
 
 #include "platform/windows/host/winhost.h"
 
@@ -9,56 +9,13 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace winhost_crt_local {
 
-struct Cookie {
-	int fd;
-	uint64_t share_id;
-	FILE *stream;
-};
-
-std::mutex streams_mutex;
-std::map<FILE *, int> stream_fds;
-
-ssize_t cookie_read(void *p_cookie, char *p_buffer, size_t p_size) {
-	return read(static_cast<Cookie *>(p_cookie)->fd, p_buffer, p_size);
-}
-
-ssize_t cookie_write(void *p_cookie, const char *p_buffer, size_t p_size) {
-	ssize_t put = write(static_cast<Cookie *>(p_cookie)->fd, p_buffer, p_size);
-	return put < 0 ? 0 : put;
-}
-
-int cookie_seek(void *p_cookie, off64_t *p_offset, int p_whence) {
-	off_t result = lseek(static_cast<Cookie *>(p_cookie)->fd, *p_offset, p_whence);
-	if (result < 0) {
-		return -1;
-	}
-	*p_offset = result;
-	return 0;
-}
-
-int cookie_close(void *p_cookie) {
-	Cookie *cookie = static_cast<Cookie *>(p_cookie);
-	{
-		std::lock_guard lock(streams_mutex);
-		stream_fds.erase(cookie->stream);
-	}
-	winhost::share_release(cookie->share_id);
-	int result = close(cookie->fd);
-	delete cookie;
-	return result;
-}
-
-int share_flags(int p_shflag) {
+DWORD share_flags(int p_shflag) {
 	switch (p_shflag) {
 		case _SH_DENYRW:
 			return 0;
@@ -92,10 +49,7 @@ FILE *_wfsopen(const WCHAR *p_filename, const WCHAR *p_mode, int p_shflag) {
 	if (fd < 0) {
 		return nullptr;
 	}
-	struct stat st;
-	fstat(fd, &st);
-	uint64_t share = winhost::share_acquire(st.st_dev, st.st_ino, access, share_flags(p_shflag));
-	if (!share) {
+	if (!winhost::share_acquire(fd, true, access, share_flags(p_shflag))) {
 		close(fd);
 		errno = EACCES;
 		return nullptr;
@@ -103,21 +57,16 @@ FILE *_wfsopen(const WCHAR *p_filename, const WCHAR *p_mode, int p_shflag) {
 	// Truncation waits until the sharing check has passed, as on Windows.
 	if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
 		int error = errno;
-		winhost::share_release(share);
 		close(fd);
 		errno = error;
 		return nullptr;
 	}
-	Cookie *cookie = new Cookie{fd, share, nullptr};
-	cookie_io_functions_t functions = {cookie_read, cookie_write, cookie_seek, cookie_close};
-	FILE *stream = fopencookie(cookie, mode.c_str(), functions);
+	FILE *stream = fdopen(fd, mode.c_str());
 	if (!stream) {
-		cookie_close(cookie);
-		return nullptr;
+		int error = errno;
+		close(fd);
+		errno = error;
 	}
-	std::lock_guard lock(streams_mutex);
-	cookie->stream = stream;
-	stream_fds[stream] = fd;
 	return stream;
 }
 
@@ -130,9 +79,7 @@ int64_t _ftelli64(FILE *p_stream) {
 }
 
 int _fileno(FILE *p_stream) {
-	std::lock_guard lock(streams_mutex);
-	auto found = stream_fds.find(p_stream);
-	return found != stream_fds.end() ? found->second : fileno(p_stream);
+	return fileno(p_stream);
 }
 
 int _chsize_s(int p_fd, int64_t p_size) {

@@ -118,7 +118,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 	fstat(fd, &st);
 	uint64_t share = 0;
 	if (!is_dir && (dwDesiredAccess & (GENERIC_READ | GENERIC_WRITE))) {
-		share = winhost::share_acquire(st.st_dev, st.st_ino, dwDesiredAccess, dwShareMode);
+		share = winhost::share_acquire(fd, false, dwDesiredAccess, dwShareMode);
 		if (!share) {
 			close(fd);
 			return INVALID_HANDLE_VALUE;
