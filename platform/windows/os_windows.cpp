@@ -60,6 +60,7 @@ void attach_parent_console() {
 using namespace os_windows_local;
 
 OS_Windows::OS_Windows() {
+	fill_encodings();
 	normalize_current_directory();
 	attach_parent_console();
 	SetConsoleOutputCP(CP_UTF8);

@@ -41,6 +41,8 @@ private:
 	UINT timer_period = 0;
 	bool crash_handler_disabled = false;
 	HashMap<void *, String> temp_libraries;
+	// Upper-case encoding names and their Windows code pages.
+	HashMap<String, uint32_t> encodings;
 	HashMap<ProcessID, ProcessInfo> *process_map = nullptr;
 	Mutex process_map_mutex;
 
@@ -48,6 +50,7 @@ private:
 	Error start_process(const String &p_path, const List<String> &p_arguments, bool p_open_console,
 						ProcessID *r_child_id);
 	StdHandleType classify_std_handle(DWORD p_which) const;
+	void fill_encodings();
 
 public:
 	HWND main_window = nullptr;
@@ -103,6 +106,8 @@ public:
 	void delay_usec(uint32_t p_usec) const override;
 	uint64_t get_ticks_usec() const override;
 	String get_locale() const override;
+	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;
+	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;
 	String get_engine_dir_name() const override;
 	String get_data_dir() const override;
 	String get_config_dir() const override;

@@ -1,8 +1,7 @@
 // Small services: the timer resolution, random bytes, the shell, code-page
 // conversion, the user interface language and the run-time library's change of
 // directory. Timer periods are counted so tests can check they balance; the
-// shell records its calls and answers a configurable result; the ANSI code page
-// of this host is UTF-8 (65001), as on Windows set up for UTF-8.
+// shell records its calls and answers a configurable result.
 
 #include "platform/windows/host/winhost.h"
 
@@ -83,26 +82,6 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
 						 (lpParameters ? winhost::narrow(lpParameters) : std::string()) + " | " +
 						 std::to_string(nShowCmd));
 	return reinterpret_cast<HINSTANCE>(shell_result.load());
-}
-
-int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
-						int cchWideChar) {
-	if ((CodePage != CP_ACP && CodePage != CP_UTF8) || cbMultiByte == 0) {
-		winhost::fail(ERROR_INVALID_PARAMETER);
-		return 0;
-	}
-	std::string bytes =
-			cbMultiByte < 0 ? std::string(lpMultiByteStr) + '\0' : std::string(lpMultiByteStr, size_t(cbMultiByte));
-	std::u16string wide = winhost::widen(bytes);
-	if (cchWideChar == 0) {
-		return int(wide.size());
-	}
-	if (int(wide.size()) > cchWideChar) {
-		winhost::fail(ERROR_INSUFFICIENT_BUFFER);
-		return 0;
-	}
-	wide.copy(lpWideCharStr, wide.size());
-	return int(wide.size());
 }
 
 WORD GetUserDefaultUILanguage() {
