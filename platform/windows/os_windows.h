@@ -69,6 +69,14 @@ public:
 	StdHandleType get_stdout_type() const override;
 	StdHandleType get_stderr_type() const override;
 	Error get_entropy(uint8_t *r_buffer, int p_bytes) override;
+	String get_system_ca_certificates() override;
+	Error move_to_trash(const String &p_path) override;
+	String get_unique_id() const override;
+	// Where the data pack appended to the executable starts: the raw data of its
+	// "pck" section, or 0 when it has none.
+	uint64_t get_embedded_pack_offset() const;
+	// The same for a given executable file.
+	static uint64_t get_embedded_pack_offset_of(const String &p_executable);
 	void alert(const String &p_alert, const String &p_title) override;
 
 	Error open_dynamic_library(const String &p_path, void *&r_library_handle) override;

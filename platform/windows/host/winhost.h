@@ -124,6 +124,11 @@ int timer_periods_open();
 void set_shell_result(intptr_t p_result);
 // The language GetUserDefaultUILanguage answers (default 0x0409).
 void set_ui_language(WORD p_langid);
+// Where SHFileOperationW puts deleted files (default: the user's freedesktop trash).
+void set_trash_dir(const std::string &p_dir);
+// The PEM bundle behind the "ROOT" store, and certificates (by position) the
+// system has disallowed from a time on.
+void set_root_store(const std::string &p_pem_path, const std::vector<std::pair<size_t, FILETIME>> &p_disallowed);
 // Makes standard output and error count as a console whose text attributes are
 // recorded (the bytes still go to descriptors 1 and 2).
 void set_virtual_console(bool p_enabled);

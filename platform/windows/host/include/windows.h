@@ -121,3 +121,11 @@ WORD GetUserDefaultUILanguage();
 DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
 						int cbMultiByte, LPCSTR lpDefaultChar, BOOL *lpUsedDefaultChar);
+
+// The machine's hardware profile.
+typedef struct tagHW_PROFILE_INFOA {
+	DWORD dwDockInfo;
+	CHAR szHwProfileGuid[39];
+	CHAR szHwProfileName[80];
+} HW_PROFILE_INFOA, *LPHW_PROFILE_INFOA;
+BOOL GetCurrentHwProfileA(LPHW_PROFILE_INFOA lpHwProfileInfo);
