@@ -28,6 +28,7 @@ enum class Kind {
 	PROCESS,
 	MODULE,
 	STD,
+	PIPE_SERVER, // A named pipe's listening end; `fd` is the connected peer once there is one.
 };
 
 struct HandleObject {
@@ -46,6 +47,8 @@ struct HandleObject {
 	// Listings: the sorted entries still to deliver.
 	std::vector<std::string> find_names;
 	size_t find_pos = 0;
+	int listen_fd = -1;
+	std::string pipe_path; // The socket file of a pipe server, removed at close.
 	// Processes.
 	pid_t pid = 0;
 	bool exited = false;
@@ -95,6 +98,11 @@ bool share_allows_delete(const std::string &p_host_path);
 // 100-nanosecond units since 1601 from seconds and nanoseconds since 1970.
 FILETIME filetime_from_unix(int64_t p_sec, int64_t p_nsec);
 
+// Connects a client to the named pipe \\.\pipe\<name>; INVALID_HANDLE_VALUE with
+// ERROR_FILE_NOT_FOUND when nobody serves it.
+HANDLE open_pipe_client(const std::string &p_name);
+// Accepts a waiting client on a pipe server; true when a peer is connected.
+bool pipe_accept(HandleObject &p_server);
 // Splits a command line into arguments by the Windows C run-time rules.
 std::vector<std::string> split_command_line(const std::string &p_line);
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -94,6 +95,10 @@ using namespace winhost_files_local;
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
 				   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
 	std::string path, stream;
+	std::string name = lpFileName ? winhost::narrow(lpFileName) : std::string();
+	if (name.rfind("\\\\.\\pipe\\", 0) == 0) {
+		return winhost::open_pipe_client(name.substr(9));
+	}
 	if (winhost::injected_failure("CreateFileW") || !winhost::to_host_path(lpFileName, path, &stream)) {
 		return INVALID_HANDLE_VALUE;
 	}
@@ -146,6 +151,10 @@ BOOL CloseHandle(HANDLE hObject) {
 	if (object->share_id) {
 		winhost::share_release(object->share_id);
 	}
+	if (object->listen_fd >= 0) {
+		close(object->listen_fd);
+		unlink(object->pipe_path.c_str());
+	}
 	if (object->fd >= 0 && close(object->fd) != 0) {
 		ok = winhost::fail_errno(errno);
 	}
@@ -166,6 +175,9 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
 		object->stream_pos += count;
 		*lpNumberOfBytesRead = DWORD(count);
 		return TRUE;
+	}
+	if (object->kind == winhost::Kind::PIPE_SERVER && !winhost::pipe_accept(*object)) {
+		return winhost::fail(ERROR_NO_DATA);
 	}
 	ssize_t got;
 	do {
@@ -199,10 +211,17 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
 		*lpNumberOfBytesWritten = nNumberOfBytesToWrite;
 		return TRUE;
 	}
+	if (object->kind == winhost::Kind::PIPE_SERVER && !winhost::pipe_accept(*object)) {
+		return winhost::fail(ERROR_NO_DATA);
+	}
 	const char *data = static_cast<const char *>(lpBuffer);
 	DWORD done = 0;
 	while (done < nNumberOfBytesToWrite) {
-		ssize_t put = write(object->fd, data + done, nNumberOfBytesToWrite - done);
+		ssize_t put = object->is_pipe ? send(object->fd, data + done, nNumberOfBytesToWrite - done, MSG_NOSIGNAL)
+									  : write(object->fd, data + done, nNumberOfBytesToWrite - done);
+		if (put < 0 && errno == ENOTSOCK) {
+			put = write(object->fd, data + done, nNumberOfBytesToWrite - done);
+		}
 		if (put < 0 && errno == EINTR) {
 			continue;
 		}

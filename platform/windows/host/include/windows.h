@@ -129,3 +129,22 @@ typedef struct tagHW_PROFILE_INFOA {
 	CHAR szHwProfileName[80];
 } HW_PROFILE_INFOA, *LPHW_PROFILE_INFOA;
 BOOL GetCurrentHwProfileA(LPHW_PROFILE_INFOA lpHwProfileInfo);
+
+// Named pipes.
+#define PIPE_ACCESS_DUPLEX 0x00000003
+#define FILE_FLAG_FIRST_PIPE_INSTANCE 0x00080000
+#define PIPE_NOWAIT 0x00000001
+#define PIPE_REJECT_REMOTE_CLIENTS 0x00000008
+#define ERROR_PIPE_BUSY 231L
+#define ERROR_PIPE_CONNECTED 535L
+#define ERROR_PIPE_LISTENING 536L
+HANDLE CreateNamedPipeW(LPCWSTR lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWORD nMaxInstances, DWORD nOutBufferSize,
+						DWORD nInBufferSize, DWORD nDefaultTimeOut, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+BOOL ConnectNamedPipe(HANDLE hNamedPipe, void *lpOverlapped);
+BOOL SetNamedPipeHandleState(HANDLE hNamedPipe, LPDWORD lpMode, LPDWORD lpMaxCollectionCount,
+							 LPDWORD lpCollectDataTimeout);
+BOOL PeekNamedPipe(HANDLE hNamedPipe, LPVOID lpBuffer, DWORD nBufferSize, LPDWORD lpBytesRead,
+				   LPDWORD lpTotalBytesAvail, LPDWORD lpBytesLeftThisMessage);
+BOOL GetNamedPipeClientProcessId(HANDLE Pipe, ULONG *ClientProcessId);
+BOOL GetNamedPipeServerProcessId(HANDLE Pipe, ULONG *ServerProcessId);
+BOOL ProcessIdToSessionId(DWORD dwProcessId, DWORD *pSessionId);
