@@ -112,6 +112,8 @@ public:
 	TimeZoneInfo get_time_zone_info() const override;
 	double get_unix_time() const override;
 	void delay_usec(uint32_t p_usec) const override;
+	// Paces frames: sleeps in steps of the timer resolution, then spins to the target.
+	void wait_frame_delay(bool p_can_draw, bool p_wake_for_events) override;
 	uint64_t get_ticks_usec() const override;
 	String get_locale() const override;
 	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;

@@ -1,5 +1,7 @@
 #include "platform/windows/os_windows.h"
 
+#include "core/config/engine.h"
+
 #include "platform/windows/host/winhost.h"
 #include "tests/platform/windows/os_windows_fixture.h"
 #include "tests/support/error_capture.h"
@@ -125,4 +127,19 @@ TEST_F(OSWindowsSystemTest, FeaturesAndAlert) {
 	os->alert("Text", "Title");
 	ASSERT_EQ(winhost::calls().size(), 1u);
 	EXPECT_EQ(winhost::calls()[0], "MessageBoxW Title | Text | 0x2030");
+}
+
+TEST_F(OSWindowsSystemTest, FramesArePacedByTheFrameRateCap) {
+	Engine engine;
+	engine.set_max_fps(60);
+	os->wait_frame_delay(true, false);
+	uint64_t start = os->get_ticks_usec();
+	for (int frame = 0; frame < 4; frame++) {
+		os->wait_frame_delay(true, false);
+	}
+	EXPECT_GE(os->get_ticks_usec() - start, 4u * 16666u - 1000u);
+	engine.set_max_fps(0);
+	uint64_t before = os->get_ticks_usec();
+	os->wait_frame_delay(true, false);
+	EXPECT_LT(os->get_ticks_usec() - before, 16666u);
 }

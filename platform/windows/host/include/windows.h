@@ -148,3 +148,6 @@ BOOL PeekNamedPipe(HANDLE hNamedPipe, LPVOID lpBuffer, DWORD nBufferSize, LPDWOR
 BOOL GetNamedPipeClientProcessId(HANDLE Pipe, ULONG *ClientProcessId);
 BOOL GetNamedPipeServerProcessId(HANDLE Pipe, ULONG *ServerProcessId);
 BOOL ProcessIdToSessionId(DWORD dwProcessId, DWORD *pSessionId);
+
+// Processor.
+#define YieldProcessor() __builtin_ia32_pause()
