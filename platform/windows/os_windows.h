@@ -116,6 +116,7 @@ public:
 	void wait_frame_delay(bool p_can_draw, bool p_wake_for_events) override;
 	uint64_t get_ticks_usec() const override;
 	String get_locale() const override;
+	Dictionary get_memory_info() const override;
 	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;
 	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;
 	String get_engine_dir_name() const override;

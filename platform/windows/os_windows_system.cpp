@@ -6,7 +6,10 @@
 #include "core/variant/variant.h"
 #include "platform/windows/windows_utils.h"
 
+#include "core/variant/dictionary.h"
+
 #include <direct.h>
+#include <psapi.h>
 #include <winternl.h>
 
 namespace os_windows_system_local {
@@ -14,6 +17,7 @@ namespace os_windows_system_local {
 constexpr int64_t MAX_ENVIRONMENT = 32767;
 
 typedef NTSTATUS(WINAPI *RtlGetVersionFn)(PRTL_OSVERSIONINFOEXW);
+typedef void(WINAPI *GetCurrentThreadStackLimitsFn)(PULONG_PTR, PULONG_PTR);
 
 bool read_os_version(RTL_OSVERSIONINFOEXW &r_info) {
 	HMODULE ntdll = LoadLibraryW(WindowsUtils::wide(Char16String(u"ntdll.dll")));
@@ -176,6 +180,43 @@ String OS_Windows::get_locale() const {
 		}
 	}
 	return language_only ? String(language_only).replace_char('-', '_') : String("en");
+}
+
+Dictionary OS_Windows::get_memory_info() const {
+	Dictionary info;
+	info["physical"] = -1;
+	info["free"] = -1;
+	info["available"] = -1;
+	info["stack"] = -1;
+	PERFORMANCE_INFORMATION performance;
+	if (K32GetPerformanceInfo(&performance, sizeof(performance))) {
+		int64_t page = int64_t(performance.PageSize);
+		if (performance.PhysicalTotal) {
+			info["physical"] = page * int64_t(performance.PhysicalTotal);
+		}
+		if (performance.PhysicalAvailable) {
+			info["free"] = page * int64_t(performance.PhysicalAvailable);
+		}
+		if (performance.CommitLimit) {
+			info["available"] = page * int64_t(performance.CommitLimit);
+		}
+	}
+	HMODULE kernel32 = LoadLibraryW(WindowsUtils::wide(Char16String(u"kernel32.dll")));
+	GetCurrentThreadStackLimitsFn stack_limits =
+			kernel32 ? reinterpret_cast<GetCurrentThreadStackLimitsFn>(
+							   reinterpret_cast<void *>(GetProcAddress(kernel32, "GetCurrentThreadStackLimits")))
+					 : nullptr;
+	if (stack_limits) {
+		ULONG_PTR low = 0, high = 0;
+		stack_limits(&low, &high);
+		if (high != low) {
+			info["stack"] = int64_t(high - low);
+		}
+	}
+	if (kernel32) {
+		FreeLibrary(kernel32);
+	}
+	return info;
 }
 
 String OS_Windows::get_engine_dir_name() const {

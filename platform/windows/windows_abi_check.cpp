@@ -6,6 +6,7 @@
 
 #include <bcrypt.h>
 #include <mmsystem.h>
+#include <psapi.h>
 #include <winternl.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@ static_assert(sizeof(WIN32_FIND_DATAW) == 592);
 static_assert(sizeof(TIME_ZONE_INFORMATION) == 172);
 static_assert(sizeof(FILETIME) == 8 && sizeof(SYSTEMTIME) == 16);
 static_assert(sizeof(TIMECAPS) == 8);
+static_assert(sizeof(PERFORMANCE_INFORMATION) == 104);
 static_assert(sizeof(IO_STATUS_BLOCK) == 16);
 static_assert(offsetof(FILE_STREAM_INFO, StreamName) == 24);
 

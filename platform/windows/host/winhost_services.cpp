@@ -8,12 +8,15 @@
 #include <bcrypt.h>
 #include <direct.h>
 #include <mmsystem.h>
+#include <psapi.h>
 #include <shellapi.h>
 #include <windows.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <sys/random.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 namespace winhost_services_local {
@@ -95,4 +98,20 @@ int _wchdir(const WCHAR *p_path) {
 		return -1;
 	}
 	return chdir(path.c_str());
+}
+
+BOOL K32GetPerformanceInfo(PPERFORMANCE_INFORMATION pPerformanceInformation, DWORD cb) {
+	struct sysinfo info;
+	if (cb < sizeof(PERFORMANCE_INFORMATION) || sysinfo(&info) != 0) {
+		return winhost::fail(ERROR_INSUFFICIENT_BUFFER);
+	}
+	SIZE_T page = SIZE_T(sysconf(_SC_PAGESIZE));
+	memset(pPerformanceInformation, 0, sizeof(*pPerformanceInformation));
+	pPerformanceInformation->cb = sizeof(PERFORMANCE_INFORMATION);
+	pPerformanceInformation->PageSize = page;
+	pPerformanceInformation->PhysicalTotal = SIZE_T(info.totalram) * info.mem_unit / page;
+	pPerformanceInformation->PhysicalAvailable = SIZE_T(info.freeram + info.bufferram) * info.mem_unit / page;
+	pPerformanceInformation->CommitLimit = SIZE_T(info.totalram + info.totalswap) * info.mem_unit / page;
+	pPerformanceInformation->ProcessCount = info.procs;
+	return TRUE;
 }

@@ -52,6 +52,20 @@ NTSTATUS rtl_get_version(PRTL_OSVERSIONINFOEXW r_info) {
 	return 0;
 }
 
+void get_current_thread_stack_limits(ULONG_PTR *r_low, ULONG_PTR *r_high) {
+	pthread_attr_t attributes;
+	void *base = nullptr;
+	size_t size = 0;
+	*r_low = 0;
+	*r_high = 0;
+	if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+		pthread_attr_getstack(&attributes, &base, &size);
+		pthread_attr_destroy(&attributes);
+		*r_low = ULONG_PTR(base);
+		*r_high = ULONG_PTR(base) + size;
+	}
+}
+
 struct BuiltinExport {
 	const char *module;
 	const char *name;
@@ -59,6 +73,8 @@ struct BuiltinExport {
 };
 
 const BuiltinExport BUILTIN_EXPORTS[] = {
+		{"kernel32.dll", "GetCurrentThreadStackLimits",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&get_current_thread_stack_limits))},
 		{"kernel32.dll", "SetThreadDescription",
 		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&set_thread_description))},
 		{"ntdll.dll", "NtQueryInformationFile",

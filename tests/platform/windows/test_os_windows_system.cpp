@@ -1,6 +1,8 @@
 #include "platform/windows/os_windows.h"
 
 #include "core/config/engine.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 
 #include "platform/windows/host/winhost.h"
 #include "tests/platform/windows/os_windows_fixture.h"
@@ -142,4 +144,17 @@ TEST_F(OSWindowsSystemTest, FramesArePacedByTheFrameRateCap) {
 	uint64_t before = os->get_ticks_usec();
 	os->wait_frame_delay(true, false);
 	EXPECT_LT(os->get_ticks_usec() - before, 16666u);
+}
+
+TEST_F(OSWindowsSystemTest, MemoryInformationFromTheSystem) {
+	Dictionary info = os->get_memory_info();
+	int64_t physical = info["physical"];
+	int64_t free_bytes = info["free"];
+	int64_t available = info["available"];
+	int64_t stack = info["stack"];
+	EXPECT_GT(physical, 0);
+	EXPECT_GT(free_bytes, 0);
+	EXPECT_LE(free_bytes, physical);
+	EXPECT_GE(available, physical);
+	EXPECT_GT(stack, 0);
 }
