@@ -27,7 +27,7 @@ uint16_t read_u16(FileAccessWindows &p_file) {
 	return uint16_t(bytes[0] | bytes[1] << 8);
 }
 
-uint64_t ticks_of(const FILETIME &p_time) {
+uint64_t filetime_ticks(const FILETIME &p_time) {
 	return (uint64_t(p_time.dwHighDateTime) << 32) | p_time.dwLowDateTime;
 }
 
@@ -68,7 +68,7 @@ String OS_Windows::get_system_ca_certificates() {
 		FILETIME disallowed_since;
 		DWORD size = sizeof(disallowed_since);
 		if (CertGetCertificateContextProperty(context, CERT_DISALLOWED_FILETIME_PROP_ID, &disallowed_since, &size) &&
-			size == sizeof(disallowed_since) && ticks_of(disallowed_since) <= ticks_of(now)) {
+			size == sizeof(disallowed_since) && filetime_ticks(disallowed_since) <= filetime_ticks(now)) {
 			continue;
 		}
 		DWORD length = 0;

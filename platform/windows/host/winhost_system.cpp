@@ -20,7 +20,7 @@
 
 namespace winhost_system_local {
 
-constexpr DWORD MAX_ENVIRONMENT = 32767;
+constexpr DWORD MAX_ENVIRONMENT_VALUE = 32767;
 
 HRESULT set_thread_description(HANDLE, LPCWSTR p_name) {
 	std::string name = winhost::narrow(p_name).substr(0, 15);
@@ -150,7 +150,7 @@ BOOL SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue) {
 		return unsetenv(name.c_str()) == 0 ? TRUE : winhost::fail_errno(errno);
 	}
 	std::string value = winhost::narrow(lpValue);
-	if (value.size() >= MAX_ENVIRONMENT) {
+	if (value.size() >= MAX_ENVIRONMENT_VALUE) {
 		return winhost::fail(ERROR_INVALID_PARAMETER);
 	}
 	return setenv(name.c_str(), value.c_str(), 1) == 0 ? TRUE : winhost::fail_errno(errno);
