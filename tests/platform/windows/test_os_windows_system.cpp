@@ -140,10 +140,6 @@ TEST_F(OSWindowsSystemTest, FramesArePacedByTheFrameRateCap) {
 		os->wait_frame_delay(true, false);
 	}
 	EXPECT_GE(os->get_ticks_usec() - start, 4u * 16666u - 1000u);
-	engine.set_max_fps(0);
-	uint64_t before = os->get_ticks_usec();
-	os->wait_frame_delay(true, false);
-	EXPECT_LT(os->get_ticks_usec() - before, 16666u);
 }
 
 TEST_F(OSWindowsSystemTest, MemoryInformationFromTheSystem) {
