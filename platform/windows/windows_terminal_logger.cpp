@@ -1,5 +1,6 @@
 #include "platform/windows/windows_terminal_logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace windows_terminal_logger_local {
 
@@ -68,7 +70,8 @@ void WindowsTerminalLogger::log_formatted(const char *p_format, va_list p_list, 
 }
 
 void WindowsTerminalLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code,
-									  const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+									  const char *p_rationale, bool p_editor_notify, ErrorType p_type,
+									  const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) {
 	if (!should_log(true)) {
 		return;
 	}
@@ -76,7 +79,8 @@ void WindowsTerminalLogger::log_error(const char *p_function, const char *p_file
 	bool coloured = OS::get_singleton() && OS::get_singleton()->get_stdout_type() == OS::STD_HANDLE_CONSOLE &&
 					console != nullptr && console != INVALID_HANDLE_VALUE;
 	if (!coloured) {
-		StdLogger::log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+		StdLogger::log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type,
+							 p_script_backtraces);
 		return;
 	}
 	ErrorStyle style = style_of(p_type);
@@ -95,6 +99,11 @@ void WindowsTerminalLogger::log_error(const char *p_function, const char *p_file
 		log_formatted_error("%sat: (%s:%i)\n", style.indent, p_file, p_line);
 	} else {
 		log_formatted_error("%sat: %s (%s:%i)\n", style.indent, p_function, p_file, p_line);
+	}
+	for (const Ref<ScriptBacktrace> &backtrace : p_script_backtraces) {
+		if (backtrace.is_valid() && !backtrace->is_empty()) {
+			log_formatted_error("%s\n", backtrace->format(int(strlen(style.indent)), 4).utf8().get_data());
+		}
 	}
 	SetConsoleTextAttribute(console, kept);
 }

@@ -14,5 +14,6 @@ class WindowsTerminalLogger : public StdLogger {
 public:
 	void log_formatted(const char *p_format, va_list p_list, bool p_err) override __attribute__((format(printf, 2, 0)));
 	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale,
-				   bool p_editor_notify, ErrorType p_type) override;
+				   bool p_editor_notify, ErrorType p_type,
+				   const Vector<Ref<ScriptBacktrace>> &p_script_backtraces) override;
 };

@@ -80,14 +80,14 @@ TEST_F(WindowsTerminalLoggerTest, DisabledSidesWriteNothing) {
 	bool previous = print_error_messages;
 	print_error_messages = false;
 	log(logger, true, "hidden\n");
-	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR);
+	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR, {});
 	print_error_messages = previous;
 	EXPECT_EQ(read("err"), "");
 }
 
 TEST_F(WindowsTerminalLoggerTest, PlainReportWhenOutputIsAFile) {
 	WindowsTerminalLogger logger;
-	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR);
+	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR, {});
 	EXPECT_EQ(read("err"), "ERROR: bad\r\n   at: f (a:7)\r\n");
 }
 
@@ -95,8 +95,8 @@ TEST_F(WindowsTerminalLoggerTest, ColouredReportOnAConsole) {
 	winhost::set_virtual_console(true);
 	winhost::clear_calls();
 	WindowsTerminalLogger logger;
-	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR);
-	logger.log_error("f", "a", 7, "bad", "why", false, ERROR_TYPE_WARNING);
+	logger.log_error("f", "a", 7, "bad", nullptr, false, ERROR_TYPE_ERROR, {});
+	logger.log_error("f", "a", 7, "bad", "why", false, ERROR_TYPE_WARNING, {});
 	EXPECT_EQ(read("err"), "ERROR: bad\r\n   at: f (a:7)\r\nWARNING: why\r\n     at: (a:7)\r\n");
 	std::vector<std::string> expected = {
 			"SetConsoleTextAttribute 0x0C", "SetConsoleTextAttribute 0x04", "SetConsoleTextAttribute 0x08",
