@@ -23,7 +23,7 @@ packages=(
   # libkestro_cpp: OpenCV's video capture and writing, images and colour conversion
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
   gstreamer1.0-plugins-base  # libkestro_cpp tests and benchmark: videotestsrc as the live camera
-  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev  # scripts/check-mingw-kestro.sh: Windows compile check of the device list
+  g++-mingw-w64-x86-64 mingw-w64-x86-64-dev  # check-mingw.sh, check-mingw-kestro.sh: compile checks against the real Windows headers
 )
 
 missing=()

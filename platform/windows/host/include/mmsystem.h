@@ -1,0 +1,19 @@
+#pragma once
+
+// The multimedia timer functions: the system timer's resolution.
+
+#include "winhost_types.h"
+
+typedef UINT MMRESULT;
+
+typedef struct timecaps_tag {
+	UINT wPeriodMin;
+	UINT wPeriodMax;
+} TIMECAPS, *LPTIMECAPS;
+
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+
+MMRESULT timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc);
+MMRESULT timeBeginPeriod(UINT uPeriod);
+MMRESULT timeEndPeriod(UINT uPeriod);

@@ -1,0 +1,145 @@
+#pragma once
+
+// Internals of the host layer shared by its files, and the controls that tests
+// use to configure it. Not seen by the Windows OS layer itself.
+//
+// Handles are slots of one process-wide table guarded by a mutex; a HANDLE is
+// the slot number shifted past the small values, so null and
+// INVALID_HANDLE_VALUE are never valid. The standard handles are fixed slots
+// over descriptors 0, 1 and 2 and are never closed. Every descriptor the layer
+// opens is close-on-exec; only handles a child is given are passed to it.
+
+#include "winhost_types.h"
+
+#include <dirent.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace winhost {
+
+enum class Kind {
+	FILE,
+	STREAM, // An alternate data stream, held in memory while open.
+	FIND,
+	PROCESS,
+	MODULE,
+	STD,
+	PIPE_SERVER, // A named pipe's listening end; `fd` is the connected peer once there is one.
+};
+
+struct HandleObject {
+	Kind kind = Kind::FILE;
+	int fd = -1;
+	bool inherit = false;
+	bool is_pipe = false;
+	std::string path; // The host path of a file, stream owner, find or module.
+	// Open files take part in the sharing table.
+	uint64_t share_id = 0;
+	// Alternate data streams.
+	std::string stream_name;
+	std::string stream_data;
+	size_t stream_pos = 0;
+	bool stream_dirty = false;
+	// Listings: the sorted entries still to deliver.
+	std::vector<std::string> find_names;
+	size_t find_pos = 0;
+	int listen_fd = -1;
+	std::string pipe_path; // The socket file of a pipe server, removed at close.
+	// Processes.
+	pid_t pid = 0;
+	bool exited = false;
+	int exit_code = 0;
+	// Modules.
+	void *dl = nullptr;
+	int builtin_module = -1;
+};
+
+// Adds an object to the table and answers its handle.
+HANDLE add_handle(std::unique_ptr<HandleObject> p_object);
+// The object behind a handle, or null (last error ERROR_INVALID_HANDLE).
+HandleObject *get_handle(HANDLE p_handle);
+// Removes a handle from the table and gives the object back.
+std::unique_ptr<HandleObject> take_handle(HANDLE p_handle);
+
+// Sets the last error from an errno value; answers false for chaining.
+BOOL fail_errno(int p_errno);
+BOOL fail(DWORD p_error);
+DWORD win_error_from_errno(int p_errno);
+
+// UTF-16 and UTF-8.
+std::string narrow(const WCHAR *p_text);
+std::string narrow(const WCHAR *p_text, size_t p_length);
+std::u16string widen(const std::string &p_text);
+// Copies text with its terminator into a caller buffer of p_size units. Answers
+// the length without terminator, or the size needed with terminator when the
+// buffer is too small.
+DWORD copy_out(const std::u16string &p_text, WCHAR *r_buffer, DWORD p_size);
+
+// Path translation. A Windows path (extended-length prefix optional, either
+// separator, drive letter through the drive table) becomes a host path; false,
+// with the last error set, for UNC and unknown drives. A stream name after a
+// ':' in the last component is split off into r_stream when given.
+bool to_host_path(const WCHAR *p_path, std::string &r_path, std::string *r_stream = nullptr);
+// A host path expressed on the drive whose root holds it ("C:\\tmp\\a").
+std::u16string to_windows_path(const std::string &p_host_path);
+
+// The sharing table: open files by device and inode with their access and
+// sharing. Answers 0 with ERROR_SHARING_VIOLATION on a conflict. A stream's
+// entry lasts while its descriptor refers to the file; a handle's until release.
+uint64_t share_acquire(int p_fd, bool p_stream, DWORD p_access, DWORD p_share);
+void share_release(uint64_t p_id);
+// Whether the file may be deleted or replaced now (every opener shares delete).
+bool share_allows_delete(const std::string &p_host_path);
+
+// 100-nanosecond units since 1601 from seconds and nanoseconds since 1970.
+FILETIME filetime_from_unix(int64_t p_sec, int64_t p_nsec);
+
+// Connects a client to the named pipe \\.\pipe\<name>; INVALID_HANDLE_VALUE with
+// ERROR_FILE_NOT_FOUND when nobody serves it.
+HANDLE open_pipe_client(const std::string &p_name);
+// Accepts a waiting client on a pipe server; true when a peer is connected.
+bool pipe_accept(HandleObject &p_server);
+// Splits a command line into arguments by the Windows C run-time rules.
+std::vector<std::string> split_command_line(const std::string &p_line);
+
+// Test controls.
+struct Drive {
+	char letter = 'C';
+	std::string root = "/";
+	UINT type = DRIVE_FIXED;
+	std::string label;
+};
+// Replaces the drive table (default: C: at "/", fixed, no label).
+void set_drives(const std::vector<Drive> &p_drives);
+std::vector<Drive> get_drives();
+// The upper-case name of a file-system type from statfs ("EXT4", "TMPFS").
+std::string filesystem_name(long p_type);
+// Makes a named function fail once with the given error, as if the system refused.
+void fail_next(const char *p_function, DWORD p_error);
+// True, consuming the injection, when the function was told to fail.
+bool injected_failure(const char *p_function);
+// Records of the recorded calls (console attributes, message boxes), in order.
+std::vector<std::string> calls();
+void record_call(const std::string &p_call);
+void clear_calls();
+// Timer periods begun and not yet ended.
+int timer_periods_open();
+// What ShellExecuteW answers (default 42, success).
+void set_shell_result(intptr_t p_result);
+// The language GetUserDefaultUILanguage answers (default 0x0409).
+void set_ui_language(WORD p_langid);
+// Where SHFileOperationW puts deleted files (default: the user's freedesktop trash).
+void set_trash_dir(const std::string &p_dir);
+// The PEM bundle behind the "ROOT" store, and certificates (by position) the
+// system has disallowed from a time on.
+void set_root_store(const std::string &p_pem_path, const std::vector<std::pair<size_t, FILETIME>> &p_disallowed);
+// Makes standard output and error count as a console whose text attributes are
+// recorded (the bytes still go to descriptors 1 and 2).
+void set_virtual_console(bool p_enabled);
+bool is_virtual_console();
+
+} // namespace winhost

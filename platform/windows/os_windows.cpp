@@ -1,0 +1,166 @@
+#include "platform/windows/os_windows.h"
+
+#include "core/io/logger.h"
+#include "core/os/memory.h"
+#include "core/os/thread.h"
+#include "core/string/print_string.h"
+#include "drivers/windows/file_access_windows.h"
+#include "platform/windows/windows_terminal_logger.h"
+#include "platform/windows/windows_utils.h"
+
+#include <bcrypt.h>
+#include <mmsystem.h>
+
+namespace os_windows_local {
+
+typedef HRESULT(WINAPI *SetThreadDescriptionFn)(HANDLE, LPCWSTR);
+SetThreadDescriptionFn set_thread_description = nullptr;
+
+Error set_thread_name(const String &p_name) {
+	if (!set_thread_description) {
+		return ERR_INVALID_PARAMETER;
+	}
+	Char16String name = p_name.utf16();
+	HRESULT result = set_thread_description(GetCurrentThread(), WindowsUtils::wide(name));
+	return SUCCEEDED(result) ? OK : ERR_INVALID_PARAMETER;
+}
+
+void normalize_current_directory() {
+	Char16String current = WindowsUtils::get_current_directory().utf16();
+	DWORD size = GetLongPathNameW(WindowsUtils::wide(current), nullptr, 0);
+	Char16String long_form;
+	long_form.resize(int64_t(size) + 1);
+	if (size && GetLongPathNameW(WindowsUtils::wide(current), WindowsUtils::wide_w(long_form.ptrw()), size + 1)) {
+		SetCurrentDirectoryW(WindowsUtils::wide(long_form));
+	}
+}
+
+// Attaches to the console of the process that started this one, keeping any
+// standard handle that was already redirected.
+void attach_parent_console() {
+	HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+	HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+	HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+	if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+		return;
+	}
+	if (in) {
+		SetStdHandle(STD_INPUT_HANDLE, in);
+	}
+	if (out) {
+		SetStdHandle(STD_OUTPUT_HANDLE, out);
+	}
+	if (err) {
+		SetStdHandle(STD_ERROR_HANDLE, err);
+	}
+}
+
+} // namespace os_windows_local
+
+using namespace os_windows_local;
+
+OS_Windows::OS_Windows() {
+	fill_encodings();
+	normalize_current_directory();
+	attach_parent_console();
+	SetConsoleOutputCP(CP_UTF8);
+	SetConsoleCP(CP_UTF8);
+
+	HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+	DWORD mode = 0;
+	GetConsoleMode(out, &mode);
+	if (!SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+		is_print_verbose_enabled()) {
+		print_line("Can't set the ENABLE_VIRTUAL_TERMINAL_PROCESSING Windows console mode. `print_rich()` will not "
+				   "work as expected.");
+	}
+	Vector<Logger *> loggers;
+	loggers.push_back(memnew(WindowsTerminalLogger));
+	set_logger(memnew(CompositeLogger(loggers)));
+}
+
+OS_Windows::~OS_Windows() {
+	if (process_map) {
+		memdelete(process_map);
+	}
+}
+
+void OS_Windows::initialize() {
+	HMODULE kernel32 = LoadLibraryW(WindowsUtils::wide(Char16String(u"kernel32.dll")));
+	if (kernel32) {
+		set_thread_description = reinterpret_cast<SetThreadDescriptionFn>(
+				reinterpret_cast<void *>(GetProcAddress(kernel32, "SetThreadDescription")));
+	}
+	Thread::PlatformHooks hooks;
+	hooks.set_name = set_thread_name;
+	Thread::_set_platform_hooks(hooks);
+
+	LARGE_INTEGER value;
+	QueryPerformanceFrequency(&value);
+	ticks_per_second = value.QuadPart;
+	QueryPerformanceCounter(&value);
+	ticks_start = value.QuadPart;
+
+	TIMECAPS caps;
+	if (timeGetDevCaps(&caps, sizeof(caps)) == TIMERR_NOERROR) {
+		delay_resolution = uint64_t(caps.wPeriodMin) * 1000;
+		timer_period = caps.wPeriodMin;
+	} else {
+		ERR_PRINT("Unable to detect sleep timer resolution.");
+		delay_resolution = 1000;
+		timer_period = 1;
+	}
+	timeBeginPeriod(timer_period);
+
+	if (process_map) {
+		memdelete(process_map);
+	}
+	process_map = memnew((HashMap<ProcessID, ProcessInfo>));
+	ProcessInfo self;
+	self.pi.hProcess = GetCurrentProcess();
+	self.pi.hThread = nullptr;
+	self.pi.dwProcessId = GetCurrentProcessId();
+	(*process_map)[GetCurrentProcessId()] = self;
+
+	FileAccessWindows::initialize();
+}
+
+void OS_Windows::finalize() {
+	close_midi_inputs();
+}
+
+void OS_Windows::finalize_core() {
+	while (!temp_libraries.is_empty()) {
+		remove_temp_library(temp_libraries.begin()->key);
+	}
+	FileAccessWindows::finalize();
+	if (timer_period) {
+		timeEndPeriod(timer_period);
+		timer_period = 0;
+	}
+	if (process_map) {
+		memdelete(process_map);
+	}
+	process_map = nullptr;
+}
+
+bool OS_Windows::has_platform_feature(const String &p_feature) const {
+	return p_feature == "pc";
+}
+
+Vector<String> OS_Windows::get_video_adapter_driver_info() const {
+	// Without a rendering server there is no adapter to describe.
+	return Vector<String>();
+}
+
+Error OS_Windows::get_entropy(uint8_t *r_buffer, int p_bytes) {
+	NTSTATUS status = BCryptGenRandom(nullptr, r_buffer, ULONG(p_bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+	ERR_FAIL_COND_V(status, FAILED);
+	return OK;
+}
+
+void OS_Windows::alert(const String &p_alert, const String &p_title) {
+	Char16String text = p_alert.utf16();
+	Char16String title = p_title.utf16();
+	MessageBoxW(nullptr, WindowsUtils::wide(text), WindowsUtils::wide(title), MB_ICONWARNING | MB_TASKMODAL);
+}
