@@ -11,7 +11,7 @@ packages=(
   libabsl-dev   # benchmarks: absl::flat_hash_map as the HashMap reference
   libicu-dev    # benchmarks: ICU as the UTF-8/UTF-16 reference
   libtbb-dev    # benchmarks: oneTBB task_group and parallel_for as the worker pool reference
-  libfast-float-dev  # benchmarks: fast_float as the text-to-double reference
+  libfast-float-dev  # text-to-double rounding in core/string/strtod.cpp; the benchmarks' reference too
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String

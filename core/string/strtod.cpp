@@ -7,13 +7,18 @@
 // text reads back unchanged, the subnormals and the extremes included: a chain
 // of double multiplications by powers of ten would overflow its scale past
 // 1e308 and round several times. Pure function, no allocation, any thread.
+//
+// Beyond the exact cases the correctly rounded conversion of the digits used is
+// left to fast_float, which computes exactly that value.
 
 #include "core/string/ustring.h"
 
 #include "core/string/char_utils.h"
 
+#include <fast_float/fast_float.h>
+
+#include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -32,118 +37,6 @@ constexpr double EXACT_POWERS_OF_TEN[] = {1e0,	1e1,  1e2,	1e3,  1e4,	1e5,  1e6,	
 										  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int MAX_EXACT_POWER = 22;
 constexpr uint64_t MAX_EXACT_MANTISSA = uint64_t(1) << 53;
-constexpr uint32_t POWERS_OF_FIVE[] = {1,	  5,	  25,	   125,		625,	  3125,		 15625,
-									   78125, 390625, 1953125, 9765625, 48828125, 244140625, 1220703125};
-constexpr int MAX_POWER_OF_FIVE = 13;
-
-// Unsigned integer wide enough for 10^18 * 5^308 and for 5^343 shifted by 64 bits.
-class BigInt {
-	static constexpr int MAX_WORDS = 32;
-	uint32_t words[MAX_WORDS] = {}; // least significant first
-	int count = 0;					// words in use; the top one is non-zero
-
-	void trim() {
-		while (count > 0 && words[count - 1] == 0) {
-			count--;
-		}
-	}
-
-public:
-	explicit BigInt(uint64_t p_value) {
-		words[0] = uint32_t(p_value);
-		words[1] = uint32_t(p_value >> 32);
-		count = 2;
-		trim();
-	}
-
-	bool is_zero() const { return count == 0; }
-
-	int bit_length() const { return count == 0 ? 0 : (count - 1) * 32 + (32 - __builtin_clz(words[count - 1])); }
-
-	void multiply(uint32_t p_factor) {
-		uint64_t carry = 0;
-		for (int i = 0; i < count; i++) {
-			const uint64_t product = uint64_t(words[i]) * p_factor + carry;
-			words[i] = uint32_t(product);
-			carry = product >> 32;
-		}
-		if (carry != 0) {
-			CRASH_COND(count == MAX_WORDS);
-			words[count++] = uint32_t(carry);
-		}
-	}
-
-	void multiply_by_power_of_five(int p_exponent) {
-		for (; p_exponent > MAX_POWER_OF_FIVE; p_exponent -= MAX_POWER_OF_FIVE) {
-			multiply(POWERS_OF_FIVE[MAX_POWER_OF_FIVE]);
-		}
-		multiply(POWERS_OF_FIVE[p_exponent]);
-	}
-
-	void shift_left(int p_bits) {
-		if (count == 0 || p_bits == 0) {
-			return;
-		}
-		const int word_shift = p_bits / 32;
-		const int bit_shift = p_bits % 32;
-		CRASH_COND(count + word_shift + 1 > MAX_WORDS);
-		words[count + word_shift] = 0;
-		for (int i = count - 1; i >= 0; i--) {
-			const uint64_t moved = uint64_t(words[i]) << bit_shift;
-			words[i + word_shift + 1] |= uint32_t(moved >> 32);
-			words[i + word_shift] = uint32_t(moved);
-		}
-		memset(words, 0, sizeof(uint32_t) * size_t(word_shift));
-		count += word_shift + 1;
-		trim();
-	}
-
-	int compare(const BigInt &p_other) const {
-		if (count != p_other.count) {
-			return count < p_other.count ? -1 : 1;
-		}
-		for (int i = count - 1; i >= 0; i--) {
-			if (words[i] != p_other.words[i]) {
-				return words[i] < p_other.words[i] ? -1 : 1;
-			}
-		}
-		return 0;
-	}
-
-	// Requires *this >= p_other.
-	void subtract(const BigInt &p_other) {
-		uint64_t borrow = 0;
-		for (int i = 0; i < count; i++) {
-			const uint64_t taken = uint64_t(i < p_other.count ? p_other.words[i] : 0) + borrow;
-			borrow = words[i] < taken ? 1 : 0;
-			words[i] = uint32_t(uint64_t(words[i]) - taken);
-		}
-		trim();
-	}
-};
-
-// The double nearest to p_bits * 2^p_exponent, where p_bits has its top bit set
-// and p_sticky tells that the exact value lies above p_bits * 2^p_exponent.
-double round_to_double(uint64_t p_bits, bool p_sticky, int p_exponent) {
-	const int leading_exponent = p_exponent + 63;
-	if (leading_exponent > 1023) {
-		return INFINITY;
-	}
-	// A normal double keeps 53 bits; a subnormal keeps fewer.
-	int dropped = 11;
-	if (leading_exponent < -1022) {
-		dropped += -1022 - leading_exponent;
-	}
-	if (dropped > 64) {
-		return 0.0;
-	}
-	const uint64_t kept = dropped == 64 ? 0 : p_bits >> dropped;
-	const uint64_t rest = dropped == 64 ? p_bits : p_bits & ((uint64_t(1) << dropped) - 1);
-	const uint64_t half = uint64_t(1) << (dropped - 1);
-	const bool round_up = rest > half || (rest == half && (p_sticky || (kept & 1) != 0));
-	// At most 2^53, so the conversion is exact; ldexp only moves the exponent.
-	return std::ldexp(double(kept + (round_up ? 1 : 0)), p_exponent + dropped);
-}
 
 // The double nearest to p_mantissa * 10^p_exponent, for p_mantissa below 10^18.
 double decimal_to_double(uint64_t p_mantissa, int64_t p_exponent) {
@@ -159,39 +52,15 @@ double decimal_to_double(uint64_t p_mantissa, int64_t p_exponent) {
 		return p_exponent >= 0 ? mantissa * EXACT_POWERS_OF_TEN[p_exponent]
 							   : mantissa / EXACT_POWERS_OF_TEN[-p_exponent];
 	}
-	// value = numerator / denominator * 2^exponent, exactly.
-	const int exponent = int(p_exponent);
-	BigInt numerator(p_mantissa);
-	BigInt denominator(1);
-	if (exponent > 0) {
-		numerator.multiply_by_power_of_five(exponent);
-	} else {
-		denominator.multiply_by_power_of_five(-exponent);
-	}
-	// Scale to numerator / denominator in [1, 2), keeping track in the binary exponent.
-	int binary_exponent = exponent;
-	const int length_difference = numerator.bit_length() - denominator.bit_length();
-	if (length_difference < 0) {
-		numerator.shift_left(-length_difference);
-	} else {
-		denominator.shift_left(length_difference);
-	}
-	binary_exponent += length_difference;
-	if (numerator.compare(denominator) < 0) {
-		numerator.shift_left(1);
-		binary_exponent--;
-	}
-	// 64 bits of the quotient; the remainder tells whether the value lies above them.
-	uint64_t bits = 0;
-	for (int i = 0; i < 64; i++) {
-		bits <<= 1;
-		if (numerator.compare(denominator) >= 0) {
-			numerator.subtract(denominator);
-			bits |= 1;
-		}
-		numerator.shift_left(1);
-	}
-	return round_to_double(bits, !numerator.is_zero(), binary_exponent - 63);
+	// The packaged parser rounds the full value correctly: fed exactly these digits and
+	// this exponent, it computes the same double as long division would.
+	char text[48];
+	const std::to_chars_result digits = std::to_chars(text, text + 20, p_mantissa);
+	*digits.ptr = 'e';
+	const std::to_chars_result end = std::to_chars(digits.ptr + 1, text + sizeof(text), p_exponent);
+	double value = 0.0;
+	fast_float::from_chars(text, end.ptr, value);
+	return value;
 }
 
 // Reads "e[+-]digits" at p_cursor. Returns the end of the number: after the

@@ -261,9 +261,24 @@ bool String::operator<(const String &p_other) const {
 }
 
 uint32_t String::hash() const {
+	const char32_t *chars = ptr();
+	const int count = length();
 	uint32_t hash = 5381;
-	for (const char32_t *c = ptr(); *c; c++) {
-		hash = hash * 33 + uint32_t(*c);
+	int i = 0;
+	// Four units per step as h * 33^4 + c0 * 33^3 + c1 * 33^2 + c2 * 33 + c3: the same
+	// value with a quarter of the serial dependency. A zero unit ends the text.
+	for (; i + 4 <= count; i += 4) {
+		const uint32_t c0 = chars[i];
+		const uint32_t c1 = chars[i + 1];
+		const uint32_t c2 = chars[i + 2];
+		const uint32_t c3 = chars[i + 3];
+		if (c0 == 0 || c1 == 0 || c2 == 0 || c3 == 0) {
+			break;
+		}
+		hash = hash * 1185921u + c0 * 35937u + c1 * 1089u + c2 * 33u + c3;
+	}
+	for (; i < count && chars[i] != 0; i++) {
+		hash = hash * 33 + uint32_t(chars[i]);
 	}
 	return hash;
 }

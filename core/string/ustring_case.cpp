@@ -44,7 +44,17 @@ void for_each_word_boundary(const char32_t *p_chars, int p_length, Visit p_visit
 	}
 }
 
-template <char32_t (*MAP)(char32_t)>
+// ASCII letters of the case a text maps from, and the distance to the other case.
+struct AsciiCase {
+	char32_t first;
+	char32_t last;
+	char32_t offset;
+};
+constexpr AsciiCase ASCII_TO_UPPER = {U'a', U'z', char32_t(U'A' - U'a')};
+constexpr AsciiCase ASCII_TO_LOWER = {U'A', U'Z', char32_t(U'a' - U'A')};
+
+// ASCII maps inline, the rest through the full table.
+template <char32_t (*MAP)(char32_t), const AsciiCase &ASCII>
 String map_case(const String &p_text) {
 	const int count = p_text.length();
 	if (count == 0) {
@@ -55,7 +65,12 @@ String map_case(const String &p_text) {
 	const char32_t *src = p_text.ptr();
 	char32_t *dst = result.ptrw();
 	for (int i = 0; i < count; i++) {
-		dst[i] = MAP(src[i]);
+		const char32_t c = src[i];
+		if (c < 0x80) {
+			dst[i] = c >= ASCII.first && c <= ASCII.last ? c + ASCII.offset : c;
+		} else {
+			dst[i] = MAP(c);
+		}
 	}
 	dst[count] = 0;
 	return result;
@@ -119,11 +134,11 @@ String separated_with(const String &p_text, char32_t p_separator) {
 } // namespace
 
 String String::to_upper() const {
-	return map_case<char_to_upper>(*this);
+	return map_case<char_to_upper, ASCII_TO_UPPER>(*this);
 }
 
 String String::to_lower() const {
-	return map_case<char_to_lower>(*this);
+	return map_case<char_to_lower, ASCII_TO_LOWER>(*this);
 }
 
 String String::separate_words() const {

@@ -279,6 +279,10 @@ CharString String::utf8() const {
 	int64_t bytes = 0;
 	for (int i = 0; i < count; i++) {
 		const char32_t c = chars[i];
+		if (c < 0x80) {
+			bytes++;
+			continue;
+		}
 		if (c > 0x7FFFFFFF) {
 			report("Invalid unicode codepoint (%x), cannot represent as UTF-8", true, c);
 		} else if (c > 0x1FFFFF) {
@@ -292,7 +296,12 @@ CharString String::utf8() const {
 	ERR_FAIL_COND_V(result.resize(bytes + 1) != OK, result);
 	uint8_t *dst = reinterpret_cast<uint8_t *>(result.ptrw());
 	for (int i = 0; i < count; i++) {
-		dst = encode_utf8(chars[i], dst);
+		const char32_t c = chars[i];
+		if (c < 0x80) {
+			*dst++ = uint8_t(c);
+		} else {
+			dst = encode_utf8(c, dst);
+		}
 	}
 	*dst = 0;
 	return result;

@@ -174,21 +174,30 @@ public:
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
 bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
-	if (elements == nullptr || num_elements == 0) {
+	if (hashes == nullptr || num_elements == 0) {
 		return false;
 	}
+	const uint32_t capacity = _capacity();
+	const uint64_t inverse = hash_table_size_primes_inv.values[_capacity_idx];
 	const uint32_t hash = _hash(p_key);
-	uint32_t pos = _home(hash);
-	uint32_t distance = 0;
-	while (hashes[pos] != EMPTY_HASH && distance <= _probe_length(pos)) {
-		if (hashes[pos] == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
+	uint32_t pos = fastmod(hash, inverse, capacity);
+	// A matching hash has the key's home slot, so its probe length is the distance walked:
+	// only a mismatch needs the resident's home to decide whether the key could lie further.
+	for (uint32_t distance = 0;; distance++) {
+		const uint32_t resident = hashes[pos];
+		if (resident == EMPTY_HASH) {
+			return false;
+		}
+		if (resident == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
 			r_pos = pos;
 			return true;
 		}
-		pos = _next(pos);
-		distance++;
+		const uint32_t home = fastmod(resident, inverse, capacity);
+		if (distance > (pos >= home ? pos - home : pos + capacity - home)) {
+			return false;
+		}
+		pos = pos + 1 == capacity ? 0 : pos + 1;
 	}
-	return false;
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>

@@ -112,10 +112,7 @@ inline constexpr HashTablePrimeInverses hash_table_size_primes_inv;
 // p_n mod p_d for a 32-bit p_n, without a division: p_c is the inverse of p_d above.
 constexpr uint32_t fastmod(uint32_t p_n, uint64_t p_c, uint32_t p_d) {
 	const uint64_t lowbits = p_c * p_n;
-	// High 64 bits of the 128-bit product lowbits * p_d, in two 64-bit halves.
-	const uint64_t high = (lowbits >> 32) * p_d;
-	const uint64_t low = (lowbits & 0xFFFFFFFF) * p_d;
-	return static_cast<uint32_t>((high + (low >> 32)) >> 32);
+	return static_cast<uint32_t>((static_cast<unsigned __int128>(lowbits) * p_d) >> 64);
 }
 
 // Float hashing: one block step of the value's bits, after mapping -0.0 to +0.0
