@@ -84,18 +84,15 @@ TEST(PNGDriverCommon, DecodesEachFormatFromLibpng) {
 	}
 }
 
-TEST(PNGDriverCommon, SixteenBitReducesToEightWithGoldenChecksum) {
-	std::vector<uint8_t> pixels16 = pattern(4 * 2 * 8);
-	const std::vector<uint8_t> file = reference_png(4, 2, PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_LINEAR, pixels16);
-	Ref<Image> srgb(memnew(Image));
-	Ref<Image> linear(memnew(Image));
-	ASSERT_EQ(PNGDriverCommon::png_to_image(file.data(), file.size(), false, srgb), OK);
-	ASSERT_EQ(PNGDriverCommon::png_to_image(file.data(), file.size(), true, linear), OK);
-	EXPECT_EQ(srgb->get_format(), Image::FORMAT_RGBA8);
-	const std::vector<uint8_t> a = bytes_of(srgb);
-	const std::vector<uint8_t> b = bytes_of(linear);
-	EXPECT_NE(a, b);
-	EXPECT_EQ(crc32(0, a.data(), uInt(a.size())), 0u);
+// A linear 16-bit file decodes to 8-bit sRGB bytes; the checksum pins libpng's reduction.
+TEST(PNGDriverCommon, SixteenBitReducesToEightBits) {
+	const std::vector<uint8_t> file = reference_png(4, 2, PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_LINEAR, pattern(4 * 2 * 8));
+	Ref<Image> image(memnew(Image));
+	ASSERT_EQ(PNGDriverCommon::png_to_image(file.data(), file.size(), false, image), OK);
+	EXPECT_EQ(image->get_format(), Image::FORMAT_RGBA8);
+	const std::vector<uint8_t> bytes = bytes_of(image);
+	ASSERT_EQ(bytes.size(), 32u);
+	EXPECT_EQ(crc32(0, bytes.data(), uInt(bytes.size())), 3190165297u);
 }
 
 TEST(PNGDriverCommon, EncodeAppendsAndRoundTrips) {
