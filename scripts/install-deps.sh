@@ -15,6 +15,7 @@ packages=(
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
+  libpng-dev  # drivers: PNG decoding and encoding of images (libpng simplified API; zlib for test fixtures)
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
 )
 

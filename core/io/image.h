@@ -122,6 +122,8 @@ private:
 
 	// Reports the first failed edge/format check and returns false.
 	static bool _check_initialize(int p_width, int p_height, Format p_format);
+	// Writes the 2x2 reduction of one level of edges (p_width, p_height) to p_dst.
+	void _reduce_level(const uint8_t *p_src, int p_width, int p_height, uint8_t *p_dst) const;
 
 public:
 	// Per-format table queries (see the format table in image_format.cpp).
@@ -160,9 +162,22 @@ public:
 	static Ref<Image> create_from_data(int p_width, int p_height, bool p_use_mipmaps, Format p_format,
 									   const Vector<uint8_t> &p_data);
 
+	// Converts every level to p_new_format; compressed formats are refused.
+	void convert(Format p_new_format);
+
+	// ALPHA_BLEND / ALPHA_BIT from the alpha bytes of LA8 and RGBA8 level 0;
+	// DXT3 and DXT5 always blend; every other format has none.
+	AlphaMode detect_alpha() const;
+
+	// Builds the full chain from level 0 (one 2x2 reduction per level).
+	Error generate_mipmaps();
+	void clear_mipmaps();
+	// Halves the image: the chain drops its first level, or level 0 is reduced 2x2.
+	void shrink_x2();
+
 	// Pixel access by index inside one level (y * level width + x).
 	Color _get_color_at_ofs(const uint8_t *p_ptr, uint32_t p_ofs) const;
-	void _set_color_at_ofs(uint8_t *p_ptr, uint32_t p_ofs, const Color &p_color);
+	void _set_color_at_ofs(uint8_t *p_ptr, uint32_t p_ofs, const Color &p_color) const;
 	Color get_pixel(int p_x, int p_y) const;
 	void set_pixel(int p_x, int p_y, const Color &p_color);
 

@@ -212,7 +212,7 @@ Color Image::_get_color_at_ofs(const uint8_t *p_ptr, uint32_t p_ofs) const {
 	}
 }
 
-void Image::_set_color_at_ofs(uint8_t *p_ptr, uint32_t p_ofs, const Color &p_color) {
+void Image::_set_color_at_ofs(uint8_t *p_ptr, uint32_t p_ofs, const Color &p_color) const {
 	uint8_t *p = p_ptr + uint64_t(p_ofs) * get_format_pixel_size(format);
 	switch (format) {
 		case FORMAT_L8:

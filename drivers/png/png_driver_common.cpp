@@ -87,7 +87,10 @@ Error PNGDriverCommon::png_to_image(const uint8_t *p_source, size_t p_size, bool
 }
 
 Error PNGDriverCommon::image_to_png(const Ref<Image> &p_image, Vector<uint8_t> &r_buffer) {
-	const Ref<Image> source_image = p_image;
+	// A copy sharing the bytes: conversion below never touches the caller's image.
+	Ref<Image> source_image =
+			Image::create_from_data(p_image->get_width(), p_image->get_height(), p_image->has_mipmaps(),
+									p_image->get_format(), p_image->get_data());
 	ERR_FAIL_COND_V(source_image->is_compressed(), FAILED);
 
 	png_image png_img;
@@ -95,8 +98,11 @@ Error PNGDriverCommon::image_to_png(const Ref<Image> &p_image, Vector<uint8_t> &
 	png_img.version = PNG_IMAGE_VERSION;
 	png_img.width = uint32_t(source_image->get_width());
 	png_img.height = uint32_t(source_image->get_height());
-	ERR_FAIL_COND_V_MSG(!format_to_png(source_image->get_format(), png_img.format), ERR_UNAVAILABLE,
-						"Only L8, LA8, RGB8 and RGBA8 images can be encoded as PNG.");
+	if (!format_to_png(source_image->get_format(), png_img.format)) {
+		const bool alpha = source_image->detect_alpha() != Image::ALPHA_NONE;
+		source_image->convert(alpha ? Image::FORMAT_RGBA8 : Image::FORMAT_RGB8);
+		png_img.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+	}
 
 	const Vector<uint8_t> image_data = source_image->get_data();
 	const int64_t offset = r_buffer.size();

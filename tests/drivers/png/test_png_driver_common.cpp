@@ -133,6 +133,33 @@ TEST(PNGDriverCommon, CorruptInputLeavesTheImageUnchanged) {
 	}
 }
 
+TEST(PNGDriverCommon, EncodeConvertsOtherFormatsByAlpha) {
+	const struct {
+		Image::Format format;
+		float alpha;
+		Image::Format decoded;
+	} cases[] = {
+			{Image::FORMAT_RGBAF, 1.0f, Image::FORMAT_RGB8},
+			{Image::FORMAT_RGBA4444, 1.0f, Image::FORMAT_RGB8},
+			{Image::FORMAT_RG8, 1.0f, Image::FORMAT_RGB8},
+	};
+	for (const auto &c : cases) {
+		Ref<Image> image = Image::create_empty(3, 2, false, c.format);
+		image->set_pixel(1, 1, Color{1.0f, 0.0f, 0.0f, c.alpha});
+		Vector<uint8_t> buffer;
+		ASSERT_EQ(PNGDriverCommon::image_to_png(image, buffer), OK);
+		EXPECT_EQ(image->get_format(), c.format);
+		Ref<Image> back(memnew(Image));
+		ASSERT_EQ(PNGDriverCommon::png_to_image(buffer.ptr(), size_t(buffer.size()), false, back), OK);
+		EXPECT_EQ(back->get_format(), c.decoded) << c.format;
+		EXPECT_EQ(back->get_pixel(1, 1).r, 1.0f) << c.format;
+	}
+	Ref<Image> image = Image::create_empty(2, 1, false, Image::FORMAT_LA8);
+	image->set_pixel(0, 0, Color{1, 1, 1, 0.5f});
+	image->convert(Image::FORMAT_RGBA8);
+	EXPECT_EQ(image->detect_alpha(), Image::ALPHA_BLEND);
+}
+
 TEST(PNGDriverCommon, EncodeRefusesCompressedImages) {
 	Ref<Image> image = Image::create_empty(4, 4, false, Image::FORMAT_DXT1);
 	Vector<uint8_t> buffer;
