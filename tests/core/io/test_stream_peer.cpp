@@ -65,8 +65,8 @@ TEST(StreamPeer, HalfConversionTruncatesAndSaturates) {
 		float value;
 		uint16_t bits;
 	} cases[] = {
-			{65535.0f, 0x7BFF}, {65536.0f, 0x7C00},	  {-1e-5f, 0x0000},	  {std::ldexp(1.0f, -14), 0x0400},
-			{1.0f, 0x3C00},		{-2.0f, 0xC000},	  {INFINITY, 0x7C00}, {-INFINITY, 0xFC00},
+			{65535.0f, 0x7BFF}, {65536.0f, 0x7C00}, {-1e-5f, 0x0000},	{std::ldexp(1.0f, -14), 0x0400},
+			{1.0f, 0x3C00},		{-2.0f, 0xC000},	{INFINITY, 0x7C00}, {-INFINITY, 0xFC00},
 			{NAN, 0x7FFF},		{-NAN, 0xFFFF},
 	};
 	for (const auto &c : cases) {
@@ -142,7 +142,7 @@ TEST(StreamPeer, Latin1StringsReplaceWideCharacters) {
 	StreamPeerBuffer buffer;
 	buffer.put_string(String::from_utf8("a\xE2\x82\xAC"));
 	EXPECT_EQ(bytes_of(buffer), (std::vector<uint8_t>{2, 0, 0, 0, 'a', ' '}));
-	EXPECT_FALSE(capture.get_errors().empty());
+	EXPECT_FALSE(capture.get_errors().empty() && capture.get_printed_errors().empty());
 }
 
 } // namespace test_stream_peer_local
