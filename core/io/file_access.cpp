@@ -103,8 +103,12 @@ Ref<FileAccess> FileAccess::open(const String &p_path, int p_mode_flags, Error *
 }
 
 String FileAccess::fix_path(const String &p_path) const {
+	return fix_path_for(p_path, AccessType(access_kind));
+}
+
+String FileAccess::fix_path_for(const String &p_path, AccessType p_access) {
 	const String path = p_path.replace_char('\\', '/');
-	switch (access_kind) {
+	switch (p_access) {
 		case ACCESS_RESOURCES: {
 			const ProjectSettings *settings = ProjectSettings::get_singleton();
 			if (!settings) {

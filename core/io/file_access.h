@@ -145,6 +145,8 @@ public:
 	virtual Error reopen(const String &p_path, int p_mode_flags);
 
 	int32_t get_access_kind() const { return access_kind; }
+	// The host path of an engine path for handles of kind p_access (what fix_path gives).
+	static String fix_path_for(const String &p_path, AccessType p_access);
 	bool is_big_endian() const { return big_endian; }
 	void set_real_is_double(bool p_real_is_double) { real_is_double = p_real_is_double; }
 	Vector<uint8_t> get_buffer(int64_t p_length) const;

@@ -90,7 +90,7 @@ uint32_t VariantBuiltInMethodInfo::compute_hash() const {
 MethodInfo VariantBuiltInMethodInfo::to_method_info(const StringName &p_name) const {
 	MethodInfo info{String(p_name)};
 	if (has_return_type) {
-		info.return_val = variant_call_local::describe_value(return_type);
+		info.return_value = variant_call_local::describe_value(return_type);
 	}
 	for (int i = 0; i < argument_count; i++) {
 		PropertyInfo argument = variant_call_local::describe_value(get_argument_type(i));

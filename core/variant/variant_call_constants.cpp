@@ -17,50 +17,51 @@ struct ConstantTables {
 	HashMap<StringName, StringName> constant_to_enum[Variant::VARIANT_MAX];
 };
 
-ConstantTables *tables = nullptr;
+ConstantTables *constant_tables = nullptr;
 
 } // namespace variant_call_constants_local
 
-using variant_call_constants_local::tables;
+using variant_call_constants_local::constant_tables;
 
 void allocate_builtin_constant_tables() {
-	tables = memnew(variant_call_constants_local::ConstantTables);
+	constant_tables = memnew(variant_call_constants_local::ConstantTables);
 }
 
 void free_builtin_constant_tables() {
-	memdelete(tables);
-	tables = nullptr;
+	memdelete(constant_tables);
+	constant_tables = nullptr;
 }
 
 void add_builtin_integer_constant(Variant::Type p_type, const StringName &p_name, int64_t p_value) {
-	tables->integer_constants[p_type].insert(p_name, p_value);
+	constant_tables->integer_constants[p_type].insert(p_name, p_value);
 }
 
 void add_builtin_value_constant(Variant::Type p_type, const StringName &p_name, const Variant &p_value) {
-	tables->value_constants[p_type].insert(p_name, p_value);
+	constant_tables->value_constants[p_type].insert(p_name, p_value);
 }
 
 void add_builtin_enum_constant(Variant::Type p_type, const StringName &p_enum, const StringName &p_name,
 							   int32_t p_value) {
-	HashMap<StringName, int32_t> *constants = tables->enums[p_type].getptr(p_enum);
+	HashMap<StringName, int32_t> *constants = constant_tables->enums[p_type].getptr(p_enum);
 	if (constants == nullptr) {
-		constants = &tables->enums[p_type].insert(p_enum, HashMap<StringName, int32_t>())->value;
+		constants = &constant_tables->enums[p_type].insert(p_enum, HashMap<StringName, int32_t>())->value;
 	}
 	constants->insert(p_name, p_value);
-	tables->constant_to_enum[p_type].insert(p_name, p_enum);
+	constant_tables->constant_to_enum[p_type].insert(p_name, p_enum);
 }
 
 bool Variant::has_constant(Type p_type, const StringName &p_value) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, false);
-	return tables->integer_constants[p_type].has(p_value) || tables->value_constants[p_type].has(p_value);
+	return constant_tables->integer_constants[p_type].has(p_value) ||
+		   constant_tables->value_constants[p_type].has(p_value);
 }
 
 Variant Variant::get_constant_value(Type p_type, const StringName &p_value) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, 0);
-	if (const int64_t *integer = tables->integer_constants[p_type].getptr(p_value)) {
+	if (const int64_t *integer = constant_tables->integer_constants[p_type].getptr(p_value)) {
 		return *integer;
 	}
-	if (const Variant *value = tables->value_constants[p_type].getptr(p_value)) {
+	if (const Variant *value = constant_tables->value_constants[p_type].getptr(p_value)) {
 		return *value;
 	}
 	return -1;
@@ -68,12 +69,12 @@ Variant Variant::get_constant_value(Type p_type, const StringName &p_value) {
 
 bool Variant::has_enum(Type p_type, const StringName &p_enum_name) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, false);
-	return tables->enums[p_type].has(p_enum_name);
+	return constant_tables->enums[p_type].has(p_enum_name);
 }
 
 int Variant::get_enum_value(Type p_type, const StringName &p_enum_name, const StringName &p_enumeration) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, -1);
-	const HashMap<StringName, int32_t> *constants = tables->enums[p_type].getptr(p_enum_name);
+	const HashMap<StringName, int32_t> *constants = constant_tables->enums[p_type].getptr(p_enum_name);
 	if (constants == nullptr) {
 		return -1;
 	}
@@ -83,14 +84,14 @@ int Variant::get_enum_value(Type p_type, const StringName &p_enum_name, const St
 
 StringName Variant::get_enum_for_enumeration(Type p_type, const StringName &p_enumeration) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, StringName());
-	const StringName *enum_name = tables->constant_to_enum[p_type].getptr(p_enumeration);
+	const StringName *enum_name = constant_tables->constant_to_enum[p_type].getptr(p_enumeration);
 	return enum_name ? *enum_name : StringName();
 }
 
 // Every enum of the type contributes; the enum name does not narrow the list.
 void Variant::get_enumerations_for_enum(Type p_type, const StringName &, List<StringName> *p_enumerations) {
 	ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
-	for (const KeyValue<StringName, HashMap<StringName, int32_t>> &enumeration : tables->enums[p_type]) {
+	for (const KeyValue<StringName, HashMap<StringName, int32_t>> &enumeration : constant_tables->enums[p_type]) {
 		for (const KeyValue<StringName, int32_t> &constant : enumeration.value) {
 			p_enumerations->push_back(constant.key);
 		}

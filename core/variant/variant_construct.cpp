@@ -95,7 +95,7 @@ void Variant::get_constructor_list(Type p_type, List<MethodInfo> *r_list) {
 	ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
 	MethodInfo info;
 	info.name = get_type_name(p_type);
-	info.return_val.type = p_type;
+	info.return_value.type = p_type;
 	for (int c = 0; c < get_constructor_count(p_type); c++) {
 		info.arguments.clear();
 		for (int j = 0; j < get_constructor_argument_count(p_type, c); j++) {

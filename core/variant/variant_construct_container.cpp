@@ -45,7 +45,7 @@ struct ConvertArrayKind {
 // Array(base, type, class_name, script): the elements of base in a new typed
 // Array. The element type is read as a 32-bit unsigned number; script values are
 // accepted and ignored while no script type exists.
-struct TypedArray {
+struct TypedArrayFromBase {
 	static constexpr Variant::Type TYPES[4] = {Variant::ARRAY, Variant::INT, Variant::STRING_NAME, Variant::NIL};
 	static Variant::Type get_base_type() { return Variant::ARRAY; }
 	static int get_argument_count() { return 4; }
@@ -97,7 +97,7 @@ void register_container_constructors() {
 	using namespace variant_construct_container_local;
 	add_constructor<VariantConstructNoArgs<Array>>({});
 	add_constructor<Copy<Array>>({"from"});
-	add_constructor<TypedArray>({"base", "type", "class_name", "script"});
+	add_constructor<TypedArrayFromBase>({"base", "type", "class_name", "script"});
 	add_array_from<PackedByteArray>();
 	add_array_from<PackedInt32Array>();
 	add_array_from<PackedInt64Array>();

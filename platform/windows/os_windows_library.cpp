@@ -15,16 +15,13 @@ namespace os_windows_library_local {
 bool pdb_warning_shown = false;
 
 Error copy_file(const String &p_from, const String &p_to) {
-	DirAccess *dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
-	Error err = dir->copy(p_from, p_to, -1);
-	memdelete(dir);
-	return err;
+	Ref<DirAccess> dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	return dir->copy(p_from, p_to, -1);
 }
 
 void remove_file(const String &p_path) {
-	DirAccess *dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	Ref<DirAccess> dir = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
 	dir->remove(p_path);
-	memdelete(dir);
 }
 
 } // namespace os_windows_library_local

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_capture_names_local {
 
 TEST(CaptureNames, NamesPropertyValuesOrSaysUnknown) {
 	const int32_t mjpg = 'M' | ('J' << 8) | ('P' << 16) | ('G' << 24);
@@ -20,4 +20,4 @@ TEST(CaptureNames, NamesPropertyValuesOrSaysUnknown) {
 	EXPECT_EQ(kestro::hw_acceleration_name(7), "Unknown7");
 }
 
-} // namespace
+} // namespace test_capture_names_local

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-namespace {
+namespace test_cv_cam_local {
 
 // What the stamping camera does; set by each test before it connects.
 struct StampCameraConfig {
@@ -319,4 +319,4 @@ TEST_F(CvCamConcurrency, RecordsFromALiveTestPattern) {
 	EXPECT_EQ(int(fake_host::wait_for_signal("disconnected").args[0]), 0);
 }
 
-} // namespace
+} // namespace test_cv_cam_local

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_extra_imgs_local {
 
 using fake_host::signal_names;
 
@@ -165,4 +165,4 @@ TEST_F(ExtraImgsFilesConcurrency, FailuresAreReportedWithTheirCodesAndMessages) 
 	EXPECT_FALSE(bool(fake_host::call("ExtraImgs", object, "update_replay_progress", {1.0})));
 }
 
-} // namespace
+} // namespace test_extra_imgs_local

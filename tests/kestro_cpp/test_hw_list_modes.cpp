@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_hw_list_modes_local {
 
 using kestro::CaptureMode;
 using kestro::RawMode;
@@ -24,4 +24,4 @@ TEST(HwListModes, NoModesGiveAnEmptyList) {
 	EXPECT_TRUE(kestro::usable_modes({}).empty());
 }
 
-} // namespace
+} // namespace test_hw_list_modes_local

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_kestro_cpp_init_local {
 
 using fake_host::ClassEntry;
 
@@ -113,10 +113,6 @@ TEST(KestroCppInit, AVariantCallWithTooFewArgumentsIsRefused) {
 	EXPECT_DOUBLE_EQ(double(gb), 2.0 * 60 * 3 * 1920 * 1080 * 4 / 1073741824.0);
 }
 
-} // namespace
-
-namespace {
-
 TEST(KestroCppHwList, ListsCaptureDevicesOrSaysThereAreNone) {
 	ASSERT_TRUE(fake_host::kestro_library().loaded);
 	fake_host::state().printed.clear();
@@ -130,4 +126,4 @@ TEST(KestroCppHwList, ListsCaptureDevicesOrSaysThereAreNone) {
 	}
 }
 
-} // namespace
+} // namespace test_kestro_cpp_init_local

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace {
+namespace test_replay_slot_local {
 
 TEST(ReplaySlot, MapsProgressIntoTheReplayHalf) {
 	struct Case {
@@ -24,4 +24,4 @@ TEST(ReplaySlot, MapsProgressIntoTheReplayHalf) {
 	}
 }
 
-} // namespace
+} // namespace test_replay_slot_local

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object/script_backtrace.h"
 #include "core/os/os.h"
 
 #include <atomic>

@@ -190,7 +190,7 @@ TEST(VariantCallForms, QueriesReportBadTypesMethodsAndArguments) {
 	EXPECT_EQ(format.arguments[0].name, "arg1");
 	EXPECT_EQ(format.arguments[0].usage, 0x20006u);
 	EXPECT_EQ(format.arguments[1].usage, 6u);
-	EXPECT_EQ(format.return_val.type, Variant::STRING);
+	EXPECT_EQ(format.return_value.type, Variant::STRING);
 }
 
 TEST(VariantCallForms, DuplicateRegistrationKeepsTheFirstRecord) {

@@ -133,7 +133,7 @@ TEST(VariantConstruct, ConstructorListDescribesEveryConstructor) {
 	ASSERT_EQ(list.size(), 4);
 	const MethodInfo &last = list.back()->get();
 	EXPECT_EQ(last.name, "Vector2");
-	EXPECT_EQ(last.return_val.type, Variant::VECTOR2);
+	EXPECT_EQ(last.return_value.type, Variant::VECTOR2);
 	ASSERT_EQ(last.arguments.size(), 2);
 	EXPECT_EQ(last.arguments[1].name, "y");
 	EXPECT_EQ(last.arguments[1].type, Variant::FLOAT);

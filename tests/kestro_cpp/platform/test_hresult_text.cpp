@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_hresult_text_local {
 
 TEST(HresultText, PrintsTheCodeAsSignedHex) {
 	EXPECT_EQ(kestro::hresult_text(int32_t(0x80004005), "Failed to start Media Foundation."),
@@ -12,4 +12,4 @@ TEST(HresultText, PrintsTheCodeAsSignedHex) {
 	EXPECT_EQ(kestro::hresult_text(INT32_MIN, "x"), "x HRESULT: -80000000");
 }
 
-} // namespace
+} // namespace test_hresult_text_local

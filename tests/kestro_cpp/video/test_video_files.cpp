@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_video_files_local {
 
 TEST(VideoFiles, AcceptsOnlyPlainFilePaths) {
 	struct Case {
@@ -57,4 +57,4 @@ TEST_F(VideoFilesTest, NoWriterOpensWithoutAnExtensionOrAtRateZero) {
 	EXPECT_FALSE(writer.isOpened());
 }
 
-} // namespace
+} // namespace test_video_files_local

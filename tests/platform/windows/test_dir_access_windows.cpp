@@ -10,6 +10,8 @@
 #include <set>
 #include <unistd.h>
 
+namespace test_dir_access_windows_local {
+
 class DirAccessWindowsTest : public WindowsLayerTest {
 protected:
 	std::string host(const String &p_windows_path) const { return p_windows_path.trim_prefix("C:").utf8().get_data(); }
@@ -163,3 +165,5 @@ TEST_F(DirAccessWindowsTest, FilesystemTypeReportsAFailedVolumeQuery) {
 	ASSERT_EQ(capture.get_errors().size(), 1u);
 	EXPECT_EQ(capture.get_errors()[0].error, "Method/function failed. Returning: \"\"");
 }
+
+} // namespace test_dir_access_windows_local

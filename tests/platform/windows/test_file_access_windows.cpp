@@ -8,6 +8,8 @@
 #include <fstream>
 #include <windows.h>
 
+namespace test_file_access_windows_local {
+
 using FileAccessWindowsTest = WindowsLayerTest;
 
 TEST(FileAccessWindowsReservedTest, ReservedNamesAndTrailingDotsAndSpaces) {
@@ -256,3 +258,5 @@ TEST_F(FileAccessWindowsTest, StreamNamesThatReachTheMainStreamOrAnotherPathAreR
 	ASSERT_EQ(capture.get_errors().size(), 4u);
 	EXPECT_EQ(capture.get_errors()[3].error, "Condition \"p_attribute_name.is_empty()\" is true. Returning: FAILED");
 }
+
+} // namespace test_file_access_windows_local

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+namespace test_file_access_windows_pipe_local {
+
 // Pipes live in a private runtime folder inside the test's temporary folder.
 class FileAccessWindowsPipeTest : public TempDirTest {
 protected:
@@ -98,3 +100,5 @@ TEST_F(FileAccessWindowsPipeTest, WrapsAnonymousPipes) {
 	EXPECT_EQ(errors[0].message, "Pipe must be opened before use.");
 	EXPECT_EQ(errors[1].error, "Condition \"fd[0] == nullptr\" is true. Returning: -1");
 }
+
+} // namespace test_file_access_windows_pipe_local

@@ -6,9 +6,9 @@
 
 #include <string>
 
-using OSWindowsEncodingsTest = OSWindowsTest;
+namespace test_os_windows_encodings_local {
 
-namespace {
+using OSWindowsEncodingsTest = OSWindowsTest;
 
 Vector<uint8_t> bytes_of(const std::string &p_bytes) {
 	Vector<uint8_t> bytes;
@@ -17,8 +17,6 @@ Vector<uint8_t> bytes_of(const std::string &p_bytes) {
 	}
 	return bytes;
 }
-
-} // namespace
 
 TEST_F(OSWindowsEncodingsTest, RoundTripsThroughCodePagesInAnyLetterCase) {
 	const struct {
@@ -64,3 +62,5 @@ TEST_F(OSWindowsEncodingsTest, UnknownAndUnconvertibleEncodingsReport) {
 	EXPECT_EQ(errors[2].error, "Method/function failed. Returning: String()");
 	EXPECT_EQ(errors[2].message, "Conversion failed: Error 87: The parameter is incorrect.");
 }
+
+} // namespace test_os_windows_encodings_local

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+namespace test_os_windows_library_local {
+
 using OSWindowsLibraryTest = OSWindowsTest;
 
 TEST_F(OSWindowsLibraryTest, LoadsResolvesAndCloses) {
@@ -75,3 +77,5 @@ TEST_F(OSWindowsLibraryTest, FinalizeCoreRemovesRemainingCopies) {
 	EXPECT_FALSE(std::filesystem::exists(root / "~kept.so"));
 	os->initialize();
 }
+
+} // namespace test_os_windows_library_local

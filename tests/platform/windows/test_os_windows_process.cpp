@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-using OSWindowsProcessTest = OSWindowsTest;
+namespace test_os_windows_process_local {
 
-namespace {
+using OSWindowsProcessTest = OSWindowsTest;
 
 List<String> string_list(std::initializer_list<const char *> p_items) {
 	List<String> list;
@@ -20,8 +20,6 @@ List<String> string_list(std::initializer_list<const char *> p_items) {
 	}
 	return list;
 }
-
-} // namespace
 
 TEST(WindowsArgumentQuotingTest, EveryArgumentSurvivesTheChildsParsing) {
 	const char *cases[] = {
@@ -135,3 +133,5 @@ TEST_F(OSWindowsProcessTest, ShowInFileManagerSelectsFilesAndOpensFolders) {
 	EXPECT_NE(calls[0].find("explorer.exe | /select,"), std::string::npos);
 	EXPECT_EQ(calls[1].find("/select,"), std::string::npos);
 }
+
+} // namespace test_os_windows_process_local

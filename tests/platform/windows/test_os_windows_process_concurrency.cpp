@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace test_os_windows_process_concurrency_local {
+
 using OSWindowsProcessConcurrency = OSWindowsTest;
 
 // Children are started, watched and captured from several threads at once; the
@@ -46,3 +48,5 @@ TEST_F(OSWindowsProcessConcurrency, StartWatchAndCaptureFromManyThreads) {
 		EXPECT_EQ(outputs[t], "[" + std::to_string(t) + "]\n");
 	}
 }
+
+} // namespace test_os_windows_process_concurrency_local

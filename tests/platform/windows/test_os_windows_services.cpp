@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-using OSWindowsServicesTest = OSWindowsTest;
+namespace test_os_windows_services_local {
 
-namespace {
+using OSWindowsServicesTest = OSWindowsTest;
 
 // A minimal PE image: the header offset at 0x3C, the signature, the section
 // count and optional-header size, then 40-byte section entries.
@@ -42,8 +42,6 @@ void write_file(const std::filesystem::path &p_path, const std::vector<uint8_t> 
 	std::ofstream out(p_path, std::ios::binary);
 	out.write(reinterpret_cast<const char *>(p_bytes.data()), std::streamsize(p_bytes.size()));
 }
-
-} // namespace
 
 TEST_F(OSWindowsServicesTest, EmbeddedPackOffsetFromThePckSection) {
 	write_file(root / "with.exe", make_pe({{".text", 0x400}, {"pck", 0x1234}}));
@@ -117,3 +115,5 @@ TEST_F(OSWindowsServicesTest, UniqueIdIsTheHardwareProfileGuid) {
 	EXPECT_EQ(capture.get_errors()[0].error,
 			  "Condition \"!GetCurrentHwProfileA(&HwProfInfo)\" is true. Returning: \"\"");
 }
+
+} // namespace test_os_windows_services_local

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace test_os_windows_system_local {
+
 using OSWindowsSystemTest = OSWindowsTest;
 
 TEST_F(OSWindowsSystemTest, EnvironmentRoundTripAndRefusals) {
@@ -154,3 +156,5 @@ TEST_F(OSWindowsSystemTest, MemoryInformationFromTheSystem) {
 	EXPECT_GE(available, physical);
 	EXPECT_GT(stack, 0);
 }
+
+} // namespace test_os_windows_system_local

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace test_windows_entry_local {
+
 TEST(WindowsEntryTest, EitherSourceOfTheFeatureBitSuffices) {
 	EXPECT_TRUE(windows_sse42_supported(1u << 20, false));
 	EXPECT_TRUE(windows_sse42_supported(0, true));
@@ -15,3 +17,5 @@ TEST(WindowsEntryTest, ThisProcessorPassesWithoutAMessage) {
 	EXPECT_TRUE(windows_entry_check());
 	EXPECT_TRUE(winhost::calls().empty());
 }
+
+} // namespace test_windows_entry_local

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace test_windows_terminal_logger_local {
+
 // Standard output and error redirected into files for the test's lifetime.
 class WindowsTerminalLoggerTest : public OSWindowsTest {
 protected:
@@ -105,3 +107,5 @@ TEST_F(WindowsTerminalLoggerTest, ColouredReportOnAConsole) {
 	};
 	EXPECT_EQ(winhost::calls(), expected);
 }
+
+} // namespace test_windows_terminal_logger_local
