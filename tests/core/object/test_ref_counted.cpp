@@ -35,7 +35,8 @@ TEST(RefHandle, CountsAndDeletesOnce) {
 		EXPECT_EQ(probe->get_reference_count(), 2);
 		Ref<RefCounted> base = second;
 		EXPECT_EQ(probe->get_reference_count(), 3);
-		second = second;
+		const Ref<RcProbe> &same = second;
+		second = same;
 		EXPECT_EQ(probe->get_reference_count(), 3);
 		Ref<WeakRef> wrong = base;
 		EXPECT_TRUE(wrong.is_null());
