@@ -147,8 +147,10 @@ void FileAccessEncrypted::_close() {
 		md5(data.ptr(), size_t(data.size()), hash);
 		Vector<uint8_t> staged;
 		if (staged.resize(int64_t(len)) == OK) {
-			memset(staged.ptrw(), 0, size_t(len));
-			memcpy(staged.ptrw(), data.ptr(), size_t(data.size()));
+			if (len > 0) {
+				memset(staged.ptrw(), 0, size_t(len));
+				memcpy(staged.ptrw(), data.ptr(), size_t(data.size()));
+			}
 			aes_cfb(key, iv, staged.ptrw(), size_t(len), true);
 			bool ok = !use_magic || file->store_32(MAGIC);
 			ok = ok && file->store_buffer(hash, 16) && file->store_64(uint64_t(data.size())) &&

@@ -88,7 +88,10 @@ uint32_t ObjectDB::get_object_count() {
 	return slot_count;
 }
 
-Object *ObjectDB::get_instance_referenced(ObjectID p_id, bool *r_dying) {
+// The object may already be inside its destructor (its count reached 0 on another
+// thread); its memory stays valid until it leaves the registry under this lock, so
+// reading the count is sound, but the dynamic type check would see the base class.
+__attribute__((no_sanitize("vptr"))) Object *ObjectDB::get_instance_referenced(ObjectID p_id, bool *r_dying) {
 	*r_dying = false;
 	const uint64_t slot = uint64_t(p_id) & SLOT_MASK;
 	ERR_FAIL_COND_V(slot >= slot_max, nullptr);

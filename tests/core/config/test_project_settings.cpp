@@ -236,7 +236,7 @@ TEST_F(ProjectSettingsTest, BinaryValuesNeverDecodeObjects) {
 	write_bytes("obj/project.binary", std::string("ECFG\x02\x00\x00\x00"
 												  "\x01\x00\x00\x00o\x04\x00\x00\x00\x18\x00\x00\x00"
 												  "\x01\x00\x00\x00k\x08\x00\x00\x00\x02\x00\x00\x00\x07\x00\x00\x00",
-												  41));
+												  38));
 	ErrorCapture capture;
 	ASSERT_EQ(settings.setup(host("obj"), ""), OK);
 	EXPECT_FALSE(settings.has_setting("o"));

@@ -98,7 +98,7 @@ TEST(OSFramePacingDeathTest, EarlyFramesNeverWrapTheTarget) {
 				for (uint32_t sleep : os.sleeps) {
 					bounded = bounded && sleep <= 2000000;
 				}
-				std::exit(bounded ? 0 : 1);
+				std::_Exit(bounded ? 0 : 1);
 			},
 			testing::ExitedWithCode(0), "");
 }
