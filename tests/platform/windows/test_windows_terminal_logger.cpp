@@ -1,5 +1,6 @@
 #include "platform/windows/windows_terminal_logger.h"
 
+#include "core/object/script_backtrace.h"
 #include "core/string/print_string.h"
 #include "platform/windows/host/winhost.h"
 #include "tests/platform/windows/os_windows_fixture.h"
