@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	fuzz_setup();
-	register_core_types();
+	fuzz_register_core_types();
 	return 0;
 }
 

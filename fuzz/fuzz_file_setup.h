@@ -22,7 +22,7 @@ inline String &fuzz_file_folder() {
 
 inline void fuzz_file_setup() {
 	fuzz_setup();
-	register_core_types();
+	fuzz_register_core_types();
 	FileAccessUnix::setup();
 	DirAccessUnix::setup();
 	std::string pattern = "/tmp/zorva-fuzz-XXXXXX";

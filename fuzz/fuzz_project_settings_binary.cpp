@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	ProjectSettings settings;
 	settings.setup(fuzz_file_folder(), "");
 	List<PropertyInfo> list;
-	settings.get_property_list(&list);
+	settings._get_property_list(&list);
 	for (const PropertyInfo &info : list) {
 		FUZZ_CHECK(info.type != Variant::OBJECT);
 	}

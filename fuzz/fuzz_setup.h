@@ -9,8 +9,11 @@
 // the stack and saves the input.
 
 #include "core/error/error_macros.h"
+#include "core/register_core_types.h"
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
+
+#include <cstdlib>
 
 // A property every input must keep; a failure is a crash that libFuzzer records.
 #define FUZZ_CHECK(m_cond) CRASH_COND_MSG(!(m_cond), "Fuzz property broken.")
@@ -19,6 +22,16 @@ inline void fuzz_setup() {
 	StringName::setup();
 	print_to_stdout = false;
 	print_error_messages = false;
+}
+
+// Registers the core types for the whole run and releases them at exit, before
+// the name table's storage goes, so the leak check at exit finds nothing.
+inline void fuzz_register_core_types() {
+	register_core_types();
+	std::atexit([] {
+		unregister_core_types();
+		StringName::cleanup();
+	});
 }
 
 // Defines LLVMFuzzerInitialize for a target.
