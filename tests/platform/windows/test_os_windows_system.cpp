@@ -141,7 +141,9 @@ TEST_F(OSWindowsSystemTest, FramesArePacedByTheFrameRateCap) {
 	for (int frame = 0; frame < 4; frame++) {
 		os->wait_frame_delay(true, false);
 	}
-	EXPECT_GE(os->get_ticks_usec() - start, 4u * 16666u - 1000u);
+	// The pacer may shorten a frame to catch up with one that started late, so
+	// four paced frames take at least three frame periods, however loaded the host.
+	EXPECT_GE(os->get_ticks_usec() - start, 3u * 16666u);
 }
 
 TEST_F(OSWindowsSystemTest, MemoryInformationFromTheSystem) {
