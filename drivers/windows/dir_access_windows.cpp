@@ -8,7 +8,7 @@
 #include "drivers/windows/file_access_windows.h"
 #include "platform/windows/windows_utils.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 struct DirAccessWindowsPrivate {
 	HANDLE h = INVALID_HANDLE_VALUE;

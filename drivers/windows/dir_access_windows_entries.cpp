@@ -5,7 +5,7 @@
 #include "core/os/os.h"
 #include "platform/windows/windows_utils.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 #include <winternl.h>
 
 #include <cstring>

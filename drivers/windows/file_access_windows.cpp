@@ -5,9 +5,10 @@
 #include "core/templates/hash_set.h"
 #include "platform/windows/windows_utils.h"
 
+#include "platform/windows/windows_system.h"
+
 #include <io.h>
 #include <share.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "platform/windows/windows_utils.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include "core/os/os.h"
 #include "core/templates/hash_map.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 class OS_Windows : public OS {
 public:

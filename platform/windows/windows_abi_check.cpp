@@ -2,7 +2,7 @@
 // the host layer and against the real Windows headers (scripts/check-mingw.sh),
 // so the two cannot drift apart unnoticed.
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 #include <bcrypt.h>
 #include <mmsystem.h>

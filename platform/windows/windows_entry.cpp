@@ -1,7 +1,8 @@
 #include "platform/windows/windows_entry.h"
 
+#include "platform/windows/windows_system.h"
+
 #include <cpuid.h>
-#include <windows.h>
 
 bool windows_sse42_supported(uint32_t p_cpuid_ecx, bool p_feature_present) {
 	return (p_cpuid_ecx & (1u << 20)) || p_feature_present;

@@ -4,7 +4,7 @@
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "core/string/ustring.h"
 
-#include <windows.h>
+#include "platform/windows/windows_system.h"
 
 namespace WindowsUtils {
 
