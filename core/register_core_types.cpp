@@ -3,6 +3,7 @@
 #include "core/core_bind.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -18,10 +19,16 @@ namespace register_core_types_local {
 #define ZV_CORE_ABSTRACT_CLASS(m_class) [] { ClassDB::register_abstract_class<m_class>(); }
 
 void (*const CORE_CLASSES[])() = {
-		ZV_CORE_CLASS(Object),			 ZV_CORE_CLASS(RefCounted),
-		ZV_CORE_CLASS(WeakRef),			 ZV_CORE_CLASS(CoreBind::Special::ClassDB),
-		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
-		ZV_CORE_CLASS(CoreBind::Thread), ZV_CORE_CLASS(MainLoop),
+		ZV_CORE_CLASS(Object),
+		ZV_CORE_CLASS(RefCounted),
+		ZV_CORE_CLASS(WeakRef),
+		ZV_CORE_CLASS(CoreBind::Special::ClassDB),
+		ZV_CORE_CLASS(CoreBind::Mutex),
+		ZV_CORE_CLASS(CoreBind::Semaphore),
+		ZV_CORE_CLASS(CoreBind::Thread),
+		ZV_CORE_CLASS(MainLoop),
+		// Resources.
+		ZV_CORE_CLASS(Resource),
 };
 
 #undef ZV_CORE_CLASS
@@ -49,6 +56,7 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	ResourceCache::clear();
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
