@@ -1,6 +1,7 @@
 #include "core/register_core_types.h"
 
 #include "core/core_bind.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/object/class_db.h"
@@ -22,7 +23,10 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(WeakRef),			 ZV_CORE_CLASS(CoreBind::Special::ClassDB),
 		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
 		ZV_CORE_CLASS(CoreBind::Thread), ZV_CORE_CLASS(MainLoop),
+		ZV_CORE_CLASS(ZVExtension),		 ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
 };
+
+ZVExtensionManager *zvextension_manager = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -46,9 +50,12 @@ void register_core_types() {
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
+	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 }
 
 void unregister_core_types() {
+	memdelete(register_core_types_local::zvextension_manager);
+	register_core_types_local::zvextension_manager = nullptr;
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
