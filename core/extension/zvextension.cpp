@@ -24,7 +24,8 @@ Error ZVExtension::open_library(const String &p_path, const Ref<ZVExtensionLoade
 	ERR_FAIL_COND_V_MSG(p_loader.is_null(), FAILED, "Can't open ZVExtension without a loader.");
 	loader = p_loader;
 	Error err = loader->open_library(p_path);
-	ERR_FAIL_COND_V_MSG(err == ERR_FILE_NOT_FOUND, err, vformat("ZVExtension dynamic library not found: '%s'.", p_path));
+	ERR_FAIL_COND_V_MSG(err == ERR_FILE_NOT_FOUND, err,
+						vformat("ZVExtension dynamic library not found: '%s'.", p_path));
 	ERR_FAIL_COND_V_MSG(err != OK, err, vformat("Can't open ZVExtension dynamic library: '%s'.", p_path));
 	err = loader->initialize(&ZVExtension::get_interface_function, Ref<ZVExtension>(this), &initialization);
 	if (err != OK) {
@@ -52,9 +53,9 @@ ZVExtension::InitializationLevel ZVExtension::get_minimum_library_initialization
 
 void ZVExtension::initialize_library(InitializationLevel p_level) {
 	ERR_FAIL_COND(!is_library_open());
-	ERR_FAIL_COND_MSG(p_level <= int32_t(level_initialized),
-					  vformat("Level '%d' must be higher than the current level '%d'", int(p_level),
-							  int(level_initialized)));
+	ERR_FAIL_COND_MSG(
+			p_level <= int32_t(level_initialized),
+			vformat("Level '%d' must be higher than the current level '%d'", int(p_level), int(level_initialized)));
 	level_initialized = int32_t(p_level);
 	ERR_FAIL_NULL(initialization.initialize);
 	initialization.initialize(initialization.user_data, int32_t(p_level));

@@ -88,8 +88,8 @@ void register_class3(void *p_library, const void *p_name, const void *p_parent, 
 	library_of(p_library)->_register_extension_class_internal(name_of(p_name), name_of(p_parent), record, &legacy);
 }
 
-void register_class4_or_5(void *p_library, const void *p_name, const void *p_parent,
-						  const ZVExtensionClassRecord4 *p_r, bool p_legacy_unexposed) {
+void register_class4_or_5(void *p_library, const void *p_name, const void *p_parent, const ZVExtensionClassRecord4 *p_r,
+						  bool p_legacy_unexposed) {
 	ZVExtensionClassRecord6 record = *p_r;
 	record.create_instance_func = nullptr;
 	ZVExtension::LegacyClassCallbacks legacy;
@@ -251,8 +251,9 @@ void zvextension_register_class_functions() {
 	ZVExtension::register_interface_function("classdb_unregister_extension_class",
 											 ZVExtensionInterfaceFunctionPtr(&unregister_class));
 	ZVExtension::register_interface_function("get_library_path", ZVExtensionInterfaceFunctionPtr(&get_library_path));
-	ZVExtension::register_interface_function("editor_register_get_classes_used_callback",
-											 ZVExtensionInterfaceFunctionPtr(&editor_register_get_classes_used_callback));
+	ZVExtension::register_interface_function(
+			"editor_register_get_classes_used_callback",
+			ZVExtensionInterfaceFunctionPtr(&editor_register_get_classes_used_callback));
 	ZVExtension::register_interface_function("register_main_loop_callbacks",
 											 ZVExtensionInterfaceFunctionPtr(&register_main_loop_callbacks));
 }

@@ -44,7 +44,8 @@ struct ZVExtensionInitialization {
 typedef void (*ZVExtensionInterfaceFunctionPtr)();
 typedef ZVExtensionInterfaceFunctionPtr (*ZVExtensionInterfaceGetProcAddress)(const char *p_function_name);
 typedef ZVExtensionBool (*ZVExtensionInitializationFunction)(ZVExtensionInterfaceGetProcAddress p_get_proc_address,
-															 void *p_library, ZVExtensionInitialization *r_initialization);
+															 void *p_library,
+															 ZVExtensionInitialization *r_initialization);
 
 // Class callbacks.
 typedef ZVExtensionBool (*ZVExtensionClassSet)(ZVExtensionInstancePtr, const void *p_name, const void *p_value);
@@ -54,8 +55,7 @@ typedef void (*ZVExtensionClassFreePropertyList)(ZVExtensionInstancePtr, const Z
 typedef void (*ZVExtensionClassFreePropertyList2)(ZVExtensionInstancePtr, const ZVExtensionPropertyInfo *,
 												  uint32_t p_count);
 typedef ZVExtensionBool (*ZVExtensionClassPropertyCanRevert)(ZVExtensionInstancePtr, const void *p_name);
-typedef ZVExtensionBool (*ZVExtensionClassPropertyGetRevert)(ZVExtensionInstancePtr, const void *p_name,
-															 void *r_value);
+typedef ZVExtensionBool (*ZVExtensionClassPropertyGetRevert)(ZVExtensionInstancePtr, const void *p_name, void *r_value);
 typedef ZVExtensionBool (*ZVExtensionClassValidateProperty)(ZVExtensionInstancePtr, ZVExtensionPropertyInfo *);
 typedef void (*ZVExtensionClassNotification)(ZVExtensionInstancePtr, int32_t p_what);
 typedef void (*ZVExtensionClassNotification2)(ZVExtensionInstancePtr, int32_t p_what, ZVExtensionBool p_reversed);

@@ -17,9 +17,10 @@ void method_bind_call(void *p_method_bind, void *p_object, const void *const *p_
 					  void *r_return, ZVExtensionCallError *r_error) {
 	const MethodBind *bind = static_cast<const MethodBind *>(p_method_bind);
 	Callable::CallError error;
-	memnew_placement(r_return, Variant(bind->call(static_cast<Object *>(p_object),
-												  const_cast<const Variant **>(reinterpret_cast<const Variant *const *>(p_args)),
-												  int(p_argcount), error)));
+	memnew_placement(r_return,
+					 Variant(bind->call(static_cast<Object *>(p_object),
+										const_cast<const Variant **>(reinterpret_cast<const Variant *const *>(p_args)),
+										int(p_argcount), error)));
 	if (r_error) {
 		r_error->error = uint32_t(error.error);
 		r_error->argument = error.argument;

@@ -37,8 +37,8 @@ void call(void *p_self, const void *p_method, const void *const *p_args, ZVExten
 	Variant result;
 	Callable::CallError error;
 	variant_of(p_self).callp(*static_cast<const StringName *>(p_method),
-							 const_cast<const Variant **>(reinterpret_cast<const Variant *const *>(p_args)), int(p_argcount), result,
-							 error);
+							 const_cast<const Variant **>(reinterpret_cast<const Variant *const *>(p_args)),
+							 int(p_argcount), result, error);
 	memnew_placement(r_return, Variant(result));
 	if (r_error) {
 		r_error->error = uint32_t(error.error);

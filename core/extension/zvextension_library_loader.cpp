@@ -172,8 +172,9 @@ String ZVExtensionLibraryLoader::find_extension_library(const String &p_path, co
 	return prefix.is_empty() ? String() : autodetect_library(p_path, prefix, p_has_feature);
 }
 
-Vector<ZVExtensionLibraryLoader::SharedObject> ZVExtensionLibraryLoader::collect_dependencies(
-		const String &p_path, const Config &p_config, bool (*p_has_feature)(const String &)) {
+Vector<ZVExtensionLibraryLoader::SharedObject>
+ZVExtensionLibraryLoader::collect_dependencies(const String &p_path, const Config &p_config,
+											   bool (*p_has_feature)(const String &)) {
 	using namespace zvextension_library_loader_local;
 	Vector<SharedObject> result;
 	const HashMap<String, Variant> *section = p_config.sections.getptr("dependencies");
@@ -215,8 +216,8 @@ Error ZVExtensionLibraryLoader::parse_zvextension_file(const String &p_path) {
 	read_version(config.get("configuration", "compatibility_minimum"), 0, minimum);
 	const int oldest[3] = {4, 1, 0};
 	ERR_FAIL_COND_V_MSG(compare_version(minimum, oldest) < 0, ERR_INVALID_DATA,
-						vformat("ZVExtension's compatibility_minimum (%d.%d.%d) must be at least 4.1.0: %s",
-								minimum[0], minimum[1], minimum[2], p_path));
+						vformat("ZVExtension's compatibility_minimum (%d.%d.%d) must be at least 4.1.0: %s", minimum[0],
+								minimum[1], minimum[2], p_path));
 	ERR_FAIL_COND_V_MSG(compare_version(minimum, engine) > 0, ERR_INVALID_DATA,
 						vformat("ZVExtension only compatible with Zorva version %d.%d.%d or later: %s, but your "
 								"Zorva version is %d.%d.%d",

@@ -15,8 +15,8 @@ class ZVExtensionLoader : public RefCounted {
 public:
 	virtual Error open_library(const String &p_path) = 0;
 	// Calls the library's entry function, which fills r_initialization.
-	virtual Error initialize(ZVExtensionInterfaceGetProcAddress p_get_proc_address,
-							 const Ref<ZVExtension> &p_extension, ZVExtensionInitialization *r_initialization) = 0;
+	virtual Error initialize(ZVExtensionInterfaceGetProcAddress p_get_proc_address, const Ref<ZVExtension> &p_extension,
+							 ZVExtensionInitialization *r_initialization) = 0;
 	virtual void close_library() = 0;
 	virtual bool is_library_open() const = 0;
 	virtual bool is_library_outdated() const = 0;

@@ -28,8 +28,9 @@ ZVExtensionManager::LoadStatus ZVExtensionManager::load_extension(const String &
 	return load_extension_with_loader(p_path, loader);
 }
 
-ZVExtensionManager::LoadStatus ZVExtensionManager::load_extension_from_function(
-		const String &p_path, const ZVExtensionInitializationFunction *p_function) {
+ZVExtensionManager::LoadStatus
+ZVExtensionManager::load_extension_from_function(const String &p_path,
+												 const ZVExtensionInitializationFunction *p_function) {
 	Ref<ZVExtensionFunctionLoader> loader;
 	loader.instantiate();
 	loader->initialization_function = *p_function;
@@ -38,8 +39,8 @@ ZVExtensionManager::LoadStatus ZVExtensionManager::load_extension_from_function(
 
 ZVExtensionManager::LoadStatus ZVExtensionManager::_load_extension_from_function_bind(const String &p_path,
 																					  uint64_t p_function_address) {
-	return load_extension_from_function(p_path,
-										reinterpret_cast<const ZVExtensionInitializationFunction *>(p_function_address));
+	return load_extension_from_function(
+			p_path, reinterpret_cast<const ZVExtensionInitializationFunction *>(p_function_address));
 }
 
 ZVExtensionManager::LoadStatus ZVExtensionManager::load_extension_with_loader(const String &p_path,

@@ -37,8 +37,7 @@ public:
 	static ZVExtensionManager *get_singleton() { return singleton; }
 
 	LoadStatus load_extension(const String &p_path);
-	LoadStatus load_extension_from_function(const String &p_path,
-											const ZVExtensionInitializationFunction *p_function);
+	LoadStatus load_extension_from_function(const String &p_path, const ZVExtensionInitializationFunction *p_function);
 	LoadStatus load_extension_with_loader(const String &p_path, const Ref<ZVExtensionLoader> &p_loader);
 	LoadStatus reload_extension(const String &p_path);
 	LoadStatus unload_extension(const String &p_path);

@@ -25,8 +25,7 @@ class ZVExtensionMethodBind : public MethodBind {
 public:
 	Variant::Type compute_argument_type(int p_index) const override;
 	PropertyInfo compute_argument_info(int p_index) const override;
-	Variant call(Object *p_object, const Variant **p_args, int p_argcount,
-				 Callable::CallError &r_error) const override;
+	Variant call(Object *p_object, const Variant **p_args, int p_argcount, Callable::CallError &r_error) const override;
 	void validated_call(Object *p_object, const Variant **p_args, Variant *r_ret) const override;
 	void ptrcall(Object *p_object, const void **p_args, void *r_ret) const override;
 	bool takes_varargs() const override { return vararg; }

@@ -11,9 +11,9 @@ void ClassDB::register_extension_class(ObjectZVExtension *p_extension) {
 	Locker::Lock write_lock(Locker::STATE_WRITE);
 	ERR_FAIL_COND_MSG(classes.has(p_extension->class_name),
 					  vformat("Class already registered: '%s'.", String(p_extension->class_name)));
-	ERR_FAIL_COND_MSG(!classes.has(p_extension->parent_class_name),
-					  vformat("Parent class name for extension class not found: '%s'.",
-							  String(p_extension->parent_class_name)));
+	ERR_FAIL_COND_MSG(
+			!classes.has(p_extension->parent_class_name),
+			vformat("Parent class name for extension class not found: '%s'.", String(p_extension->parent_class_name)));
 	ClassInfo *parent = classes.getptr(p_extension->parent_class_name);
 	ClassInfo info;
 	info.api = p_extension->editor_class ? API_EDITOR_EXTENSION : API_EXTENSION;

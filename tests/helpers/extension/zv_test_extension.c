@@ -75,9 +75,20 @@ _Static_assert(sizeof(ClassRecord6) == 160 && offsetof(ClassRecord6, create_inst
 					   offsetof(ClassRecord6, class_userdata) == 152,
 			   "class record");
 
-enum { TYPE_NIL = 0, TYPE_INT = 2, TYPE_STRING = 4, TYPE_STRING_NAME = 21 };
-enum { FLAG_NORMAL = 1, FLAG_CONST = 4, FLAG_STATIC = 32 };
-enum { LEVEL_SCENE = 2 };
+enum {
+	TYPE_NIL = 0,
+	TYPE_INT = 2,
+	TYPE_STRING = 4,
+	TYPE_STRING_NAME = 21
+};
+enum {
+	FLAG_NORMAL = 1,
+	FLAG_CONST = 4,
+	FLAG_STATIC = 32
+};
+enum {
+	LEVEL_SCENE = 2
+};
 
 typedef struct {
 	uint64_t opaque;
@@ -246,8 +257,8 @@ static void register_method(StringName *p_name, uint32_t p_flags, uint32_t p_arg
 	PropertyInfo result = int_info(&name_value);
 	PropertyInfo argument = int_info(&name_value);
 	uint32_t metadata = 0;
-	MethodRecord method = {p_name, NULL, p_call, p_ptrcall, p_flags, p_returns, &result, 0, p_argument_count,
-						   &argument, &metadata, 0, NULL};
+	MethodRecord method = {p_name,			 NULL,		p_call,	   p_ptrcall, p_flags, p_returns, &result, 0,
+						   p_argument_count, &argument, &metadata, 0,		  NULL};
 	zv.register_method(zv.library, &name_class, &method);
 }
 
@@ -281,8 +292,8 @@ static void initialize(void *p_userdata, int32_t p_level) {
 }
 
 static void release_names(void) {
-	StringName *names[] = {&name_class, &name_parent, &name_add,   &name_get_value, &name_set_value, &name_twice,
-						   &name_value, &name_changed, &name_limit, &name_empty,	   &name_compute};
+	StringName *names[] = {&name_class, &name_parent,  &name_add,	&name_get_value, &name_set_value, &name_twice,
+						   &name_value, &name_changed, &name_limit, &name_empty,	 &name_compute};
 	for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); i++) {
 		zv.get_destructor(TYPE_STRING_NAME)(names[i]);
 	}
@@ -302,7 +313,17 @@ static void deinitialize(void *p_userdata, int32_t p_level) {
 
 #define FETCH(m_field, m_name) *(FunctionPtr *)&zv.m_field = p_get_proc_address(m_name)
 
-Bool zv_test_extension_init(GetProcAddress p_get_proc_address, void *p_library, Initialization *r_initialization) {
+/* Both builds can be linked into one program: the stale one exports only its
+ * own entry function. */
+#ifdef ZV_TEST_STALE_HASH
+#define ENTRY zv_test_extension_stale_init
+#define OBSERVER static __attribute__((unused))
+#else
+#define ENTRY zv_test_extension_init
+#define OBSERVER
+#endif
+
+Bool ENTRY(GetProcAddress p_get_proc_address, void *p_library, Initialization *r_initialization) {
 	zv.library = p_library;
 	FETCH(mem_alloc, "mem_alloc");
 	FETCH(mem_free, "mem_free");
@@ -353,17 +374,17 @@ Bool zv_test_extension_init(GetProcAddress p_get_proc_address, void *p_library, 
 }
 
 /* Observers for the tests. */
-int32_t zv_test_extension_levels(int32_t *r_levels, int32_t p_max) {
+OBSERVER int32_t zv_test_extension_levels(int32_t *r_levels, int32_t p_max) {
 	for (int32_t i = 0; i < levels_count && i < p_max; i++) {
 		r_levels[i] = levels_seen[i];
 	}
 	return levels_count;
 }
 
-int32_t zv_test_extension_instances_freed(void) {
+OBSERVER int32_t zv_test_extension_instances_freed(void) {
 	return instances_freed;
 }
 
-int32_t zv_test_extension_last_notification(void *p_instance) {
+OBSERVER int32_t zv_test_extension_last_notification(void *p_instance) {
 	return ((Counter *)p_instance)->last_notification;
 }
