@@ -4,6 +4,7 @@
 #include "core/extension/zvextension_manager.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/packet_peer_stream.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -24,6 +25,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::Mutex),	 ZV_CORE_CLASS(CoreBind::Semaphore),
 		ZV_CORE_CLASS(CoreBind::Thread), ZV_CORE_CLASS(MainLoop),
 		ZV_CORE_CLASS(ZVExtension),		 ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
+		ZV_CORE_CLASS(PacketPeerStream),
 };
 
 ZVExtensionManager *zvextension_manager = nullptr;
