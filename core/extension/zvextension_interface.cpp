@@ -8,6 +8,7 @@ void zvextension_register_variant_functions();
 void zvextension_register_string_functions();
 void zvextension_register_container_functions();
 void zvextension_register_object_functions();
+void zvextension_register_callable_functions();
 void zvextension_register_classdb_functions();
 
 void register_core_interface_functions() {
@@ -16,6 +17,7 @@ void register_core_interface_functions() {
 	zvextension_register_string_functions();
 	zvextension_register_container_functions();
 	zvextension_register_object_functions();
+	zvextension_register_callable_functions();
 	zvextension_register_classdb_functions();
 }
 

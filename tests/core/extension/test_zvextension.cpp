@@ -1,6 +1,7 @@
 #include "core/extension/zvextension.h"
 
 #include "core/config/project_settings.h"
+#include "core/extension/callable_custom_extension.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
@@ -230,4 +231,48 @@ TEST_F(ZVExtensionTest, ClassRegistrationChecksNamesAndParents) {
 		EXPECT_THAT(capture.get_shown_errors(), ElementsAre(c.message)) << c.name;
 	}
 	EXPECT_FALSE(library->extension_classes.has("Orphan"));
+}
+
+namespace test_zvextension_local {
+
+int callable_frees = 0;
+
+void callable_sum(void *p_userdata, const void *const *p_args, int64_t p_count, void *r_return,
+				  ZVExtensionCallError *) {
+	int64_t sum = *static_cast<int64_t *>(p_userdata);
+	for (int64_t i = 0; i < p_count; i++) {
+		sum += int64_t(*static_cast<const Variant *>(p_args[i]));
+	}
+	*static_cast<Variant *>(r_return) = sum;
+}
+
+void callable_free(void *) {
+	callable_frees++;
+}
+
+} // namespace test_zvextension_local
+
+TEST_F(ZVExtensionTest, CustomCallablesCallTheLibraryAndFreeItsData) {
+	const auto create =
+			interface_function<void (*)(void *, const ZVExtensionCallableCustomInfo2 *)>("callable_custom_create2");
+	const auto get_userdata = interface_function<void *(*)(const void *, void *)>("callable_custom_get_userdata");
+	int64_t base = 10;
+	int token = 0;
+	ZVExtensionCallableCustomInfo2 info = {};
+	info.callable_userdata = &base;
+	info.token = &token;
+	info.call_func = &callable_sum;
+	info.free_func = &callable_free;
+	callable_frees = 0;
+	{
+		alignas(Callable) uint8_t storage[sizeof(Callable)];
+		create(storage, &info);
+		Callable &callable = *reinterpret_cast<Callable *>(storage);
+		EXPECT_EQ(int64_t(callable.call(1, 2)), 13);
+		EXPECT_EQ(String(Variant(callable)), "<CallableCustom>");
+		EXPECT_EQ(get_userdata(&callable, &token), &base);
+		EXPECT_EQ(get_userdata(&callable, &base), nullptr);
+		callable.~Callable();
+	}
+	EXPECT_EQ(callable_frees, 1);
 }
