@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/extension/callable_custom_extension.h"
 #include "core/extension/zvextension_manager.h"
+#include "core/extension/zvextension_virtual.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "core/os/thread.h"
@@ -275,4 +276,24 @@ TEST_F(ZVExtensionTest, CustomCallablesCallTheLibraryAndFreeItsData) {
 		callable.~Callable();
 	}
 	EXPECT_EQ(callable_frees, 1);
+}
+
+TEST_F(ZVExtensionTest, AnOverriddenHookIsResolvedOnceAndCalled) {
+	ASSERT_EQ(load_test_extension(), ZVExtensionManager::LOAD_STATUS_OK);
+	raise_to_scene();
+	Object *counter = ClassDB::instantiate("TestCounter");
+	counter->set("value", 6);
+	void *compute_cache = nullptr;
+	const int64_t factor = 7;
+	const void *args[] = {&factor};
+	int64_t result = 0;
+	ASSERT_TRUE(zvextension_call_virtual(counter, "_compute", 0, compute_cache, args, &result));
+	EXPECT_EQ(result, 42);
+	void *const resolved = compute_cache;
+	EXPECT_TRUE(zvextension_call_virtual(counter, "_compute", 0, compute_cache, args, &result));
+	EXPECT_EQ(compute_cache, resolved);
+	void *missing_cache = nullptr;
+	EXPECT_FALSE(zvextension_call_virtual(counter, "_missing", 0, missing_cache, args, &result));
+	EXPECT_EQ(missing_cache, reinterpret_cast<void *>(~uintptr_t(0)));
+	memdelete(counter);
 }
