@@ -22,12 +22,14 @@ Object *ClassDB::_instantiate_from_zvextension(const ObjectZVExtension *p_extens
 													 : p_extension->create_instance2 == nullptr;
 	Object *object;
 	if (prefer_third) {
-		object = static_cast<Object *>(p_extension->create_instance3(p_extension->class_userdata, p_notify_postinitialize));
+		object = static_cast<Object *>(
+				p_extension->create_instance3(p_extension->class_userdata, p_notify_postinitialize));
 		if (object && !p_take_first_reference && object->is_ref_counted()) {
 			static_cast<RefCounted *>(object)->restore_initial_reference();
 		}
 	} else {
-		object = static_cast<Object *>(p_extension->create_instance2(p_extension->class_userdata, p_notify_postinitialize));
+		object = static_cast<Object *>(
+				p_extension->create_instance2(p_extension->class_userdata, p_notify_postinitialize));
 		if (object && p_take_first_reference && object->is_ref_counted()) {
 			static_cast<RefCounted *>(object)->init_ref();
 		}
