@@ -1,8 +1,10 @@
 #include "core/register_core_types.h"
 
 #include "core/core_bind.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
@@ -29,7 +31,14 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(MainLoop),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
+		// Extensions.
+		ZV_CORE_CLASS(ZVExtension),
+		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
+		// Peers.
+		ZV_CORE_CLASS(PacketPeerStream),
 };
+
+ZVExtensionManager *zvextension_manager = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -53,10 +62,13 @@ void register_core_types() {
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
+	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 }
 
 void unregister_core_types() {
 	ResourceCache::clear();
+	memdelete(register_core_types_local::zvextension_manager);
+	register_core_types_local::zvextension_manager = nullptr;
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
