@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+class Object;
+class RID;
+class String;
 class Variant;
 
 struct VariantUtilityFunctions {
@@ -101,6 +104,29 @@ struct VariantUtilityFunctions {
 	static void min(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	static Variant clamp(const Variant &p_value, const Variant &p_min, const Variant &p_max,
 						 Callable::CallError &r_error);
+
+	// Types, text forms, object identity and printing.
+	static int64_t type_of(const Variant &p_variable);
+	static String type_string(int64_t p_type);
+	static String error_string(int64_t p_error);
+	static void str(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print_rich(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printerr(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printt(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void prints(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printraw(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print_verbose(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void push_error(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void push_warning(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static String var_to_str(const Variant &p_var);
+	static Variant str_to_var(const String &p_var);
+	static int64_t hash(const Variant &p_arr);
+	static Object *instance_from_id(int64_t p_id);
+	static bool is_instance_id_valid(int64_t p_id);
+	static bool is_instance_valid(const Variant &p_instance);
+	static RID rid_from_int64(uint64_t p_base);
+	static bool is_same(const Variant &p_a, const Variant &p_b);
 
 	// The global generator (locked per call, one sequence for one thread).
 	static void randomize();

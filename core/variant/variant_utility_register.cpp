@@ -12,6 +12,7 @@ namespace variant_utility_register_local {
 using VUF = VariantUtilityFunctions;
 constexpr Variant::UtilityFunctionCategory MATH = Variant::UTILITY_CATEGORY_MATH;
 constexpr Variant::UtilityFunctionCategory RANDOM = Variant::UTILITY_CATEGORY_RANDOM;
+constexpr Variant::UtilityFunctionCategory GENERAL = Variant::UTILITY_CATEGORY_GENERAL;
 
 struct UtilityRow {
 	const char *name;
@@ -129,6 +130,39 @@ const UtilityRow RANDOM_ROWS[] = {
 		ZV_RANDOM(rand_from_seed, "seed"),
 };
 
+#define ZV_GENERAL(m_name, ...)                                                                                        \
+	{ #m_name, {__VA_ARGS__ }, &make_row < &VUF::m_name, GENERAL> }
+#define ZV_GENERAL_VARARG(m_name, m_return)                                                                            \
+	{ #m_name, {}, &make_vararg_row < &VUF::m_name, m_return, GENERAL, 1> }
+
+// weakref, type_convert, the four binary encoding functions and rid_allocate_id
+// join this table in their places when their services exist.
+const UtilityRow GENERAL_ROWS[] = {
+		{"_typeof", {"variable"}, &make_row<&VUF::type_of, GENERAL>},
+		ZV_GENERAL_VARARG(str, Variant::STRING),
+		ZV_GENERAL(error_string, "error"),
+		ZV_GENERAL(type_string, "type"),
+		ZV_GENERAL_VARARG(print, -1),
+		ZV_GENERAL_VARARG(print_rich, -1),
+		ZV_GENERAL_VARARG(printerr, -1),
+		ZV_GENERAL_VARARG(printt, -1),
+		ZV_GENERAL_VARARG(prints, -1),
+		ZV_GENERAL_VARARG(printraw, -1),
+		ZV_GENERAL_VARARG(print_verbose, -1),
+		ZV_GENERAL_VARARG(push_error, -1),
+		ZV_GENERAL_VARARG(push_warning, -1),
+		ZV_GENERAL(var_to_str, "variable"),
+		ZV_GENERAL(str_to_var, "string"),
+		ZV_GENERAL(hash, "variable"),
+		ZV_GENERAL(instance_from_id, "instance_id"),
+		ZV_GENERAL(is_instance_id_valid, "id"),
+		ZV_GENERAL(is_instance_valid, "instance"),
+		ZV_GENERAL(rid_from_int64, "base"),
+		ZV_GENERAL(is_same, "a", "b"),
+};
+
+#undef ZV_GENERAL
+#undef ZV_GENERAL_VARARG
 #undef ZV_MATH
 #undef ZV_MATH_VARARG
 #undef ZV_RANDOM
@@ -149,4 +183,5 @@ void register_variant_utility_functions() {
 	using namespace variant_utility_register_local;
 	register_rows(MATH_ROWS, int(std::size(MATH_ROWS)));
 	register_rows(RANDOM_ROWS, int(std::size(RANDOM_ROWS)));
+	register_rows(GENERAL_ROWS, int(std::size(GENERAL_ROWS)));
 }

@@ -67,6 +67,16 @@ struct UtilityShape<F, R (*)(P...)> {
 	using Params = std::tuple<std::remove_cvref_t<P>...>;
 };
 
+// The Variant type of a result; object results travel as Object pointers.
+template <typename R>
+constexpr Variant::Type utility_return_type() {
+	if constexpr (std::is_same_v<R, Object *>) {
+		return Variant::OBJECT;
+	} else {
+		return variant_type_for<R>();
+	}
+}
+
 template <auto F>
 struct UtilityBinder {
 	using Shape = UtilityShape<F>;
@@ -79,6 +89,8 @@ struct UtilityBinder {
 	static void run(Variant *r_ret, Read p_read, std::index_sequence<I...>, Callable::CallError &r_error) {
 		if constexpr (std::is_void_v<R>) {
 			Shape::invoke(r_error, p_read.template operator()<I>()...);
+		} else if constexpr (std::is_same_v<R, Object *>) {
+			*r_ret = Variant(Shape::invoke(r_error, p_read.template operator()<I>()...));
 		} else {
 			store_in_variant(*r_ret, Shape::invoke(r_error, p_read.template operator()<I>()...));
 		}
@@ -99,8 +111,8 @@ struct UtilityBinder {
 		Callable::CallError discarded;
 		if constexpr (std::is_void_v<R>) {
 			Shape::invoke(discarded, ptr_arg<Arg<I>>(p_args[I])...);
-		} else if constexpr (std::is_same_v<R, Variant>) {
-			*static_cast<Variant *>(r_ret) = Shape::invoke(discarded, ptr_arg<Arg<I>>(p_args[I])...);
+		} else if constexpr (std::is_same_v<R, Variant> || std::is_same_v<R, Object *>) {
+			*static_cast<R *>(r_ret) = Shape::invoke(discarded, ptr_arg<Arg<I>>(p_args[I])...);
 		} else {
 			store_in_ptr(r_ret, Shape::invoke(discarded, ptr_arg<Arg<I>>(p_args[I])...));
 		}
@@ -129,7 +141,7 @@ UtilityFunctionRecord make_utility(Variant::UtilityFunctionCategory p_category) 
 	record.get_arg_type = &B::get_arg_type;
 	record.returns_value = !std::is_void_v<typename B::R>;
 	if constexpr (!std::is_void_v<typename B::R>) {
-		record.return_type = variant_type_for<typename B::R>();
+		record.return_type = utility_return_type<typename B::R>();
 	}
 	record.category = p_category;
 	return record;
