@@ -110,8 +110,17 @@ TEST(VariantUtilityRegistry, SignatureQueriesAndDescriptions) {
 }
 
 TEST(VariantUtilityRegistry, SignatureHashes) {
-	EXPECT_EQ(Variant::get_utility_function_hash("sin"), 0x7F8E90B3u);
-	EXPECT_EQ(Variant::get_utility_function_hash("sqrt"), 0x7F8E90B3u);
+	const struct {
+		const char *name;
+		uint32_t hash;
+	} golden[] = {
+			{"sin", 0x7F8E90B3u},		{"sqrt", 0x7F8E90B3u},			 {"floor", 0x0048E204u},
+			{"max", 0xE83902A0u},		{"print", 0x9DE0016Eu},			 {"printerr", 0x9DE0016Eu},
+			{"randomize", 0x64D59D5Cu}, {"rand_from_seed", 0x52E9F285u},
+	};
+	for (const auto &entry : golden) {
+		EXPECT_EQ(Variant::get_utility_function_hash(entry.name), entry.hash) << entry.name;
+	}
 	EXPECT_NE(Variant::get_utility_function_hash("atan2"), 0x7F8E90B3u);
 	ErrorCapture capture;
 	EXPECT_EQ(Variant::get_utility_function_hash("missing"), 0u);
