@@ -5,6 +5,7 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
 #include "core/math/expression.h"
+#include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -32,6 +33,7 @@ void (*const CORE_CLASSES[])() = {
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		// Math and geometry.
+		ZV_CORE_CLASS(RandomNumberGenerator),
 		ZV_CORE_CLASS(Expression),
 };
 
