@@ -106,6 +106,7 @@ struct VariantUtilityFunctions {
 						 Callable::CallError &r_error);
 
 	// Types, text forms, object identity and printing.
+	static Variant weakref(const Variant &p_obj, Callable::CallError &r_error);
 	static int64_t type_of(const Variant &p_variable);
 	static String type_string(int64_t p_type);
 	static String error_string(int64_t p_error);

@@ -1,6 +1,7 @@
 #include "core/variant/variant_utility.h"
 
 #include "core/object/object.h"
+#include "core/object/ref_counted.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/variant/array.h"
@@ -83,6 +84,30 @@ String join_texts(const Variant **p_args, int p_argcount, char32_t p_separator) 
 } // namespace variant_utility_general_local
 
 using variant_utility_general_local::join_texts;
+
+// A reference-counted target is recorded only while a strong reference can still
+// be taken on it; the temporary reference is dropped again at once.
+Variant VariantUtilityFunctions::weakref(const Variant &p_obj, Callable::CallError &r_error) {
+	if (p_obj.get_type() != Variant::OBJECT && p_obj.get_type() != Variant::NIL) {
+		r_error.error = Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT;
+		r_error.argument = 0;
+		r_error.expected = Variant::OBJECT;
+		return Variant();
+	}
+	Ref<WeakRef> wref;
+	wref.instantiate();
+	Object *object = p_obj.get_validated_object();
+	RefCounted *counted = Object::cast_to<RefCounted>(object);
+	if (counted) {
+		if (counted->reference()) {
+			wref->set_obj(counted);
+			ref_counted_release(counted);
+		}
+	} else if (object) {
+		wref->set_obj(object);
+	}
+	return Variant(wref.ptr());
+}
 
 int64_t VariantUtilityFunctions::type_of(const Variant &p_variable) {
 	return p_variable.get_type();

@@ -135,9 +135,10 @@ const UtilityRow RANDOM_ROWS[] = {
 #define ZV_GENERAL_VARARG(m_name, m_return)                                                                            \
 	{ #m_name, {}, &make_vararg_row < &VUF::m_name, m_return, GENERAL, 1> }
 
-// weakref, type_convert, the four binary encoding functions and rid_allocate_id
+// type_convert, the four binary encoding functions and rid_allocate_id
 // join this table in their places when their services exist.
 const UtilityRow GENERAL_ROWS[] = {
+		ZV_GENERAL(weakref, "obj"),
 		{"_typeof", {"variable"}, &make_row<&VUF::type_of, GENERAL>},
 		ZV_GENERAL_VARARG(str, Variant::STRING),
 		ZV_GENERAL(error_string, "error"),

@@ -1,6 +1,7 @@
 #include "core/variant/variant_utility.h"
 
 #include "core/object/object.h"
+#include "core/object/ref_counted.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
 #include "tests/support/error_capture.h"
@@ -101,6 +102,27 @@ TEST(VariantUtilityGeneral, IdentityAndInstances) {
 	EXPECT_TRUE(same_value(call("is_instance_id_valid", {id}).value, Variant(false)));
 	EXPECT_EQ(call("instance_from_id", {id}).value.get_type(), Variant::OBJECT);
 	EXPECT_TRUE(same_value(call("is_instance_valid", {5}).value, Variant(false)));
+}
+
+TEST(VariantUtilityGeneral, WeakReferences) {
+	const Outcome wrong = call("weakref", {5});
+	EXPECT_EQ(wrong.error.error, Callable::CallError::CALL_ERROR_CANNOT_CONVERT_ARGUMENT);
+	EXPECT_EQ(wrong.error.expected, int(Variant::OBJECT));
+	EXPECT_EQ(wrong.value.get_type(), Variant::NIL);
+
+	const Variant empty = call("weakref", {Variant()}).value;
+	ASSERT_NE(Object::cast_to<WeakRef>(empty.get_validated_object()), nullptr);
+	EXPECT_EQ(Object::cast_to<WeakRef>(empty.get_validated_object())->get_ref().get_type(), Variant::NIL);
+
+	Ref<RefCounted> counted;
+	counted.instantiate();
+	const Variant weak = call("weakref", {Variant(counted.ptr())}).value;
+	WeakRef *ref = Object::cast_to<WeakRef>(weak.get_validated_object());
+	ASSERT_NE(ref, nullptr);
+	EXPECT_EQ(ref->get_ref().get_validated_object(), counted.ptr());
+	EXPECT_EQ(counted->get_reference_count(), 1);
+	counted.unref();
+	EXPECT_EQ(ref->get_ref().get_type(), Variant::NIL);
 }
 
 } // namespace test_variant_utility_general_local
