@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	const String text = String::utf8(reinterpret_cast<const char *>(p_data), int(p_size));
+	const String text = String::from_utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 	Ref<Expression> expression;
 	expression.instantiate();
 	expression->set_math_functions_only(true);
