@@ -6,12 +6,15 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
+#include "core/math/expression.h"
+#include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_utility.h"
 
 namespace register_core_types_local {
 
@@ -36,6 +39,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
 		// Peers.
 		ZV_CORE_CLASS(PacketPeerStream),
+		// Math and geometry.
+		ZV_CORE_CLASS(RandomNumberGenerator),
+		ZV_CORE_CLASS(Expression),
 };
 
 ZVExtensionManager *zvextension_manager = nullptr;
@@ -50,6 +56,7 @@ void register_core_types() {
 	Variant::register_operator_table();
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
+	register_variant_utility_functions();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();
@@ -76,4 +83,5 @@ void unregister_core_types() {
 	ClassDB::cleanup();
 	CoreInternedNames::free_singleton();
 	Variant::unregister_builtin_methods();
+	unregister_variant_utility_functions();
 }

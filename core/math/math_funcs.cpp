@@ -27,6 +27,26 @@ int32_t Math::random(int32_t p_from, int32_t p_to) {
 	return math_funcs_local::default_rand.randi_range(p_from, p_to);
 }
 
+float Math::randf() {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	return math_funcs_local::default_rand.randf();
+}
+
+double Math::randfn(double p_mean, double p_deviation) {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	return math_funcs_local::default_rand.randfn(p_mean, p_deviation);
+}
+
+void Math::randomize() {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	math_funcs_local::default_rand.randomize();
+}
+
+void Math::seed(uint64_t p_seed) {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	math_funcs_local::default_rand.set_seed(p_seed);
+}
+
 int64_t Math::posmod(int64_t p_x, int64_t p_y) {
 	ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
 	int64_t value = p_y == -1 ? 0 : p_x % p_y;

@@ -217,5 +217,11 @@ uint32_t rand();
 double random(double p_from, double p_to);
 // randi_range on the process-wide generator.
 int32_t random(int32_t p_from, int32_t p_to);
+// randf (single-precision draw), randfn (Box-Muller on double draws), reseeding
+// from the clock or from a given seed, all on the process-wide generator.
+float randf();
+double randfn(double p_mean, double p_deviation);
+void randomize();
+void seed(uint64_t p_seed);
 
 } // namespace Math

@@ -290,6 +290,7 @@ public:
 	static Type get_builtin_method_argument_type(Type p_type, const StringName &p_method, int p_argument);
 	static Type get_builtin_method_return_type(Type p_type, const StringName &p_method);
 	static bool is_builtin_method_vararg(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_const(Type p_type, const StringName &p_method);
 	// The signature hash of a built-in method; reported and 0 without one.
 	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
 	// The methods of this value: an object's own list, else its type's built-in
@@ -314,6 +315,33 @@ public:
 	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name, List<StringName> *p_enumerations);
 	static void register_builtin_methods();
 	static void unregister_builtin_methods();
+
+	// Global utility functions (sin, str, print, ...), looked up by name in one
+	// table filled at start-up and read without locks afterwards. Queries of an
+	// unregistered name answer false, 0, NIL or null silently.
+	enum UtilityFunctionCategory {
+		UTILITY_CATEGORY_MATH,
+		UTILITY_CATEGORY_RANDOM,
+		UTILITY_CATEGORY_GENERAL,
+	};
+	typedef void (*ValidatedUtilityFunction)(Variant *r_ret, const Variant **p_args, int p_argcount);
+	typedef void (*PTRUtilityFunction)(void *r_ret, const void **p_args, int p_argcount);
+	// Calls by name; an unknown name or a wrong count for a fixed argument list
+	// sets the call error and runs nothing, leaving r_ret untouched.
+	static void call_utility_function(const StringName &p_name, Variant *r_ret, const Variant **p_args, int p_argcount,
+									  Callable::CallError &r_error);
+	static bool has_utility_function(const StringName &p_name);
+	static UtilityFunctionCategory get_utility_function_category(const StringName &p_name);
+	static int get_utility_function_argument_count(const StringName &p_name);
+	static Type get_utility_function_argument_type(const StringName &p_name, int p_arg);
+	static bool has_utility_function_return_value(const StringName &p_name);
+	static Type get_utility_function_return_type(const StringName &p_name);
+	static bool is_utility_function_vararg(const StringName &p_name);
+	static ValidatedUtilityFunction get_validated_utility_function(const StringName &p_name);
+	static PTRUtilityFunction get_ptr_utility_function(const StringName &p_name);
+	static MethodInfo get_utility_function_info(const StringName &p_name);
+	// The signature hash extensions look functions up by; reported and 0 for an unknown name.
+	static uint32_t get_utility_function_hash(const StringName &p_name);
 
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,

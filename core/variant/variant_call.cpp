@@ -209,6 +209,13 @@ bool Variant::is_builtin_method_vararg(Type p_type, const StringName &p_method) 
 	return method->is_vararg;
 }
 
+bool Variant::is_builtin_method_const(Type p_type, const StringName &p_method) {
+	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, false);
+	const VariantBuiltInMethodInfo *method = find(p_type, p_method);
+	ERR_FAIL_NULL_V(method, false);
+	return method->is_const;
+}
+
 uint32_t Variant::get_builtin_method_hash(Type p_type, const StringName &p_method) {
 	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, 0);
 	const VariantBuiltInMethodInfo *method = find(p_type, p_method);
