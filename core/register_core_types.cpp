@@ -1,6 +1,10 @@
 #include "core/register_core_types.h"
 
 #include "core/core_bind.h"
+#include "core/input/input.h"
+#include "core/input/input_event.h"
+#include "core/input/input_map.h"
+#include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
@@ -31,6 +35,30 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Resource),
 };
 
+// Input events, shortcuts, the input map and the input state.
+void (*const INPUT_CLASSES[])() = {
+		ZV_CORE_ABSTRACT_CLASS(InputEvent),
+		ZV_CORE_ABSTRACT_CLASS(InputEventFromWindow),
+		ZV_CORE_ABSTRACT_CLASS(InputEventWithModifiers),
+		ZV_CORE_CLASS(InputEventKey),
+		ZV_CORE_ABSTRACT_CLASS(InputEventMouse),
+		ZV_CORE_CLASS(InputEventMouseButton),
+		ZV_CORE_CLASS(InputEventMouseMotion),
+		ZV_CORE_CLASS(InputEventJoypadButton),
+		ZV_CORE_CLASS(InputEventJoypadMotion),
+		ZV_CORE_CLASS(InputEventScreenTouch),
+		ZV_CORE_CLASS(InputEventScreenDrag),
+		ZV_CORE_CLASS(InputEventAction),
+		ZV_CORE_ABSTRACT_CLASS(InputEventGesture),
+		ZV_CORE_CLASS(InputEventMagnifyGesture),
+		ZV_CORE_CLASS(InputEventPanGesture),
+		ZV_CORE_CLASS(InputEventMIDI),
+		ZV_CORE_CLASS(InputEventShortcut),
+		ZV_CORE_CLASS(Shortcut),
+		ZV_CORE_CLASS(InputMap),
+		ZV_CORE_ABSTRACT_CLASS(Input),
+};
+
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
 
@@ -48,6 +76,9 @@ void register_core_types() {
 		Thread::make_main_thread();
 	}
 	for (void (*register_class)() : register_core_types_local::CORE_CLASSES) {
+		register_class();
+	}
+	for (void (*register_class)() : register_core_types_local::INPUT_CLASSES) {
 		register_class();
 	}
 	if (!was_main_thread) {
