@@ -2,6 +2,10 @@
 
 #include "core/core_bind.h"
 #include "core/extension/zvextension_manager.h"
+#include "core/input/input.h"
+#include "core/input/input_event.h"
+#include "core/input/input_map.h"
+#include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/packet_peer_stream.h"
@@ -42,6 +46,27 @@ void (*const CORE_CLASSES[])() = {
 		// Math and geometry.
 		ZV_CORE_CLASS(RandomNumberGenerator),
 		ZV_CORE_CLASS(Expression),
+		// Input events, shortcuts, the input map and the input state.
+		ZV_CORE_ABSTRACT_CLASS(InputEvent),
+		ZV_CORE_ABSTRACT_CLASS(InputEventFromWindow),
+		ZV_CORE_ABSTRACT_CLASS(InputEventWithModifiers),
+		ZV_CORE_CLASS(InputEventKey),
+		ZV_CORE_ABSTRACT_CLASS(InputEventMouse),
+		ZV_CORE_CLASS(InputEventMouseButton),
+		ZV_CORE_CLASS(InputEventMouseMotion),
+		ZV_CORE_CLASS(InputEventJoypadButton),
+		ZV_CORE_CLASS(InputEventJoypadMotion),
+		ZV_CORE_CLASS(InputEventScreenTouch),
+		ZV_CORE_CLASS(InputEventScreenDrag),
+		ZV_CORE_CLASS(InputEventAction),
+		ZV_CORE_ABSTRACT_CLASS(InputEventGesture),
+		ZV_CORE_CLASS(InputEventMagnifyGesture),
+		ZV_CORE_CLASS(InputEventPanGesture),
+		ZV_CORE_CLASS(InputEventMIDI),
+		ZV_CORE_CLASS(InputEventShortcut),
+		ZV_CORE_CLASS(Shortcut),
+		ZV_CORE_CLASS(InputMap),
+		ZV_CORE_ABSTRACT_CLASS(Input),
 };
 
 ZVExtensionManager *zvextension_manager = nullptr;

@@ -54,6 +54,7 @@ private:
 	int effective_max_physics_steps_per_frame = 8;
 	double physics_interpolation_fraction = 0.0;
 	uint64_t process_frames = 0;
+	bool in_physics = false;
 
 	List<Singleton> singletons;
 	HashMap<StringName, Object *> singleton_ptrs;
@@ -96,6 +97,15 @@ public:
 	uint64_t get_frames_drawn() const { return frames_drawn; }
 	uint64_t get_physics_frames() const { return physics_frames; }
 	uint64_t get_process_frames() const { return process_frames; }
+	// True for the duration of each physics step.
+	bool is_in_physics_frame() const { return in_physics; }
+	// The main loop's frame bookkeeping: a physics step starts and ends, a frame ends.
+	void begin_physics_frame() {
+		physics_frames++;
+		in_physics = true;
+	}
+	void end_physics_frame() { in_physics = false; }
+	void end_process_frame() { process_frames++; }
 	double get_physics_interpolation_fraction() const { return physics_interpolation_fraction; }
 
 	// "major", "minor", "patch", "hex", "status", "build", "hash", "timestamp" and "string".

@@ -230,6 +230,11 @@ public:
 	virtual uint64_t get_frame_wait_usec(bool p_can_draw);
 	// Microseconds since start.
 	virtual uint64_t get_ticks_usec() const = 0;
+	// Vibrates a handheld device; desktops have none, so the base does nothing.
+	virtual void vibrate_handheld(int p_duration_ms, float p_amplitude) {
+		(void)p_duration_ms;
+		(void)p_amplitude;
+	}
 	virtual bool is_userfs_persistent() const;
 	virtual String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const;
 	// The text's bytes in the named code page; the base has no code pages and answers empty.
