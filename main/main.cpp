@@ -25,15 +25,22 @@ namespace main_local {
 // The project path is fixed: the options that would change it are refused.
 constexpr const char *PROJECT_PATH = ".";
 
-String project_not_found_message(const String &p_execpath, const String &p_initial_cwd) {
+// What the directory the program was started from holds, looked at before
+// the working directory moves to the executable's.
+struct StartingDirectory {
+	bool has_pack = false;
+	bool has_project = false;
+};
+
+String project_not_found_message(const String &p_execpath, const StartingDirectory &p_start) {
 	String message = "Error: Couldn't load project data at path \"" + OS::get_singleton()->get_working_directory() +
 					 "\". Is the .pck file missing?\n\n";
 	const String exe_name = p_execpath.get_file().get_basename();
 	const String hint = " was found in the current working directory. To be able to load a project from the CWD, "
 						"use the `disable_path_overrides=no` SCons option when compiling Zorva.\n";
-	if (FileAccess::exists(p_initial_cwd.path_join(exe_name + ".pck"))) {
+	if (p_start.has_pack) {
 		message += "\"" + exe_name + ".pck\"" + hint;
-	} else if (FileAccess::exists(p_initial_cwd.path_join("project.zorva"))) {
+	} else if (p_start.has_project) {
 		message += "\"project.zorva\"" + hint;
 	} else {
 		message += "If you've renamed the executable, the associated .pck file should also be renamed to match the "
@@ -72,10 +79,10 @@ void apply_output_switches(const SetupChoices &p_choices) {
 }
 
 // Steps 12 to 30 of the first phase: everything after the command line.
-Error setup_project(MainState &p_state, const char *p_execpath, const String &p_initial_cwd) {
+Error setup_project(MainState &p_state, const char *p_execpath, const StartingDirectory &p_start) {
 	OS::get_singleton()->set_embedded_in_editor(false);
 	if (p_state.globals->setup(PROJECT_PATH, String()) != OK) {
-		const String message = project_not_found_message(String::from_utf8(p_execpath), p_initial_cwd);
+		const String message = project_not_found_message(String::from_utf8(p_execpath), p_start);
 		ERR_PRINT(message);
 		OS::get_singleton()->alert(message, "ALERT!");
 		return ERR_INVALID_PARAMETER;
@@ -194,14 +201,17 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	Thread::make_main_thread();
 	OS::get_singleton()->initialize();
 	printing_ready = true;
+	// Names are interned from the first object on, the file checks below included.
+	StringName::setup();
 
-	const String initial_cwd = OS::get_singleton()->get_working_directory();
 	const String exe_dir = String::from_utf8(p_execpath).get_base_dir();
+	StartingDirectory start;
+	start.has_pack = FileAccess::exists(String::from_utf8(p_execpath).get_file().get_basename() + ".pck");
+	start.has_project = FileAccess::exists("project.zorva");
 	if (!exe_dir.is_empty()) {
 		OS::get_singleton()->set_working_directory(exe_dir);
 	}
 
-	StringName::setup();
 	state.engine = memnew(Engine);
 	state.time = memnew(Time);
 	register_core_types();
@@ -221,7 +231,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 
 	Error err = command_line_parse(args, state.startup, state.choices);
 	if (err == OK) {
-		err = setup_project(state, p_execpath, initial_cwd);
+		err = setup_project(state, p_execpath, start);
 	}
 	if (err == OK && p_second_phase) {
 		err = setup2();

@@ -39,7 +39,8 @@ void AudioDriverManager::initialize(int p_driver) {
 		current_driver = drivers[chosen];
 		return;
 	}
-	for (int i = 0; i < driver_count; i++) {
+	// The others in order; the dummy driver, always last, only once all failed.
+	for (int i = 0; i < driver_count - 1; i++) {
 		if (i != chosen && drivers[i]->init() == OK) {
 			current_driver = drivers[i];
 			return;
