@@ -155,6 +155,8 @@ Error Main::setup2(bool p_show_boot_logo) {
 	Engine::get_singleton()->print_header("");
 
 	apply_window_requests(state);
+	// The boot splash needs images in the renderer, which draws nothing yet;
+	// p_show_boot_logo has nothing to show.
 	(void)p_show_boot_logo;
 	const Error text_error = choose_text_server(state);
 	if (text_error != OK) {
