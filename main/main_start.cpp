@@ -7,6 +7,7 @@
 #include "core/object/class_db.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
+#include "core/typedefs.h"
 #include "main/main_state.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/window.h"
@@ -98,7 +99,9 @@ int Main::start() {
 	if (!check_arguments(OS::get_singleton()->get_cmdline_args())) {
 		return 1;
 	}
-	GLOBAL_DEF("application/boot_splash/minimum_display_time", 0);
+	// A negative time from the project means no wait, not an unsigned wrap.
+	const int64_t minimum_display_msec = GLOBAL_DEF("application/boot_splash/minimum_display_time", 0);
+	const uint64_t minimum_display_usec = uint64_t(MAX(minimum_display_msec, int64_t(0))) * 1000;
 
 	String main_loop_type = GLOBAL_GET("application/run/main_loop_type");
 	if (main_loop_type.is_empty()) {
@@ -118,6 +121,11 @@ int Main::start() {
 			tree->get_root()->set_embedding_subwindows(true);
 		}
 		apply_root_window_settings(tree);
+	}
+	// The boot splash stays up for its minimum time, counted from start-up.
+	const uint64_t elapsed = OS::get_singleton()->get_ticks_usec();
+	if (minimum_display_usec != 0 && elapsed < minimum_display_usec) {
+		OS::get_singleton()->delay_usec(uint32_t(MIN(minimum_display_usec - elapsed, uint64_t(UINT32_MAX))));
 	}
 	return 0;
 }
