@@ -52,11 +52,11 @@ std::string stage_minimal_project() {
 
 void register_all() {
 	const std::string &runtime = bench::keep(stage_minimal_project());
-	const std::vector<std::string> &engine = bench::keep(std::vector<std::string>{
-			runtime, "--headless", "--quit", "x" });
-	const std::vector<std::string> &lua = bench::keep(std::vector<std::string>{ "lua5.4", "-e", "" });
-	bench::add_benchmark({ "start-up, first frame, exit", "engine", "minimal" }, spawn_and_wait, std::cref(engine));
-	bench::add_benchmark({ "start-up, first frame, exit", "lua5.4", "minimal" }, spawn_and_wait, std::cref(lua));
+	const std::vector<std::string> &engine =
+			bench::keep(std::vector<std::string>{runtime, "--headless", "--quit", "x"});
+	const std::vector<std::string> &lua = bench::keep(std::vector<std::string>{"lua5.4", "-e", ""});
+	bench::add_benchmark({"start-up, first frame, exit", "engine", "minimal"}, spawn_and_wait, std::cref(engine));
+	bench::add_benchmark({"start-up, first frame, exit", "lua5.4", "minimal"}, spawn_and_wait, std::cref(lua));
 }
 
 } // namespace
