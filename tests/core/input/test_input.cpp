@@ -139,7 +139,7 @@ TEST_F(InputTest, ActionStateFromEvents) {
 	EXPECT_TRUE(input->is_action_just_released("jump"));
 	input->set_legacy_just_pressed_behavior(false);
 
-	Engine::get_singleton()->end_process_frame();
+	Engine::get_singleton()->increment_process_frames();
 	EXPECT_FALSE(input->is_action_just_released("jump"));
 
 	EXPECT_FALSE(input->is_action_pressed("jmp"));
@@ -153,14 +153,16 @@ TEST_F(InputTest, JustPressedInsidePhysicsSteps) {
 	const Ref<InputEventKey> press = key(KEY_F, true);
 	feed(press);
 	Engine *e = Engine::get_singleton();
-	e->begin_physics_frame();
+	e->increment_physics_frames();
+	e->set_in_physics_frame(true);
 	EXPECT_TRUE(input->is_action_just_pressed("fire"));
 	EXPECT_TRUE(input->is_action_just_pressed_by_event("fire", press));
 	EXPECT_FALSE(input->is_action_just_pressed_by_event("fire", key(KEY_F, true)));
-	e->end_physics_frame();
-	e->begin_physics_frame();
+	e->set_in_physics_frame(false);
+	e->increment_physics_frames();
+	e->set_in_physics_frame(true);
 	EXPECT_FALSE(input->is_action_just_pressed("fire"));
-	e->end_physics_frame();
+	e->set_in_physics_frame(false);
 }
 
 TEST_F(InputTest, AxesAndVectors) {
@@ -200,7 +202,7 @@ TEST_F(InputTest, ActionPressEndsWithTheNextReleasingEvent) {
 	EXPECT_FLOAT_EQ(input->get_action_strength("stick"), 0.75f);
 	EXPECT_FLOAT_EQ(input->get_action_raw_strength("stick"), 0.8f);
 
-	Engine::get_singleton()->end_process_frame();
+	Engine::get_singleton()->increment_process_frames();
 	map->add_action("idle");
 	input->action_release("idle");
 	EXPECT_TRUE(input->is_action_just_released("idle"));
