@@ -131,6 +131,7 @@ void Variant::register_builtin_methods() {
 	tables = memnew(variant_call_local::BuiltinMethodTables);
 	allocate_builtin_constant_tables();
 	register_string_builtin_methods();
+	register_vector2_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {

@@ -103,3 +103,4 @@ void free_builtin_constant_tables();
 
 // The registration steps, in the order Variant::register_builtin_methods runs them.
 void register_string_builtin_methods();
+void register_vector2_builtin_methods();
