@@ -132,6 +132,9 @@ void Variant::register_builtin_methods() {
 	allocate_builtin_constant_tables();
 	register_string_builtin_methods();
 	register_vector2_builtin_methods();
+	register_rect2_builtin_methods();
+	register_vector3_builtin_methods();
+	register_vector4_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {

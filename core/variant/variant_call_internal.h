@@ -104,3 +104,6 @@ void free_builtin_constant_tables();
 // The registration steps, in the order Variant::register_builtin_methods runs them.
 void register_string_builtin_methods();
 void register_vector2_builtin_methods();
+void register_rect2_builtin_methods();
+void register_vector3_builtin_methods();
+void register_vector4_builtin_methods();
