@@ -47,7 +47,9 @@ struct Vector2i {
 	Vector2i sign() const;
 	Vector2i abs() const;
 	Vector2i clamp(const Vector2i &p_min, const Vector2i &p_max) const;
-	Vector2i clampi(int32_t p_min, int32_t p_max) const { return clamp(Vector2i(p_min, p_min), Vector2i(p_max, p_max)); }
+	Vector2i clampi(int32_t p_min, int32_t p_max) const {
+		return clamp(Vector2i(p_min, p_min), Vector2i(p_max, p_max));
+	}
 	Vector2i snapped(const Vector2i &p_step) const;
 	Vector2i snappedi(int32_t p_step) const { return snapped(Vector2i(p_step, p_step)); }
 	Vector2i min(const Vector2i &p_v) const { return Vector2i(MIN(x, p_v.x), MIN(y, p_v.y)); }

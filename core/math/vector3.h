@@ -51,7 +51,6 @@ struct Vector3 {
 	bool is_same(const Vector3 &p_v) const;
 	bool is_finite() const { return Math::is_finite(x) && Math::is_finite(y) && Math::is_finite(z); }
 
-
 	// The remaining script-facing methods, in 32-bit floats; the axis-index ties go
 	// to the later axis for the minimum and the earlier one for the maximum.
 	int64_t min_axis_index() const { return x < y ? (x < z ? 0 : 2) : (y < z ? 1 : 2); }

@@ -135,6 +135,9 @@ void Variant::register_builtin_methods() {
 	register_rect2_builtin_methods();
 	register_vector3_builtin_methods();
 	register_vector4_builtin_methods();
+	register_plane_builtin_methods();
+	register_color_builtin_methods();
+	register_misc_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {

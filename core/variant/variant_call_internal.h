@@ -107,3 +107,6 @@ void register_vector2_builtin_methods();
 void register_rect2_builtin_methods();
 void register_vector3_builtin_methods();
 void register_vector4_builtin_methods();
+void register_plane_builtin_methods();
+void register_color_builtin_methods();
+void register_misc_builtin_methods();

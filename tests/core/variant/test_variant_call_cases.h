@@ -33,7 +33,6 @@ inline Variant call_method_case(const MethodCallCase &p_case) {
 
 inline void run_method_cases(const std::vector<MethodCallCase> &p_cases) {
 	for (const MethodCallCase &c : p_cases) {
-		EXPECT_TRUE(same_variant(call_method_case(c), c.expected))
-				<< describe_variant_value(c.base) << "." << c.method;
+		EXPECT_TRUE(same_variant(call_method_case(c), c.expected)) << describe_variant_value(c.base) << "." << c.method;
 	}
 }

@@ -18,9 +18,9 @@ namespace test_variant_call_golden_local {
 
 // Methods with default values, and how many; every other method has none.
 const std::map<std::string, int> GOLDEN_DEFAULT_COUNTS = {
-		{"Vector2.limit_length", 1},
-		{"Vector3.limit_length", 1},
-		{"Rect2.intersects", 1},
+		{"Vector2.limit_length", 1}, {"Vector3.limit_length", 1}, {"Rect2.intersects", 1}, {"Plane.has_point", 1},
+		{"Quaternion.get_euler", 1}, {"Color.clamp", 2},		  {"Color.to_html", 1},	   {"Color.from_hsv", 1},
+		{"Color.from_ok_hsl", 1},	 {"Color.from_rgba8", 1},	  {"NodePath.slice", 1},   {"Signal.connect", 1},
 };
 
 const char *const VARARG_TAIL = ", then any number of values";
@@ -113,7 +113,8 @@ void expect_golden_signature(Variant::Type p_type, const GoldenMethodRow &p_row,
 	const std::string returns = p_row.returns;
 	const MethodInfo info = Variant::get_builtin_method_info(p_type, name);
 	EXPECT_EQ(returns == "nothing" ? "nothing" : golden_type_word(info.return_value.type), returns) << p_label;
-	EXPECT_EQ(Variant::is_builtin_method_vararg(p_type, name), std::string(p_row.kind).find("vararg") != std::string::npos)
+	EXPECT_EQ(Variant::is_builtin_method_vararg(p_type, name),
+			  std::string(p_row.kind).find("vararg") != std::string::npos)
 			<< p_label;
 	EXPECT_EQ(Variant::get_builtin_method_hash(p_type, name), golden_hash(p_row)) << p_label;
 }
