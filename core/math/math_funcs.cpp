@@ -120,3 +120,20 @@ float Math::cubic_interpolate_in_time(float p_from, float p_to, float p_pre, flo
 	const float b2 = a2 + (a3 - a2) * f5;
 	return b1 + (b2 - b1) * f2;
 }
+
+float Math::bezier_interpolate(float p_start, float p_control_1, float p_control_2, float p_end, float p_t) {
+	const float omt = 1.0f - p_t;
+	const float omt2 = omt * omt;
+	const float omt3 = omt2 * omt;
+	const float t2 = p_t * p_t;
+	const float t3 = t2 * p_t;
+	return p_control_1 * omt2 * p_t * 3.0f + p_start * omt3 + p_control_2 * omt * t2 * 3.0f + p_end * t3;
+}
+
+float Math::bezier_derivative(float p_start, float p_control_1, float p_control_2, float p_end, float p_t) {
+	const float omt = 1.0f - p_t;
+	const float omt2 = omt * omt;
+	const float t2 = p_t * p_t;
+	return (p_control_1 - p_start) * 3.0f * omt2 + (p_control_2 - p_control_1) * 6.0f * omt * p_t +
+		   (p_end - p_control_2) * 3.0f * t2;
+}

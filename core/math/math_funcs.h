@@ -103,6 +103,9 @@ inline double exp(double p_value) {
 inline double pow(double p_base, double p_exponent) {
 	return __builtin_pow(p_base, p_exponent);
 }
+inline float ceil(float p_value) {
+	return __builtin_ceilf(p_value);
+}
 inline double ceil(double p_value) {
 	return __builtin_ceil(p_value);
 }
@@ -209,6 +212,10 @@ float cubic_interpolate(float p_from, float p_to, float p_pre, float p_post, flo
 // Cubic interpolation over key times, p_from sitting at time 0.
 float cubic_interpolate_in_time(float p_from, float p_to, float p_pre, float p_post, float p_weight, float p_to_t,
 								float p_pre_t, float p_post_t);
+
+// Point and derivative of the cubic Bezier curve start, control 1, control 2, end at p_t (32-bit).
+float bezier_interpolate(float p_start, float p_control_1, float p_control_2, float p_end, float p_t);
+float bezier_derivative(float p_start, float p_control_1, float p_control_2, float p_end, float p_t);
 
 // The process-wide random generator. Each call locks it, so worker threads may
 // draw concurrently; one thread alone sees the generator's plain sequence.

@@ -131,6 +131,13 @@ void Variant::register_builtin_methods() {
 	tables = memnew(variant_call_local::BuiltinMethodTables);
 	allocate_builtin_constant_tables();
 	register_string_builtin_methods();
+	register_vector2_builtin_methods();
+	register_rect2_builtin_methods();
+	register_vector3_builtin_methods();
+	register_vector4_builtin_methods();
+	register_plane_builtin_methods();
+	register_color_builtin_methods();
+	register_misc_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {
