@@ -34,6 +34,7 @@ void register_core_types() {
 	Variant::register_operator_table();
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
+	Variant::register_member_setters_getters();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();
@@ -56,4 +57,5 @@ void unregister_core_types() {
 	ClassDB::cleanup();
 	CoreInternedNames::free_singleton();
 	Variant::unregister_builtin_methods();
+	Variant::unregister_member_setters_getters();
 }

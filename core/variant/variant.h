@@ -315,6 +315,29 @@ public:
 	static void register_builtin_methods();
 	static void unregister_builtin_methods();
 
+	// Members of the value types (x, position, r8 ...), filled once at start-up.
+	// Validated forms take a value of exactly the member type and write into a
+	// result already holding it; pointer forms work on plain values (int members
+	// as int64, float members as double).
+	typedef void (*ValidatedSetter)(Variant *p_base, const Variant *p_value);
+	typedef void (*ValidatedGetter)(const Variant *p_base, Variant *r_value);
+	typedef void (*PTRSetter)(void *p_base, const void *p_value);
+	typedef void (*PTRGetter)(const void *p_base, void *r_value);
+	static bool has_member(Type p_type, const StringName &p_member);
+	// NIL without such a member; VARIANT_MAX for a type out of range.
+	static Type get_member_type(Type p_type, const StringName &p_member);
+	static void get_member_list(Type p_type, List<StringName> *r_members);
+	static ValidatedSetter get_member_validated_setter(Type p_type, const StringName &p_member);
+	static ValidatedGetter get_member_validated_getter(Type p_type, const StringName &p_member);
+	static PTRSetter get_member_ptr_setter(Type p_type, const StringName &p_member);
+	static PTRGetter get_member_ptr_getter(Type p_type, const StringName &p_member);
+	static void register_member_setters_getters();
+	static void unregister_member_setters_getters();
+	// By name: a member, an object's property, a dictionary entry under the name
+	// as a StringName key, or (reading only) a built-in method as a Callable.
+	void set_named(const StringName &p_member, const Variant &p_value, bool &r_valid);
+	Variant get_named(const StringName &p_member, bool &r_valid) const;
+
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,
 	// so callers may pass out-of-range operators for the checks to report.

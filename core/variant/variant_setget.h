@@ -1,0 +1,29 @@
+#pragma once
+
+// Member records of the value types (x, position, r8 ...), for the files that
+// implement member access and their tests only.
+//
+// A type's record list and name list have the same length and keep registration
+// order: a member's index is part of the API that compiled scripts and
+// extensions keep. Filled once at start-up, read without locks afterwards.
+
+#include "core/variant/variant.h"
+
+struct VariantSetterGetterInfo {
+	// Converts what the member accepts; a refused value leaves the base unchanged.
+	void (*setter)(Variant *p_base, const Variant *p_value, bool &r_valid) = nullptr;
+	// Retypes r_value to the member type when it holds another type.
+	void (*getter)(const Variant *p_base, Variant *r_value) = nullptr;
+	Variant::ValidatedSetter validated_setter = nullptr;
+	Variant::ValidatedGetter validated_getter = nullptr;
+	Variant::PTRSetter ptr_setter = nullptr;
+	Variant::PTRGetter ptr_getter = nullptr;
+	Variant::Type member_type = Variant::NIL;
+};
+
+// Appends a member to p_type's lists; registration only.
+void variant_append_member(Variant::Type p_type, const StringName &p_member, const VariantSetterGetterInfo &p_info);
+// The record of p_member of p_type (in range), or null.
+const VariantSetterGetterInfo *variant_find_member(Variant::Type p_type, const StringName &p_member);
+// The member names of p_type (in range) in registration order.
+void variant_get_member_names(Variant::Type p_type, List<StringName> *r_names);
