@@ -35,6 +35,8 @@ void register_core_types() {
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
 	Variant::register_member_setters_getters();
+	Variant::register_indexed_access();
+	Variant::register_keyed_access();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();

@@ -24,6 +24,7 @@ class Array;
 class Dictionary;
 class Object;
 struct MethodInfo;
+struct PropertyInfo;
 template <typename T>
 class List;
 
@@ -337,6 +338,62 @@ public:
 	// as a StringName key, or (reading only) a built-in method as a Callable.
 	void set_named(const StringName &p_member, const Variant &p_value, bool &r_valid);
 	Variant get_named(const StringName &p_member, bool &r_valid) const;
+
+	// Elements by integer position: characters, components, columns, container
+	// elements and int keys of a Dictionary. Fixed-size types take 0 to count - 1;
+	// sequences count a negative index from the end once. r_oob tells an index out
+	// of range (or a read-only Array); r_valid a refused value or type.
+	typedef void (*ValidatedIndexedSetter)(Variant *p_base, int64_t p_index, const Variant *p_value, bool *r_oob);
+	typedef void (*ValidatedIndexedGetter)(const Variant *p_base, int64_t p_index, Variant *r_value, bool *r_oob);
+	typedef void (*PTRIndexedSetter)(void *p_base, int64_t p_index, const void *p_value);
+	typedef void (*PTRIndexedGetter)(const void *p_base, int64_t p_index, void *r_value);
+	static bool has_indexing(Type p_type);
+	static Type get_indexed_element_type(Type p_type);
+	static uint32_t get_indexed_element_usage(Type p_type);
+	static ValidatedIndexedSetter get_member_validated_indexed_setter(Type p_type);
+	static ValidatedIndexedGetter get_member_validated_indexed_getter(Type p_type);
+	static PTRIndexedSetter get_member_ptr_indexed_setter(Type p_type);
+	static PTRIndexedGetter get_member_ptr_indexed_getter(Type p_type);
+	static void register_indexed_access();
+	void set_indexed(int64_t p_index, const Variant &p_value, bool &r_valid, bool &r_oob);
+	Variant get_indexed(int64_t p_index, bool &r_valid, bool &r_oob) const;
+	// The element count; 0 for a type without indexing.
+	uint64_t get_indexed_size() const;
+
+	// Entries by Variant key, for Dictionary (its entries) and Object (its
+	// properties named by a String or StringName key).
+	typedef void (*ValidatedKeyedSetter)(Variant *p_base, const Variant *p_key, const Variant *p_value, bool *r_valid);
+	typedef void (*ValidatedKeyedGetter)(const Variant *p_base, const Variant *p_key, Variant *r_value, bool *r_valid);
+	typedef bool (*ValidatedKeyedChecker)(const Variant *p_base, const Variant *p_key, bool *r_valid);
+	typedef void (*PTRKeyedSetter)(void *p_base, const void *p_key, const void *p_value);
+	typedef void (*PTRKeyedGetter)(const void *p_base, const void *p_key, void *r_value);
+	typedef uint32_t (*PTRKeyedChecker)(const void *p_base, const void *p_key);
+	static bool is_keyed(Type p_type);
+	static ValidatedKeyedSetter get_member_validated_keyed_setter(Type p_type);
+	static ValidatedKeyedGetter get_member_validated_keyed_getter(Type p_type);
+	static ValidatedKeyedChecker get_member_validated_keyed_checker(Type p_type);
+	static PTRKeyedSetter get_member_ptr_keyed_setter(Type p_type);
+	static PTRKeyedGetter get_member_ptr_keyed_getter(Type p_type);
+	static PTRKeyedChecker get_member_ptr_keyed_checker(Type p_type);
+	static void register_keyed_access();
+	void set_keyed(const Variant &p_key, const Variant &p_value, bool &r_valid);
+	Variant get_keyed(const Variant &p_key, bool &r_valid) const;
+	bool has_key(const Variant &p_key, bool &r_valid) const;
+
+	// Access by any key: a Dictionary or an Object by its keyed access; other
+	// values by name (StringName or String key) or by position (int, or float
+	// truncated toward zero). A key of another type is refused.
+	void set(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const Variant &p_key, bool *r_valid = nullptr) const;
+	// The for-loop protocol: numbers and int/float vectors as ranges, strings by
+	// character, arrays by position, dictionaries by key, objects through their
+	// _iter_init, _iter_next and _iter_get methods. A false r_valid ends the loop.
+	bool iter_init(Variant &r_iter, bool &r_valid) const;
+	bool iter_next(Variant &r_iter, bool &r_valid) const;
+	Variant iter_get(const Variant &p_iter, bool &r_valid) const;
+	// The members of the value's type, a dictionary's entries under text keys, or
+	// an object's own properties.
+	void get_property_list(List<PropertyInfo> *p_list) const;
 
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,

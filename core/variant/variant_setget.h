@@ -7,7 +7,7 @@
 // order: a member's index is part of the API that compiled scripts and
 // extensions keep. Filled once at start-up, read without locks afterwards.
 
-#include "core/variant/variant.h"
+#include "core/variant/variant_value_traits.h"
 
 struct VariantSetterGetterInfo {
 	// Converts what the member accepts; a refused value leaves the base unchanged.
@@ -27,3 +27,37 @@ void variant_append_member(Variant::Type p_type, const StringName &p_member, con
 const VariantSetterGetterInfo *variant_find_member(Variant::Type p_type, const StringName &p_member);
 // The member names of p_type (in range) in registration order.
 void variant_get_member_names(Variant::Type p_type, List<StringName> *r_names);
+
+// The checked setters' conversions of a value into a member or an element of
+// C++ type T. Numbers convert between float and integer elements (an integer
+// keeps its low bits, a float is truncated toward zero, NaN and out-of-range
+// values giving the minimum); every other element takes exactly its own type.
+template <typename T>
+bool variant_accept_element(const Variant &p_value, T &r_element) {
+	const Variant::Type type = p_value.get_type();
+	if constexpr (std::is_floating_point_v<T>) {
+		if (type == Variant::FLOAT) {
+			r_element = T(VariantInternal::get<double>(p_value));
+		} else if (type == Variant::INT) {
+			r_element = T(VariantInternal::get<int64_t>(p_value));
+		} else {
+			return false;
+		}
+	} else if constexpr (is_plain_integer_v<T>) {
+		using U = std::make_unsigned_t<T>;
+		if (type == Variant::INT) {
+			r_element = T(U(VariantInternal::get<int64_t>(p_value)));
+		} else if (type == Variant::FLOAT) {
+			const double value = VariantInternal::get<double>(p_value);
+			r_element = sizeof(T) == 8 ? T(double_to_int64(value)) : T(U(uint32_t(double_to_int32(value))));
+		} else {
+			return false;
+		}
+	} else {
+		if (type != variant_type_for<T>()) {
+			return false;
+		}
+		r_element = VariantInternal::get<T>(p_value);
+	}
+	return true;
+}

@@ -1,7 +1,5 @@
 #include "core/variant/variant_setget.h"
 
-#include "core/variant/variant_value_traits.h"
-
 #include <cmath>
 
 // Every member is a struct with the base type, the member's C++ type and a
@@ -9,35 +7,6 @@
 // members are 32-bit components read as 64-bit floats, int members 32-bit
 // components read as 64-bit integers.
 namespace variant_setget_members_local {
-
-// The checked setters' conversions: numbers convert between float and int
-// members, every other member takes exactly its own type.
-template <typename T>
-bool accept_member_value(const Variant &p_value, T &r_member) {
-	if constexpr (std::is_same_v<T, float>) {
-		if (p_value.get_type() == Variant::FLOAT) {
-			r_member = float(VariantInternal::get<double>(p_value));
-		} else if (p_value.get_type() == Variant::INT) {
-			r_member = float(VariantInternal::get<int64_t>(p_value));
-		} else {
-			return false;
-		}
-	} else if constexpr (std::is_same_v<T, int32_t>) {
-		if (p_value.get_type() == Variant::INT) {
-			r_member = int32_t(uint32_t(VariantInternal::get<int64_t>(p_value)));
-		} else if (p_value.get_type() == Variant::FLOAT) {
-			r_member = double_to_int32(VariantInternal::get<double>(p_value));
-		} else {
-			return false;
-		}
-	} else {
-		if (p_value.get_type() != variant_type_for<T>()) {
-			return false;
-		}
-		r_member = VariantInternal::get<T>(p_value);
-	}
-	return true;
-}
 
 template <typename M>
 struct MemberForms {
@@ -49,7 +18,7 @@ struct MemberForms {
 
 	static void setter(Variant *p_base, const Variant *p_value, bool &r_valid) {
 		T member{};
-		r_valid = accept_member_value<T>(*p_value, member);
+		r_valid = variant_accept_element<T>(*p_value, member);
 		if (r_valid) {
 			M::set(base_of(p_base), member);
 		}
@@ -61,7 +30,8 @@ struct MemberForms {
 		M::set(base_of(p_base), payload_of<T>(*p_value));
 	}
 	static void validated_getter(const Variant *p_base, Variant *r_value) {
-		const_cast<S &>(VariantInternal::get<S>(*r_value)) = to_variant_storage(M::get(VariantInternal::get<B>(*p_base)));
+		const_cast<S &>(VariantInternal::get<S>(*r_value)) =
+				to_variant_storage(M::get(VariantInternal::get<B>(*p_base)));
 	}
 	static void ptr_setter(void *p_base, const void *p_value) {
 		M::set(*static_cast<B *>(p_base), ptr_arg<T>(p_value));

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace test_variant_callable_local {
 
 // Two different integers whose value hashes collide (found once by a birthday

@@ -84,8 +84,8 @@ TEST(VariantMemberTable, TypeOutOfRangeIsReported) {
 		EXPECT_EQ(Variant::get_member_validated_getter(Variant::Type(type), "x"), nullptr);
 		const std::vector<std::string> errors = capture.get_shown_errors();
 		ASSERT_EQ(errors.size(), 3u);
-		EXPECT_EQ(errors[0], "Index p_type = " + std::to_string(type) +
-									 " is out of bounds (Variant::VARIANT_MAX = 39).");
+		EXPECT_EQ(errors[0],
+				  "Index p_type = " + std::to_string(type) + " is out of bounds (Variant::VARIANT_MAX = 39).");
 	}
 }
 
