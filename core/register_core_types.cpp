@@ -82,6 +82,9 @@ void register_core_types() {
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
 	register_variant_utility_functions();
+	Variant::register_member_setters_getters();
+	Variant::register_indexed_access();
+	Variant::register_keyed_access();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();
@@ -109,4 +112,5 @@ void unregister_core_types() {
 	CoreInternedNames::free_singleton();
 	Variant::unregister_builtin_methods();
 	unregister_variant_utility_functions();
+	Variant::unregister_member_setters_getters();
 }
