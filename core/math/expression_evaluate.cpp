@@ -11,54 +11,6 @@
 
 namespace expression_evaluate_local {
 
-// A member of a value by name: an object's property or a dictionary's entry.
-Variant read_named(const Variant &p_base, const StringName &p_name, bool &r_valid) {
-	r_valid = false;
-	if (p_base.get_type() == Variant::OBJECT) {
-		const Object *object = p_base.get_validated_object();
-		return object ? object->get(p_name, &r_valid) : Variant();
-	}
-	if (p_base.get_type() == Variant::DICTIONARY) {
-		const Variant *value = Dictionary(p_base).getptr(String(p_name));
-		r_valid = value != nullptr;
-		return value ? *value : Variant();
-	}
-	return Variant();
-}
-
-// An element of a value by key: a dictionary's entry, an array's element
-// (negative indices from the end), an object's property named by a string.
-Variant read_keyed(const Variant &p_base, const Variant &p_key, bool &r_valid) {
-	r_valid = false;
-	switch (p_base.get_type()) {
-		case Variant::DICTIONARY: {
-			const Variant *value = Dictionary(p_base).getptr(p_key);
-			r_valid = value != nullptr;
-			return value ? *value : Variant();
-		}
-		case Variant::ARRAY: {
-			if (p_key.get_type() != Variant::INT && p_key.get_type() != Variant::FLOAT) {
-				return Variant();
-			}
-			const Array array = p_base;
-			int64_t index = int64_t(p_key);
-			index = index < 0 ? index + array.size() : index;
-			if (index < 0 || index >= array.size()) {
-				return Variant();
-			}
-			r_valid = true;
-			return array[int(index)];
-		}
-		case Variant::OBJECT:
-			if (p_key.get_type() == Variant::STRING || p_key.get_type() == Variant::STRING_NAME) {
-				return read_named(p_base, StringName(String(p_key)), r_valid);
-			}
-			return Variant();
-		default:
-			return Variant();
-	}
-}
-
 String tr(const char *p_message) {
 	return translate_runtime(p_message);
 }
@@ -151,7 +103,7 @@ bool Expression::_evaluate_node(const Array &p_inputs, Object *p_instance, const
 				return true;
 			}
 			bool valid = false;
-			r_ret = read_keyed(base, idx, valid);
+			r_ret = base.get(idx, &valid);
 			if (!valid) {
 				r_error_str = vformat(tr("Invalid index of type %s for base type %s"),
 									  Variant::get_type_name(idx.get_type()), Variant::get_type_name(base.get_type()));
@@ -165,7 +117,7 @@ bool Expression::_evaluate_node(const Array &p_inputs, Object *p_instance, const
 				return true;
 			}
 			bool valid = false;
-			r_ret = read_named(base, index->name, valid);
+			r_ret = base.get_named(index->name, valid);
 			if (!valid) {
 				r_error_str = vformat(tr("Invalid named index '%s' for base type %s"), String(index->name),
 									  Variant::get_type_name(base.get_type()));

@@ -190,6 +190,27 @@ TEST(Expression, InputsByNameAndNumber) {
 	EXPECT_TRUE(evaluate("$99999999999", make_array(1)).failed);
 }
 
+TEST(Expression, ReadsMembersAndElementsOfBuiltInValues) {
+	const struct {
+		const char *text;
+		Variant expected;
+	} cases[] = {
+			{"Vector2(1, 2).x", Variant(1.0)},
+			{"Color(0.25, 0.5, 1).b", Variant(1.0)},
+			{"Vector3i(4, 5, 6)[2]", Variant(6)},
+			{"'abc'[1]", Variant("b")},
+			{"[1, 2, 3][-1]", Variant(3)},
+			{"{'k': 7}.k", Variant(7)},
+			{"{'k': 7}['k']", Variant(7)},
+	};
+	for (const auto &c : cases) {
+		const EvalResult result = evaluate(c.text);
+		EXPECT_FALSE(result.failed) << c.text << ": " << result.error_text.utf8().get_data();
+		EXPECT_TRUE(same_value(result.value, c.expected)) << c.text;
+	}
+	EXPECT_EQ(evaluate("Vector2(1, 2).w").error_text, String("Invalid named index 'w' for base type Vector2"));
+}
+
 TEST(Expression, ReportsEvaluationErrors) {
 	const ErrorCase cases[] = {
 			{"1 + 'a'", "Invalid operands to operator +, int and String."},
