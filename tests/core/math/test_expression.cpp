@@ -195,12 +195,9 @@ TEST(Expression, ReadsMembersAndElementsOfBuiltInValues) {
 		const char *text;
 		Variant expected;
 	} cases[] = {
-			{"Vector2(1, 2).x", Variant(1.0)},
-			{"Color(0.25, 0.5, 1).b", Variant(1.0)},
-			{"Vector3i(4, 5, 6)[2]", Variant(6)},
-			{"'abc'[1]", Variant("b")},
-			{"[1, 2, 3][-1]", Variant(3)},
-			{"{'k': 7}.k", Variant(7)},
+			{"Vector2(1, 2).x", Variant(1.0)},	  {"Color(0.25, 0.5, 1).b", Variant(1.0)},
+			{"Vector3i(4, 5, 6)[2]", Variant(6)}, {"'abc'[1]", Variant("b")},
+			{"[1, 2, 3][-1]", Variant(3)},		  {"{'k': 7}.k", Variant(7)},
 			{"{'k': 7}['k']", Variant(7)},
 	};
 	for (const auto &c : cases) {
