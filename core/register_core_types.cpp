@@ -4,6 +4,7 @@
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -29,7 +30,10 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(MainLoop),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
+		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
 };
+
+ResourceUID *resource_uid = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -50,6 +54,7 @@ void register_core_types() {
 	for (void (*register_class)() : register_core_types_local::CORE_CLASSES) {
 		register_class();
 	}
+	register_core_types_local::resource_uid = memnew(ResourceUID);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -57,6 +62,8 @@ void register_core_types() {
 
 void unregister_core_types() {
 	ResourceCache::clear();
+	memdelete(register_core_types_local::resource_uid);
+	register_core_types_local::resource_uid = nullptr;
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
