@@ -4,6 +4,7 @@
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
+#include "core/io/resource_loader.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
@@ -61,6 +62,7 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	ResourceLoader::shutdown_load_tasks();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

@@ -6,12 +6,14 @@
 #include "core/os/memory.h"
 #include "core/string/ustring.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_os.h"
 
 #include <fstream>
 #include <string>
 
 class ResourceProjectTest : public TempDirTest {
 protected:
+	TestOS os;
 	ProjectSettings *settings = nullptr;
 
 	void SetUp() override {
