@@ -5,6 +5,7 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
 #include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
