@@ -4,6 +4,7 @@
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
+#include "core/io/resource_format_binary.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
@@ -36,6 +37,8 @@ void (*const CORE_CLASSES[])() = {
 };
 
 ResourceUID *resource_uid = nullptr;
+Ref<ResourceFormatLoaderBinary> binary_loader;
+Ref<ResourceFormatSaverBinary> binary_saver;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -57,6 +60,10 @@ void register_core_types() {
 		register_class();
 	}
 	register_core_types_local::resource_uid = memnew(ResourceUID);
+	register_core_types_local::binary_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::binary_loader);
+	register_core_types_local::binary_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -64,6 +71,10 @@ void register_core_types() {
 
 void unregister_core_types() {
 	ResourceLoader::shutdown_load_tasks();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::binary_loader);
+	register_core_types_local::binary_loader.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::binary_saver);
+	register_core_types_local::binary_saver.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

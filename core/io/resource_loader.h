@@ -139,8 +139,6 @@ private:
 	static HashMap<int, String> stealing_thread_paths;
 	static LocalVector<int64_t> yielded_load_task_ids;
 
-	static Ref<LoadToken> _load_start(const String &p_path, const String &p_type_hint, LoadRunMode p_run_mode,
-									  ResourceFormatLoader::CacheMode p_cache_mode, bool p_for_user = false);
 	static void _lock_load();
 	static void _unlock_load();
 	static void _register_request(LoadToken *p_token, const String &p_path);
@@ -159,6 +157,9 @@ private:
 	static ThreadLoadTask *_find_task(LoadToken &p_token);
 
 public:
+	// Starts or joins the load of a path; format loaders start their dependencies with it.
+	static Ref<LoadToken> _load_start(const String &p_path, const String &p_type_hint, LoadRunMode p_run_mode,
+									  ResourceFormatLoader::CacheMode p_cache_mode, bool p_for_user = false);
 	static Ref<Resource> load(const String &p_path, const String &p_type_hint = String(),
 							  ResourceFormatLoader::CacheMode p_cache_mode = ResourceFormatLoader::CACHE_MODE_REUSE,
 							  Error *r_error = nullptr);
