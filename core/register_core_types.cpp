@@ -5,6 +5,7 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
+#include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
@@ -39,6 +40,7 @@ void (*const CORE_CLASSES[])() = {
 ResourceUID *resource_uid = nullptr;
 Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
+Ref<ResourceFormatImporter> importer;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -62,6 +64,8 @@ void register_core_types() {
 	register_core_types_local::resource_uid = memnew(ResourceUID);
 	register_core_types_local::binary_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::binary_loader);
+	register_core_types_local::importer.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::importer);
 	register_core_types_local::binary_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
 	if (!was_main_thread) {
@@ -73,6 +77,8 @@ void unregister_core_types() {
 	ResourceLoader::shutdown_load_tasks();
 	ResourceLoader::remove_resource_format_loader(register_core_types_local::binary_loader);
 	register_core_types_local::binary_loader.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::importer);
+	register_core_types_local::importer.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::binary_saver);
 	register_core_types_local::binary_saver.unref();
 	ResourceCache::clear();

@@ -192,6 +192,10 @@ public:
 	static int64_t get_resource_uid(const String &p_path);
 	static void get_dependencies(const String &p_path, List<String> *p_dependencies, bool p_add_types = false);
 	static void get_recognized_extensions_for_type(const String &p_type, List<String> *p_extensions);
+	// The classes a file uses, from the first loader that recognises its localised path.
+	static void get_classes_used_by_first_loader(const String &p_path, HashSet<StringName> *r_classes);
+	// The first non-empty script class any loader gives for the localised path.
+	static String get_resource_script_class(const String &p_path);
 	static void set_abort_on_missing_resources(bool p_abort) { abort_on_missing_resources = p_abort; }
 	static bool get_abort_on_missing_resources() { return abort_on_missing_resources; }
 	// No dependency-error hook is installed in this engine: reports go nowhere.

@@ -81,6 +81,27 @@ void ResourceLoader::get_recognized_extensions_for_type(const String &p_type, Li
 	}
 }
 
+void ResourceLoader::get_classes_used_by_first_loader(const String &p_path, HashSet<StringName> *r_classes) {
+	const String local_path = localize_resource_path(p_path);
+	for (int i = 0; i < loader_count; i++) {
+		if (loaders[i]->recognize_path(local_path)) {
+			loaders[i]->get_classes_used(p_path, r_classes);
+			return;
+		}
+	}
+}
+
+String ResourceLoader::get_resource_script_class(const String &p_path) {
+	const String local_path = localize_resource_path(p_path);
+	for (int i = 0; i < loader_count; i++) {
+		const String script_class = loaders[i]->get_resource_script_class(local_path);
+		if (!script_class.is_empty()) {
+			return script_class;
+		}
+	}
+	return String();
+}
+
 String ResourceLoader::localize_resource_path(const String &p_path) {
 	const ResourceUID::ID uid = ResourceUID::get_singleton()->text_to_id(p_path);
 	if (uid != ResourceUID::INVALID_ID) {
