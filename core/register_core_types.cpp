@@ -3,6 +3,7 @@
 #include "core/core_bind.h"
 #include "core/io/compression.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/json.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
