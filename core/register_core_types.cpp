@@ -2,6 +2,7 @@
 
 #include "core/core_bind.h"
 #include "core/io/compression.h"
+#include "core/io/config_file.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/json.h"
 #include "core/io/resource.h"
@@ -42,6 +43,7 @@ ResourceUID *resource_uid = nullptr;
 Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
 Ref<ResourceFormatImporter> importer;
+Ref<ResourceFormatImporterSaver> importer_saver;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -69,6 +71,8 @@ void register_core_types() {
 	ResourceLoader::add_resource_format_loader(register_core_types_local::importer);
 	register_core_types_local::binary_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
+	register_core_types_local::importer_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -82,6 +86,8 @@ void unregister_core_types() {
 	register_core_types_local::importer.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::binary_saver);
 	register_core_types_local::binary_saver.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::importer_saver);
+	register_core_types_local::importer_saver.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

@@ -1,5 +1,6 @@
 #include "core/io/resource_importer.h"
 
+#include "core/io/config_file.h"
 #include "core/io/file_access.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
@@ -150,4 +151,14 @@ String ResourceFormatImporter::get_import_group_file(const String &p_path) const
 Variant ResourceFormatImporter::get_import_metadata(const String &p_path) const {
 	ImportRemapInfo info;
 	return _get_path_and_type(p_path, info, false) == OK ? info.metadata : Variant();
+}
+
+Error ResourceFormatImporterSaver::set_uid(const String &p_path, int64_t p_uid) {
+	Ref<ConfigFile> config(memnew(ConfigFile));
+	const Error err = config->load(p_path + ".import");
+	if (err != OK) {
+		return err;
+	}
+	config->set_value("remap", "uid", ResourceUID::get_singleton()->id_to_text(p_uid));
+	return config->save(p_path + ".import");
 }

@@ -7,6 +7,7 @@
 // remap file anew, so the loader keeps no state between calls.
 
 #include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
 
 class ResourceFormatImporter : public ResourceFormatLoader {
 	ZVCLASS(ResourceFormatImporter, ResourceFormatLoader);
@@ -41,4 +42,12 @@ public:
 	bool is_imported(const String &p_path) const override { return recognize_path(p_path); }
 	String get_import_group_file(const String &p_path) const override;
 	virtual Variant get_import_metadata(const String &p_path) const;
+};
+
+// Writes a new UID into an asset's remap file, keeping every other key.
+class ResourceFormatImporterSaver : public ResourceFormatSaver {
+	ZVCLASS(ResourceFormatImporterSaver, ResourceFormatSaver);
+
+public:
+	Error set_uid(const String &p_path, int64_t p_uid) override;
 };

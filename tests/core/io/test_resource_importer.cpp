@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace test_resource_importer_local {
 
 class ResourceImporterTest : public ResourceProjectTest {
@@ -83,6 +86,18 @@ TEST_F(ResourceImporterTest, ImportedAssetsLoadTheConvertedFile) {
 	EXPECT_EQ(loaded->get_name(), "converted");
 	EXPECT_EQ(loaded->get_path(), "res://tex.png");
 	EXPECT_EQ(ResourceLoader::get_resource_type("res://tex.png"), "Resource");
+}
+
+TEST_F(ResourceImporterTest, SetUidRewritesOnlyTheUid) {
+	write_file("icon.png.import",
+			   "[remap]\ntype=\"Resource\"\npath=\"res://a.res\"\n\n[deps]\nsource_file=\"res://icon.png\"\n");
+	EXPECT_EQ(ResourceSaver::set_uid("res://icon.png", 34), OK);
+	EXPECT_EQ(importer.get_resource_uid("res://icon.png"), 34);
+	EXPECT_EQ(importer.get_resource_type("res://icon.png"), "Resource");
+	std::ifstream in(path_of("icon.png.import"));
+	const std::string text((std::istreambuf_iterator<char>(in)), {});
+	EXPECT_NE(text.find("source_file=\"res://icon.png\""), std::string::npos);
+	EXPECT_EQ(ResourceSaver::set_uid("res://none.png", 34), ERR_FILE_NOT_FOUND) << "the remap file's load error";
 }
 
 } // namespace test_resource_importer_local
