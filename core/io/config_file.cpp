@@ -220,7 +220,8 @@ Error ConfigFile::_save_safely(const String &p_path, Ref<FileAccess> (*p_open)(c
 	const String temp = p_path + "." + temp_name_stamp() + ".tmp";
 	Ref<FileAccess> file = p_open(temp, p_secret);
 	if (file.is_null()) {
-		return FileAccess::get_open_error();
+		const Error open_error = FileAccess::get_open_error();
+		return open_error != OK ? open_error : ERR_FILE_CANT_OPEN;
 	}
 	Error err = _save_to_file(file);
 	file->close();
@@ -264,7 +265,8 @@ String ConfigFile::encode_to_text() const {
 Error ConfigFile::load_encrypted(const String &p_path, const Vector<uint8_t> &p_key) {
 	Ref<FileAccess> file = FileAccess::open_encrypted(p_path, FileAccess::READ, p_key);
 	if (file.is_null()) {
-		return FileAccess::get_open_error();
+		const Error open_error = FileAccess::get_open_error();
+		return open_error != OK ? open_error : ERR_FILE_CANT_OPEN;
 	}
 	return _load_from_file(p_path, file);
 }
@@ -272,7 +274,8 @@ Error ConfigFile::load_encrypted(const String &p_path, const Vector<uint8_t> &p_
 Error ConfigFile::load_encrypted_pass(const String &p_path, const String &p_password) {
 	Ref<FileAccess> file = FileAccess::open_encrypted_with_pass(p_path, FileAccess::READ, p_password);
 	if (file.is_null()) {
-		return FileAccess::get_open_error();
+		const Error open_error = FileAccess::get_open_error();
+		return open_error != OK ? open_error : ERR_FILE_CANT_OPEN;
 	}
 	return _load_from_file(p_path, file);
 }
