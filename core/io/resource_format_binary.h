@@ -21,6 +21,14 @@ using ResourceIndexMap = HashMap<Ref<Resource>, int, ResourceRefHasher>;
 
 class ResourceLoaderBinary {
 public:
+	static constexpr uint32_t FORMAT_VERSION = 6;
+	static constexpr uint32_t ENGINE_MAJOR = 4;
+	static constexpr int RESERVED_WORDS = 11;
+	static constexpr uint32_t FLAG_NAMED_IDS = 1;
+	static constexpr uint32_t FLAG_UIDS = 2;
+	static constexpr uint32_t FLAG_REAL64 = 4;
+	static constexpr uint32_t FLAG_SCRIPT_CLASS = 8;
+
 	struct ExtResource {
 		String path;
 		String type;

@@ -9,43 +9,12 @@
 
 namespace resource_format_binary_loader_local {
 
-constexpr uint32_t FORMAT_VERSION = 6;
-constexpr uint32_t ENGINE_MAJOR = 4;
-constexpr int RESERVED_WORDS = 11;
-constexpr uint32_t FLAG_NAMED_IDS = 1;
-constexpr uint32_t FLAG_UIDS = 2;
-constexpr uint32_t FLAG_REAL64 = 4;
-constexpr uint32_t FLAG_SCRIPT_CLASS = 8;
-
-ResourceFormatLoader::CacheMode own_cache_mode(ResourceFormatLoader::CacheMode p_mode) {
-	switch (p_mode) {
-		case ResourceFormatLoader::CACHE_MODE_IGNORE:
-		case ResourceFormatLoader::CACHE_MODE_IGNORE_DEEP:
-			return ResourceFormatLoader::CACHE_MODE_IGNORE;
-		case ResourceFormatLoader::CACHE_MODE_REPLACE:
-		case ResourceFormatLoader::CACHE_MODE_REPLACE_DEEP:
-			return ResourceFormatLoader::CACHE_MODE_REPLACE;
-		default:
-			return ResourceFormatLoader::CACHE_MODE_REUSE;
-	}
-}
-
-ResourceFormatLoader::CacheMode external_cache_mode(ResourceFormatLoader::CacheMode p_mode) {
-	if (p_mode == ResourceFormatLoader::CACHE_MODE_IGNORE_DEEP ||
-		p_mode == ResourceFormatLoader::CACHE_MODE_REPLACE_DEEP) {
-		return p_mode;
-	}
-	return ResourceFormatLoader::CACHE_MODE_REUSE;
-}
-
 String localize(const String &p_path) {
 	const ProjectSettings *settings = ProjectSettings::get_singleton();
 	return settings ? settings->localize_path(p_path) : p_path;
 }
 
 } // namespace resource_format_binary_loader_local
-
-using namespace resource_format_binary_loader_local;
 
 uint64_t ResourceLoaderBinary::remaining() const {
 	const uint64_t length = file->get_length();
@@ -89,7 +58,7 @@ StringName ResourceLoaderBinary::read_string_ref() {
 String ResourceLoaderBinary::_resolve_external_path(const String &p_path) const {
 	String path = p_path;
 	if (path.find("://") == -1 && !path.is_absolute_path()) {
-		path = localize(base_path.get_base_dir().path_join(path));
+		path = resource_format_binary_loader_local::localize(base_path.get_base_dir().path_join(path));
 	}
 	if (const String *remapped = path_remaps.getptr(path)) {
 		path = *remapped;

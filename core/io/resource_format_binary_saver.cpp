@@ -10,10 +10,6 @@
 
 namespace resource_format_binary_saver_local {
 
-constexpr uint32_t FLAG_NAMED_IDS = 1;
-constexpr uint32_t FLAG_UIDS = 2;
-constexpr uint32_t FLAG_SCRIPT_CLASS = 8;
-constexpr int RESERVED_WORDS = 11;
 constexpr uint32_t BLOCK_SIZE = 4096;
 
 // The output of one save: written to a sibling temporary file that replaces
@@ -36,7 +32,7 @@ public:
 		}
 		compressed_temp = p_path + "." + temp_name_stamp() + ".tmp";
 		Ref<FileAccessCompressed> compressed(memnew(FileAccessCompressed));
-		compressed->configure("RSCC", Compression::MODE_ZSTD, BLOCK_SIZE);
+		compressed->configure("RSCC", Compression::MODE_ZSTD, resource_format_binary_saver_local::BLOCK_SIZE);
 		const Error err = compressed->open_internal(compressed_temp, FileAccess::WRITE);
 		if (err == OK) {
 			file = compressed;
@@ -83,8 +79,6 @@ bool write_failed(const Ref<FileAccess> &p_file) {
 
 } // namespace resource_format_binary_saver_local
 
-using namespace resource_format_binary_saver_local;
-
 int ResourceFormatSaverBinaryInstance::string_table_index(const StringName &p_name) {
 	if (const int *index = string_index.getptr(p_name)) {
 		return *index;
@@ -128,7 +122,8 @@ void ResourceFormatSaverBinaryInstance::_find_resources(const Variant &p_variant
 				}
 				const Variant value = resource->get(property.name);
 				if (property.usage & PROPERTY_USAGE_RESOURCE_NOT_PERSISTENT) {
-					non_persistent_values[non_persistent_key(resource, property.name)] = value;
+					non_persistent_values[resource_format_binary_saver_local::non_persistent_key(
+							resource, property.name)] = value;
 					Ref<Resource> held(Object::cast_to<Resource>(value.get_validated_object()));
 					if (held.is_valid() && !internal_set.has(held)) {
 						internal_set.insert(held);
@@ -175,9 +170,9 @@ void ResourceFormatSaverBinaryInstance::_find_resources(const Variant &p_variant
 void ResourceFormatSaverBinaryInstance::_write_header(const Ref<FileAccess> &p_file, const Ref<Resource> &p_resource) {
 	write_string(p_file, p_resource->get_saved_class_name());
 	p_file->store_64(0);
-	p_file->store_32(FLAG_NAMED_IDS | FLAG_UIDS);
+	p_file->store_32(ResourceLoaderBinary::FLAG_NAMED_IDS | ResourceLoaderBinary::FLAG_UIDS);
 	p_file->store_64(uint64_t(ResourceSaver::get_resource_id_for_path(target_path, true)));
-	for (int i = 0; i < RESERVED_WORDS; i++) {
+	for (int i = 0; i < ResourceLoaderBinary::RESERVED_WORDS; i++) {
 		p_file->store_32(0);
 	}
 }
@@ -198,7 +193,8 @@ ResourceFormatSaverBinaryInstance::_build_records(const Ref<Resource> &) {
 			Property property;
 			property.name_index = string_table_index(info.name);
 			if (info.usage & PROPERTY_USAGE_RESOURCE_NOT_PERSISTENT) {
-				const Variant *recorded = non_persistent_values.getptr(non_persistent_key(resource, info.name));
+				const Variant *recorded = non_persistent_values.getptr(
+						resource_format_binary_saver_local::non_persistent_key(resource, info.name));
 				property.value = recorded ? *recorded : Variant();
 			} else {
 				property.value = resource->get(info.name);
@@ -271,7 +267,7 @@ void ResourceFormatSaverBinaryInstance::_write_tables(const Ref<FileAccess> &p_f
 Error ResourceFormatSaverBinaryInstance::save(const String &p_path, const Ref<Resource> &p_resource, uint32_t p_flags) {
 	Resource::seed_unique_id_generator(p_path.hash());
 	const bool compress = p_flags & ResourceSaver::FLAG_COMPRESS;
-	SaveOutput output;
+	resource_format_binary_saver_local::SaveOutput output;
 	const Error err = output.open(p_path, compress);
 	ERR_FAIL_COND_V_MSG(err != OK, err, vformat("Cannot create file '%s'.", p_path));
 	Ref<FileAccess> f = output.file;
@@ -293,7 +289,7 @@ Error ResourceFormatSaverBinaryInstance::save(const String &p_path, const Ref<Re
 	f->store_32(4);
 	f->store_32(7);
 	f->store_32(6);
-	if (write_failed(f)) {
+	if (resource_format_binary_saver_local::write_failed(f)) {
 		return ERR_CANT_CREATE;
 	}
 	_write_header(f, p_resource);
@@ -317,7 +313,7 @@ Error ResourceFormatSaverBinaryInstance::save(const String &p_path, const Ref<Re
 	}
 	f->seek_end();
 	f->store_buffer(reinterpret_cast<const uint8_t *>("RSRC"), 4);
-	if (write_failed(f)) {
+	if (resource_format_binary_saver_local::write_failed(f)) {
 		return ERR_CANT_CREATE;
 	}
 	f.unref();
@@ -340,7 +336,7 @@ Error ResourceFormatSaverBinaryInstance::set_uid(const String &p_path, int64_t p
 		return ERR_FILE_UNRECOGNIZED;
 	}
 	// The rewritten file replaces the old one only once it is complete.
-	SaveOutput output;
+	resource_format_binary_saver_local::SaveOutput output;
 	ERR_FAIL_COND_V_MSG(output.open(p_path, compressed) != OK, compressed ? ERR_FILE_CORRUPT : ERR_CANT_CREATE,
 						vformat("Cannot create file '%s.uidren'.", p_path));
 	Ref<FileAccess> fw = output.file;
@@ -373,9 +369,9 @@ Error ResourceFormatSaverBinaryInstance::set_uid(const String &p_path, int64_t p
 	fw->store_64(f->get_64());
 	const uint32_t flags = f->get_32();
 	f->get_64();
-	fw->store_32(flags | FLAG_UIDS);
+	fw->store_32(flags | ResourceLoaderBinary::FLAG_UIDS);
 	fw->store_64(uint64_t(p_uid));
-	if (flags & FLAG_SCRIPT_CLASS) {
+	if (flags & ResourceLoaderBinary::FLAG_SCRIPT_CLASS) {
 		write_string(fw, reader.read_unicode_string());
 	}
 	uint8_t block[4096];
@@ -386,7 +382,7 @@ Error ResourceFormatSaverBinaryInstance::set_uid(const String &p_path, int64_t p
 			break;
 		}
 	}
-	if (write_failed(fw)) {
+	if (resource_format_binary_saver_local::write_failed(fw)) {
 		return ERR_CANT_CREATE;
 	}
 	fw.unref();
