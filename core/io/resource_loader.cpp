@@ -112,7 +112,9 @@ void ResourceLoader::LoadToken::release_task() {
 				memdelete(unregistered_task);
 				unregistered_task = nullptr;
 			} else if (ThreadLoadTask *task = thread_load_tasks.getptr(local_path); task && task->load_token == this) {
-				if (task->task_id != 0 && !task->joined) {
+				// The pool still runs its own copy of a task that a collector ran
+				// here; the record must outlive that run, so it is always awaited.
+				if (task->task_id != 0 && task->task_id != caller_task_id()) {
 					task_to_await = task->task_id;
 				}
 				thread_load_tasks.erase(local_path);
@@ -245,7 +247,6 @@ void ResourceLoader::_release_run_reference(ThreadLoadTask &p_task) {
 	if (!token->unreference()) {
 		return;
 	}
-	p_task.joined = true;
 	lock.unlock();
 	memdelete(token);
 }
@@ -559,12 +560,6 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 			LoadMutex::unlock();
 			_run_load_task(task);
 			LoadMutex::lock();
-			task->joined = true;
-			for (KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
-				if (entry.value.task_id == task->task_id) {
-					entry.value.joined = true;
-				}
-			}
 		} else if (task->blocking_wait) {
 			if (!task->wait_condition) {
 				task->wait_condition = memnew(ConditionVariable);

@@ -118,7 +118,6 @@ public:
 		List<Ref<Resource>> pending_sources;
 		ThreadLoadTask *parent_task = nullptr;
 		HashSet<String> sub_tasks;
-		bool joined = false;
 		bool blocking_wait = true;
 		bool progress_check_active = false;
 		bool sub_threads_allowed = false;

@@ -31,8 +31,9 @@ protected:
 		ResourceLoader::add_resource_format_loader(loader);
 	}
 	void TearDown() override {
-		ResourceLoader::remove_resource_format_loader(loader);
+		// Loads still running on the pool end before their loader goes.
 		memdelete(pool);
+		ResourceLoader::remove_resource_format_loader(loader);
 		Thread::release_main_thread();
 		ResourceProjectTest::TearDown();
 	}
