@@ -1,22 +1,31 @@
 #include "core/register_core_types.h"
 
 #include "core/core_bind.h"
+#include "core/extension/zvextension_manager.h"
+#include "core/input/input.h"
+#include "core/input/input_event.h"
+#include "core/input/input_map.h"
+#include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/config_file.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/json.h"
+#include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/math/expression.h"
+#include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_utility.h"
 
 namespace register_core_types_local {
 
@@ -37,6 +46,43 @@ void (*const CORE_CLASSES[])() = {
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
+		ZV_CORE_CLASS(ResourceFormatLoader),
+		ZV_CORE_CLASS(ResourceFormatSaver),
+		ZV_CORE_CLASS(ResourceFormatLoaderBinary),
+		ZV_CORE_CLASS(ResourceFormatSaverBinary),
+		ZV_CORE_CLASS(ResourceFormatImporter),
+		ZV_CORE_CLASS(ResourceFormatImporterSaver),
+		ZV_CORE_CLASS(JSON),
+		ZV_CORE_CLASS(ConfigFile),
+		// Extensions.
+		ZV_CORE_CLASS(ZVExtension),
+		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
+		// Peers.
+		ZV_CORE_CLASS(PacketPeerStream),
+		// Math and geometry.
+		ZV_CORE_CLASS(RandomNumberGenerator),
+		ZV_CORE_CLASS(Expression),
+		// Input events, shortcuts, the input map and the input state.
+		ZV_CORE_ABSTRACT_CLASS(InputEvent),
+		ZV_CORE_ABSTRACT_CLASS(InputEventFromWindow),
+		ZV_CORE_ABSTRACT_CLASS(InputEventWithModifiers),
+		ZV_CORE_CLASS(InputEventKey),
+		ZV_CORE_ABSTRACT_CLASS(InputEventMouse),
+		ZV_CORE_CLASS(InputEventMouseButton),
+		ZV_CORE_CLASS(InputEventMouseMotion),
+		ZV_CORE_CLASS(InputEventJoypadButton),
+		ZV_CORE_CLASS(InputEventJoypadMotion),
+		ZV_CORE_CLASS(InputEventScreenTouch),
+		ZV_CORE_CLASS(InputEventScreenDrag),
+		ZV_CORE_CLASS(InputEventAction),
+		ZV_CORE_ABSTRACT_CLASS(InputEventGesture),
+		ZV_CORE_CLASS(InputEventMagnifyGesture),
+		ZV_CORE_CLASS(InputEventPanGesture),
+		ZV_CORE_CLASS(InputEventMIDI),
+		ZV_CORE_CLASS(InputEventShortcut),
+		ZV_CORE_CLASS(Shortcut),
+		ZV_CORE_CLASS(InputMap),
+		ZV_CORE_ABSTRACT_CLASS(Input),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -44,6 +90,8 @@ Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
 Ref<ResourceFormatImporter> importer;
 Ref<ResourceFormatImporterSaver> importer_saver;
+
+ZVExtensionManager *zvextension_manager = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -55,6 +103,10 @@ void register_core_types() {
 	Variant::register_operator_table();
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
+	register_variant_utility_functions();
+	Variant::register_member_setters_getters();
+	Variant::register_indexed_access();
+	Variant::register_keyed_access();
 	// Classes bind their signals and constants on the main thread; a caller that
 	// has not taken that role yet (a test program) holds it for the registration.
 	const bool was_main_thread = Thread::is_main_thread();
@@ -76,6 +128,7 @@ void register_core_types() {
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
+	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 }
 
 void unregister_core_types() {
@@ -91,6 +144,8 @@ void unregister_core_types() {
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;
+	memdelete(register_core_types_local::zvextension_manager);
+	register_core_types_local::zvextension_manager = nullptr;
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
@@ -98,4 +153,6 @@ void unregister_core_types() {
 	ClassDB::cleanup();
 	CoreInternedNames::free_singleton();
 	Variant::unregister_builtin_methods();
+	unregister_variant_utility_functions();
+	Variant::unregister_member_setters_getters();
 }

@@ -13,6 +13,7 @@ packages=(
   libtbb-dev    # benchmarks: oneTBB task_group and parallel_for as the worker pool reference
   libfast-float-dev  # text-to-double rounding in core/string/strtod.cpp; the benchmarks' reference too
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
+  lua5.4  # bench_startup: `lua5.4 -e ''` as the floor for starting a program and exiting
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
   zlib1g-dev libzstd-dev libbrotli-dev  # core: Deflate/GZip, Zstandard and Brotli behind Compression

@@ -54,6 +54,12 @@ private:
 	int effective_max_physics_steps_per_frame = 8;
 	double physics_interpolation_fraction = 0.0;
 	uint64_t process_frames = 0;
+	uint64_t frame_ticks = 0;
+	double process_step = 0.0;
+	bool in_physics = false;
+	// Frames drawn in a row whose data the renderer had synchronised.
+	bool frame_server_synced = false;
+	uint64_t server_syncs = 0;
 
 	List<Singleton> singletons;
 	HashMap<StringName, Object *> singleton_ptrs;
@@ -97,6 +103,24 @@ public:
 	uint64_t get_physics_frames() const { return physics_frames; }
 	uint64_t get_process_frames() const { return process_frames; }
 	double get_physics_interpolation_fraction() const { return physics_interpolation_fraction; }
+	uint64_t get_frame_ticks() const { return frame_ticks; }
+	double get_process_step() const { return process_step; }
+	bool is_in_physics_frame() const { return in_physics; }
+
+	// The frame loop's bookkeeping; main thread only.
+	void set_frame_ticks(uint64_t p_ticks) { frame_ticks = p_ticks; }
+	void set_process_step(double p_step) { process_step = p_step; }
+	void set_physics_interpolation_fraction(double p_fraction) { physics_interpolation_fraction = p_fraction; }
+	void set_in_physics_frame(bool p_in_physics) { in_physics = p_in_physics; }
+	void increment_physics_frames() { physics_frames++; }
+	void increment_process_frames() { process_frames++; }
+	void set_frames_per_second(double p_fps) { fps = p_fps; }
+	// Counts a drawn frame and whether it followed a renderer synchronisation.
+	void count_drawn_frame() {
+		server_syncs = frame_server_synced ? server_syncs + 1 : 0;
+		frames_drawn++;
+		frame_server_synced = false;
+	}
 
 	// "major", "minor", "patch", "hex", "status", "build", "hash", "timestamp" and "string".
 	Dictionary get_version_info() const;

@@ -3,6 +3,7 @@
 
 #include "core/config/project_settings.h"
 
+#include "core/input/input_map.h"
 #include "core/io/compression.h"
 #include "core/variant/dictionary.h"
 
@@ -52,6 +53,25 @@ void define(DefineMode p_mode, const char *p_key, Variant::Type p_type, const Va
 	}
 }
 
+// One "input/" setting per built-in action of the input map, in the table's
+// order, when the input map exists already (start-up creates it first).
+void register_builtin_input_settings() {
+	InputMap *map = InputMap::get_singleton();
+	if (!map) {
+		return;
+	}
+	for (const KeyValue<String, List<Ref<InputEvent>>> &entry : map->get_builtin_action_table()) {
+		Array events;
+		for (const Ref<InputEvent> &event : entry.value) {
+			events.push_back(Variant(static_cast<const Object *>(event.ptr())));
+		}
+		Dictionary action;
+		action["deadzone"] = 0.5;
+		action["events"] = events;
+		_GLOBAL_DEF("input/" + entry.key, action);
+	}
+}
+
 } // namespace project_settings_builtin_local
 
 Variant _GLOBAL_DEF(const String &p_var, const Variant &p_default, bool p_restart_if_changed,
@@ -87,9 +107,7 @@ void ProjectSettings::_define_builtin_settings() {
 	using namespace project_settings_builtin_local;
 #define BUILTIN_SETTING(m_mode, m_key, m_type, m_default, m_hint, m_hint_string, m_flags)                              \
 	define(m_mode, m_key, Variant::m_type, m_default, HINT_##m_hint, m_hint_string, m_flags);
-	// The input map's built-in actions would be defined here; this engine has no
-	// input map yet, which leaves the "input/" settings out as an absent map does.
-#define INPUT_ACTIONS
+#define INPUT_ACTIONS register_builtin_input_settings();
 #include "core/config/project_settings_builtin.inc"
 #undef INPUT_ACTIONS
 #undef BUILTIN_SETTING

@@ -78,6 +78,14 @@ void CompositeLogger::log_error(const char *p_function, const char *p_file, int 
 	}
 }
 
+void CompositeLogger::remove_logger(Logger *p_logger) {
+	const int64_t index = loggers.find(p_logger);
+	if (index != -1) {
+		loggers.remove_at(index);
+		memdelete(p_logger);
+	}
+}
+
 void CompositeLogger::add_logger(Logger *p_logger) {
 	loggers.push_back(p_logger);
 }

@@ -62,6 +62,8 @@ public:
 
 	// Takes ownership of p_logger.
 	void add_logger(Logger *p_logger);
+	// Deletes p_logger when it is one of this composite's.
+	void remove_logger(Logger *p_logger);
 
 	explicit CompositeLogger(const Vector<Logger *> &p_loggers);
 	~CompositeLogger() override;

@@ -27,6 +27,26 @@ int32_t Math::random(int32_t p_from, int32_t p_to) {
 	return math_funcs_local::default_rand.randi_range(p_from, p_to);
 }
 
+float Math::randf() {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	return math_funcs_local::default_rand.randf();
+}
+
+double Math::randfn(double p_mean, double p_deviation) {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	return math_funcs_local::default_rand.randfn(p_mean, p_deviation);
+}
+
+void Math::randomize() {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	math_funcs_local::default_rand.randomize();
+}
+
+void Math::seed(uint64_t p_seed) {
+	std::lock_guard<std::mutex> guard(math_funcs_local::default_rand_mutex);
+	math_funcs_local::default_rand.set_seed(p_seed);
+}
+
 int64_t Math::posmod(int64_t p_x, int64_t p_y) {
 	ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
 	int64_t value = p_y == -1 ? 0 : p_x % p_y;
@@ -99,4 +119,21 @@ float Math::cubic_interpolate_in_time(float p_from, float p_to, float p_pre, flo
 	const float f5 = p_post_t == 0 ? 1.0f : t / p_post_t;
 	const float b2 = a2 + (a3 - a2) * f5;
 	return b1 + (b2 - b1) * f2;
+}
+
+float Math::bezier_interpolate(float p_start, float p_control_1, float p_control_2, float p_end, float p_t) {
+	const float omt = 1.0f - p_t;
+	const float omt2 = omt * omt;
+	const float omt3 = omt2 * omt;
+	const float t2 = p_t * p_t;
+	const float t3 = t2 * p_t;
+	return p_control_1 * omt2 * p_t * 3.0f + p_start * omt3 + p_control_2 * omt * t2 * 3.0f + p_end * t3;
+}
+
+float Math::bezier_derivative(float p_start, float p_control_1, float p_control_2, float p_end, float p_t) {
+	const float omt = 1.0f - p_t;
+	const float omt2 = omt * omt;
+	const float t2 = p_t * p_t;
+	return (p_control_1 - p_start) * 3.0f * omt2 + (p_control_2 - p_control_1) * 6.0f * omt * p_t +
+		   (p_end - p_control_2) * 3.0f * t2;
 }

@@ -103,6 +103,9 @@ inline double exp(double p_value) {
 inline double pow(double p_base, double p_exponent) {
 	return __builtin_pow(p_base, p_exponent);
 }
+inline float ceil(float p_value) {
+	return __builtin_ceilf(p_value);
+}
 inline double ceil(double p_value) {
 	return __builtin_ceil(p_value);
 }
@@ -210,6 +213,10 @@ float cubic_interpolate(float p_from, float p_to, float p_pre, float p_post, flo
 float cubic_interpolate_in_time(float p_from, float p_to, float p_pre, float p_post, float p_weight, float p_to_t,
 								float p_pre_t, float p_post_t);
 
+// Point and derivative of the cubic Bezier curve start, control 1, control 2, end at p_t (32-bit).
+float bezier_interpolate(float p_start, float p_control_1, float p_control_2, float p_end, float p_t);
+float bezier_derivative(float p_start, float p_control_1, float p_control_2, float p_end, float p_t);
+
 // The process-wide random generator. Each call locks it, so worker threads may
 // draw concurrently; one thread alone sees the generator's plain sequence.
 uint32_t rand();
@@ -217,5 +224,11 @@ uint32_t rand();
 double random(double p_from, double p_to);
 // randi_range on the process-wide generator.
 int32_t random(int32_t p_from, int32_t p_to);
+// randf (single-precision draw), randfn (Box-Muller on double draws), reseeding
+// from the clock or from a given seed, all on the process-wide generator.
+float randf();
+double randfn(double p_mean, double p_deviation);
+void randomize();
+void seed(uint64_t p_seed);
 
 } // namespace Math

@@ -13,6 +13,16 @@ struct Plane {
 	real_t d = 0;
 
 	real_t distance_to(const Vector3 &p_point) const { return normal.dot(p_point) - d; }
+	// The point nearest the origin when the normal has unit length.
+	Vector3 get_center() const { return normal * d; }
+	bool is_finite() const { return normal.is_finite() && Math::is_finite(d); }
+	// Strictly on the normal's side: a point on the plane is not over it.
+	bool is_point_over(const Vector3 &p_point) const { return normal.dot(p_point) > d; }
+	bool has_point(const Vector3 &p_point, real_t p_tolerance) const {
+		return Math::abs(normal.dot(p_point) - d) <= p_tolerance;
+	}
+	// The foot of p_point on the plane (exact for a unit normal).
+	Vector3 project(const Vector3 &p_point) const { return p_point - normal * (normal.dot(p_point) - d); }
 
 	// Divides normal and d by the normal's length; a zero-length normal makes the
 	// whole plane zero. Infinite or NaN components are not special here.

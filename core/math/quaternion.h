@@ -22,6 +22,10 @@ struct Quaternion {
 
 	constexpr real_t dot(const Quaternion &p_q) const { return x * p_q.x + y * p_q.y + z * p_q.z + w * p_q.w; }
 	constexpr real_t length_squared() const { return dot(*this); }
+	real_t length() const { return Math::sqrt(length_squared()); }
+	bool is_finite() const {
+		return Math::is_finite(x) && Math::is_finite(y) && Math::is_finite(z) && Math::is_finite(w);
+	}
 	// Each component equal within the relative tolerance of Math::is_equal_approx.
 	bool is_equal_approx(const Quaternion &p_q) const {
 		return Math::is_equal_approx(x, p_q.x) && Math::is_equal_approx(y, p_q.y) && Math::is_equal_approx(z, p_q.z) &&

@@ -12,6 +12,9 @@ class RandomNumberGenerator : public RefCounted {
 
 	RandomPCG randbase;
 
+protected:
+	static void _bind_methods();
+
 public:
 	void set_seed(uint64_t p_seed) { randbase.set_seed(p_seed); }
 	uint64_t get_seed() const { return randbase.get_seed(); }

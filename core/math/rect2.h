@@ -22,6 +22,31 @@ struct Rect2 {
 	// Separating-axis test against p_rect carried by p_xform.
 	bool overlaps_transformed(const Transform2D &p_xform, const Rect2 &p_rect) const;
 
+	// The script-facing methods. No size is corrected: a negative width or height
+	// is used as stored. grow_side takes the side constants 0 to 3 (left, top,
+	// right, bottom); any other side leaves the rectangle unchanged.
+	Vector2 get_center() const { return position + size * 0.5f; }
+	real_t get_area() const { return size.x * size.y; }
+	bool has_area() const { return size.x > 0 && size.y > 0; }
+	bool has_point(const Vector2 &p_point) const;
+	bool is_equal_approx(const Rect2 &p_rect) const {
+		return position.is_equal_approx(p_rect.position) && size.is_equal_approx(p_rect.size);
+	}
+	bool is_finite() const { return position.is_finite() && size.is_finite(); }
+	// With p_include_borders, rectangles that only touch intersect.
+	bool intersects(const Rect2 &p_rect, bool p_include_borders) const;
+	bool encloses(const Rect2 &p_rect) const;
+	// The overlap, or the zero rectangle when the rectangles only touch or are apart.
+	Rect2 intersection(const Rect2 &p_rect) const;
+	Rect2 merge(const Rect2 &p_rect) const;
+	Rect2 expand(const Vector2 &p_vector) const;
+	// The corner furthest along p_direction.
+	Vector2 get_support(const Vector2 &p_direction) const;
+	Rect2 grow(real_t p_amount) const { return grow_individual(p_amount, p_amount, p_amount, p_amount); }
+	Rect2 grow_side(int64_t p_side, real_t p_amount) const;
+	Rect2 grow_individual(real_t p_left, real_t p_top, real_t p_right, real_t p_bottom) const;
+	Rect2 abs() const;
+
 	constexpr bool operator==(const Rect2 &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	constexpr bool operator!=(const Rect2 &p_rect) const { return !(*this == p_rect); }
 

@@ -15,6 +15,22 @@ struct Rect2i {
 	// The overlap, or the empty rectangle at (0, 0) when the rectangles only touch or are apart.
 	Rect2i intersection(const Rect2i &p_rect) const;
 
+	// The script-facing methods: 32-bit wrapping arithmetic, sizes used as stored,
+	// sides as for Rect2::grow_side.
+	Vector2i get_center() const { return position + size / 2; }
+	int64_t get_area() const { return int32_t(uint32_t(size.x) * uint32_t(size.y)); }
+	bool has_area() const { return size.x > 0 && size.y > 0; }
+	bool has_point(const Vector2i &p_point) const;
+	// Rectangles that only touch do not intersect.
+	bool intersects(const Rect2i &p_rect) const;
+	bool encloses(const Rect2i &p_rect) const;
+	Rect2i merge(const Rect2i &p_rect) const;
+	Rect2i expand(const Vector2i &p_vector) const;
+	Rect2i grow(int32_t p_amount) const { return grow_individual(p_amount, p_amount, p_amount, p_amount); }
+	Rect2i grow_side(int64_t p_side, int32_t p_amount) const;
+	Rect2i grow_individual(int32_t p_left, int32_t p_top, int32_t p_right, int32_t p_bottom) const;
+	Rect2i abs() const;
+
 	constexpr bool operator==(const Rect2i &p_rect) const { return position == p_rect.position && size == p_rect.size; }
 	constexpr bool operator!=(const Rect2i &p_rect) const { return !(*this == p_rect); }
 

@@ -35,6 +35,28 @@ struct Vector2i {
 	constexpr Vector2i &operator+=(const Vector2i &p_v) { return *this = *this + p_v; }
 	constexpr Vector2i &operator-=(const Vector2i &p_v) { return *this = *this - p_v; }
 
+	// The script-facing methods. Squares and sums are formed in 64 bits; lengths
+	// are 64-bit square roots; snapping computes in doubles and truncates.
+	real_t aspect() const { return real_t(x) / real_t(y); }
+	int64_t max_axis_index() const { return x < y ? 1 : 0; }
+	int64_t min_axis_index() const { return x < y ? 0 : 1; }
+	double distance_to(const Vector2i &p_to) const { return Math::sqrt(double(distance_squared_to(p_to))); }
+	int64_t distance_squared_to(const Vector2i &p_to) const { return (p_to - *this).length_squared(); }
+	double length() const { return Math::sqrt(double(length_squared())); }
+	int64_t length_squared() const { return int64_t(x) * x + int64_t(y) * y; }
+	Vector2i sign() const;
+	Vector2i abs() const;
+	Vector2i clamp(const Vector2i &p_min, const Vector2i &p_max) const;
+	Vector2i clampi(int32_t p_min, int32_t p_max) const {
+		return clamp(Vector2i(p_min, p_min), Vector2i(p_max, p_max));
+	}
+	Vector2i snapped(const Vector2i &p_step) const;
+	Vector2i snappedi(int32_t p_step) const { return snapped(Vector2i(p_step, p_step)); }
+	Vector2i min(const Vector2i &p_v) const { return Vector2i(MIN(x, p_v.x), MIN(y, p_v.y)); }
+	Vector2i mini(int32_t p_s) const { return min(Vector2i(p_s, p_s)); }
+	Vector2i max(const Vector2i &p_v) const { return Vector2i(MAX(x, p_v.x), MAX(y, p_v.y)); }
+	Vector2i maxi(int32_t p_s) const { return max(Vector2i(p_s, p_s)); }
+
 	constexpr bool operator==(const Vector2i &p_v) const { return x == p_v.x && y == p_v.y; }
 	constexpr bool operator!=(const Vector2i &p_v) const { return !(*this == p_v); }
 

@@ -109,3 +109,79 @@ Vector3::operator String() const {
 	return "(" + String::num_real32(x, true) + ", " + String::num_real32(y, true) + ", " + String::num_real32(z, true) +
 		   ")";
 }
+
+real_t Vector3::signed_angle_to(const Vector3 &p_to, const Vector3 &p_axis) const {
+	const Vector3 cross_to = cross(p_to);
+	const real_t unsigned_angle = Math::atan2(cross_to.length(), dot(p_to));
+	return cross_to.dot(p_axis) < 0 ? -unsigned_angle : unsigned_angle;
+}
+
+Vector3 Vector3::clamp(const Vector3 &p_min, const Vector3 &p_max) const {
+	return Vector3(p_min.x > x ? p_min.x : (p_max.x < x ? p_max.x : x),
+				   p_min.y > y ? p_min.y : (p_max.y < y ? p_max.y : y),
+				   p_min.z > z ? p_min.z : (p_max.z < z ? p_max.z : z));
+}
+
+Vector3 Vector3::slerp(const Vector3 &p_to, real_t p_weight) const {
+	const real_t start_length_sq = length_squared();
+	const real_t end_length_sq = p_to.length_squared();
+	if (start_length_sq == 0.0f || end_length_sq == 0.0f) {
+		return lerp(p_to, p_weight);
+	}
+	Vector3 axis = cross(p_to);
+	const real_t axis_length_sq = axis.length_squared();
+	if (axis_length_sq == 0.0f) {
+		return lerp(p_to, p_weight);
+	}
+	axis /= Math::sqrt(axis_length_sq);
+	const real_t start_length = Math::sqrt(start_length_sq);
+	const real_t result_length = start_length + (Math::sqrt(end_length_sq) - start_length) * p_weight;
+	const real_t angle = angle_to(p_to);
+	return rotated(axis, angle * p_weight) * (result_length / start_length);
+}
+
+Vector3 Vector3::cubic_interpolate(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b,
+								   real_t p_weight) const {
+	Vector3 result;
+	for (int i = 0; i < 3; i++) {
+		result[i] = Math::cubic_interpolate((*this)[i], p_b[i], p_pre_a[i], p_post_b[i], p_weight);
+	}
+	return result;
+}
+
+Vector3 Vector3::cubic_interpolate_in_time(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b,
+										   real_t p_weight, real_t p_b_t, real_t p_pre_a_t, real_t p_post_b_t) const {
+	Vector3 result;
+	for (int i = 0; i < 3; i++) {
+		result[i] = Math::cubic_interpolate_in_time((*this)[i], p_b[i], p_pre_a[i], p_post_b[i], p_weight, p_b_t,
+													p_pre_a_t, p_post_b_t);
+	}
+	return result;
+}
+
+Vector3 Vector3::bezier_interpolate(const Vector3 &p_control_1, const Vector3 &p_control_2, const Vector3 &p_end,
+									real_t p_t) const {
+	Vector3 result;
+	for (int i = 0; i < 3; i++) {
+		result[i] = Math::bezier_interpolate((*this)[i], p_control_1[i], p_control_2[i], p_end[i], p_t);
+	}
+	return result;
+}
+
+Vector3 Vector3::bezier_derivative(const Vector3 &p_control_1, const Vector3 &p_control_2, const Vector3 &p_end,
+								   real_t p_t) const {
+	Vector3 result;
+	for (int i = 0; i < 3; i++) {
+		result[i] = Math::bezier_derivative((*this)[i], p_control_1[i], p_control_2[i], p_end[i], p_t);
+	}
+	return result;
+}
+
+Vector3 Vector3::sign() const {
+	Vector3 result;
+	for (int i = 0; i < 3; i++) {
+		const real_t v = (*this)[i];
+		result[i] = v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+	}
+	return result;
+}

@@ -51,6 +51,57 @@ struct Vector3 {
 	bool is_same(const Vector3 &p_v) const;
 	bool is_finite() const { return Math::is_finite(x) && Math::is_finite(y) && Math::is_finite(z); }
 
+	// The remaining script-facing methods, in 32-bit floats; the axis-index ties go
+	// to the later axis for the minimum and the earlier one for the maximum.
+	int64_t min_axis_index() const { return x < y ? (x < z ? 0 : 2) : (y < z ? 1 : 2); }
+	int64_t max_axis_index() const { return x < y ? (y < z ? 2 : 1) : (x < z ? 2 : 0); }
+	real_t angle_to(const Vector3 &p_to) const { return Math::atan2(cross(p_to).length(), dot(p_to)); }
+	real_t signed_angle_to(const Vector3 &p_to, const Vector3 &p_axis) const;
+	Vector3 direction_to(const Vector3 &p_to) const { return (p_to - *this).normalized(); }
+	real_t distance_to(const Vector3 &p_to) const { return (p_to - *this).length(); }
+	real_t distance_squared_to(const Vector3 &p_to) const { return (p_to - *this).length_squared(); }
+	Vector3 inverse() const { return Vector3(1.0f / x, 1.0f / y, 1.0f / z); }
+	Vector3 clamp(const Vector3 &p_min, const Vector3 &p_max) const;
+	Vector3 clampf(real_t p_min, real_t p_max) const {
+		return clamp(Vector3(p_min, p_min, p_min), Vector3(p_max, p_max, p_max));
+	}
+	Vector3 lerp(const Vector3 &p_to, real_t p_weight) const {
+		return Vector3(x + (p_to.x - x) * p_weight, y + (p_to.y - y) * p_weight, z + (p_to.z - z) * p_weight);
+	}
+	// Direction turned about the common normal, length interpolated linearly; parallel
+	// or zero vectors fall back to lerp.
+	Vector3 slerp(const Vector3 &p_to, real_t p_weight) const;
+	Vector3 cubic_interpolate(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b,
+							  real_t p_weight) const;
+	Vector3 cubic_interpolate_in_time(const Vector3 &p_b, const Vector3 &p_pre_a, const Vector3 &p_post_b,
+									  real_t p_weight, real_t p_b_t, real_t p_pre_a_t, real_t p_post_b_t) const;
+	Vector3 bezier_interpolate(const Vector3 &p_control_1, const Vector3 &p_control_2, const Vector3 &p_end,
+							   real_t p_t) const;
+	Vector3 bezier_derivative(const Vector3 &p_control_1, const Vector3 &p_control_2, const Vector3 &p_end,
+							  real_t p_t) const;
+	Vector3 floor() const { return Vector3(Math::floor(x), Math::floor(y), Math::floor(z)); }
+	Vector3 ceil() const { return Vector3(Math::ceil(x), Math::ceil(y), Math::ceil(z)); }
+	Vector3 round() const { return Vector3(Math::round(x), Math::round(y), Math::round(z)); }
+	Vector3 posmod(real_t p_mod) const {
+		return Vector3(Math::fposmod(x, p_mod), Math::fposmod(y, p_mod), Math::fposmod(z, p_mod));
+	}
+	Vector3 posmodv(const Vector3 &p_modv) const {
+		return Vector3(Math::fposmod(x, p_modv.x), Math::fposmod(y, p_modv.y), Math::fposmod(z, p_modv.z));
+	}
+	Vector3 project(const Vector3 &p_to) const { return p_to * (dot(p_to) / p_to.length_squared()); }
+	Vector3 slide(const Vector3 &p_normal) const { return *this - p_normal * dot(p_normal); }
+	Vector3 bounce(const Vector3 &p_normal) const { return -reflect(p_normal); }
+	Vector3 reflect(const Vector3 &p_normal) const { return p_normal * 2.0f * dot(p_normal) - *this; }
+	Vector3 sign() const;
+	Vector3 min(const Vector3 &p_v) const {
+		return Vector3(x < p_v.x ? x : p_v.x, y < p_v.y ? y : p_v.y, z < p_v.z ? z : p_v.z);
+	}
+	Vector3 minf(real_t p_s) const { return min(Vector3(p_s, p_s, p_s)); }
+	Vector3 max(const Vector3 &p_v) const {
+		return Vector3(x > p_v.x ? x : p_v.x, y > p_v.y ? y : p_v.y, z > p_v.z ? z : p_v.z);
+	}
+	Vector3 maxf(real_t p_s) const { return max(Vector3(p_s, p_s, p_s)); }
+
 	constexpr Vector3 operator+(const Vector3 &p_v) const { return Vector3(x + p_v.x, y + p_v.y, z + p_v.z); }
 	constexpr Vector3 operator-(const Vector3 &p_v) const { return Vector3(x - p_v.x, y - p_v.y, z - p_v.z); }
 	constexpr Vector3 operator*(const Vector3 &p_v) const { return Vector3(x * p_v.x, y * p_v.y, z * p_v.z); }

@@ -27,3 +27,16 @@ Vector3i Vector3i::snappedi(int32_t p_step) const {
 Vector3i::operator String() const {
 	return "(" + itos(x) + ", " + itos(y) + ", " + itos(z) + ")";
 }
+
+Vector3i Vector3i::sign() const {
+	Vector3i result;
+	for (int i = 0; i < 3; i++) {
+		const int32_t v = (*this)[i];
+		result[i] = v > 0 ? 1 : (v < 0 ? -1 : 0);
+	}
+	return result;
+}
+
+Vector3i Vector3i::abs() const {
+	return Vector3i(x < 0 ? wrapping_neg(x) : x, y < 0 ? wrapping_neg(y) : y, z < 0 ? wrapping_neg(z) : z);
+}

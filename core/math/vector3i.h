@@ -20,6 +20,22 @@ struct Vector3i {
 
 	// Per component: p_min below it, else p_max above it (p_min wins when p_min > p_max).
 	Vector3i clamp(const Vector3i &p_min, const Vector3i &p_max) const;
+	// The script-facing methods: squares and sums in 64 bits, lengths as 64-bit roots.
+	int64_t min_axis_index() const { return x < y ? (x < z ? 0 : 2) : (y < z ? 1 : 2); }
+	int64_t max_axis_index() const { return x < y ? (y < z ? 2 : 1) : (x < z ? 2 : 0); }
+	double distance_to(const Vector3i &p_to) const { return Math::sqrt(double(distance_squared_to(p_to))); }
+	int64_t distance_squared_to(const Vector3i &p_to) const { return (p_to - *this).length_squared(); }
+	double length() const { return Math::sqrt(double(length_squared())); }
+	int64_t length_squared() const { return int64_t(x) * x + int64_t(y) * y + int64_t(z) * z; }
+	Vector3i sign() const;
+	Vector3i abs() const;
+	Vector3i clampi(int32_t p_min, int32_t p_max) const {
+		return clamp(Vector3i(p_min, p_min, p_min), Vector3i(p_max, p_max, p_max));
+	}
+	Vector3i min(const Vector3i &p_v) const { return Vector3i(MIN(x, p_v.x), MIN(y, p_v.y), MIN(z, p_v.z)); }
+	Vector3i mini(int32_t p_s) const { return min(Vector3i(p_s, p_s, p_s)); }
+	Vector3i max(const Vector3i &p_v) const { return Vector3i(MAX(x, p_v.x), MAX(y, p_v.y), MAX(z, p_v.z)); }
+	Vector3i maxi(int32_t p_s) const { return max(Vector3i(p_s, p_s, p_s)); }
 	// Per component snapped in 64-bit floating point, then truncated; a zero step keeps it.
 	Vector3i snapped(const Vector3i &p_step) const;
 	Vector3i snappedi(int32_t p_step) const;

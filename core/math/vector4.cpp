@@ -123,3 +123,51 @@ Vector4::operator String() const {
 	return "(" + String::num_real32(x, true) + ", " + String::num_real32(y, true) + ", " + String::num_real32(z, true) +
 		   ", " + String::num_real32(w, true) + ")";
 }
+
+int64_t Vector4::min_axis_index() const {
+	int64_t axis = 0;
+	for (int i = 1; i < 4; i++) {
+		if ((*this)[axis] >= (*this)[i]) {
+			axis = i;
+		}
+	}
+	return axis;
+}
+
+int64_t Vector4::max_axis_index() const {
+	int64_t axis = 0;
+	for (int i = 1; i < 4; i++) {
+		if ((*this)[i] > (*this)[axis]) {
+			axis = i;
+		}
+	}
+	return axis;
+}
+
+Vector4 Vector4::direction_to(const Vector4 &p_to) const {
+	return (p_to - *this).normalized();
+}
+
+real_t Vector4::distance_squared_to(const Vector4 &p_to) const {
+	return (p_to - *this).length_squared();
+}
+
+Vector4 Vector4::inverse() const {
+	return Vector4(1.0f / x, 1.0f / y, 1.0f / z, 1.0f / w);
+}
+
+Vector4 Vector4::min(const Vector4 &p_v) const {
+	Vector4 result;
+	for (int i = 0; i < 4; i++) {
+		result[i] = (*this)[i] < p_v[i] ? (*this)[i] : p_v[i];
+	}
+	return result;
+}
+
+Vector4 Vector4::max(const Vector4 &p_v) const {
+	Vector4 result;
+	for (int i = 0; i < 4; i++) {
+		result[i] = (*this)[i] > p_v[i] ? (*this)[i] : p_v[i];
+	}
+	return result;
+}

@@ -21,6 +21,24 @@ struct Vector4 {
 
 	constexpr real_t dot(const Vector4 &p_v) const { return x * p_v.x + y * p_v.y + z * p_v.z + w * p_v.w; }
 	constexpr real_t length_squared() const { return dot(*this); }
+	real_t length() const { return Math::sqrt(length_squared()); }
+	// Ties go to the later axis for the minimum and the earlier one for the maximum.
+	int64_t min_axis_index() const;
+	int64_t max_axis_index() const;
+	Vector4 floor() const { return Vector4(Math::floor(x), Math::floor(y), Math::floor(z), Math::floor(w)); }
+	Vector4 ceil() const { return Vector4(Math::ceil(x), Math::ceil(y), Math::ceil(z), Math::ceil(w)); }
+	bool is_normalized() const {
+		const real_t s = length_squared();
+		return s == 1.0f || Math::abs(s - 1.0f) < UNIT_EPSILON;
+	}
+	Vector4 direction_to(const Vector4 &p_to) const;
+	real_t distance_to(const Vector4 &p_to) const { return Math::sqrt(distance_squared_to(p_to)); }
+	real_t distance_squared_to(const Vector4 &p_to) const;
+	Vector4 inverse() const;
+	Vector4 min(const Vector4 &p_v) const;
+	Vector4 minf(real_t p_s) const { return min(Vector4(p_s, p_s, p_s, p_s)); }
+	Vector4 max(const Vector4 &p_v) const;
+	Vector4 maxf(real_t p_s) const { return max(Vector4(p_s, p_s, p_s, p_s)); }
 	bool is_zero_approx() const;
 	bool is_finite() const;
 	// Zero when a component is infinite or NaN or the squared length is 0.

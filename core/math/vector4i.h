@@ -48,6 +48,27 @@ struct Vector4i {
 	}
 	constexpr bool operator!=(const Vector4i &p_v) const { return !(*this == p_v); }
 
+	// The script-facing methods. Squares and their sums are taken in 64 bits and
+	// wrap there (four squares of -2^31 pass 2^63); lengths are 64-bit roots.
+	int64_t min_axis_index() const;
+	int64_t max_axis_index() const;
+	double length() const { return Math::sqrt(double(length_squared())); }
+	int64_t length_squared() const;
+	Vector4i sign() const;
+	Vector4i abs() const;
+	Vector4i clamp(const Vector4i &p_min, const Vector4i &p_max) const;
+	Vector4i clampi(int32_t p_min, int32_t p_max) const {
+		return clamp(Vector4i(p_min, p_min, p_min, p_min), Vector4i(p_max, p_max, p_max, p_max));
+	}
+	Vector4i snapped(const Vector4i &p_step) const;
+	Vector4i snappedi(int32_t p_step) const { return snapped(Vector4i(p_step, p_step, p_step, p_step)); }
+	Vector4i min(const Vector4i &p_v) const;
+	Vector4i mini(int32_t p_s) const { return min(Vector4i(p_s, p_s, p_s, p_s)); }
+	Vector4i max(const Vector4i &p_v) const;
+	Vector4i maxi(int32_t p_s) const { return max(Vector4i(p_s, p_s, p_s, p_s)); }
+	double distance_to(const Vector4i &p_to) const { return Math::sqrt(double(distance_squared_to(p_to))); }
+	int64_t distance_squared_to(const Vector4i &p_to) const { return (p_to - *this).length_squared(); }
+
 	// Each component converted to the nearest float.
 	constexpr explicit operator Vector4() const { return Vector4(real_t(x), real_t(y), real_t(z), real_t(w)); }
 	// "(x, y, z, w)" in decimal.

@@ -17,6 +17,7 @@
 #include "core/templates/local_vector.h"
 
 class MethodBind;
+struct ObjectZVExtension;
 
 class ClassDB {
 public:
@@ -54,6 +55,8 @@ public:
 		bool reloadable = false;
 		bool is_virtual = false;
 		Object *(*creation_func)(bool p_notify_postinitialize) = nullptr;
+		// The extension library's record when an extension registered the class.
+		ObjectZVExtension *zvextension = nullptr;
 	};
 
 	class Locker {
@@ -111,6 +114,8 @@ private:
 	static ClassInfo *_register_record(const StringName &p_class, const void *p_class_ptr);
 	static ClassInfo *_find_instantiable(const StringName &p_class);
 	static bool _is_instantiable(const ClassInfo *p_info);
+	static Object *_instantiate_from_zvextension(const ObjectZVExtension *p_extension, bool p_notify_postinitialize,
+												 bool p_take_first_reference);
 	static MethodBind *_get_method_locked(const StringName &p_class, const StringName &p_name);
 	static void _delete_binds(ClassInfo &p_info);
 
@@ -145,6 +150,16 @@ public:
 		info->creation_func = &creator<T>;
 		info->is_virtual = false;
 	}
+	// Classes of extension libraries (class_db_extension.cpp).
+	static void register_extension_class(ObjectZVExtension *p_extension);
+	static void unregister_extension_class(const StringName &p_class);
+	// Stores a finished bind in its class; the bind is destroyed when refused.
+	static void _bind_method_custom(const StringName &p_class, MethodBind *p_method);
+	// Makes p_object an instance of the extension class p_class, owning nothing.
+	static void set_object_extension_instance(Object *p_object, const StringName &p_class, void *p_instance);
+	// The class's marker that Object's is-class test compares; null for an unknown class.
+	static const void *get_class_tag(const StringName &p_class);
+
 	static void add_compatibility_class(const StringName &p_class, const StringName &p_fallback);
 	static StringName resolve_compatibility_class(const StringName &p_class);
 	// Records the base class of a resource file extension; the first class recorded stays.

@@ -1,5 +1,7 @@
 #include "core/object/object.h"
 
+#include "core/extension/object_zvextension.h"
+
 #include "core/object/class_db.h"
 #include "core/os/memory.h"
 
@@ -57,6 +59,13 @@ Object::Object(RefCountedTag) {
 }
 
 Object::~Object() {
+	if (_extension) {
+		if (_extension->free_instance) {
+			_extension->free_instance(_extension->class_userdata, _extension_instance);
+		}
+		_extension = nullptr;
+		_extension_instance = nullptr;
+	}
 	if (__atomic_load_n(&emitting_signal, __ATOMIC_RELAXED) != 0) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try "
 						  "connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the "
@@ -87,9 +96,30 @@ bool Object::predelete() {
 
 void Object::notification(int p_notification, bool p_reversed) {
 	if (p_reversed) {
+		_extension_notification(p_notification, true);
 		notification_reversedv(p_notification);
 	} else {
 		notificationv(p_notification);
+		_extension_notification(p_notification, false);
+	}
+}
+
+void Object::_set_extension(ObjectZVExtension *p_extension, void *p_instance) {
+	_extension = p_extension;
+	_extension_instance = p_instance;
+	if (p_extension && p_extension->zvtype) {
+		type_record = p_extension->zvtype;
+	}
+}
+
+void Object::_extension_notification(int p_notification, bool p_reversed) {
+	if (_extension == nullptr) {
+		return;
+	}
+	if (_extension->notification2) {
+		_extension->notification2(_extension_instance, p_notification, p_reversed);
+	} else if (_extension->notification) {
+		_extension->notification(_extension_instance, p_notification);
 	}
 }
 

@@ -29,6 +29,7 @@
 
 template <typename T>
 class TypedArray;
+struct ObjectZVExtension;
 
 // Per-class static state behind a class's type record and its one-time
 // initialisation. Constant-initialised: usable before any constructor runs.
@@ -259,6 +260,9 @@ private:
 	bool queued_for_deletion = false;
 	// The most derived class's type record, cached at post-initialisation.
 	ZVType *type_record = nullptr;
+	// The extension class record and the library's instance, for objects of extension classes.
+	ObjectZVExtension *_extension = nullptr;
+	void *_extension_instance = nullptr;
 	HashMap<StringName, Variant> metadata;
 	// "metadata/<name>" to the entry's name in metadata.
 	HashMap<StringName, StringName> metadata_properties;
@@ -291,6 +295,7 @@ private:
 	// Tears down every outgoing and incoming connection; run by the destructor.
 	void _disconnect_all_signals();
 	void _postinitialize();
+	void _extension_notification(int p_notification, bool p_reversed);
 
 	friend void postinitialize_handler(Object *p_object);
 	friend bool predelete_handler(Object *p_object);
@@ -371,6 +376,10 @@ public:
 	// The cached type record, or the class's own while none is cached.
 	const ZVType *get_zvtype() const { return type_record ? type_record : get_zvtypev(); }
 	void _set_type_record(ZVType *p_type) { type_record = p_type; }
+	// Makes this object an instance of an extension class; the library owns p_instance.
+	void _set_extension(ObjectZVExtension *p_extension, void *p_instance);
+	ObjectZVExtension *_get_extension() const { return _extension; }
+	void *_get_extension_instance() const { return _extension_instance; }
 
 	// The object as T when its class is T or derives from it, else null.
 	template <typename T>

@@ -1,5 +1,7 @@
 #include "core/object/object.h"
 
+#include "core/extension/object_zvextension.h"
+
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/variant/array.h"
@@ -15,6 +17,12 @@ const String &metadata_prefix() {
 } // namespace object_properties_local
 
 void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
+	if (_extension && _extension->set && _extension->set(_extension_instance, &p_name, &p_value)) {
+		if (r_valid) {
+			*r_valid = true;
+		}
+		return;
+	}
 	if (ClassDB::set_property(this, p_name, p_value, r_valid)) {
 		return;
 	}
@@ -43,7 +51,8 @@ void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid
 Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	Variant value;
 	bool valid = true;
-	if (ClassDB::get_property(const_cast<Object *>(this), p_name, value)) {
+	if (_extension && _extension->get && _extension->get(_extension_instance, &p_name, &value)) {
+	} else if (ClassDB::get_property(const_cast<Object *>(this), p_name, value)) {
 	} else if (p_name == CoreInternedNames::get_singleton()->script) {
 		value = get_script();
 	} else if (const StringName *entry = metadata_properties.getptr(p_name)) {

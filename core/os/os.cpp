@@ -5,6 +5,7 @@
 #include "core/io/logger.h"
 #include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
+#include "core/os/main_loop.h"
 #include "core/os/memory.h"
 #include "core/variant/dictionary.h"
 
@@ -37,6 +38,13 @@ void OS::print(const char *p_format, ...) {
 	va_end(list);
 }
 
+void OS::delete_main_loop() {
+	if (main_loop) {
+		memdelete(main_loop);
+	}
+	main_loop = nullptr;
+}
+
 void OS::printerr(const char *p_format, ...) {
 	if (!stderr_enabled || !logger) {
 		return;
@@ -64,6 +72,12 @@ void OS::add_logger(Logger *p_logger) {
 		return;
 	}
 	logger->add_logger(p_logger);
+}
+
+void OS::remove_logger(Logger *p_logger) {
+	if (logger) {
+		logger->remove_logger(p_logger);
+	}
 }
 
 uint64_t OS::get_ticks_msec() const {

@@ -26,6 +26,7 @@
 class CompositeLogger;
 class Dictionary;
 class Logger;
+class MainLoop;
 class RemoteFilesystemClient;
 class ScriptBacktrace;
 template <typename T>
@@ -50,6 +51,7 @@ class OS {
 	bool writing_movie = false;
 	bool embedded_in_editor = false;
 	CompositeLogger *logger = nullptr;
+	MainLoop *main_loop = nullptr;
 	RemoteFilesystemClient *remote_filesystem_client = nullptr;
 
 	bool benchmarking = false;
@@ -116,6 +118,8 @@ public:
 					 const Vector<Ref<ScriptBacktrace>> &p_script_backtraces);
 	// Takes ownership of p_logger and appends it to the logger chain.
 	void add_logger(Logger *p_logger);
+	// Takes p_logger out of the chain and deletes it.
+	void remove_logger(Logger *p_logger);
 
 	bool is_stdout_verbose() const { return verbose_stdout; }
 	void set_stdout_verbose(bool p_enabled) { verbose_stdout = p_enabled; }
@@ -148,6 +152,20 @@ public:
 	void ensure_user_data_dir();
 	// Removes the recovery-mode lock file of the user data directory, if any.
 	void remove_recovery_lock();
+
+	// The main loop the run loop drives; the OS owns it from `set_main_loop` on.
+	MainLoop *get_main_loop() const { return main_loop; }
+	void set_main_loop(MainLoop *p_main_loop) { main_loop = p_main_loop; }
+	void delete_main_loop();
+	// Releases what the main loop's services used, at clean-up.
+	virtual void finalize() {}
+	// Undoes `initialize` once every other service has stopped.
+	virtual void finalize_core() {}
+	// The process's current directory; a platform without one answers ERR_UNAVAILABLE.
+	virtual Error set_working_directory(const String &) { return ERR_UNAVAILABLE; }
+	virtual String get_working_directory() const { return String(); }
+	// Crash reports off; platforms without a crash handler ignore it.
+	virtual void disable_crash_handler() {}
 
 	// The platform operations, in declaration order. Pure ones have no base form.
 	virtual void initialize() = 0;
@@ -230,6 +248,11 @@ public:
 	virtual uint64_t get_frame_wait_usec(bool p_can_draw);
 	// Microseconds since start.
 	virtual uint64_t get_ticks_usec() const = 0;
+	// Vibrates a handheld device; desktops have none, so the base does nothing.
+	virtual void vibrate_handheld(int p_duration_ms, float p_amplitude) {
+		(void)p_duration_ms;
+		(void)p_amplitude;
+	}
 	virtual bool is_userfs_persistent() const;
 	virtual String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const;
 	// The text's bytes in the named code page; the base has no code pages and answers empty.

@@ -24,6 +24,7 @@ class Array;
 class Dictionary;
 class Object;
 struct MethodInfo;
+struct PropertyInfo;
 template <typename T>
 class List;
 
@@ -290,6 +291,7 @@ public:
 	static Type get_builtin_method_argument_type(Type p_type, const StringName &p_method, int p_argument);
 	static Type get_builtin_method_return_type(Type p_type, const StringName &p_method);
 	static bool is_builtin_method_vararg(Type p_type, const StringName &p_method);
+	static bool is_builtin_method_const(Type p_type, const StringName &p_method);
 	// The signature hash of a built-in method; reported and 0 without one.
 	static uint32_t get_builtin_method_hash(Type p_type, const StringName &p_method);
 	// The methods of this value: an object's own list, else its type's built-in
@@ -314,6 +316,111 @@ public:
 	static void get_enumerations_for_enum(Type p_type, const StringName &p_enum_name, List<StringName> *p_enumerations);
 	static void register_builtin_methods();
 	static void unregister_builtin_methods();
+
+	// Global utility functions (sin, str, print, ...), looked up by name in one
+	// table filled at start-up and read without locks afterwards. Queries of an
+	// unregistered name answer false, 0, NIL or null silently.
+	enum UtilityFunctionCategory {
+		UTILITY_CATEGORY_MATH,
+		UTILITY_CATEGORY_RANDOM,
+		UTILITY_CATEGORY_GENERAL,
+	};
+	typedef void (*ValidatedUtilityFunction)(Variant *r_ret, const Variant **p_args, int p_argcount);
+	typedef void (*PTRUtilityFunction)(void *r_ret, const void **p_args, int p_argcount);
+	// Calls by name; an unknown name or a wrong count for a fixed argument list
+	// sets the call error and runs nothing, leaving r_ret untouched.
+	static void call_utility_function(const StringName &p_name, Variant *r_ret, const Variant **p_args, int p_argcount,
+									  Callable::CallError &r_error);
+	static bool has_utility_function(const StringName &p_name);
+	static UtilityFunctionCategory get_utility_function_category(const StringName &p_name);
+	static int get_utility_function_argument_count(const StringName &p_name);
+	static Type get_utility_function_argument_type(const StringName &p_name, int p_arg);
+	static bool has_utility_function_return_value(const StringName &p_name);
+	static Type get_utility_function_return_type(const StringName &p_name);
+	static bool is_utility_function_vararg(const StringName &p_name);
+	static ValidatedUtilityFunction get_validated_utility_function(const StringName &p_name);
+	static PTRUtilityFunction get_ptr_utility_function(const StringName &p_name);
+	static MethodInfo get_utility_function_info(const StringName &p_name);
+	// The signature hash extensions look functions up by; reported and 0 for an unknown name.
+	static uint32_t get_utility_function_hash(const StringName &p_name);
+	// Members of the value types (x, position, r8 ...), filled once at start-up.
+	// Validated forms take a value of exactly the member type and write into a
+	// result already holding it; pointer forms work on plain values (int members
+	// as int64, float members as double).
+	typedef void (*ValidatedSetter)(Variant *p_base, const Variant *p_value);
+	typedef void (*ValidatedGetter)(const Variant *p_base, Variant *r_value);
+	typedef void (*PTRSetter)(void *p_base, const void *p_value);
+	typedef void (*PTRGetter)(const void *p_base, void *r_value);
+	static bool has_member(Type p_type, const StringName &p_member);
+	// NIL without such a member; VARIANT_MAX for a type out of range.
+	static Type get_member_type(Type p_type, const StringName &p_member);
+	static void get_member_list(Type p_type, List<StringName> *r_members);
+	static ValidatedSetter get_member_validated_setter(Type p_type, const StringName &p_member);
+	static ValidatedGetter get_member_validated_getter(Type p_type, const StringName &p_member);
+	static PTRSetter get_member_ptr_setter(Type p_type, const StringName &p_member);
+	static PTRGetter get_member_ptr_getter(Type p_type, const StringName &p_member);
+	static void register_member_setters_getters();
+	static void unregister_member_setters_getters();
+	// By name: a member, an object's property, a dictionary entry under the name
+	// as a StringName key, or (reading only) a built-in method as a Callable.
+	void set_named(const StringName &p_member, const Variant &p_value, bool &r_valid);
+	Variant get_named(const StringName &p_member, bool &r_valid) const;
+
+	// Elements by integer position: characters, components, columns, container
+	// elements and int keys of a Dictionary. Fixed-size types take 0 to count - 1;
+	// sequences count a negative index from the end once. r_oob tells an index out
+	// of range (or a read-only Array); r_valid a refused value or type.
+	typedef void (*ValidatedIndexedSetter)(Variant *p_base, int64_t p_index, const Variant *p_value, bool *r_oob);
+	typedef void (*ValidatedIndexedGetter)(const Variant *p_base, int64_t p_index, Variant *r_value, bool *r_oob);
+	typedef void (*PTRIndexedSetter)(void *p_base, int64_t p_index, const void *p_value);
+	typedef void (*PTRIndexedGetter)(const void *p_base, int64_t p_index, void *r_value);
+	static bool has_indexing(Type p_type);
+	static Type get_indexed_element_type(Type p_type);
+	static uint32_t get_indexed_element_usage(Type p_type);
+	static ValidatedIndexedSetter get_member_validated_indexed_setter(Type p_type);
+	static ValidatedIndexedGetter get_member_validated_indexed_getter(Type p_type);
+	static PTRIndexedSetter get_member_ptr_indexed_setter(Type p_type);
+	static PTRIndexedGetter get_member_ptr_indexed_getter(Type p_type);
+	static void register_indexed_access();
+	void set_indexed(int64_t p_index, const Variant &p_value, bool &r_valid, bool &r_oob);
+	Variant get_indexed(int64_t p_index, bool &r_valid, bool &r_oob) const;
+	// The element count; 0 for a type without indexing.
+	uint64_t get_indexed_size() const;
+
+	// Entries by Variant key, for Dictionary (its entries) and Object (its
+	// properties named by a String or StringName key).
+	typedef void (*ValidatedKeyedSetter)(Variant *p_base, const Variant *p_key, const Variant *p_value, bool *r_valid);
+	typedef void (*ValidatedKeyedGetter)(const Variant *p_base, const Variant *p_key, Variant *r_value, bool *r_valid);
+	typedef bool (*ValidatedKeyedChecker)(const Variant *p_base, const Variant *p_key, bool *r_valid);
+	typedef void (*PTRKeyedSetter)(void *p_base, const void *p_key, const void *p_value);
+	typedef void (*PTRKeyedGetter)(const void *p_base, const void *p_key, void *r_value);
+	typedef uint32_t (*PTRKeyedChecker)(const void *p_base, const void *p_key);
+	static bool is_keyed(Type p_type);
+	static ValidatedKeyedSetter get_member_validated_keyed_setter(Type p_type);
+	static ValidatedKeyedGetter get_member_validated_keyed_getter(Type p_type);
+	static ValidatedKeyedChecker get_member_validated_keyed_checker(Type p_type);
+	static PTRKeyedSetter get_member_ptr_keyed_setter(Type p_type);
+	static PTRKeyedGetter get_member_ptr_keyed_getter(Type p_type);
+	static PTRKeyedChecker get_member_ptr_keyed_checker(Type p_type);
+	static void register_keyed_access();
+	void set_keyed(const Variant &p_key, const Variant &p_value, bool &r_valid);
+	Variant get_keyed(const Variant &p_key, bool &r_valid) const;
+	bool has_key(const Variant &p_key, bool &r_valid) const;
+
+	// Access by any key: a Dictionary or an Object by its keyed access; other
+	// values by name (StringName or String key) or by position (int, or float
+	// truncated toward zero). A key of another type is refused.
+	void set(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
+	Variant get(const Variant &p_key, bool *r_valid = nullptr) const;
+	// The for-loop protocol: numbers and int/float vectors as ranges, strings by
+	// character, arrays by position, dictionaries by key, objects through their
+	// _iter_init, _iter_next and _iter_get methods. A false r_valid ends the loop.
+	bool iter_init(Variant &r_iter, bool &r_valid) const;
+	bool iter_next(Variant &r_iter, bool &r_valid) const;
+	Variant iter_get(const Variant &p_iter, bool &r_valid) const;
+	// The members of the value's type, a dictionary's entries under text keys, or
+	// an object's own properties.
+	void get_property_list(List<PropertyInfo> *p_list) const;
 
 	// Operators, applied through one table keyed by operator and operand types.
 	// The numbers are published to scripts: never reorder. Any int is a valid value,

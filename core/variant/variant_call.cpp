@@ -131,6 +131,13 @@ void Variant::register_builtin_methods() {
 	tables = memnew(variant_call_local::BuiltinMethodTables);
 	allocate_builtin_constant_tables();
 	register_string_builtin_methods();
+	register_vector2_builtin_methods();
+	register_rect2_builtin_methods();
+	register_vector3_builtin_methods();
+	register_vector4_builtin_methods();
+	register_plane_builtin_methods();
+	register_color_builtin_methods();
+	register_misc_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {
@@ -207,6 +214,13 @@ bool Variant::is_builtin_method_vararg(Type p_type, const StringName &p_method) 
 	const VariantBuiltInMethodInfo *method = find(p_type, p_method);
 	ERR_FAIL_NULL_V(method, false);
 	return method->is_vararg;
+}
+
+bool Variant::is_builtin_method_const(Type p_type, const StringName &p_method) {
+	ERR_FAIL_INDEX_V(p_type, Variant::VARIANT_MAX, false);
+	const VariantBuiltInMethodInfo *method = find(p_type, p_method);
+	ERR_FAIL_NULL_V(method, false);
+	return method->is_const;
 }
 
 uint32_t Variant::get_builtin_method_hash(Type p_type, const StringName &p_method) {

@@ -103,3 +103,10 @@ void free_builtin_constant_tables();
 
 // The registration steps, in the order Variant::register_builtin_methods runs them.
 void register_string_builtin_methods();
+void register_vector2_builtin_methods();
+void register_rect2_builtin_methods();
+void register_vector3_builtin_methods();
+void register_vector4_builtin_methods();
+void register_plane_builtin_methods();
+void register_color_builtin_methods();
+void register_misc_builtin_methods();

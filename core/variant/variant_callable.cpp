@@ -2,20 +2,34 @@
 
 #include "core/templates/hashfuncs.h"
 
-// Two method callables are one when their hashes are: the value's hash mixed
-// with the method's, computed once here.
+// The hash mixes the value's hash with the method's, computed once here.
 VariantCallable::VariantCallable(const Variant &p_value, const StringName &p_method)
 	: value(p_value), method(p_method) {
 	const uint32_t method_hash = Variant::get_builtin_method_hash(value.get_type(), method);
 	hash_value = hash_murmur3_one_64(method_hash, value.recursive_hash(0));
 }
 
+// Equal hashes are only a hint: two different values or methods may collide on
+// 32 bits, and treating them as one would merge distinct signal connections.
 bool VariantCallable::_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
-	return p_a->hash() == p_b->hash();
+	const VariantCallable *a = static_cast<const VariantCallable *>(p_a);
+	const VariantCallable *b = static_cast<const VariantCallable *>(p_b);
+	return a->hash_value == b->hash_value && a->method == b->method && a->value.get_type() == b->value.get_type() &&
+		   a->value.hash_compare(b->value);
 }
 
+// By hash first; colliding hashes fall back to the method and the value so the
+// order stays consistent with _equal.
 bool VariantCallable::_less(const CallableCustom *p_a, const CallableCustom *p_b) {
-	return p_a->hash() < p_b->hash();
+	const VariantCallable *a = static_cast<const VariantCallable *>(p_a);
+	const VariantCallable *b = static_cast<const VariantCallable *>(p_b);
+	if (a->hash_value != b->hash_value) {
+		return a->hash_value < b->hash_value;
+	}
+	if (a->method != b->method) {
+		return String(a->method) < String(b->method);
+	}
+	return a->value < b->value;
 }
 
 String VariantCallable::get_as_text() const {

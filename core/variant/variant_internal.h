@@ -33,6 +33,8 @@ struct VariantInternal {
 	}
 
 	static const Variant::ObjData &get_object(const Variant &p_variant) { return p_variant._get_obj(); }
+	// The holder that copies of one packed array share.
+	static const void *get_packed_holder(const Variant &p_variant) { return p_variant._data.packed_array; }
 
 	template <typename T>
 	static const Vector<T> &get_packed(const Variant &p_variant) {

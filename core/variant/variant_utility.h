@@ -6,7 +6,15 @@
 // to int give INT64_MIN; the int remainders never trap (a divisor of -1 gives 0).
 // Pure functions: no state, safe on any thread.
 
+#include "core/templates/vector.h"
+#include "core/variant/callable.h"
+
 #include <cstdint>
+
+class Object;
+class RID;
+class String;
+class Variant;
 
 struct VariantUtilityFunctions {
 	static double sin(double p_angle_rad);
@@ -79,4 +87,61 @@ struct VariantUtilityFunctions {
 	static double clampf(double p_value, double p_min, double p_max);
 	static int64_t nearest_po2(int64_t p_x);
 	static double pingpong(double p_value, double p_length);
+
+	// Math over values of several types, chosen by the arguments' types; a type
+	// that does not fit sets r_error (invalid argument) and gives Nil or a message.
+	static Variant floor(const Variant &p_x, Callable::CallError &r_error);
+	static Variant ceil(const Variant &p_x, Callable::CallError &r_error);
+	static Variant round(const Variant &p_x, Callable::CallError &r_error);
+	static Variant abs(const Variant &p_x, Callable::CallError &r_error);
+	static Variant sign(const Variant &p_x, Callable::CallError &r_error);
+	static Variant snapped(const Variant &p_x, const Variant &p_step, Callable::CallError &r_error);
+	static Variant lerp(const Variant &p_from, const Variant &p_to, const Variant &p_weight,
+						Callable::CallError &r_error);
+	static Variant wrap(const Variant &p_value, const Variant &p_min, const Variant &p_max,
+						Callable::CallError &r_error);
+	static void max(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void min(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static Variant clamp(const Variant &p_value, const Variant &p_min, const Variant &p_max,
+						 Callable::CallError &r_error);
+
+	// Types, text forms, object identity and printing.
+	static Variant weakref(const Variant &p_obj, Callable::CallError &r_error);
+	static int64_t type_of(const Variant &p_variable);
+	static String type_string(int64_t p_type);
+	static String error_string(int64_t p_error);
+	static void str(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print_rich(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printerr(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printt(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void prints(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void printraw(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void print_verbose(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void push_error(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static void push_warning(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static String var_to_str(const Variant &p_var);
+	static Variant str_to_var(const String &p_var);
+	static int64_t hash(const Variant &p_arr);
+	static Object *instance_from_id(int64_t p_id);
+	static bool is_instance_id_valid(int64_t p_id);
+	static bool is_instance_valid(const Variant &p_instance);
+	static RID rid_from_int64(uint64_t p_base);
+	static bool is_same(const Variant &p_a, const Variant &p_b);
+
+	// The global generator (locked per call, one sequence for one thread).
+	static void randomize();
+	static int64_t randi();
+	static double randf();
+	static int64_t randi_range(int64_t p_from, int64_t p_to);
+	static double randf_range(double p_from, double p_to);
+	static double randfn(double p_mean, double p_deviation);
+	static void seed(int64_t p_seed);
+	// The first draw of a fresh default-stream generator seeded with p_seed, and p_seed.
+	static Vector<int64_t> rand_from_seed(int64_t p_seed);
 };
+
+// Fills the utility function registry (the table Variant's utility queries read),
+// once at start-up before worker threads exist; the unregistration empties it.
+void register_variant_utility_functions();
+void unregister_variant_utility_functions();

@@ -93,6 +93,8 @@ constexpr Variant::Type variant_type_for() {
 		return V::CALLABLE;
 	} else if constexpr (std::is_same_v<U, Signal>) {
 		return V::SIGNAL;
+	} else if constexpr (std::is_same_v<U, Object *>) {
+		return V::OBJECT;
 	} else if constexpr (std::is_same_v<U, Dictionary>) {
 		return V::DICTIONARY;
 	} else if constexpr (std::is_same_v<U, Array>) {
@@ -198,7 +200,7 @@ void store_in_variant(Variant &r_target, const T &p_value) {
 	using S = variant_storage_t<T>;
 	if constexpr (std::is_same_v<S, Variant>) {
 		r_target = p_value;
-	} else if constexpr (is_packed_vector_v<S>) {
+	} else if constexpr (is_packed_vector_v<S> || std::is_same_v<S, Object *>) {
 		r_target = Variant(p_value);
 	} else {
 		if (r_target.get_type() == variant_type_for<S>()) {

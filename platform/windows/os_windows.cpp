@@ -1,5 +1,7 @@
 #include "platform/windows/os_windows.h"
 
+#include "core/os/midi_driver.h"
+
 #include "core/io/logger.h"
 #include "core/os/memory.h"
 #include "core/os/thread.h"
@@ -126,7 +128,10 @@ void OS_Windows::initialize() {
 }
 
 void OS_Windows::finalize() {
-	close_midi_inputs();
+	// Without a MIDI driver (none is built yet) there is nothing to close.
+	if (MIDIDriver::get_singleton()) {
+		close_midi_inputs();
+	}
 }
 
 void OS_Windows::finalize_core() {

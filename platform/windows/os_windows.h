@@ -57,9 +57,9 @@ public:
 
 	void initialize() override;
 	// Releases what the main loop's services used; the counterpart of `initialize` for them.
-	void finalize();
+	void finalize() override;
 	// Removes temporary libraries, the reserved names, the timer period and the process map.
-	void finalize_core();
+	void finalize_core() override;
 
 	bool has_platform_feature(const String &p_feature) const override;
 	Vector<String> get_video_adapter_driver_info() const override;
@@ -98,8 +98,8 @@ public:
 	Error shell_open(const String &p_uri) override;
 	Error shell_show_in_file_manager(String p_path, bool p_open_folder = true) override;
 
-	Error set_working_directory(const String &p_path);
-	String get_working_directory() const;
+	Error set_working_directory(const String &p_path) override;
+	String get_working_directory() const override;
 	bool has_environment(const String &p_var) const override;
 	String get_environment(const String &p_var) const override;
 	void set_environment(const String &p_var, const String &p_value) const override;
@@ -127,7 +127,7 @@ public:
 	String get_user_data_dir_for(const String &p_user_dir) const override;
 	String expand_home_path(const String &p_path) const override;
 
-	void disable_crash_handler() { crash_handler_disabled = true; }
+	void disable_crash_handler() override { crash_handler_disabled = true; }
 	bool is_crash_handler_disabled() const { return crash_handler_disabled; }
 
 	OS_Windows();

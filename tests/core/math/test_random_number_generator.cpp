@@ -1,5 +1,7 @@
 #include "core/math/random_number_generator.h"
 
+#include "core/object/class_db.h"
+
 #include <gtest/gtest.h>
 
 namespace test_random_number_generator_local {
@@ -21,6 +23,20 @@ TEST(RandomNumberGenerator, SeedThenStateRestoresTheSequence) {
 	EXPECT_EQ(a->randi_range(5, 5), 5);
 	memdelete(a);
 	memdelete(b);
+}
+
+TEST(RandomNumberGenerator, ScriptsReachItByName) {
+	Object *object = ClassDB::instantiate("RandomNumberGenerator");
+	ASSERT_NE(object, nullptr);
+	Ref<RandomNumberGenerator> generator(Object::cast_to<RandomNumberGenerator>(object));
+	RandomNumberGenerator direct;
+	direct.set_seed(uint64_t(-5));
+	object->set("seed", -5);
+	EXPECT_EQ(int64_t(object->get("seed")), -5);
+	EXPECT_EQ(int64_t(object->call("randi")), int64_t(direct.randi()));
+	EXPECT_EQ(double(object->call("randfn")), double(direct.randfn()));
+	EXPECT_EQ(int64_t(object->call("randi_range", 3, 3)), 3);
+	EXPECT_EQ(int64_t(ClassDB::get_property_default_value("RandomNumberGenerator", "state")), 0);
 }
 
 } // namespace test_random_number_generator_local

@@ -317,7 +317,7 @@ void ref_set_object(ZvTypePtr p_ref, ZvObjectPtr p_object) {
 	if (*held == object) {
 		return;
 	}
-	if (object != nullptr && !object->reference()) {
+	if (object != nullptr && !object->init_ref()) {
 		object = nullptr;
 	}
 	RefCounted *previous = static_cast<RefCounted *>(*held);
@@ -481,7 +481,7 @@ void reset_state() {
 	current = new HostState();
 }
 
-void *get_proc_address(const char *p_name) {
+ZvInterfaceFunctionPtr get_proc_address(const char *p_name) {
 	state().asked_functions.push_back(p_name);
 	for (const std::string &hidden : state().hidden_functions) {
 		if (hidden == p_name) {
@@ -489,7 +489,7 @@ void *get_proc_address(const char *p_name) {
 		}
 	}
 	const auto found = functions().find(p_name);
-	return found == functions().end() ? nullptr : found->second;
+	return found == functions().end() ? nullptr : reinterpret_cast<ZvInterfaceFunctionPtr>(found->second);
 }
 
 ClassEntry *find_class(const std::string &p_name) {

@@ -13,6 +13,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "kestro_cpp/binding/extension_interface.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -126,7 +127,7 @@ struct HostState {
 HostState &state();
 void reset_state();
 
-void *get_proc_address(const char *p_name);
+ZvInterfaceFunctionPtr get_proc_address(const char *p_name);
 
 ClassEntry *find_class(const std::string &p_name);
 // A script's reference to an extension object; the last one frees it.

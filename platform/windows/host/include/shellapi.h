@@ -7,6 +7,10 @@
 
 #define SW_SHOWNORMAL 1
 
+// Splits a command line into arguments by the quoting rules of the system's
+// start-up code. One block, freed with LocalFree.
+LPWSTR *CommandLineToArgvW(LPCWSTR lpCmdLine, int *pNumArgs);
+
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters, LPCWSTR lpDirectory,
 						int nShowCmd);
 

@@ -82,6 +82,10 @@ HANDLE GetCurrentThread();
 DWORD GetEnvironmentVariableW(LPCWSTR lpName, LPWSTR lpBuffer, DWORD nSize);
 BOOL SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue);
 DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+// The process's command line as one text, each argument quoted as the
+// argument splitter reads it back.
+LPWSTR GetCommandLineW();
+void DisableProcessWindowsGhosting();
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 void *AddDllDirectory(LPCWSTR NewDirectory);

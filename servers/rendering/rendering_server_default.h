@@ -1,0 +1,31 @@
+#pragma once
+
+// The rendering server the runtime creates. With no rendering device (a
+// headless run) it renders nothing: frames are counted, nothing ever changes,
+// and the clear colour is only remembered.
+
+#include "servers/rendering_server.h"
+
+#include <cstdint>
+
+class RenderingServerDefault : public RenderingServer {
+	ZVCLASS(RenderingServerDefault, RenderingServer);
+
+	bool create_thread = false;
+	uint64_t frames_drawn = 0;
+	Color default_clear_color;
+
+public:
+	void init() override {}
+	void finish() override {}
+	void sync() override {}
+	void draw(bool, double) override { frames_drawn++; }
+	bool has_changed() const override { return false; }
+	void set_default_clear_color(const Color &p_color) override { default_clear_color = p_color; }
+	Color get_default_clear_color() const { return default_clear_color; }
+	void global_shader_parameters_clear() override {}
+	uint64_t get_frames_drawn() const { return frames_drawn; }
+	bool is_threaded() const { return create_thread; }
+
+	explicit RenderingServerDefault(bool p_create_thread = false) : create_thread(p_create_thread) {}
+};

@@ -1,0 +1,87 @@
+// The real program, started as a process on a project staged beside it.
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace test_runtime_end_to_end_local {
+
+class RuntimeEndToEndTest : public TempDirTest {
+protected:
+	std::filesystem::path runtime;
+
+	void SetUp() override {
+		TempDirTest::SetUp();
+		std::filesystem::create_directories(path_of("game"));
+		runtime = path_of("game/zorva_runtime");
+		std::filesystem::copy_file(ZV_RUNTIME_PATH, runtime);
+		std::filesystem::copy_file(std::filesystem::path(ZV_MINIMAL_PROJECT) / "project.zorva",
+								   path_of("game/project.zorva"));
+	}
+
+	// Runs the program from the temporary folder (not the program's own);
+	// answers its exit code and fills r_output with what it printed.
+	int run(const std::string &p_arguments, std::string &r_output) {
+		const std::filesystem::path output = path_of("output.txt");
+		const std::string command = "cd '" + root.string() + "' && HOME='" + root.string() + "' '" + runtime.string() +
+									"' " + p_arguments + " > '" + output.string() + "' 2>&1";
+		const int status = std::system(command.c_str());
+		std::ifstream file(output);
+		std::stringstream text;
+		text << file.rdbuf();
+		r_output = text.str();
+		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	}
+};
+
+TEST_F(RuntimeEndToEndTest, MinimalProjectRunsHeadlessAndQuits) {
+	std::string output;
+	EXPECT_EQ(run("--headless --quit-after 3 x", output), 0) << output;
+	EXPECT_NE(output.find("Zorva Engine v4.7.2"), std::string::npos) << output;
+	EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+	EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
+}
+
+TEST_F(RuntimeEndToEndTest, HelpAndVersionExitCleanly) {
+	std::string output;
+	EXPECT_EQ(run("--help", output), 0);
+	EXPECT_NE(output.find("Usage:"), std::string::npos) << output;
+	EXPECT_EQ(run("--version", output), 0);
+	EXPECT_EQ(output.rfind("4.7.2.stable.custom_build", 0), 0u) << output;
+}
+
+TEST_F(RuntimeEndToEndTest, FailuresExitWithOne) {
+	const struct {
+		const char *arguments;
+		const char *message;
+	} cases[] = {
+			{"--headless --audio-driver", "Missing audio driver argument, aborting."},
+			{"--headless --quit", "Error: Can't run project: no main scene defined in the project."},
+			{"--path .", "`--path` was specified on the command line"},
+			{"--headless --quit x.tscn", "Scene path was specified on the command line"},
+			{"--test", "`--test` was specified on the command line"},
+	};
+	for (const auto &c : cases) {
+		std::string output;
+		EXPECT_EQ(run(c.arguments, output), 1) << c.arguments;
+		EXPECT_NE(output.find(c.message), std::string::npos) << c.arguments << "\n" << output;
+	}
+}
+
+TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
+	std::filesystem::rename(path_of("game/project.zorva"), path_of("project.zorva"));
+	std::string output;
+	EXPECT_EQ(run("--headless --quit x", output), 1);
+	EXPECT_NE(output.find("Error: Couldn't load project data at path \""), std::string::npos) << output;
+	EXPECT_NE(output.find(path_of("game").string() + "\". Is the .pck file missing?"), std::string::npos) << output;
+	EXPECT_NE(output.find("\"project.zorva\" was found in the current working directory."), std::string::npos)
+			<< output;
+}
+
+} // namespace test_runtime_end_to_end_local
