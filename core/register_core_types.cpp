@@ -7,9 +7,16 @@
 #include "core/input/input_map.h"
 #include "core/input/shortcut.h"
 #include "core/io/compression.h"
+#include "core/io/config_file.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/json.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
+#include "core/io/resource_format_binary.h"
+#include "core/io/resource_importer.h"
+#include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
+#include "core/io/resource_uid.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -38,6 +45,15 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(MainLoop),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
+		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
+		ZV_CORE_CLASS(ResourceFormatLoader),
+		ZV_CORE_CLASS(ResourceFormatSaver),
+		ZV_CORE_CLASS(ResourceFormatLoaderBinary),
+		ZV_CORE_CLASS(ResourceFormatSaverBinary),
+		ZV_CORE_CLASS(ResourceFormatImporter),
+		ZV_CORE_CLASS(ResourceFormatImporterSaver),
+		ZV_CORE_CLASS(JSON),
+		ZV_CORE_CLASS(ConfigFile),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
@@ -69,6 +85,12 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(Input),
 };
 
+ResourceUID *resource_uid = nullptr;
+Ref<ResourceFormatLoaderBinary> binary_loader;
+Ref<ResourceFormatSaverBinary> binary_saver;
+Ref<ResourceFormatImporter> importer;
+Ref<ResourceFormatImporterSaver> importer_saver;
+
 ZVExtensionManager *zvextension_manager = nullptr;
 
 #undef ZV_CORE_CLASS
@@ -94,6 +116,15 @@ void register_core_types() {
 	for (void (*register_class)() : register_core_types_local::CORE_CLASSES) {
 		register_class();
 	}
+	register_core_types_local::resource_uid = memnew(ResourceUID);
+	register_core_types_local::binary_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::binary_loader);
+	register_core_types_local::importer.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::importer);
+	register_core_types_local::binary_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
+	register_core_types_local::importer_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -101,7 +132,18 @@ void register_core_types() {
 }
 
 void unregister_core_types() {
+	ResourceLoader::shutdown_load_tasks();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::binary_loader);
+	register_core_types_local::binary_loader.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::importer);
+	register_core_types_local::importer.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::binary_saver);
+	register_core_types_local::binary_saver.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::importer_saver);
+	register_core_types_local::importer_saver.unref();
 	ResourceCache::clear();
+	memdelete(register_core_types_local::resource_uid);
+	register_core_types_local::resource_uid = nullptr;
 	memdelete(register_core_types_local::zvextension_manager);
 	register_core_types_local::zvextension_manager = nullptr;
 	FileAccessEncrypted::deinitialize();

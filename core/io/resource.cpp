@@ -1,5 +1,6 @@
 #include "core/io/resource.h"
 
+#include "core/io/resource_loader.h"
 #include "core/math/math_funcs.h"
 #include "core/math/random_pcg.h"
 #include "core/object/class_db.h"
@@ -147,10 +148,18 @@ void Resource::emit_changed() {
 		emit_changed_state = 2;
 		return;
 	}
+	if (ResourceLoader::is_within_load()) {
+		ResourceLoader::resource_changed_emit(this);
+		return;
+	}
 	emit_signal(CoreInternedNames::get_singleton()->changed);
 }
 
 void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
+	if (ResourceLoader::is_within_load()) {
+		ResourceLoader::resource_changed_connect(this, p_callable, p_flags);
+		return;
+	}
 	if (!is_connected(CoreInternedNames::get_singleton()->changed, p_callable) ||
 		(p_flags & CONNECT_REFERENCE_COUNTED)) {
 		connect(CoreInternedNames::get_singleton()->changed, p_callable, p_flags);
@@ -158,6 +167,10 @@ void Resource::connect_changed(const Callable &p_callable, uint32_t p_flags) {
 }
 
 void Resource::disconnect_changed(const Callable &p_callable) {
+	if (ResourceLoader::is_within_load()) {
+		ResourceLoader::resource_changed_disconnect(this, p_callable);
+		return;
+	}
 	if (is_connected(CoreInternedNames::get_singleton()->changed, p_callable)) {
 		disconnect(CoreInternedNames::get_singleton()->changed, p_callable);
 	}
@@ -193,6 +206,18 @@ Error Resource::copy_from(const Ref<Resource> &p_resource) {
 	}
 	unblock_changed_signal();
 	return OK;
+}
+
+void Resource::reload_from_file() {
+	const String path = get_path();
+	if (!path.begins_with("res://") || path.find("::") != -1) {
+		return;
+	}
+	const Ref<Resource> fresh = ResourceLoader::load(ResourceLoader::path_remap(path), get_class(),
+													 ResourceFormatLoader::CACHE_MODE_IGNORE);
+	if (fresh.is_valid()) {
+		copy_from(fresh);
+	}
 }
 
 String Resource::to_string() {

@@ -70,6 +70,8 @@ public:
 	virtual void reset_state() {}
 	// Copies the stored properties (not the path) of a resource of the same class.
 	virtual Error copy_from(const Ref<Resource> &p_resource);
+	// Reads the resource's file again and copies what it holds into this one.
+	virtual void reload_from_file();
 	// Gives the resource a cached path; with p_take_over another resource
 	// cached under it loses the path, otherwise the change is refused.
 	virtual void set_path(const String &p_path, bool p_take_over = false);

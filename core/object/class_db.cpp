@@ -167,6 +167,24 @@ void ClassDB::add_resource_base_extension(const StringName &p_extension, const S
 	}
 }
 
+void ClassDB::get_resource_base_extensions(List<String> *p_extensions) {
+	for (const KeyValue<StringName, StringName> &entry : resource_base_extensions) {
+		p_extensions->push_back(entry.key);
+	}
+}
+
+bool ClassDB::has_resource_extension(const StringName &p_extension) {
+	return resource_base_extensions.has(p_extension);
+}
+
+void ClassDB::get_extensions_for_type(const StringName &p_class, List<String> *p_extensions) {
+	for (const KeyValue<StringName, StringName> &entry : resource_base_extensions) {
+		if (is_parent_class(p_class, entry.value) || is_parent_class(entry.value, p_class)) {
+			p_extensions->push_back(entry.key);
+		}
+	}
+}
+
 StringName ClassDB::resolve_compatibility_class(const StringName &p_class) {
 	if (classes.has(p_class)) {
 		return p_class;

@@ -164,6 +164,10 @@ public:
 	static StringName resolve_compatibility_class(const StringName &p_class);
 	// Records the base class of a resource file extension; the first class recorded stays.
 	static void add_resource_base_extension(const StringName &p_extension, const StringName &p_class);
+	static void get_resource_base_extensions(List<String> *p_extensions);
+	static bool has_resource_extension(const StringName &p_extension);
+	// The extensions whose class and p_class are related by inheritance either way.
+	static void get_extensions_for_type(const StringName &p_class, List<String> *p_extensions);
 	static void set_current_api(APIType p_api) { current_api = p_api; }
 	static APIType get_current_api() { return current_api; }
 

@@ -1,0 +1,29 @@
+// JSON text from outside: the reader stops at nesting depth 1024 and either
+// yields a value or a message; what it yields writes back as JSON text that
+// reads again.
+
+#include "fuzz/fuzz_setup.h"
+
+#include "core/io/json.h"
+#include "core/register_core_types.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+	fuzz_setup();
+	fuzz_register_core_types();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	String text;
+	text.append_utf8(reinterpret_cast<const char *>(p_data), int(p_size));
+	Ref<JSON> json;
+	json.instantiate();
+	if (json->parse(text) != OK) {
+		FUZZ_CHECK(!json->get_error_message().is_empty());
+		return 0;
+	}
+	Ref<JSON> again;
+	again.instantiate();
+	FUZZ_CHECK(again->parse(JSON::stringify(json->get_data(), "", false, true)) == OK);
+	return 0;
+}

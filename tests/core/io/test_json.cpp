@@ -1,0 +1,176 @@
+#include "core/io/json.h"
+
+#include "core/variant/array.h"
+#include "core/variant/dictionary.h"
+#include "tests/support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace test_json_local {
+
+struct JsonCase {
+	const char *text;
+	const char *error; // null when the text is accepted
+};
+
+Error parse(JSON &p_json, const char *p_text) {
+	return p_json.parse(String::from_utf8(p_text));
+}
+
+// A selection of the JSONTestSuite's accept (y_) and reject (n_) cases, with
+// this reader's deviations: trailing commas are accepted, numbers may have
+// leading zeros or a bare trailing point, and control characters in strings
+// are taken as they are.
+TEST(JSON, AcceptsAndRejectsLikeTheTestSuite) {
+	const JsonCase cases[] = {
+			{"[]", nullptr},
+			{"{}", nullptr},
+			{"[\"\\u0060\\u012a\\u12AB\"]", nullptr},
+			{"[\"\\ud83d\\ude00\"]", nullptr},
+			{"[1E22, -0, 1e-2, 123.456e78, -1]", nullptr},
+			{"{\"a\":[{\"b\":null}], \"c\": true, \"d\": false}", nullptr},
+			{" [1] ", nullptr},
+			{"[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]", nullptr},
+			{"[1,2,]", nullptr},
+			{"{\"a\":1,}", nullptr},
+			{"[01]", nullptr},
+			{"[1.]", nullptr},
+			{"", "Unknown error getting token"},
+			{"   ", "Expected value, got 'EOF'"},
+			{"[1,,2]", "Expected value, got '',''"},
+			{"{,}", "Expected key"},
+			{"{\"a\" 1}", "Expected ':'"},
+			{"{\"a\":1 \"b\":2}", "Expected '}' or ','"},
+			{"[1 2]", "Expected ','"},
+			{"[1", "Expected ']'"},
+			{"{\"a\":1", "Expected '}'"},
+			{"1 2", "Expected 'EOF'"},
+			{"[1]x", "Expected 'EOF'"},
+			{"[True]", "Expected 'true', 'false', or 'null', got 'True'"},
+			{"[nul]", "Expected 'true', 'false', or 'null', got 'nul'"},
+			{"[NaN]", "Expected 'true', 'false', or 'null', got 'NaN'"},
+			{"[.5]", "Unexpected character"},
+			{"['a']", "Unexpected character"},
+			{"[\"abc", "Unterminated string"},
+			{"[\"\\x\"]", "Invalid escape sequence"},
+			{"[\"\\u12G4\"]", "Malformed hex constant in string"},
+			{"[\"\\ud83d\"]", "Invalid UTF-16 sequence in string, unpaired lead surrogate"},
+			{"[\"\\ude00\"]", "Invalid UTF-16 sequence in string, unpaired trail surrogate"},
+			{"{1:1}", "Expected key"},
+	};
+	for (const JsonCase &c : cases) {
+		Ref<JSON> json;
+		json.instantiate();
+		const Error err = parse(*json.ptr(), c.text);
+		if (!c.error) {
+			EXPECT_EQ(err, OK) << c.text << ": " << json->get_error_message().utf8().get_data();
+		} else {
+			EXPECT_NE(err, OK) << c.text;
+			EXPECT_EQ(json->get_error_message(), c.error) << c.text;
+		}
+	}
+}
+
+TEST(JSON, ValuesAndLines) {
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(parse(*json.ptr(), "{\"a\":1,\"a\":2, \"s\":\"\\ud83d\\ude00\"}"), OK);
+	const Dictionary d = json->get_data();
+	EXPECT_EQ(d.size(), 2);
+	EXPECT_EQ(d["a"].get_type(), Variant::FLOAT);
+	EXPECT_EQ(double(d["a"]), 2.0);
+	EXPECT_EQ(String(d["s"]), String::chr(0x1F600));
+
+	EXPECT_NE(parse(*json.ptr(), "[\n1,\n2 3]"), OK);
+	EXPECT_EQ(json->get_error_line(), 2);
+	EXPECT_EQ(json->get_data().get_type(), Variant::DICTIONARY) << "a failed read keeps the earlier value";
+	ASSERT_EQ(parse(*json.ptr(), "[]"), OK);
+	EXPECT_EQ(json->get_error_line(), 0);
+	EXPECT_EQ(json->get_error_message(), "Expected ','") << "the message outlives a successful read";
+
+	EXPECT_EQ(parse(*json.ptr(), "1 2"), ERR_PARSE_ERROR);
+	EXPECT_EQ(json->get_data().get_type(), Variant::NIL);
+}
+
+TEST(JSON, NestingIsLimited) {
+	Ref<JSON> json;
+	json.instantiate();
+	const String open = String("[").repeat(1025);
+	const String close = String("]").repeat(1025);
+	EXPECT_EQ(json->parse(open + close), OK);
+	EXPECT_EQ(json->parse(open + "1" + close), ERR_OUT_OF_MEMORY);
+	EXPECT_EQ(json->get_error_message(), "JSON structure is too deep");
+	EXPECT_EQ(json->parse("[" + open + close + "]"), ERR_OUT_OF_MEMORY);
+}
+
+TEST(JSON, Stringify) {
+	Dictionary d;
+	Array numbers;
+	numbers.push_back(1);
+	numbers.push_back(2);
+	d["a"] = numbers;
+	EXPECT_EQ(JSON::stringify(d, "\t"), "{\n\t\"a\": [\n\t\t1,\n\t\t2\n\t]\n}");
+	EXPECT_EQ(JSON::stringify(d), "{\"a\":[1,2]}");
+
+	const struct {
+		Variant value;
+		const char *text;
+	} cases[] = {
+			{1.0, "1.0"},
+			{1, "1"},
+			{0.0, "0.0"},
+			{-0.0, "0.0"},
+			{0.1, "0.1"},
+			{Variant(), "null"},
+			{true, "true"},
+			{String("a\"b\n"), "\"a\\\"b\\n\""},
+			{Vector<int32_t>({1, 2}), "[1,2]"},
+			{Vector<uint8_t>({1, 2}), "\"[1, 2]\""},
+	};
+	for (const auto &c : cases) {
+		EXPECT_EQ(JSON::stringify(c.value), c.text) << c.text;
+	}
+	EXPECT_EQ(JSON::stringify(std::numeric_limits<double>::infinity()), "1e99999");
+	EXPECT_EQ(JSON::stringify(0.1, "", true, true), "0.1");
+
+	Dictionary keys;
+	keys[10] = 1;
+	keys[9] = 2;
+	EXPECT_EQ(JSON::stringify(keys), "{\"9\":2,\"10\":1}");
+	EXPECT_EQ(JSON::stringify(keys, "", false), "{\"10\":1,\"9\":2}");
+	Dictionary text_keys;
+	text_keys["10"] = 1;
+	text_keys["9"] = 2;
+	EXPECT_EQ(JSON::stringify(text_keys), "{\"10\":1,\"9\":2}");
+}
+
+TEST(JSON, StringifyBreaksCyclesAndWarnsOnNaN) {
+	ErrorCapture capture;
+	Array self;
+	self.push_back(1);
+	self.push_back(self);
+	EXPECT_EQ(JSON::stringify(self), "[1,\"[...]\"]");
+	Dictionary own;
+	own["me"] = own;
+	EXPECT_EQ(JSON::stringify(own), "{\"me\":\"{...}\"}");
+	EXPECT_EQ(JSON::stringify(std::nan("")), "null");
+	EXPECT_EQ(JSON::stringify(std::nan("")), "null");
+	const std::vector<std::string> shown = capture.get_shown_errors();
+	ASSERT_GE(shown.size(), 2u);
+	EXPECT_EQ(shown[0], "Converting circular structure to JSON.");
+	self.clear();
+	own.clear();
+}
+
+TEST(JSON, ParseStringReportsFailures) {
+	ErrorCapture capture;
+	EXPECT_EQ(JSON::parse_string("[1").get_type(), Variant::NIL);
+	ASSERT_EQ(capture.get_shown_errors().size(), 1u);
+	EXPECT_EQ(capture.get_shown_errors()[0], "Parse JSON failed. Error at line 0: Expected ']'");
+	EXPECT_EQ(Array(JSON::parse_string("[1]")).size(), 1);
+}
+
+} // namespace test_json_local
