@@ -1,6 +1,7 @@
 #include "core/math/expression.h"
 
 #include "core/string/case_mapping.h"
+#include "core/string/char_utils.h"
 
 #include <cmath>
 
@@ -8,14 +9,6 @@
 // 32 are blanks; a zero code point ends the text like its real end.
 
 namespace expression_tokenizer_local {
-
-bool is_digit(char32_t c) {
-	return c >= '0' && c <= '9';
-}
-
-bool is_hex_digit(char32_t c) {
-	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 int hex_value(char32_t c) {
 	if (is_digit(c)) {

@@ -1,5 +1,6 @@
 #include "core/variant/variant_parser.h"
 
+#include "core/string/char_utils.h"
 #include "core/string/string_buffer.h"
 #include "core/variant/variant_parser_internal.h"
 
@@ -31,10 +32,6 @@ uint32_t hex_value(char32_t p_char) {
 
 bool is_ascii_letter(char32_t p_char) {
 	return (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
-}
-
-bool is_digit(char32_t p_char) {
-	return p_char >= '0' && p_char <= '9';
 }
 
 bool is_surrogate_lead(char32_t p_char) {
