@@ -122,8 +122,14 @@ void Input::_bind_methods() {
 	ClassDB::bind_method("get_action_raw_strength", &Input::get_action_raw_strength, false);
 	ClassDB::bind_method("get_axis", &Input::get_axis);
 	ClassDB::bind_method("get_vector", &Input::get_vector, -1.0f);
+	ClassDB::bind_method("add_joy_mapping", &Input::add_joy_mapping, false);
+	ClassDB::bind_method("remove_joy_mapping", &Input::remove_joy_mapping);
+	ClassDB::bind_method("is_joy_known", &Input::is_joy_known);
 	ClassDB::bind_method("get_joy_axis", &Input::get_joy_axis);
 	ClassDB::bind_method("get_joy_name", &Input::get_joy_name);
+	ClassDB::bind_method("get_joy_guid", &Input::get_joy_guid);
+	ClassDB::bind_method("get_joy_info", &Input::get_joy_info);
+	ClassDB::bind_method("should_ignore_device", &Input::should_ignore_device);
 	ClassDB::bind_method("get_connected_joypads", &Input::get_connected_joypads);
 	ClassDB::bind_method("get_joy_vibration_strength", &Input::get_joy_vibration_strength);
 	ClassDB::bind_method("get_joy_vibration_duration", &Input::get_joy_vibration_duration);
