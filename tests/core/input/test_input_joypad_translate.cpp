@@ -149,6 +149,20 @@ TEST_F(InputJoypadTranslateTest, UnfocusedIgnoredJoypadsChangeNothing) {
 	EXPECT_EQ(take(), (Strings{"b0=1"}));
 }
 
+TEST_F(InputJoypadTranslateTest, RemovingOtherMappingsKeepsTheJoypadsMapping) {
+	input->parse_mapping("rm,Gone,a:b5");
+	connect_with("a:b2");
+	input->parse_mapping("rm,Gone too,a:b6");
+	input->remove_joy_mapping("rm");
+	EXPECT_EQ(input->get_joy_name(0), "Test pad");
+	input->joy_button(0, JoyButton(2), true);
+	EXPECT_EQ(take(), (Strings{"b0=1"}));
+	input->remove_joy_mapping("tguid");
+	EXPECT_EQ(input->get_joy_name(0), "Test pad");
+	input->joy_button(0, JoyButton(7), true);
+	EXPECT_EQ(take(), (Strings{"b7=1"}));
+}
+
 TEST_F(InputJoypadTranslateTest, DisconnectReleasesButtonsAndAxes) {
 	connect_with("a:b2,leftx:a0");
 	input->joy_button(0, JoyButton(2), true);
