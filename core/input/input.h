@@ -24,6 +24,9 @@
 #include "core/templates/vector.h"
 #include "core/variant/dictionary.h"
 
+class JoypadMotion;
+struct Color;
+
 class Input : public Object {
 	ZVCLASS(Input, Object);
 
@@ -139,6 +142,26 @@ public:
 		Vector<JoyBinding> bindings;
 	};
 
+	// A joypad's optional features, given by the joypad driver; Input does not
+	// own it.
+	class JoypadFeatures {
+	public:
+		virtual ~JoypadFeatures() {}
+		virtual bool has_joy_vibration() const { return false; }
+		virtual bool has_joy_light() const { return false; }
+		virtual void set_joy_light(const Color &) {}
+		virtual bool has_joy_motion_sensors() const { return false; }
+		virtual void set_joy_motion_sensors_enabled(bool) {}
+	};
+
+	struct MotionInfo {
+		bool sensors_enabled = false;
+		bool calibrating = false;
+		bool calibrated = false;
+		float rate = 0.0f;
+		JoypadMotion *motion = nullptr;
+	};
+
 	struct Joypad {
 		StringName name;
 		StringName uid;
@@ -150,6 +173,8 @@ public:
 		int hat_current = 0;
 		Dictionary info;
 		bool has_vibration = false;
+		bool has_light = false;
+		JoypadFeatures *features = nullptr;
 	};
 
 	struct VibrationInfo {
@@ -191,6 +216,7 @@ private:
 	int mouse_from_touch_index = -1;
 
 	HashMap<int, VibrationInfo> joy_vibration;
+	HashMap<int, MotionInfo> joy_motion;
 	VelocityTrack mouse_velocity_track;
 	HashMap<int, VelocityTrack> touch_velocity_track;
 	HashMap<int, Joypad> joy_names;
@@ -229,6 +255,7 @@ private:
 	void emit_joy_button_event(int p_device, int p_button, bool p_pressed);
 	void emit_joy_axis_event(int p_device, int p_axis, float p_value);
 	void assign_joypad_mapping(Joypad &r_joypad, int p_mapping);
+	void _erase_joy_motion(int p_device);
 	void _load_default_mappings();
 	void _read_mapping_environment();
 
@@ -275,6 +302,29 @@ public:
 	void start_joy_vibration(int p_device, float p_weak_magnitude, float p_strong_magnitude, float p_duration = 0.0f);
 	void stop_joy_vibration(int p_device);
 	TypedArray<int64_t> get_connected_joypads();
+
+	bool has_joy_light(int p_device) const;
+	void set_joy_light(int p_device, const Color &p_color);
+	bool has_joy_motion_sensors(int p_device) const;
+	void set_joy_motion_sensors_enabled(int p_device, bool p_enable);
+	bool is_joy_motion_sensors_enabled(int p_device) const;
+	float get_joy_motion_sensors_rate(int p_device) const;
+	Vector3 get_joy_accelerometer(int p_device) const;
+	Vector3 get_joy_gravity(int p_device) const;
+	Vector3 get_joy_gyroscope(int p_device) const;
+	void start_joy_motion_sensors_calibration(int p_device);
+	void stop_joy_motion_sensors_calibration(int p_device);
+	void clear_joy_motion_sensors_calibration(int p_device);
+	Dictionary get_joy_motion_sensors_calibration(int p_device) const;
+	void set_joy_motion_sensors_calibration(int p_device, const Dictionary &p_calibration);
+	bool is_joy_motion_sensors_calibrating(int p_device) const;
+	bool is_joy_motion_sensors_calibrated(int p_device) const;
+
+	// Driver side: called right after a connection with the joypad's feature
+	// object (null for none); a joypad with motion sensors gets a motion record.
+	void set_joy_features(int p_device, JoypadFeatures *p_features, float p_motion_rate = 0.0f);
+	// Driver side: one motion sample (degrees per second, units of gravity).
+	void feed_joy_motion(int p_device, const Vector3 &p_gyroscope, const Vector3 &p_acceleration, float p_delta);
 
 	void parse_mapping(const String &p_mapping);
 	void add_joy_mapping(const String &p_mapping, bool p_update_existing = false);

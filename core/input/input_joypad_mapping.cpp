@@ -9,10 +9,32 @@
 
 namespace input_joypad_mapping_local {
 
-const char *const BUTTON_NAMES[] = {
-		"a",	   "b",		"x",	   "y",		 "back",	"guide",  "start",		  "leftstick",	   "rightstick",
-		"leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1", "paddle1", "paddle2",
-		"paddle3", "paddle4", "touchpad", "misc2", "misc3", "misc4", "misc5", "misc6"};
+const char *const BUTTON_NAMES[] = {"a",
+									"b",
+									"x",
+									"y",
+									"back",
+									"guide",
+									"start",
+									"leftstick",
+									"rightstick",
+									"leftshoulder",
+									"rightshoulder",
+									"dpup",
+									"dpdown",
+									"dpleft",
+									"dpright",
+									"misc1",
+									"paddle1",
+									"paddle2",
+									"paddle3",
+									"paddle4",
+									"touchpad",
+									"misc2",
+									"misc3",
+									"misc4",
+									"misc5",
+									"misc6"};
 const char *const AXIS_NAMES[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
 
 int find_name(const String &p_name, const char *const *p_names, int p_count) {
@@ -207,6 +229,7 @@ void Input::update_joy_connection(int p_idx, bool p_connected, const String &p_n
 		for (int i = 0; i < JOY_AXIS_MAX; i++) {
 			store_joy_axis(p_idx, JoyAxis(i), 0.0f);
 		}
+		_erase_joy_motion(p_idx);
 	}
 	joy_names[p_idx] = joy;
 	CallQueue *queue = MessageQueue::get_singleton();

@@ -72,8 +72,7 @@ TEST_F(InputJoypadTranslateTest, UnmappedReportsPassThroughAndRepeatsAreDropped)
 	input->joy_button(0, JoyButton(128), true);
 	input->joy_axis(0, JoyAxis(-1), 1.0f);
 	ASSERT_EQ(capture.get_errors().size(), 2u);
-	EXPECT_EQ(capture.get_errors()[0].error,
-			  "Index (int)p_button = 128 is out of bounds ((int)JoyButton::MAX = 128).");
+	EXPECT_EQ(capture.get_errors()[0].error, "Index (int)p_button = 128 is out of bounds ((int)JoyButton::MAX = 128).");
 	EXPECT_EQ(capture.get_errors()[1].error, "Index (int)p_axis = -1 is out of bounds ((int)JoyAxis::MAX = 10).");
 	EXPECT_TRUE(take().empty());
 }
@@ -87,15 +86,9 @@ TEST_F(InputJoypadTranslateTest, MappedButtonsAndAxes) {
 		Strings expected;
 	};
 	const Step steps[] = {
-			{true, 2, 1, {"b0=1"}},
-			{true, 9, 1, {"a2=1"}},
-			{true, 9, 0, {"a2=0"}},
-			{true, 4, 1, {"a3=-1"}},
-			{true, 5, 1, {}},
-			{false, 3, 0.4f, {"a3=-0.4"}},
-			{false, 2, -1, {"a4=0"}},
-			{false, 2, 1, {"a4=1"}},
-			{false, 2, 0, {"a4=0.5"}},
+			{true, 2, 1, {"b0=1"}},	  {true, 9, 1, {"a2=1"}},  {true, 9, 0, {"a2=0"}},
+			{true, 4, 1, {"a3=-1"}},  {true, 5, 1, {}},		   {false, 3, 0.4f, {"a3=-0.4"}},
+			{false, 2, -1, {"a4=0"}}, {false, 2, 1, {"a4=1"}}, {false, 2, 0, {"a4=0.5"}},
 			{false, 7, 1, {}},
 	};
 	for (const Step &step : steps) {
