@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/input/input_map.h"
+#include "core/input/joypad_motion.h"
 #include "core/math/math_funcs.h"
 #include "core/os/os.h"
 
@@ -93,8 +94,15 @@ void Input::VelocityTrack::update(const Vector2 &p_delta_p, const Vector2 &p_scr
 Input::Input() {
 	ERR_FAIL_COND_MSG(singleton, "Singleton in Input already exists.");
 	singleton = this;
+	_load_default_mappings();
+	_read_mapping_environment();
 	if (ProjectSettings::get_singleton()) {
 		legacy_just_pressed_behavior = GLOBAL_DEF("input_devices/compatibility/legacy_just_pressed_behavior", false);
+		for (const char *sensor :
+			 {"input_devices/sensors/enable_accelerometer", "input_devices/sensors/enable_gravity",
+			  "input_devices/sensors/enable_gyroscope", "input_devices/sensors/enable_magnetometer"}) {
+			_GLOBAL_DEF(sensor, false, true, false, true);
+		}
 		ignore_joypad_on_unfocused_application =
 				_GLOBAL_DEF("input_devices/joypads/ignore_joypad_on_unfocused_application", false, true, false, true);
 	}
@@ -103,6 +111,9 @@ Input::Input() {
 Input::~Input() {
 	if (singleton == this) {
 		singleton = nullptr;
+	}
+	for (KeyValue<int, MotionInfo> &entry : joy_motion) {
+		memdelete(entry.value.motion);
 	}
 }
 

@@ -17,10 +17,15 @@
 #include "core/object/object.h"
 #include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
 #include "core/templates/list.h"
 #include "core/templates/rb_map.h"
 #include "core/templates/rb_set.h"
+#include "core/templates/vector.h"
 #include "core/variant/dictionary.h"
+
+class JoypadMotion;
+struct Color;
 
 class Input : public Object {
 	ZVCLASS(Input, Object);
@@ -113,11 +118,63 @@ public:
 		VelocityTrack();
 	};
 
+	// One binding of a controller mapping: a raw input (button, axis half or
+	// whole, hat direction) turned into a standard button or axis.
+	struct JoyBinding {
+		enum Kind {
+			KIND_BUTTON,
+			KIND_AXIS,
+			KIND_HAT,
+		};
+		int input_kind = KIND_BUTTON;
+		int input_index = 0;
+		// Axis input: -1 negative half, 0 full, 1 positive half; hat: direction mask.
+		int input_range = 0;
+		bool invert = false;
+		int output_kind = KIND_BUTTON;
+		int output_index = 0;
+		int output_range = 0;
+	};
+
+	struct JoyDeviceMapping {
+		String uid;
+		String name;
+		Vector<JoyBinding> bindings;
+	};
+
+	// A joypad's optional features, given by the joypad driver; Input does not
+	// own it.
+	class JoypadFeatures {
+	public:
+		virtual ~JoypadFeatures() {}
+		virtual bool has_joy_vibration() const { return false; }
+		virtual bool has_joy_light() const { return false; }
+		virtual void set_joy_light(const Color &) {}
+		virtual bool has_joy_motion_sensors() const { return false; }
+		virtual void set_joy_motion_sensors_enabled(bool) {}
+	};
+
+	struct MotionInfo {
+		bool sensors_enabled = false;
+		bool calibrating = false;
+		bool calibrated = false;
+		float rate = 0.0f;
+		JoypadMotion *motion = nullptr;
+	};
+
 	struct Joypad {
 		StringName name;
 		StringName uid;
 		bool connected = false;
+		bool known = false;
+		bool last_buttons[JOY_BUTTON_MAX] = {};
+		float last_axis[JOY_AXIS_MAX] = {};
+		int mapping = -1;
+		int hat_current = 0;
+		Dictionary info;
 		bool has_vibration = false;
+		bool has_light = false;
+		JoypadFeatures *features = nullptr;
 	};
 
 	struct VibrationInfo {
@@ -159,9 +216,13 @@ private:
 	int mouse_from_touch_index = -1;
 
 	HashMap<int, VibrationInfo> joy_vibration;
+	HashMap<int, MotionInfo> joy_motion;
 	VelocityTrack mouse_velocity_track;
 	HashMap<int, VelocityTrack> touch_velocity_track;
 	HashMap<int, Joypad> joy_names;
+
+	Vector<JoyDeviceMapping> map_db;
+	HashSet<uint32_t> ignored_device_ids;
 
 	CursorShape default_shape = CURSOR_ARROW;
 	List<Ref<InputEvent>> buffered_events;
@@ -180,6 +241,23 @@ private:
 	bool _update_action_states(const Ref<InputEvent> &p_event);
 	void _update_action_state(const StringName &p_action, const Ref<InputEvent> &p_event, int p_event_index);
 	bool _action_held_by_non_joypad_event(const StringName &p_action, const ActionState &p_state) const;
+
+	struct JoyMappedEvent {
+		int kind = 3;
+		int index = -1;
+		float value = 0.0f;
+	};
+	JoyMappedEvent _get_mapped_button_event(const JoyDeviceMapping &p_mapping, int p_button) const;
+	JoyMappedEvent _get_mapped_axis_event(const JoyDeviceMapping &p_mapping, int p_axis, float p_value,
+										  int &r_output_range) const;
+	void _get_mapped_hat_events(const JoyDeviceMapping &p_mapping, JoyMappedEvent r_events[4]) const;
+	void _joy_axis_to_button(int p_device, const JoyMappedEvent &p_event);
+	void emit_joy_button_event(int p_device, int p_button, bool p_pressed);
+	void emit_joy_axis_event(int p_device, int p_axis, float p_value);
+	void assign_joypad_mapping(Joypad &r_joypad, int p_mapping);
+	void _erase_joy_motion(int p_device);
+	void _load_default_mappings();
+	void _read_mapping_environment();
 
 	// The older one-argument script form of vibrate_handheld.
 	void _vibrate_handheld_compat(int p_duration_ms);
@@ -224,6 +302,44 @@ public:
 	void start_joy_vibration(int p_device, float p_weak_magnitude, float p_strong_magnitude, float p_duration = 0.0f);
 	void stop_joy_vibration(int p_device);
 	TypedArray<int64_t> get_connected_joypads();
+
+	bool has_joy_light(int p_device) const;
+	void set_joy_light(int p_device, const Color &p_color);
+	bool has_joy_motion_sensors(int p_device) const;
+	void set_joy_motion_sensors_enabled(int p_device, bool p_enable);
+	bool is_joy_motion_sensors_enabled(int p_device) const;
+	float get_joy_motion_sensors_rate(int p_device) const;
+	Vector3 get_joy_accelerometer(int p_device) const;
+	Vector3 get_joy_gravity(int p_device) const;
+	Vector3 get_joy_gyroscope(int p_device) const;
+	void start_joy_motion_sensors_calibration(int p_device);
+	void stop_joy_motion_sensors_calibration(int p_device);
+	void clear_joy_motion_sensors_calibration(int p_device);
+	Dictionary get_joy_motion_sensors_calibration(int p_device) const;
+	void set_joy_motion_sensors_calibration(int p_device, const Dictionary &p_calibration);
+	bool is_joy_motion_sensors_calibrating(int p_device) const;
+	bool is_joy_motion_sensors_calibrated(int p_device) const;
+
+	// Driver side: called right after a connection with the joypad's feature
+	// object (null for none); a joypad with motion sensors gets a motion record.
+	void set_joy_features(int p_device, JoypadFeatures *p_features, float p_motion_rate = 0.0f);
+	// Driver side: one motion sample (degrees per second, units of gravity).
+	void feed_joy_motion(int p_device, const Vector3 &p_gyroscope, const Vector3 &p_acceleration, float p_delta);
+
+	void parse_mapping(const String &p_mapping);
+	void add_joy_mapping(const String &p_mapping, bool p_update_existing = false);
+	void remove_joy_mapping(const String &p_guid);
+	int get_joy_mapping_count() const { return map_db.size(); }
+	const JoyDeviceMapping &get_joy_mapping(int p_index) const { return map_db[p_index]; }
+	void update_joy_connection(int p_idx, bool p_connected, const String &p_name, const String &p_guid = "",
+							   const Dictionary &p_joypad_info = Dictionary());
+	void joy_button(int p_device, JoyButton p_button, bool p_pressed);
+	void joy_axis(int p_device, JoyAxis p_axis, float p_value);
+	void joy_hat_state(int p_device, int p_hat_mask);
+	bool is_joy_known(int p_device);
+	String get_joy_guid(int p_device) const;
+	Dictionary get_joy_info(int p_device) const;
+	bool should_ignore_device(int p_vendor_id, int p_product_id) const;
 
 	Vector3 get_gravity() const;
 	Vector3 get_accelerometer() const;
