@@ -147,6 +147,19 @@ Variant::PTRBuiltInMethod ptr_builtin_method(uint32_t p_type, const void *p_meth
 			Variant::Type(p_type), *static_cast<const StringName *>(p_method), uint64_t(p_hash));
 }
 
+// Answers the pointer-level call of a utility function only when the library was
+// built against its current signature; a mismatch is reported once per process.
+Variant::PTRUtilityFunction zvextension_variant_get_ptr_utility_function(const void *p_function,
+																		 ZVExtensionInt p_hash) {
+	const StringName &name = *static_cast<const StringName *>(p_function);
+	const uint32_t hash = Variant::get_utility_function_hash(name);
+	if (uint64_t(p_hash) != uint64_t(hash)) {
+		ERR_PRINT_ONCE("Error getting utility function " + String(name) + ", hash mismatch.");
+		return nullptr;
+	}
+	return Variant::get_ptr_utility_function(name);
+}
+
 } // namespace zvextension_interface_variant_local
 
 void zvextension_register_variant_functions() {
@@ -166,5 +179,6 @@ void zvextension_register_variant_functions() {
 	ZV_REGISTER("variant_get_ptr_builtin_method", ptr_builtin_method);
 	ZV_REGISTER("variant_get_ptr_constructor", ptr_constructor);
 	ZV_REGISTER("variant_get_ptr_destructor", ptr_destructor);
+	ZV_REGISTER("variant_get_ptr_utility_function", zvextension_variant_get_ptr_utility_function);
 #undef ZV_REGISTER
 }

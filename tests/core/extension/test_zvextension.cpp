@@ -297,3 +297,28 @@ TEST_F(ZVExtensionTest, AnOverriddenHookIsResolvedOnceAndCalled) {
 	EXPECT_EQ(missing_cache, reinterpret_cast<void *>(~uintptr_t(0)));
 	memdelete(counter);
 }
+
+TEST_F(ZVExtensionTest, UtilityFunctionsAreHandedOutOnlyForTheirCurrentHash) {
+	const auto get_utility = interface_function<Variant::PTRUtilityFunction (*)(const void *, int64_t)>(
+			"variant_get_ptr_utility_function");
+	const StringName absi = "absi";
+	const uint32_t hash = Variant::get_utility_function_hash(absi);
+	const Variant::PTRUtilityFunction call = get_utility(&absi, int64_t(hash));
+	ASSERT_NE(call, nullptr);
+	const int64_t argument = -7;
+	const void *arguments[] = {&argument};
+	int64_t result = 0;
+	call(&result, arguments, 1);
+	EXPECT_EQ(result, 7);
+
+	// Only the low 32 bits carry the hash: a set high bit is a mismatch. The
+	// mismatch is reported the first time only.
+	ErrorCapture capture;
+	EXPECT_EQ(get_utility(&absi, int64_t(hash) | (int64_t(1) << 32)), nullptr);
+	EXPECT_EQ(get_utility(&absi, int64_t(hash ^ 1)), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(), ElementsAre("Error getting utility function absi, hash mismatch."));
+	capture.clear();
+	const StringName missing = "no_such_utility";
+	EXPECT_EQ(get_utility(&missing, 0), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(), ElementsAre("Parameter \"bfi\" is null."));
+}
