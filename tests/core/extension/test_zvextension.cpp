@@ -322,3 +322,24 @@ TEST_F(ZVExtensionTest, UtilityFunctionsAreHandedOutOnlyForTheirCurrentHash) {
 	EXPECT_EQ(get_utility(&missing, 0), nullptr);
 	EXPECT_THAT(capture.get_shown_errors(), ElementsAre("Parameter \"bfi\" is null."));
 }
+
+TEST_F(ZVExtensionTest, BuiltInMethodsAreHandedOutForTheirHashAndFailuresAreReported) {
+	const auto get_method = interface_function<Variant::PTRBuiltInMethod (*)(uint32_t, const void *, int64_t)>(
+			"variant_get_ptr_builtin_method");
+	const StringName length = "length";
+	const uint32_t hash = Variant::get_builtin_method_hash(Variant::STRING, length);
+	const Variant::PTRBuiltInMethod call = get_method(Variant::STRING, &length, hash);
+	ASSERT_NE(call, nullptr);
+	String text = "four";
+	int64_t result = 0;
+	call(&text, nullptr, &result, 0);
+	EXPECT_EQ(result, 4);
+
+	ErrorCapture capture;
+	EXPECT_EQ(get_method(Variant::STRING, &length, hash ^ 1), nullptr);
+	EXPECT_EQ(get_method(1000, &length, hash), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(),
+				ElementsAre("Error getting method length, missing or hash mismatch.",
+							HasSubstr("Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."),
+							"Error getting method length, missing or hash mismatch."));
+}
