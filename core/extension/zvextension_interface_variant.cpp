@@ -141,10 +141,31 @@ void (*ptr_destructor(uint32_t p_type))(void *) {
 	}
 }
 
-Variant::PTRBuiltInMethod ptr_builtin_method(uint32_t p_type, const void *p_method, ZVExtensionInt p_hash) {
-	ERR_FAIL_COND_V(p_type >= Variant::VARIANT_MAX, nullptr);
-	return Variant::get_ptr_builtin_method_with_compatibility(
-			Variant::Type(p_type), *static_cast<const StringName *>(p_method), uint64_t(p_hash));
+// A type number past the last is clamped to the count, which the look-up
+// reports as out of range; a failed look-up is reported here as well.
+Variant::PTRBuiltInMethod zvextension_variant_get_ptr_builtin_method(uint32_t p_type, const void *p_method,
+																	 ZVExtensionInt p_hash) {
+	const StringName method = *static_cast<const StringName *>(p_method);
+	const Variant::Type type = Variant::Type(MIN(p_type, uint32_t(Variant::VARIANT_MAX)));
+	const Variant::PTRBuiltInMethod call =
+			Variant::get_ptr_builtin_method_with_compatibility(type, method, uint64_t(p_hash));
+	if (call == nullptr) {
+		ERR_PRINT("Error getting method " + String(method) + ", missing or hash mismatch.");
+	}
+	return call;
+}
+
+// Answers the pointer-level call of a utility function only when the library was
+// built against its current signature; a mismatch is reported once per process.
+Variant::PTRUtilityFunction zvextension_variant_get_ptr_utility_function(const void *p_function,
+																		 ZVExtensionInt p_hash) {
+	const StringName &name = *static_cast<const StringName *>(p_function);
+	const uint32_t hash = Variant::get_utility_function_hash(name);
+	if (uint64_t(p_hash) != uint64_t(hash)) {
+		ERR_PRINT_ONCE("Error getting utility function " + String(name) + ", hash mismatch.");
+		return nullptr;
+	}
+	return Variant::get_ptr_utility_function(name);
 }
 
 } // namespace zvextension_interface_variant_local
@@ -163,8 +184,9 @@ void zvextension_register_variant_functions() {
 	ZV_REGISTER("variant_get_type", get_type);
 	ZV_REGISTER("get_variant_from_type_constructor", from_type_constructor);
 	ZV_REGISTER("get_variant_to_type_constructor", to_type_constructor);
-	ZV_REGISTER("variant_get_ptr_builtin_method", ptr_builtin_method);
+	ZV_REGISTER("variant_get_ptr_builtin_method", zvextension_variant_get_ptr_builtin_method);
 	ZV_REGISTER("variant_get_ptr_constructor", ptr_constructor);
 	ZV_REGISTER("variant_get_ptr_destructor", ptr_destructor);
+	ZV_REGISTER("variant_get_ptr_utility_function", zvextension_variant_get_ptr_utility_function);
 #undef ZV_REGISTER
 }

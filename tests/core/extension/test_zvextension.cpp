@@ -297,3 +297,49 @@ TEST_F(ZVExtensionTest, AnOverriddenHookIsResolvedOnceAndCalled) {
 	EXPECT_EQ(missing_cache, reinterpret_cast<void *>(~uintptr_t(0)));
 	memdelete(counter);
 }
+
+TEST_F(ZVExtensionTest, UtilityFunctionsAreHandedOutOnlyForTheirCurrentHash) {
+	const auto get_utility = interface_function<Variant::PTRUtilityFunction (*)(const void *, int64_t)>(
+			"variant_get_ptr_utility_function");
+	const StringName absi = "absi";
+	const uint32_t hash = Variant::get_utility_function_hash(absi);
+	const Variant::PTRUtilityFunction call = get_utility(&absi, int64_t(hash));
+	ASSERT_NE(call, nullptr);
+	const int64_t argument = -7;
+	const void *arguments[] = {&argument};
+	int64_t result = 0;
+	call(&result, arguments, 1);
+	EXPECT_EQ(result, 7);
+
+	// Only the low 32 bits carry the hash: a set high bit is a mismatch. The
+	// mismatch is reported the first time only.
+	ErrorCapture capture;
+	EXPECT_EQ(get_utility(&absi, int64_t(hash) | (int64_t(1) << 32)), nullptr);
+	EXPECT_EQ(get_utility(&absi, int64_t(hash ^ 1)), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(), ElementsAre("Error getting utility function absi, hash mismatch."));
+	capture.clear();
+	const StringName missing = "no_such_utility";
+	EXPECT_EQ(get_utility(&missing, 0), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(), ElementsAre("Parameter \"bfi\" is null."));
+}
+
+TEST_F(ZVExtensionTest, BuiltInMethodsAreHandedOutForTheirHashAndFailuresAreReported) {
+	const auto get_method = interface_function<Variant::PTRBuiltInMethod (*)(uint32_t, const void *, int64_t)>(
+			"variant_get_ptr_builtin_method");
+	const StringName length = "length";
+	const uint32_t hash = Variant::get_builtin_method_hash(Variant::STRING, length);
+	const Variant::PTRBuiltInMethod call = get_method(Variant::STRING, &length, hash);
+	ASSERT_NE(call, nullptr);
+	String text = "four";
+	int64_t result = 0;
+	call(&text, nullptr, &result, 0);
+	EXPECT_EQ(result, 4);
+
+	ErrorCapture capture;
+	EXPECT_EQ(get_method(Variant::STRING, &length, hash ^ 1), nullptr);
+	EXPECT_EQ(get_method(1000, &length, hash), nullptr);
+	EXPECT_THAT(capture.get_shown_errors(),
+				ElementsAre("Error getting method length, missing or hash mismatch.",
+							HasSubstr("Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."),
+							"Error getting method length, missing or hash mismatch."));
+}

@@ -82,3 +82,45 @@ TEST_F(ZVExtensionWindowsTest, MissingOrRefusingLibrariesAreReportedAndNotLoaded
 	EXPECT_THAT(capture.get_shown_errors().back(), HasSubstr("ZVExtension entry point 'no_such_entry' not found"));
 	EXPECT_TRUE(manager->get_loaded_extensions().is_empty());
 }
+
+TEST_F(ZVExtensionWindowsTest, KestroCppInitialisesAtEveryLevelAndServesItsClasses) {
+	// The library's start-up fetches these built-in methods and refuses to load
+	// without them.
+	if (!Variant::has_builtin_method(Variant::PACKED_BYTE_ARRAY, "resize") ||
+		!Variant::has_builtin_method(Variant::PACKED_BYTE_ARRAY, "size") ||
+		!Variant::has_builtin_method(Variant::ARRAY, "push_back")) {
+		GTEST_SKIP() << "The engine has no PackedByteArray.resize/size or Array.push_back built-in method yet.";
+	}
+	const String config = write_config("kestro_cpp.zvextension", "kestro_cpp_init", KESTRO_CPP_LIBRARY);
+	ErrorCapture capture;
+	ASSERT_EQ(manager->load_extension(config), ZVExtensionManager::LOAD_STATUS_OK);
+	for (int level = 0; level <= ZVExtension::INITIALIZATION_LEVEL_SCENE; level++) {
+		manager->initialize_extensions(ZVExtension::InitializationLevel(level));
+	}
+	for (const char *name : {"KestroCppInfo", "CvCam", "ExtraImgs"}) {
+		EXPECT_TRUE(ClassDB::class_exists(name)) << name;
+		EXPECT_TRUE(ClassDB::can_instantiate(name)) << name;
+	}
+	Object *info = ClassDB::instantiate("KestroCppInfo");
+	ASSERT_NE(info, nullptr);
+	EXPECT_EQ(String(info->call("get_version")), "2.4.17");
+	memdelete(info);
+	{
+		const Variant camera = ClassDB::instantiate("CvCam");
+		ASSERT_NE(camera.get_validated_object(), nullptr);
+		Object *object = camera.get_validated_object();
+		EXPECT_EQ(bool(object->get("paused")), true);
+		object->set("paused", false);
+		EXPECT_EQ(bool(object->get("paused")), false);
+	}
+	EXPECT_TRUE(capture.get_shown_errors().empty());
+
+	for (int level = ZVExtension::INITIALIZATION_LEVEL_SCENE; level >= 0; level--) {
+		manager->deinitialize_extensions(ZVExtension::InitializationLevel(level));
+	}
+	EXPECT_EQ(manager->unload_extension(config), ZVExtensionManager::LOAD_STATUS_OK);
+	for (const char *name : {"KestroCppInfo", "CvCam", "ExtraImgs"}) {
+		EXPECT_FALSE(ClassDB::class_exists(name)) << name;
+	}
+	EXPECT_TRUE(capture.get_shown_errors().empty());
+}
