@@ -30,9 +30,16 @@ protected:
 		loader.instantiate();
 		ResourceLoader::add_resource_format_loader(loader);
 	}
+	// Loads still running on the pool end before this returns.
+	void stop_pool() {
+		if (pool != nullptr) {
+			memdelete(pool);
+			pool = nullptr;
+		}
+	}
 	void TearDown() override {
 		// Loads still running on the pool end before their loader goes.
-		memdelete(pool);
+		stop_pool();
 		ResourceLoader::remove_resource_format_loader(loader);
 		Thread::release_main_thread();
 		ResourceProjectTest::TearDown();
@@ -126,6 +133,10 @@ TEST_F(ResourceLoaderConcurrency, ChangeConnectionsMadeWhileLoadingArriveOnTheMa
 	ASSERT_TRUE(watched.is_valid());
 	watched->emit_changed();
 	EXPECT_EQ(watcher->changes, 2) << "the connection was made for real when the load was collected";
+	// The pool task may still hold a reference to a copy of the watched resource after the
+	// result was collected; destroying connected resources on two threads at once is not
+	// safe, so the pool finishes before the test's references go.
+	stop_pool();
 }
 
 } // namespace test_resource_loader_threaded_local
