@@ -43,7 +43,9 @@ public:
 		WINDOW_FLAG_MAX,
 	};
 
-	enum VSyncMode {
+	// A project setting may hold any integer: the fixed type keeps such a value
+	// representable on its way to the display server.
+	enum VSyncMode : int {
 		VSYNC_DISABLED,
 		VSYNC_ENABLED,
 		VSYNC_ADAPTIVE,
