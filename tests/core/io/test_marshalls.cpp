@@ -22,6 +22,7 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/same_value.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST(MarshallsRoundTrip, EveryTypeComesBackEqual) {
 		ASSERT_EQ(decode(back, bytes, false, &used), OK);
 		EXPECT_EQ(used, int(bytes.size()));
 		EXPECT_EQ(back.get_type(), value.get_type());
-		EXPECT_TRUE(back == value);
+		EXPECT_TRUE(same_value(back, value));
 	}
 }
 
@@ -198,7 +199,7 @@ TEST(MarshallsObjects, WholeObjectNeedsPermission) {
 		ErrorCapture capture;
 		EXPECT_EQ(decode(back, bytes), ERR_UNAUTHORIZED);
 	}
-	EXPECT_TRUE(back == Variant(5));
+	EXPECT_TRUE(same_value(back, Variant(5)));
 	ASSERT_EQ(decode(back, bytes, true), OK);
 	EncodedObjectAsID *copy = Object::cast_to<EncodedObjectAsID>(back.get_validated_object());
 	ASSERT_NE(copy, nullptr);
@@ -221,9 +222,9 @@ TEST(MarshallsObjects, SignalKeepsItsSenderOnlyWithObjects) {
 	const std::vector<uint8_t> bytes = encode(signal);
 	Variant back;
 	ASSERT_EQ(decode(back, bytes), OK);
-	EXPECT_TRUE(back == Variant(Signal()));
+	EXPECT_TRUE(same_value(back, Variant(Signal())));
 	ASSERT_EQ(decode(back, bytes, true), OK);
-	EXPECT_TRUE(back == Variant(signal));
+	EXPECT_TRUE(same_value(back, Variant(signal)));
 }
 
 TEST(MarshallsObjects, ClassTypedArrayBecomesStandInTyped) {
@@ -277,7 +278,7 @@ TEST(MarshallsDecode, MalformedInputIsRefused) {
 		Variant back = 1;
 		ErrorCapture capture;
 		EXPECT_EQ(decode(back, c.bytes), c.error);
-		EXPECT_TRUE(back == Variant(1));
+		EXPECT_TRUE(same_value(back, Variant(1)));
 	}
 }
 
@@ -298,7 +299,7 @@ TEST(MarshallsDecode, LenientForms) {
 	store_le_double(1.0, wide.data() + 4);
 	store_le_double(-2.0, wide.data() + 12);
 	ASSERT_EQ(decode(back, wide), OK);
-	EXPECT_TRUE(back == Variant(Vector2(1, -2)));
+	EXPECT_TRUE(same_value(back, Variant(Vector2(1, -2))));
 }
 
 TEST(MarshallsDecode, DeepNestingIsRefused) {
