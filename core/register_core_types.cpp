@@ -8,6 +8,7 @@
 #include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/config_file.h"
+#include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/json.h"
 #include "core/io/packet_peer_stream.h"
@@ -59,6 +60,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
 		// Peers.
 		ZV_CORE_CLASS(PacketPeerStream),
+		// Binary value encoding.
+		ZV_CORE_CLASS(EncodedObjectAsID),
 		// Math and geometry.
 		ZV_CORE_CLASS(RandomNumberGenerator),
 		ZV_CORE_CLASS(Expression),

@@ -1,14 +1,12 @@
 #pragma once
 
 // The binary value encoding: a 4-byte little-endian header naming the type and
-// its flags, then a payload padded to whole 4-byte words.
+// its flags, then a payload padded to whole 4-byte words. Containers and
+// objects nest further values in the same form.
 //
-// This is the least form the file layer needs (stored values and binary project
-// settings): nil, bool, int, float, String, StringName, Vector2, Vector2i, Color,
-// untyped Array and Dictionary, PackedByteArray and PackedStringArray. Other
-// types are refused: encoding answers ERR_UNAVAILABLE, decoding ERR_INVALID_DATA.
 // Decoding reads outside input: every length and count is checked against the
 // bytes that remain before anything is allocated, and nesting is limited.
+// Whole objects are decoded only when the caller allows them.
 
 #include "core/error/error_list.h"
 
@@ -16,7 +14,35 @@
 
 class Variant;
 
-// Without a buffer only measures r_len; with one writes exactly r_len bytes.
+enum {
+	VARIANT_HEADER_TYPE_BITS = 0xFF,
+	VARIANT_HEADER_WIDE = 1 << 16,
+	VARIANT_HEADER_AS_ID = 1 << 16,
+	VARIANT_HEADER_KIND_SHIFT = 16,
+	VARIANT_HEADER_VALUE_KIND_SHIFT = 18,
+};
+
+// Values nested deeper than this are refused by both directions.
+constexpr int MARSHALLS_MAX_DEPTH = 1024;
+
+enum ContainerKind {
+	CONTAINER_KIND_NONE = 0,
+	CONTAINER_KIND_BUILTIN = 1,
+	CONTAINER_KIND_CLASS_NAME = 2,
+	CONTAINER_KIND_SCRIPT = 3,
+};
+
+void store_le_uint32(uint32_t p_value, uint8_t *p_dst);
+int store_le_uint64(uint64_t p_value, uint8_t *p_dst);
+int store_le_double(double p_value, uint8_t *p_dst);
+uint32_t load_le_uint32(const uint8_t *p_src);
+float load_le_float(const uint8_t *p_src);
+uint64_t load_le_uint64(const uint8_t *p_src);
+double load_le_double(const uint8_t *p_src);
+
+// Without a buffer only measures r_len. With one, r_len on entry is the
+// buffer's capacity: the value is written only if it fits (its encoding may
+// have grown since it was measured), and r_len then receives its length.
 Error encode_variant(const Variant &p_variant, uint8_t *r_buffer, int &r_len, bool p_full_objects = false,
 					 int p_depth = 0);
 // Decodes one value from p_len bytes; r_len (when given) receives the bytes used.

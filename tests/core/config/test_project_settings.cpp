@@ -198,7 +198,10 @@ TEST_F(ProjectSettingsTest, AFailedSaveKeepsThePreviousFile) {
 	std::filesystem::create_directories(path_of("s"));
 	ASSERT_EQ(settings.save_custom(host("s/project.binary")), OK);
 	const std::string good = read_bytes("s/project.binary");
-	settings.set_setting("k/bad", Signal());
+	// An array that holds itself nests too deep to encode.
+	Array loop;
+	loop.push_back(loop);
+	settings.set_setting("k/bad", loop);
 	ErrorCapture capture;
 	EXPECT_EQ(settings.save_custom(host("s/project.binary")), ERR_INVALID_DATA);
 	EXPECT_EQ(read_bytes("s/project.binary"), good);
@@ -207,6 +210,7 @@ TEST_F(ProjectSettingsTest, AFailedSaveKeepsThePreviousFile) {
 		entries++;
 	}
 	EXPECT_EQ(entries, 1u);
+	loop.clear();
 }
 
 TEST_F(ProjectSettingsTest, HostileBinaryFilesAreRefusedWithoutAllocating) {
