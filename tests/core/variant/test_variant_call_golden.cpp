@@ -18,9 +18,20 @@ namespace test_variant_call_golden_local {
 
 // Methods with default values, and how many; every other method has none.
 const std::map<std::string, int> GOLDEN_DEFAULT_COUNTS = {
-		{"Vector2.limit_length", 1}, {"Vector3.limit_length", 1}, {"Rect2.intersects", 1}, {"Plane.has_point", 1},
-		{"Quaternion.get_euler", 1}, {"Color.clamp", 2},		  {"Color.to_html", 1},	   {"Color.from_hsv", 1},
-		{"Color.from_ok_hsl", 1},	 {"Color.from_rgba8", 1},	  {"NodePath.slice", 1},   {"Signal.connect", 1},
+		{"Vector2.limit_length", 1}, {"Vector3.limit_length", 1},
+		{"Rect2.intersects", 1},	 {"Plane.has_point", 1},
+		{"Quaternion.get_euler", 1}, {"Color.clamp", 2},
+		{"Color.to_html", 1},		 {"Color.from_hsv", 1},
+		{"Color.from_ok_hsl", 1},	 {"Color.from_rgba8", 1},
+		{"NodePath.slice", 1},		 {"Signal.connect", 1},
+		{"Dictionary.merge", 1},	 {"Dictionary.merged", 1},
+		{"Dictionary.duplicate", 1}, {"Dictionary.duplicate_deep", 1},
+		{"Dictionary.get", 1},		 {"Dictionary.get_or_add", 1},
+		{"Array.find", 1},			 {"Array.find_custom", 1},
+		{"Array.rfind", 1},			 {"Array.rfind_custom", 1},
+		{"Array.bsearch", 1},		 {"Array.bsearch_custom", 1},
+		{"Array.duplicate", 1},		 {"Array.duplicate_deep", 1},
+		{"Array.slice", 3},			 {"Array.reduce", 1},
 };
 
 const char *const VARARG_TAIL = ", then any number of values";
