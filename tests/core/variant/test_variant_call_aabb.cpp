@@ -6,6 +6,8 @@
 #include "tests/core/variant/test_variant_call_cases.h"
 #include "tests/support/error_capture.h"
 
+#include <cmath>
+
 namespace test_variant_call_aabb_local {
 
 TEST(VariantCallAABB, FacesVolumesAndDerivedBoxes) {

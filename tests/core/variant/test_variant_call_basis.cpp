@@ -8,6 +8,8 @@
 #include "tests/core/variant/test_variant_call_cases.h"
 #include "tests/support/error_capture.h"
 
+#include <cmath>
+
 namespace test_variant_call_basis_local {
 
 TEST(VariantCallBasis, ColumnsScalesAndStaticConstructors) {
@@ -27,7 +29,7 @@ TEST(VariantCallBasis, ColumnsScalesAndStaticConstructors) {
 			{Basis(2, 0, 0, 0, 2, 0, 0, 0, 2), "is_conformal", {}, true},
 			{Basis(1, 0, 0, 0, NAN, 0, 0, 0, 1), "is_finite", {}, false},
 			{Basis(), "is_equal_approx", {Transform3D()}, true},
-			{turned, "is_equal_approx", {Quaternion(turned)}, true},
+			{turned, "is_equal_approx", {turned.get_rotation_quaternion()}, true},
 	});
 	// The default looks along -z: the z axis points away from the target.
 	const Basis looking = call_method_case({Basis(), "looking_at", {Vector3(0, 0, -1)}, Variant()});

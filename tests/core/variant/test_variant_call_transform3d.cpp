@@ -4,6 +4,8 @@
 #include "core/math/transform_3d.h"
 #include "tests/core/variant/test_variant_call_cases.h"
 
+#include <cmath>
+
 namespace test_variant_call_transform3d_local {
 
 TEST(VariantCallTransform3D, ParentAndLocalChanges) {
