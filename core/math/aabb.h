@@ -15,6 +15,34 @@ struct AABB {
 	Vector3 size;
 
 	constexpr Vector3 get_end() const { return position + size; }
+	Vector3 get_center() const { return position + size * 0.5f; }
+	// The same region with a non-negative size.
+	AABB abs() const;
+	real_t get_volume() const { return size.x * size.y * size.z; }
+	bool has_volume() const { return size.x > 0 && size.y > 0 && size.z > 0; }
+	bool has_surface() const { return size.x > 0 || size.y > 0 || size.z > 0; }
+	bool is_finite() const { return position.is_finite() && size.is_finite(); }
+	bool is_equal_approx(const AABB &p_aabb) const {
+		return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size);
+	}
+	// Faces included.
+	bool has_point(const Vector3 &p_point) const;
+	// Boxes that only touch do not intersect; coinciding faces are enclosed.
+	bool intersects(const AABB &p_aabb) const;
+	bool encloses(const AABB &p_aabb) const;
+	// Position - p_amount and size + 2 * p_amount on every axis.
+	AABB grow(real_t p_amount) const;
+	// The corner farthest along p_direction (the position where a component is 0).
+	Vector3 get_support(const Vector3 &p_direction) const;
+	// Ties go to x before y before z.
+	int get_longest_axis_index() const;
+	int get_shortest_axis_index() const;
+	Vector3 get_longest_axis() const;
+	Vector3 get_shortest_axis() const;
+	real_t get_longest_axis_size() const { return size[get_longest_axis_index()]; }
+	real_t get_shortest_axis_size() const { return size[get_shortest_axis_index()]; }
+	// Corner 0-7: bit 2 picks the end's x, bit 1 its y, bit 0 its z; others are reported.
+	Vector3 get_endpoint(int p_point) const;
 
 	// Grows this box to hold p_aabb as well (a box of zero size counts too).
 	void merge_with(const AABB &p_aabb);

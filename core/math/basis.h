@@ -29,6 +29,16 @@ struct Basis {
 		return Vector3(rows[0][p_index], rows[1][p_index], rows[2][p_index]);
 	}
 	void set_column(int p_index, const Vector3 &p_value);
+	// The dot product of p_v with column 0, 1 or 2.
+	constexpr real_t tdotx(const Vector3 &p_v) const {
+		return rows[0][0] * p_v.x + rows[1][0] * p_v.y + rows[2][0] * p_v.z;
+	}
+	constexpr real_t tdoty(const Vector3 &p_v) const {
+		return rows[0][1] * p_v.x + rows[1][1] * p_v.y + rows[2][1] * p_v.z;
+	}
+	constexpr real_t tdotz(const Vector3 &p_v) const {
+		return rows[0][2] * p_v.x + rows[1][2] * p_v.y + rows[2][2] * p_v.z;
+	}
 
 	real_t determinant() const;
 	// Cofactor inverse in place. The determinant is not tested: a singular basis
@@ -61,6 +71,9 @@ struct Basis {
 	void get_axis_angle(Vector3 &r_axis, real_t &r_angle) const;
 	// The rotation of p_quaternion times the diagonal of p_scale.
 	void set_quaternion_scale(const Quaternion &p_quaternion, const Vector3 &p_scale);
+	static constexpr Basis from_scale(const Vector3 &p_scale) {
+		return Basis(p_scale.x, 0, 0, 0, p_scale.y, 0, 0, 0, p_scale.z);
+	}
 	// Columns x, y, z looking along p_target (or away from it, unless p_use_model_front).
 	static Basis looking_at(const Vector3 &p_target, const Vector3 &p_up = Vector3(0, 1, 0),
 							bool p_use_model_front = false);

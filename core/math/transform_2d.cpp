@@ -43,6 +43,12 @@ real_t Transform2D::get_skew() const {
 	return Math::acos(columns[0].normalized().dot(columns[1].normalized() * sign)) - 1.5707964f;
 }
 
+Transform2D Transform2D::inverse() const {
+	Transform2D t(Vector2(columns[0].x, columns[1].x), Vector2(columns[0].y, columns[1].y), Vector2());
+	t.columns[2] = t.basis_xform(-columns[2]);
+	return t;
+}
+
 void Transform2D::affine_invert() {
 	const real_t idet = 1.0f / determinant();
 	const real_t xx = columns[0].x;
@@ -79,6 +85,22 @@ Transform2D Transform2D::orthonormalized() const {
 	return t;
 }
 
+Transform2D Transform2D::scaled(const Vector2 &p_scale) const {
+	return Transform2D(columns[0] * p_scale, columns[1] * p_scale, columns[2] * p_scale);
+}
+
+Transform2D Transform2D::scaled_local(const Vector2 &p_scale) const {
+	return Transform2D(columns[0] * p_scale.x, columns[1] * p_scale.y, columns[2]);
+}
+
+Transform2D Transform2D::translated(const Vector2 &p_offset) const {
+	return Transform2D(columns[0], columns[1], columns[2] + p_offset);
+}
+
+Transform2D Transform2D::translated_local(const Vector2 &p_offset) const {
+	return Transform2D(columns[0], columns[1], columns[2] + basis_xform(p_offset));
+}
+
 Transform2D Transform2D::looking_at(const Vector2 &p_target) const {
 	Transform2D r(get_rotation(), columns[2]);
 	const Vector2 target = affine_inverse().xform(p_target);
@@ -101,6 +123,11 @@ bool Transform2D::is_conformal() const {
 		return true;
 	}
 	return Math::is_equal_approx(x.x, -y.y) && Math::is_equal_approx(x.y, y.x);
+}
+
+bool Transform2D::is_equal_approx(const Transform2D &p_transform) const {
+	return columns[0].is_equal_approx(p_transform.columns[0]) && columns[1].is_equal_approx(p_transform.columns[1]) &&
+		   columns[2].is_equal_approx(p_transform.columns[2]);
 }
 
 Transform2D &Transform2D::operator*=(const Transform2D &p_transform) {

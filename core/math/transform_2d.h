@@ -16,6 +16,9 @@ struct Transform2D {
 
 	constexpr Vector2 basis_xform(const Vector2 &p_v) const { return columns[0] * p_v.x + columns[1] * p_v.y; }
 	constexpr Vector2 xform(const Vector2 &p_v) const { return basis_xform(p_v) + columns[2]; }
+	// The transposed basis applied: the inverse direction only for an orthonormal basis.
+	Vector2 basis_xform_inv(const Vector2 &p_v) const { return Vector2(columns[0].dot(p_v), columns[1].dot(p_v)); }
+	Vector2 get_origin() const { return columns[2]; }
 
 	real_t determinant() const { return columns[0].x * columns[1].y - columns[0].y * columns[1].x; }
 	real_t get_rotation() const { return Math::atan2(columns[0].y, columns[0].x); }
@@ -26,6 +29,8 @@ struct Transform2D {
 	void set_scale(const Vector2 &p_scale);
 	real_t get_skew() const;
 
+	// Transposes the basis: the true inverse only of an orthonormal transform.
+	Transform2D inverse() const;
 	// Inverts by the determinant (not checked for zero).
 	void affine_invert();
 	Transform2D affine_inverse() const;
@@ -35,10 +40,16 @@ struct Transform2D {
 	// Rotates the axes in place; the origin stays.
 	Transform2D rotated_local(real_t p_angle) const;
 	Transform2D orthonormalized() const;
+	// In parent space (the origin scales and moves too) or in local space (the origin stays).
+	Transform2D scaled(const Vector2 &p_scale) const;
+	Transform2D scaled_local(const Vector2 &p_scale) const;
+	Transform2D translated(const Vector2 &p_offset) const;
+	Transform2D translated_local(const Vector2 &p_offset) const;
 	// Unit scale, no skew, the x axis pointing at p_target.
 	Transform2D looking_at(const Vector2 &p_target) const;
 	Transform2D interpolate_with(const Transform2D &p_transform, real_t p_weight) const;
 	bool is_conformal() const;
+	bool is_equal_approx(const Transform2D &p_transform) const;
 	bool is_finite() const { return columns[0].is_finite() && columns[1].is_finite() && columns[2].is_finite(); }
 
 	Transform2D &operator*=(const Transform2D &p_transform);

@@ -20,12 +20,14 @@ struct Transform3D {
 	// Transposes the basis: the inverse only for an orthonormal basis.
 	void invert();
 	Transform3D inverse() const;
+	Transform3D orthonormalized() const { return Transform3D(basis.orthonormalized(), origin); }
 	Transform3D rotated(const Vector3 &p_axis, real_t p_angle) const;
 	Transform3D rotated_local(const Vector3 &p_axis, real_t p_angle) const;
 	// Scales the basis rows and the origin (a scale in the parent frame).
 	void scale(const Vector3 &p_scale);
 	Transform3D scaled(const Vector3 &p_scale) const;
 	Transform3D scaled_local(const Vector3 &p_scale) const;
+	Transform3D translated(const Vector3 &p_offset) const { return Transform3D(basis, origin + p_offset); }
 	// Moves the origin along the basis (a translation in the local frame).
 	void translate_local(const Vector3 &p_translation);
 	Transform3D translated_local(const Vector3 &p_translation) const;

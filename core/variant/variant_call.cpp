@@ -138,6 +138,12 @@ void Variant::register_builtin_methods() {
 	register_plane_builtin_methods();
 	register_color_builtin_methods();
 	register_misc_builtin_methods();
+	register_transform2d_builtin_methods();
+	register_basis_builtin_methods();
+	register_aabb_builtin_methods();
+	register_transform3d_builtin_methods();
+	register_dictionary_builtin_methods();
+	register_array_builtin_methods();
 }
 
 void Variant::unregister_builtin_methods() {
