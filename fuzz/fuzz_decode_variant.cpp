@@ -28,7 +28,7 @@ void decode_and_reencode(const uint8_t *p_data, int p_size, bool p_allow_objects
 	if (encode_variant(value, nullptr, len, p_allow_objects) != OK) {
 		return;
 	}
-	std::vector<uint8_t> buffer(size_t(len));
+	std::vector<uint8_t> buffer(static_cast<size_t>(len));
 	encode_variant(value, buffer.data(), len, p_allow_objects);
 }
 

@@ -130,6 +130,17 @@ Error read_string(const char32_t *p_str, int &r_index, int &r_line, JSON::Token 
 	return OK;
 }
 
+// A string as JSON text. String::json_escape writes a vertical tab as "\v",
+// which JSON has no escape for; it is written as "\u000b" so the text reads back.
+String json_string_text(const String &p_text) {
+	const Vector<String> pieces = p_text.split("\v");
+	String out;
+	for (int i = 0; i < pieces.size(); i++) {
+		out += (i > 0 ? "\\u000b" : "") + pieces[i].json_escape();
+	}
+	return out;
+}
+
 bool is_ascii_letter(char32_t p_c) {
 	return (p_c >= 'A' && p_c <= 'Z') || (p_c >= 'a' && p_c <= 'z');
 }
@@ -270,7 +281,7 @@ void Writer::write(const Variant &p_value, int p_level) {
 			write_array(p_value, p_level);
 			return;
 		default:
-			out += "\"" + String(p_value).json_escape() + "\"";
+			out += "\"" + json_string_text(p_value) + "\"";
 			return;
 	}
 }

@@ -45,7 +45,9 @@ struct Writer {
 				overflow = true;
 				return;
 			}
-			memcpy(buf + len, p_src, size_t(p_count));
+			if (p_count > 0) {
+				memcpy(buf + len, p_src, size_t(p_count));
+			}
 		}
 		len += p_count;
 	}

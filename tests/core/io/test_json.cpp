@@ -127,12 +127,14 @@ TEST(JSON, Stringify) {
 			{Variant(), "null"},
 			{true, "true"},
 			{String("a\"b\n"), "\"a\\\"b\\n\""},
+			{String("a\vb\\v"), "\"a\\u000bb\\\\v\""},
 			{Vector<int32_t>({1, 2}), "[1,2]"},
 			{Vector<uint8_t>({1, 2}), "\"[1, 2]\""},
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(JSON::stringify(c.value), c.text) << c.text;
 	}
+	EXPECT_EQ(String(JSON::parse_string(JSON::stringify(String("a\vb")))), String("a\vb"));
 	EXPECT_EQ(JSON::stringify(std::numeric_limits<double>::infinity()), "1e99999");
 	EXPECT_EQ(JSON::stringify(0.1, "", true, true), "0.1");
 
