@@ -233,6 +233,7 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 		}
 	} else {
 		task->task_id = WorkerThreadPool::get_singleton()->add_native_task(&ResourceLoader::_run_load_task, task);
+		task->pool_run_pending = true;
 	}
 	lock.unlock();
 	if (p_run_mode == RUN_ON_CALLER) {
@@ -338,6 +339,9 @@ void ResourceLoader::_run_load_task(void *p_userdata) {
 	ThreadLoadTask &task = *static_cast<ThreadLoadTask *>(p_userdata);
 	const int thread_index = caller_thread_index();
 	LoadLock lock;
+	if (task.pool_run_pending && caller_task_id() == task.task_id) {
+		task.pool_run_pending = false;
+	}
 	if (tasks_shutting_down) {
 		task.status = THREAD_LOAD_FAILED;
 		return;
@@ -671,13 +675,24 @@ void ResourceLoader::shutdown_load_tasks() {
 			lock.lock();
 		}
 	}
+	LocalVector<LoadToken *> unrun_pool_references;
 	for (KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
 		// Tokens still held elsewhere find their task gone.
 		entry.value.load_token->local_path = String();
+		if (entry.value.pool_run_pending) {
+			unrun_pool_references.push_back(entry.value.load_token);
+		}
 	}
 	thread_load_tasks.clear();
 	stealing_thread_paths.clear();
 	tasks_shutting_down = false;
+	lock.unlock();
+	// Runs the pool discarded without running them release their references here.
+	for (LoadToken *token : unrun_pool_references) {
+		if (token->unreference()) {
+			memdelete(token);
+		}
+	}
 }
 
 Ref<Resource> ResourceLoader::ensure_resource_ref_override_for_outer_load(const String &p_path,

@@ -122,6 +122,9 @@ public:
 		bool progress_check_active = false;
 		bool sub_threads_allowed = false;
 		bool started = false;
+		// Queued on the pool and not yet picked up there; the queued run owns a
+		// token reference that a pool shut down before running it never releases.
+		bool pool_run_pending = false;
 		bool resource_preset = false;
 		bool connections_passed_up = false;
 		LocalVector<ResourceChangedConnection> resource_changed_connections;

@@ -98,14 +98,10 @@ TEST_F(ResourceLoaderConcurrency, NestedLoadsOnThePoolShareTheirDependencies) {
 	write_file("a.probe", "value 1\ndep res://b.probe\n");
 	write_file("b.probe", "value 2\ndep res://c.probe\nsleep 5\n");
 	write_file("c.probe", "value 3\n");
-	// The dependencies are requested once the first load has put them in the cache: a
-	// request queued on the pool but taken over by a nested load would keep its pool run,
-	// and a pool shut down before running it leaves that run's token reference behind.
-	ASSERT_EQ(ResourceLoader::load_threaded_request("res://a.probe"), OK);
-	Ref<ProbeResource> a = ResourceLoader::load_threaded_get("res://a.probe");
-	for (const char *path : {"res://b.probe", "res://c.probe"}) {
+	for (const char *path : {"res://a.probe", "res://b.probe", "res://c.probe"}) {
 		ASSERT_EQ(ResourceLoader::load_threaded_request(path), OK);
 	}
+	Ref<ProbeResource> a = ResourceLoader::load_threaded_get("res://a.probe");
 	Ref<ProbeResource> b = ResourceLoader::load_threaded_get("res://b.probe");
 	Ref<ProbeResource> c = ResourceLoader::load_threaded_get("res://c.probe");
 	ASSERT_TRUE(a.is_valid() && b.is_valid() && c.is_valid());
