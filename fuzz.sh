@@ -56,7 +56,8 @@ echo "fuzz: ${#targets[@]} targets, $seconds s each, $jobs at a time"
 logs=$build_dir/fuzz-logs
 mkdir -p "$logs"
 run_target() {
-  local name=$1 program="$build_dir/fuzz/fuzz_$1" corpus=fuzz/corpus/$1 crashes=fuzz/crashes/$1
+  # Absolute folders: a target may change its working folder.
+  local name=$1 program="$build_dir/fuzz/fuzz_$1" corpus=$PWD/fuzz/corpus/$1 crashes=$PWD/fuzz/crashes/$1
   local status=0
   mkdir -p "$corpus" "$crashes"
   "$program" "$corpus" -max_total_time="$seconds" -artifact_prefix="$crashes/" -timeout=10 \
