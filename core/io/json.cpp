@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/method_bind_templates.h"
+#include "core/string/char_utils.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
@@ -139,10 +140,6 @@ String json_string_text(const String &p_text) {
 		out += (i > 0 ? "\\u000b" : "") + pieces[i].json_escape();
 	}
 	return out;
-}
-
-bool is_ascii_letter(char32_t p_c) {
-	return (p_c >= 'A' && p_c <= 'Z') || (p_c >= 'a' && p_c <= 'z');
 }
 
 String float_text(double p_value, bool p_full_precision) {
@@ -345,9 +342,9 @@ Error JSON::_get_token(const char32_t *p_str, int &r_index, int p_len, Token &r_
 			r_index += int(end - (p_str + r_index));
 			return OK;
 		}
-		if (json_local::is_ascii_letter(c)) {
+		if (is_ascii_letter(c)) {
 			String id;
-			while (json_local::is_ascii_letter(p_str[r_index])) {
+			while (is_ascii_letter(p_str[r_index])) {
 				id += p_str[r_index];
 				r_index++;
 			}

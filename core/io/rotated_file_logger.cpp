@@ -17,12 +17,6 @@ constexpr int LINE_BUFFER_SIZE = 512;
 constexpr const char *STAMP_SHAPE = "dddd-dd-ddTdd.dd.dd";
 constexpr int STAMP_LENGTH = 19;
 
-namespace rotated_file_logger_local {
-bool is_ascii_letter(char32_t p_char) {
-	return (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
-}
-} // namespace rotated_file_logger_local
-
 bool matches_stamp(const char32_t *p_text) {
 	for (int i = 0; i < STAMP_LENGTH; i++) {
 		const bool ok = STAMP_SHAPE[i] == 'd' ? is_digit(p_text[i]) : p_text[i] == char32_t(STAMP_SHAPE[i]);
@@ -73,7 +67,7 @@ String RotatedFileLogger::strip_ansi_sequences(const String &p_text) {
 		while (end < length && (is_digit(text[end]) || text[end] == ';')) {
 			end++;
 		}
-		if (end < length && rotated_file_logger_local::is_ascii_letter(text[end])) {
+		if (end < length && is_ascii_letter(text[end])) {
 			result += p_text.substr(plain_start, i - plain_start);
 			plain_start = end + 1;
 			i = end;

@@ -6,6 +6,10 @@ constexpr bool is_digit(char32_t p_char) {
 	return p_char >= '0' && p_char <= '9';
 }
 
+constexpr bool is_ascii_letter(char32_t p_char) {
+	return (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
+}
+
 constexpr bool is_ascii_alphanumeric(char32_t p_char) {
 	return is_digit(p_char) || (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
 }

@@ -19,19 +19,11 @@ Error token_error(VariantParser::Token &r_token, String &r_err_str, const char *
 	return ERR_PARSE_ERROR;
 }
 
-bool is_hex_digit(char32_t p_char) {
-	return (p_char >= '0' && p_char <= '9') || (p_char >= 'a' && p_char <= 'f') || (p_char >= 'A' && p_char <= 'F');
-}
-
 uint32_t hex_value(char32_t p_char) {
 	if (p_char <= '9') {
 		return p_char - '0';
 	}
 	return (p_char | 0x20) - 'a' + 10;
-}
-
-bool is_ascii_letter(char32_t p_char) {
-	return (p_char >= 'a' && p_char <= 'z') || (p_char >= 'A' && p_char <= 'Z');
 }
 
 bool is_surrogate_lead(char32_t p_char) {
