@@ -1,6 +1,9 @@
 #include "core/register_core_types.h"
 
+#include "core/config/engine.h"
 #include "core/core_bind.h"
+#include "core/core_bind_logger.h"
+#include "core/core_bind_os.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -44,6 +47,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::Semaphore),
 		ZV_CORE_CLASS(CoreBind::Thread),
 		ZV_CORE_CLASS(MainLoop),
+		// Script-facing core singletons and classes.
+		[] { ClassDB::register_class<CoreBind::Logger>(true); },
+		ZV_CORE_CLASS(CoreBind::OS),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
@@ -96,6 +102,21 @@ Ref<ResourceFormatImporterSaver> importer_saver;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
+// The script-facing singletons, registered with the engine under their script names.
+CoreBind::OS *core_bind_os = nullptr;
+
+void register_core_singletons() {
+	core_bind_os = memnew(CoreBind::OS);
+	if (Engine::get_singleton()) {
+		Engine::get_singleton()->add_singleton(Engine::Singleton("OS", core_bind_os));
+	}
+}
+
+void unregister_core_singletons() {
+	memdelete(core_bind_os);
+	core_bind_os = nullptr;
+}
+
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
 
@@ -132,9 +153,11 @@ void register_core_types() {
 		Thread::release_main_thread();
 	}
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
+	register_core_types_local::register_core_singletons();
 }
 
 void unregister_core_types() {
+	register_core_types_local::unregister_core_singletons();
 	ResourceLoader::shutdown_load_tasks();
 	ResourceLoader::remove_resource_format_loader(register_core_types_local::binary_loader);
 	register_core_types_local::binary_loader.unref();

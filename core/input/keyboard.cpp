@@ -219,6 +219,15 @@ String find_key_name(int32_t p_code) {
 	return String();
 }
 
+int32_t find_key_code(const String &p_name) {
+	for (const keyboard_local::KeyName &entry : keyboard_local::KEY_NAMES) {
+		if (p_name.nocasecmp_to(entry.name) == 0) {
+			return entry.code;
+		}
+	}
+	return 0;
+}
+
 String key_code_text(int32_t p_key) {
 	Vector<String> parts;
 	if (p_key & KEY_MASK_CMD_OR_CTRL) {

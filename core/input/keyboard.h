@@ -236,6 +236,9 @@ constexpr Key operator|(Key p_key, KeyModifierMask p_mask) {
 
 // The name of a key code from the key-name table; empty when it has none.
 String find_key_name(int32_t p_code);
+// The code of the first key-name table entry whose name equals p_name ignoring
+// case; 0 when none does.
+int32_t find_key_code(const String &p_name);
 // The text of a key value with modifier bits: the modifier names, then the
 // key's name (or its character when the table has none), joined with "+".
 String key_code_text(int32_t p_key);

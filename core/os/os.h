@@ -57,6 +57,10 @@ class OS {
 	bool benchmarking = false;
 	String benchmark_file;
 
+	// A new instance with these arguments is started at exit while the flag is set.
+	bool restart_on_exit = false;
+	List<String> restart_commandline;
+
 	// Answers whether a server supports a feature; installed with the server classes.
 	bool (*has_server_feature_callback)(const String &p_feature) = nullptr;
 
@@ -139,6 +143,12 @@ public:
 	void set_benchmarking(bool p_benchmarking) { benchmarking = p_benchmarking; }
 	String get_benchmark_file() const { return benchmark_file; }
 	void set_benchmark_file(const String &p_file) { benchmark_file = p_file; }
+	void set_restart_on_exit(bool p_restart, const List<String> &p_restart_arguments) {
+		restart_on_exit = p_restart;
+		restart_commandline = p_restart_arguments;
+	}
+	bool is_restart_on_exit_set() const { return restart_on_exit; }
+	List<String> get_restart_on_exit_arguments() const { return restart_commandline; }
 	void set_has_server_feature_callback(bool (*p_callback)(const String &p_feature)) {
 		has_server_feature_callback = p_callback;
 	}
