@@ -4,6 +4,8 @@
 #include "core/core_bind.h"
 #include "core/core_bind_logger.h"
 #include "core/core_bind_os.h"
+#include "core/core_bind_resource_loader.h"
+#include "core/core_bind_resource_saver.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -50,6 +52,8 @@ void (*const CORE_CLASSES[])() = {
 		// Script-facing core singletons and classes.
 		[] { ClassDB::register_class<CoreBind::Logger>(true); },
 		ZV_CORE_CLASS(CoreBind::OS),
+		ZV_CORE_CLASS(CoreBind::ResourceLoader),
+		ZV_CORE_CLASS(CoreBind::ResourceSaver),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
@@ -103,18 +107,24 @@ Ref<ResourceFormatImporterSaver> importer_saver;
 ZVExtensionManager *zvextension_manager = nullptr;
 
 // The script-facing singletons, registered with the engine under their script names.
-CoreBind::OS *core_bind_os = nullptr;
+Object *core_bind_singletons[3] = {};
 
 void register_core_singletons() {
-	core_bind_os = memnew(CoreBind::OS);
-	if (Engine::get_singleton()) {
-		Engine::get_singleton()->add_singleton(Engine::Singleton("OS", core_bind_os));
+	core_bind_singletons[0] = memnew(CoreBind::OS);
+	core_bind_singletons[1] = memnew(CoreBind::ResourceLoader);
+	core_bind_singletons[2] = memnew(CoreBind::ResourceSaver);
+	if (Engine *engine = Engine::get_singleton()) {
+		for (Object *singleton : core_bind_singletons) {
+			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));
+		}
 	}
 }
 
 void unregister_core_singletons() {
-	memdelete(core_bind_os);
-	core_bind_os = nullptr;
+	for (Object *&singleton : core_bind_singletons) {
+		memdelete(singleton);
+		singleton = nullptr;
+	}
 }
 
 #undef ZV_CORE_CLASS

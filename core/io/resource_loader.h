@@ -190,6 +190,8 @@ public:
 	static void add_resource_format_loader(const Ref<ResourceFormatLoader> &p_format_loader, bool p_at_front = false);
 	static void remove_resource_format_loader(const Ref<ResourceFormatLoader> &p_format_loader);
 	static bool exists(const String &p_path, const String &p_type_hint = String());
+	// Whether any format loader, asked in list order, recognises the path for the type.
+	static bool recognize_path(const String &p_path, const String &p_type = String());
 	static String get_resource_type(const String &p_path);
 	static int64_t get_resource_uid(const String &p_path);
 	static void get_dependencies(const String &p_path, List<String> *p_dependencies, bool p_add_types = false);

@@ -51,6 +51,15 @@ bool ResourceLoader::exists(const String &p_path, const String &p_type_hint) {
 	return false;
 }
 
+bool ResourceLoader::recognize_path(const String &p_path, const String &p_type) {
+	for (int i = 0; i < loader_count; i++) {
+		if (loaders[i]->recognize_path(p_path, p_type)) {
+			return true;
+		}
+	}
+	return false;
+}
+
 String ResourceLoader::get_resource_type(const String &p_path) {
 	const String local_path = localize_resource_path(p_path);
 	for (int i = 0; i < loader_count; i++) {
