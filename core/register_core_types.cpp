@@ -28,6 +28,7 @@
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
+#include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/variant/variant.h"
@@ -54,6 +55,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::OS),
 		ZV_CORE_CLASS(CoreBind::ResourceLoader),
 		ZV_CORE_CLASS(CoreBind::ResourceSaver),
+		ZV_CORE_CLASS(UndoRedo),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
