@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/core_bind.h"
 #include "core/core_bind_logger.h"
+#include "core/core_bind_marshalls.h"
 #include "core/core_bind_os.h"
 #include "core/core_bind_resource_loader.h"
 #include "core/core_bind_resource_saver.h"
@@ -56,6 +57,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::ResourceLoader),
 		ZV_CORE_CLASS(CoreBind::ResourceSaver),
 		ZV_CORE_CLASS(UndoRedo),
+		ZV_CORE_CLASS(CoreBind::Marshalls),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
@@ -109,12 +111,13 @@ Ref<ResourceFormatImporterSaver> importer_saver;
 ZVExtensionManager *zvextension_manager = nullptr;
 
 // The script-facing singletons, registered with the engine under their script names.
-Object *core_bind_singletons[3] = {};
+Object *core_bind_singletons[4] = {};
 
 void register_core_singletons() {
 	core_bind_singletons[0] = memnew(CoreBind::OS);
 	core_bind_singletons[1] = memnew(CoreBind::ResourceLoader);
 	core_bind_singletons[2] = memnew(CoreBind::ResourceSaver);
+	core_bind_singletons[3] = memnew(CoreBind::Marshalls);
 	if (Engine *engine = Engine::get_singleton()) {
 		for (Object *singleton : core_bind_singletons) {
 			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));
