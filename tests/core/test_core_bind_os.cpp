@@ -234,7 +234,9 @@ TEST_F(CoreBindOSTest, ShellPathsWithEnginePrefixesWarn) {
 	EXPECT_EQ(errors[1].error.rfind("Attempting to explore file path with the \"user://\" protocol.", 0), 0u);
 }
 
-TEST_F(CoreBindOSTest, ThreadIdentifiers) {
+using CoreBindOSConcurrency = CoreBindOSTest;
+
+TEST_F(CoreBindOSConcurrency, ThreadIdentifiers) {
 	EXPECT_EQ(os->get_main_thread_id(), 1u);
 	uint64_t other_caller = 0;
 	uint64_t other_main = 0;
