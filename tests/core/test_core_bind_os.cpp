@@ -249,6 +249,23 @@ TEST_F(CoreBindOSConcurrency, ThreadIdentifiers) {
 	EXPECT_EQ(other_main, 1u);
 }
 
+TEST_F(CoreBindOSConcurrency, FeatureCacheFillsFromManyThreads) {
+	engine_os.platform_features.push_back("tag_7");
+	std::vector<std::thread> threads;
+	std::vector<int> answers(4, 0);
+	for (int t = 0; t < 4; t++) {
+		threads.emplace_back([this, t, &answers] {
+			for (int i = 0; i < 50; i++) {
+				answers[size_t(t)] += os->has_feature("tag_" + itos(i)) ? 1 : 0;
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 1}));
+}
+
 TEST(CoreBindOSRegistrationTest, ScriptsSeeTheEnumerationsAndProperties) {
 	// Default values are read from an instance, which asks the engine OS.
 	CoreBindOSScope scope;
