@@ -51,6 +51,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatSaver),
 		ZV_CORE_CLASS(ResourceFormatLoaderBinary),
 		ZV_CORE_CLASS(ResourceFormatSaverBinary),
+		ZV_CORE_ABSTRACT_CLASS(ResourceImporter),
 		ZV_CORE_CLASS(ResourceFormatImporter),
 		ZV_CORE_CLASS(ResourceFormatImporterSaver),
 		ZV_CORE_CLASS(JSON),
