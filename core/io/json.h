@@ -29,11 +29,6 @@ public:
 		TK_MAX,
 	};
 
-	struct Token {
-		TokenType type = TK_EOF;
-		Variant value;
-	};
-
 	static constexpr int MAX_DEPTH = 1024;
 
 private:
@@ -41,13 +36,6 @@ private:
 	Variant data;
 	String err_str;
 	int err_line = 0;
-
-	static Error _get_token(const char32_t *p_str, int &r_index, int p_len, Token &r_token, int &r_line,
-							String &r_err_str);
-	static Error _parse_value(Variant &r_value, Token &r_token, const char32_t *p_str, int &r_index, int p_len,
-							  int &r_line, int p_depth, String &r_err_str);
-	static Error _parse_container(bool p_object, Variant &r_value, const char32_t *p_str, int &r_index, int p_len,
-								  int &r_line, int p_depth, String &r_err_str);
 
 protected:
 	static void _bind_methods();
