@@ -11,6 +11,7 @@
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/json.h"
+#include "core/io/json_resource_format.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
@@ -55,6 +56,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatImporter),
 		ZV_CORE_CLASS(ResourceFormatImporterSaver),
 		ZV_CORE_CLASS(JSON),
+		ZV_CORE_CLASS(ResourceFormatLoaderJSON),
+		ZV_CORE_CLASS(ResourceFormatSaverJSON),
 		ZV_CORE_CLASS(ConfigFile),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
@@ -94,6 +97,8 @@ Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
 Ref<ResourceFormatImporter> importer;
 Ref<ResourceFormatImporterSaver> importer_saver;
+Ref<ResourceFormatLoaderJSON> json_loader;
+Ref<ResourceFormatSaverJSON> json_saver;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -129,6 +134,10 @@ void register_core_types() {
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
+	register_core_types_local::json_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::json_loader);
+	register_core_types_local::json_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -145,6 +154,10 @@ void unregister_core_types() {
 	register_core_types_local::binary_saver.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::importer_saver.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::json_loader);
+	register_core_types_local::json_loader.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::json_saver);
+	register_core_types_local::json_saver.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;
