@@ -627,6 +627,8 @@ void JSON::_bind_methods() {
 	const StringName cls = get_class_static();
 	ClassDB::bind_static_method(cls, "stringify", &JSON::stringify, String(), true, false);
 	ClassDB::bind_static_method(cls, "parse_string", &JSON::parse_string);
+	ClassDB::bind_static_method(cls, "from_native", &JSON::from_native, false);
+	ClassDB::bind_static_method(cls, "to_native", &JSON::to_native, false);
 	ClassDB::bind_method("parse", &JSON::parse, false);
 	ClassDB::bind_method("get_data", &JSON::get_data);
 	ClassDB::bind_method("set_data", &JSON::set_data);
