@@ -310,9 +310,9 @@ String ResourceLoader::_load_into_task(ThreadLoadTask &p_task) {
 	}
 	if (!is_ignoring(p_task.cache_mode)) {
 		Ref<Resource> cached = ResourceCache::get_ref(p_task.local_path);
+		// A failed load still hands over what the cache holds, with its error.
 		if (cached.is_valid()) {
 			p_task.resource = cached;
-			p_task.error = OK;
 		}
 	}
 	return remapped;
