@@ -132,12 +132,13 @@ void register_core_types() {
 	ResourceLoader::add_resource_format_loader(register_core_types_local::importer);
 	register_core_types_local::binary_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
-	register_core_types_local::importer_saver.instantiate();
-	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::json_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::json_loader);
+	// Before the importer's saver, whose error a UID update that no saver takes reports.
 	register_core_types_local::json_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
+	register_core_types_local::importer_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
