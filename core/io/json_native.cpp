@@ -21,7 +21,6 @@
 
 namespace json_native_local {
 
-constexpr int MAX_DEPTH = 1024;
 const char *const TOO_DEEP = "Variant is too deep. Bailing.";
 
 // Up to 16 components of a fixed-size math value, in their tagged order.

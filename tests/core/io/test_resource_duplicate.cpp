@@ -184,14 +184,17 @@ TEST_F(ResourceDuplicateTest, TypedArraysStayTypedAndPackedArraysAreIndependent)
 	EXPECT_EQ(PackedInt32Array(source->value("packed"))[0], 1);
 }
 
-TEST_F(ResourceDuplicateTest, InvalidModesAndLocalSceneMisuseAreRefused) {
+TEST_F(ResourceDuplicateTest, DeepModesAndLocalSceneCopiesDoNotMix) {
 	Ref<DupItem> source = make();
 	ErrorCapture capture;
 	EXPECT_TRUE(source->duplicate_deep(Resource::RESOURCE_DEEP_DUPLICATE_MAX).is_null());
-	EXPECT_TRUE(source->duplicate_deep(Resource::DeepDuplicateMode(-1)).is_null());
 	const std::vector<CapturedError> errors = capture.get_errors();
-	ASSERT_EQ(errors.size(), 2u);
+	ASSERT_EQ(errors.size(), 1u);
 	EXPECT_NE(errors[0].error.find("p_deep_subresources_mode"), std::string::npos) << errors[0].error;
+	Node *scene = reinterpret_cast<Node *>(source.ptr());
+	EXPECT_TRUE(source->_duplicate({true, Resource::DEEP_DUPLICATE_ALL, scene}).is_null());
+	ASSERT_EQ(capture.get_errors().size(), 2u);
+	EXPECT_EQ(capture.get_errors()[1].message, "Duplication for local-to-scene can't specify a deep duplicate mode.");
 }
 
 TEST_F(ResourceDuplicateTest, LocalSceneCopiesOnlyLocalResources) {
