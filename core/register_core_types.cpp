@@ -18,6 +18,7 @@
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/json.h"
+#include "core/io/json_resource_format.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
@@ -67,9 +68,12 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatSaver),
 		ZV_CORE_CLASS(ResourceFormatLoaderBinary),
 		ZV_CORE_CLASS(ResourceFormatSaverBinary),
+		ZV_CORE_ABSTRACT_CLASS(ResourceImporter),
 		ZV_CORE_CLASS(ResourceFormatImporter),
 		ZV_CORE_CLASS(ResourceFormatImporterSaver),
 		ZV_CORE_CLASS(JSON),
+		ZV_CORE_CLASS(ResourceFormatLoaderJSON),
+		ZV_CORE_CLASS(ResourceFormatSaverJSON),
 		ZV_CORE_CLASS(ConfigFile),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
@@ -109,6 +113,8 @@ Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
 Ref<ResourceFormatImporter> importer;
 Ref<ResourceFormatImporterSaver> importer_saver;
+Ref<ResourceFormatLoaderJSON> json_loader;
+Ref<ResourceFormatSaverJSON> json_saver;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -165,6 +171,11 @@ void register_core_types() {
 	ResourceLoader::add_resource_format_loader(register_core_types_local::importer);
 	register_core_types_local::binary_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
+	register_core_types_local::json_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::json_loader);
+	// Before the importer's saver, whose error a UID update that no saver takes reports.
+	register_core_types_local::json_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	if (!was_main_thread) {
@@ -185,6 +196,10 @@ void unregister_core_types() {
 	register_core_types_local::binary_saver.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::importer_saver.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::json_loader);
+	register_core_types_local::json_loader.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::json_saver);
+	register_core_types_local::json_saver.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

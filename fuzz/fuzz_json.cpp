@@ -1,6 +1,6 @@
 // JSON text from outside: the reader stops at nesting depth 1024 and either
 // yields a value or a message; what it yields writes back as JSON text that
-// reads again.
+// reads again, and converts to engine values without creating any object.
 
 #include "fuzz/fuzz_setup.h"
 
@@ -25,5 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Ref<JSON> again;
 	again.instantiate();
 	FUZZ_CHECK(again->parse(JSON::stringify(json->get_data(), "", false, true)) == OK);
+	const Variant native = JSON::to_native(json->get_data());
+	FUZZ_CHECK(native.get_type() != Variant::OBJECT);
 	return 0;
 }

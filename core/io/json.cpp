@@ -6,9 +6,16 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace json_local {
+
+constexpr int MAX_DECIMALS = 32;
+// Sign, the digits of the largest double, point and decimals.
+constexpr uint32_t FLOAT_TEXT_SIZE = 1 + 309 + 1 + MAX_DECIMALS;
 
 const char *const TOKEN_NAMES[JSON::TK_MAX] = {"'{'",	 "'}'",	   "'['", "']'", "identifier",
 											   "string", "number", "':'", "','", "EOF"};
@@ -103,153 +110,471 @@ Error read_escape(const char32_t *p_str, int &r_index, char32_t &r_char, String 
 	return OK;
 }
 
-Error read_string(const char32_t *p_str, int &r_index, int &r_line, JSON::Token &r_token, String &r_err_str) {
-	String str;
-	r_index++;
-	while (true) {
-		char32_t c = p_str[r_index];
-		if (c == 0) {
-			r_err_str = "Unterminated string";
-			return ERR_PARSE_ERROR;
-		}
-		if (c == '"') {
-			r_index++;
-			break;
-		}
-		if (c == '\\') {
-			if (read_escape(p_str, r_index, c, r_err_str) != OK) {
-				return ERR_PARSE_ERROR;
-			}
-		} else if (c == '\n') {
-			r_line++;
-		}
-		str.append_utf32(Span<char32_t>(&c, 1));
-		r_index++;
-	}
-	r_token.type = JSON::TK_STRING;
-	r_token.value = str;
-	return OK;
-}
-
-// A string as JSON text. String::json_escape writes a vertical tab as "\v",
-// which JSON has no escape for; it is written as "\u000b" so the text reads back.
-String json_string_text(const String &p_text) {
-	const Vector<String> pieces = p_text.split("\v");
-	String out;
-	for (int i = 0; i < pieces.size(); i++) {
-		out += (i > 0 ? "\\u000b" : "") + pieces[i].json_escape();
-	}
-	return out;
-}
-
-String float_text(double p_value, bool p_full_precision) {
-	if (p_value == 0.0) {
-		return "0.0";
-	}
-	if (std::isinf(p_value)) {
-		return p_value > 0 ? "1e99999" : "-1e99999";
+// A float as JSON text: 0.0 and infinities in fixed forms, else about 15
+// significant digits without trailing zeros (or every digit for full precision).
+// Fixed notation comes from std::to_chars, which gives the same digits as
+// printf's "%.*f" without its cost.
+void put_float_text(double p_value, bool p_full_precision, LocalVector<char> &r_text) {
+	r_text.clear();
+	if (p_value == 0.0 || std::isinf(p_value)) {
+		const char *fixed = p_value == 0.0 ? "0.0" : (p_value > 0 ? "1e99999" : "-1e99999");
+		r_text.resize(uint32_t(strlen(fixed)));
+		memcpy(r_text.ptr(), fixed, r_text.size());
+		return;
 	}
 	if (p_full_precision) {
-		const String text = String::num_scientific(p_value);
-		return (text.find(".") == -1 && text.find("e") == -1) ? text + ".0" : text;
+		String text = String::num_scientific(p_value);
+		if (text.find(".") == -1 && text.find("e") == -1) {
+			text += ".0";
+		}
+		const CharString ascii = text.utf8();
+		r_text.resize(uint32_t(ascii.length()));
+		memcpy(r_text.ptr(), ascii.get_data(), r_text.size());
+		return;
 	}
-	return String::num(p_value, MAX(1, 14 - int(std::floor(std::log10(std::fabs(p_value))))));
+	const int decimals = MIN(MAX_DECIMALS, MAX(1, 14 - int(std::floor(std::log10(std::fabs(p_value))))));
+	r_text.resize(FLOAT_TEXT_SIZE);
+	const std::to_chars_result written =
+			std::to_chars(r_text.ptr(), r_text.ptr() + FLOAT_TEXT_SIZE, p_value, std::chars_format::fixed, decimals);
+	uint32_t end = uint32_t(written.ptr - r_text.ptr());
+	while (r_text[end - 1] == '0') {
+		end--;
+	}
+	if (r_text[end - 1] == '.') {
+		end++;
+	}
+	r_text.resize(end);
 }
 
 bool nan_warned = false;
 
+// Reads JSON text from a null-terminated UTF-32 buffer, one token ahead.
+// Strings are appended in runs between escapes, and values are read straight
+// into their container slots, so no value is copied on its way up.
+struct Reader {
+	const char32_t *str = nullptr;
+	int len = 0;
+	int index = 0;
+	int line = 0;
+	String err;
+
+	JSON::TokenType type = JSON::TK_EOF;
+	String text;			  // A string token's value.
+	double number = 0.0;	  // A number token's value.
+	int identifier_start = 0; // An identifier token is str[identifier_start, index).
+
+	// Short strings met recently, by a hash of their text: keys and repeated
+	// values share one String instead of allocating each time.
+	static constexpr int SHARED_STRINGS = 64;
+	static constexpr int MAX_SHARED_LENGTH = 32;
+	String shared_strings[SHARED_STRINGS];
+
+	Error fail(const char *p_message) {
+		err = p_message;
+		return ERR_PARSE_ERROR;
+	}
+	Error next();
+	Error read_string();
+	bool identifier_is(const char *p_word) const;
+	Error read_value(Variant &r_value, int p_depth);
+	template <bool OBJECT>
+	Error read_container(Variant &r_value, int p_depth);
+};
+
+Error Reader::next() {
+	if (len < 1) {
+		return fail("Unknown error getting token");
+	}
+	while (true) {
+		const char32_t c = str[index];
+		switch (c) {
+			case 0:
+				type = JSON::TK_EOF;
+				return OK;
+			case '\n':
+				line++;
+				index++;
+				continue;
+			case '{':
+				type = JSON::TK_CURLY_BRACKET_OPEN;
+				break;
+			case '}':
+				type = JSON::TK_CURLY_BRACKET_CLOSE;
+				break;
+			case '[':
+				type = JSON::TK_BRACKET_OPEN;
+				break;
+			case ']':
+				type = JSON::TK_BRACKET_CLOSE;
+				break;
+			case ':':
+				type = JSON::TK_COLON;
+				break;
+			case ',':
+				type = JSON::TK_COMMA;
+				break;
+			case '"':
+				return read_string();
+			default:
+				if (c <= 32) {
+					index++;
+					continue;
+				}
+				if (c == '-' || is_digit(c)) {
+					const char32_t *end = nullptr;
+					type = JSON::TK_NUMBER;
+					number = built_in_strtod(str + index, &end);
+					index += int(end - (str + index));
+					return OK;
+				}
+				if (is_ascii_letter(c)) {
+					identifier_start = index;
+					while (is_ascii_letter(str[index])) {
+						index++;
+					}
+					type = JSON::TK_IDENTIFIER;
+					return OK;
+				}
+				return fail("Unexpected character");
+		}
+		index++;
+		return OK;
+	}
+}
+
+Error Reader::read_string() {
+	index++;
+	const int start = index;
+	text = String();
+	int run = index;
+	uint32_t hash = 0;
+	bool plain = true; // No escape and only code points a String keeps as they are.
+	while (true) {
+		const char32_t c = str[index];
+		if (c == '"' || c == 0 || c == '\\') {
+			if (c == '"' && plain && index - start <= MAX_SHARED_LENGTH) {
+				String &shared = shared_strings[hash % SHARED_STRINGS];
+				if (shared.length() != index - start ||
+					memcmp(shared.ptr(), str + start, sizeof(char32_t) * (index - start)) != 0) {
+					shared = String();
+					shared.append_utf32(Span<char32_t>(str + start, index - start));
+				}
+				text = shared;
+				index++;
+				type = JSON::TK_STRING;
+				return OK;
+			}
+			text.append_utf32(Span<char32_t>(str + run, index - run));
+			if (c == '"') {
+				index++;
+				type = JSON::TK_STRING;
+				return OK;
+			}
+			if (c == 0) {
+				return fail("Unterminated string");
+			}
+			char32_t decoded;
+			if (read_escape(str, index, decoded, err) != OK) {
+				return ERR_PARSE_ERROR;
+			}
+			text.append_utf32(Span<char32_t>(&decoded, 1));
+			run = index + 1;
+			plain = false;
+		} else if (c == '\n') {
+			line++;
+		}
+		hash = hash * 31 + uint32_t(c);
+		plain = plain && (c & 0xFFFFF800) != 0xD800 && c < 0x110000;
+		index++;
+	}
+}
+
+bool Reader::identifier_is(const char *p_word) const {
+	int i = identifier_start;
+	for (; *p_word; p_word++, i++) {
+		if (i == index || str[i] != char32_t(*p_word)) {
+			return false;
+		}
+	}
+	return i == index;
+}
+
+Error Reader::read_value(Variant &r_value, int p_depth) {
+	if (p_depth > JSON::MAX_DEPTH) {
+		err = "JSON structure is too deep";
+		return ERR_OUT_OF_MEMORY;
+	}
+	switch (type) {
+		case JSON::TK_STRING:
+			r_value = text;
+			return OK;
+		case JSON::TK_NUMBER:
+			r_value = number;
+			return OK;
+		case JSON::TK_IDENTIFIER:
+			if (identifier_is("true")) {
+				r_value = true;
+			} else if (identifier_is("false")) {
+				r_value = false;
+			} else if (identifier_is("null")) {
+				r_value = Variant();
+			} else {
+				err = vformat("Expected 'true', 'false', or 'null', got '%s'",
+							  String(str + identifier_start, index - identifier_start));
+				return ERR_PARSE_ERROR;
+			}
+			return OK;
+		case JSON::TK_CURLY_BRACKET_OPEN:
+			return read_container<true>(r_value, p_depth);
+		case JSON::TK_BRACKET_OPEN:
+			return read_container<false>(r_value, p_depth);
+		default:
+			err = vformat("Expected value, got '%s'", TOKEN_NAMES[type]);
+			return ERR_PARSE_ERROR;
+	}
+}
+
+template <bool OBJECT>
+Error Reader::read_container(Variant &r_value, int p_depth) {
+	const JSON::TokenType close = OBJECT ? JSON::TK_CURLY_BRACKET_CLOSE : JSON::TK_BRACKET_CLOSE;
+	const char *const end_message = OBJECT ? "Expected '}'" : "Expected ']'";
+	std::conditional_t<OBJECT, Dictionary, Array> container;
+	bool need_comma = false;
+	while (index < len) {
+		Error result = next();
+		if (result != OK) {
+			return result;
+		}
+		if (type == close) {
+			r_value = container;
+			return OK;
+		}
+		if (need_comma) {
+			if (type != JSON::TK_COMMA) {
+				return fail(OBJECT ? "Expected '}' or ','" : "Expected ','");
+			}
+			need_comma = false;
+			continue;
+		}
+		Variant *slot;
+		if constexpr (OBJECT) {
+			if (type != JSON::TK_STRING) {
+				return fail("Expected key");
+			}
+			const Variant key = text;
+			if ((result = next()) != OK) {
+				return result;
+			}
+			if (type != JSON::TK_COLON) {
+				return fail("Expected ':'");
+			}
+			if ((result = next()) != OK) {
+				return result;
+			}
+			slot = &container[key];
+		} else {
+			container.push_back(Variant());
+			slot = &container[container.size() - 1];
+		}
+		result = read_value(*slot, p_depth + 1);
+		if (result != OK) {
+			return result;
+		}
+		need_comma = true;
+	}
+	return fail(end_message);
+}
+
+// Writes JSON text into a growing buffer of code points, made into one String at the end.
 struct Writer {
-	String out;
+	LocalVector<char32_t> out;
 	String indent;
 	bool sort_keys = true;
 	bool full_precision = false;
 	LocalVector<Array> array_path;
 	LocalVector<Dictionary> dictionary_path;
+	LocalVector<char> float_text;
 
-	void add_indent(int p_level) {
-		for (int i = 0; i < p_level; i++) {
-			out += indent;
+	char32_t *grow(uint32_t p_count) {
+		const uint32_t start = out.size();
+		out.resize(start + p_count);
+		return out.ptr() + start;
+	}
+	void put(const char *p_ascii) {
+		const uint32_t count = uint32_t(strlen(p_ascii));
+		char32_t *to = grow(count);
+		for (uint32_t i = 0; i < count; i++) {
+			to[i] = char32_t(uint8_t(p_ascii[i]));
 		}
 	}
+	void put(const String &p_text) {
+		if (p_text.length() > 0) {
+			memcpy(grow(uint32_t(p_text.length())), p_text.ptr(), sizeof(char32_t) * p_text.length());
+		}
+	}
+	void put_line_end() {
+		if (!indent.is_empty()) {
+			out.push_back('\n');
+		}
+	}
+	void add_indent(int p_level) {
+		for (int i = 0; i < p_level; i++) {
+			put(indent);
+		}
+	}
+	void put_int(int64_t p_value);
+	void put_quoted(const String &p_text);
 	void write(const Variant &p_value, int p_level);
 	void write_array(const Array &p_array, int p_level);
 	void write_dictionary(const Dictionary &p_dictionary, int p_level);
+	String take() const;
 };
+
+void Writer::put_int(int64_t p_value) {
+	char digits[24];
+	int at = sizeof(digits);
+	uint64_t magnitude = p_value < 0 ? 0 - uint64_t(p_value) : uint64_t(p_value);
+	do {
+		digits[--at] = char('0' + magnitude % 10);
+		magnitude /= 10;
+	} while (magnitude != 0);
+	if (p_value < 0) {
+		digits[--at] = '-';
+	}
+	char32_t *to = grow(uint32_t(sizeof(digits) - at));
+	for (int i = at; i < int(sizeof(digits)); i++) {
+		*to++ = char32_t(digits[i]);
+	}
+}
+
+// A string in quotes with JSON's escapes. A vertical tab, which JSON has no
+// short escape for, is written as "\u000b" so the text reads back; other
+// control characters pass through as they are.
+void Writer::put_quoted(const String &p_text) {
+	out.push_back('"');
+	const char32_t *chars = p_text.ptr();
+	const int count = p_text.length();
+	int run = 0;
+	for (int i = 0; i < count; i++) {
+		const char *escape = nullptr;
+		switch (chars[i]) {
+			case '\\':
+				escape = "\\\\";
+				break;
+			case '"':
+				escape = "\\\"";
+				break;
+			case '\b':
+				escape = "\\b";
+				break;
+			case '\f':
+				escape = "\\f";
+				break;
+			case '\n':
+				escape = "\\n";
+				break;
+			case '\r':
+				escape = "\\r";
+				break;
+			case '\t':
+				escape = "\\t";
+				break;
+			case '\v':
+				escape = "\\u000b";
+				break;
+			default:
+				continue;
+		}
+		if (i > run) {
+			memcpy(grow(uint32_t(i - run)), chars + run, sizeof(char32_t) * (i - run));
+		}
+		put(escape);
+		run = i + 1;
+	}
+	if (count > run) {
+		memcpy(grow(uint32_t(count - run)), chars + run, sizeof(char32_t) * (count - run));
+	}
+	out.push_back('"');
+}
 
 void Writer::write_array(const Array &p_array, int p_level) {
 	for (const Array &open : array_path) {
 		if (open.is_same_instance(p_array)) {
-			out += "\"[...]\"";
+			put("\"[...]\"");
 			ERR_FAIL_MSG("Converting circular structure to JSON.");
 		}
 	}
 	if (p_array.is_empty()) {
-		out += "[]";
+		put("[]");
 		return;
 	}
-	const String end = indent.is_empty() ? "" : "\n";
-	out += "[" + end;
+	out.push_back('[');
+	put_line_end();
 	array_path.push_back(p_array);
 	for (int i = 0; i < p_array.size(); i++) {
 		if (i > 0) {
-			out += "," + end;
+			out.push_back(',');
+			put_line_end();
 		}
 		add_indent(p_level + 1);
 		write(p_array[i], p_level + 1);
 	}
 	array_path.resize(array_path.size() - 1);
-	out += end;
+	put_line_end();
 	add_indent(p_level);
-	out += "]";
+	out.push_back(']');
 }
 
 void Writer::write_dictionary(const Dictionary &p_dictionary, int p_level) {
 	for (const Dictionary &open : dictionary_path) {
 		if (open.is_same_instance(p_dictionary)) {
-			out += "\"{...}\"";
+			put("\"{...}\"");
 			ERR_FAIL_MSG("Converting circular structure to JSON.");
 		}
 	}
 	if (p_dictionary.is_empty()) {
-		out += "{}";
+		put("{}");
 		return;
 	}
-	const String end = indent.is_empty() ? "" : "\n";
-	out += "{" + end;
+	out.push_back('{');
+	put_line_end();
 	dictionary_path.push_back(p_dictionary);
 	Array keys = p_dictionary.keys();
+	// Entry order needs no look-ups: the values come in the same order.
+	const Array values = sort_keys ? Array() : p_dictionary.values();
 	if (sort_keys) {
 		keys.sort();
 	}
 	for (int i = 0; i < keys.size(); i++) {
 		if (i > 0) {
-			out += "," + end;
+			out.push_back(',');
+			put_line_end();
 		}
 		add_indent(p_level + 1);
-		write(String(keys[i]), p_level + 1);
-		out += indent.is_empty() ? ":" : ": ";
-		write(p_dictionary[keys[i]], p_level + 1);
+		put_quoted(String(keys[i]));
+		put(indent.is_empty() ? ":" : ": ");
+		write(sort_keys ? p_dictionary[keys[i]] : values[i], p_level + 1);
 	}
 	dictionary_path.resize(dictionary_path.size() - 1);
-	out += end;
+	put_line_end();
 	add_indent(p_level);
-	out += "}";
+	out.push_back('}');
 }
 
 void Writer::write(const Variant &p_value, int p_level) {
 	if (p_level > JSON::MAX_DEPTH) {
-		out += "...";
+		put("...");
 		ERR_FAIL_MSG("JSON structure is too deep. Bailing.");
 	}
 	switch (p_value.get_type()) {
 		case Variant::NIL:
-			out += "null";
+			put("null");
 			return;
 		case Variant::BOOL:
-			out += bool(p_value) ? "true" : "false";
+			put(bool(p_value) ? "true" : "false");
 			return;
 		case Variant::INT:
-			out += String::num_int64(p_value);
+			put_int(p_value);
 			return;
 		case Variant::FLOAT: {
 			const double value = p_value;
@@ -260,10 +585,14 @@ void Writer::write(const Variant &p_value, int p_level) {
 							   "be represented in JSON, so the value has been replaced with `null`. This warning will "
 							   "not be printed for any later NaN occurrences.");
 				}
-				out += "null";
+				put("null");
 				return;
 			}
-			out += float_text(value, full_precision);
+			put_float_text(value, full_precision, float_text);
+			char32_t *to = grow(float_text.size());
+			for (uint32_t i = 0; i < float_text.size(); i++) {
+				to[i] = char32_t(uint8_t(float_text[i]));
+			}
 			return;
 		}
 		case Variant::DICTIONARY:
@@ -278,9 +607,18 @@ void Writer::write(const Variant &p_value, int p_level) {
 			write_array(p_value, p_level);
 			return;
 		default:
-			out += "\"" + json_string_text(p_value) + "\"";
+			put_quoted(p_value);
 			return;
 	}
+}
+
+String Writer::take() const {
+	String result;
+	if (out.size() > 0 && result.resize(int64_t(out.size()) + 1) == OK) {
+		memcpy(result.ptrw(), out.ptr(), sizeof(char32_t) * out.size());
+		result.ptrw()[out.size()] = 0;
+	}
+	return result;
 }
 
 } // namespace json_local
@@ -289,6 +627,8 @@ void JSON::_bind_methods() {
 	const StringName cls = get_class_static();
 	ClassDB::bind_static_method(cls, "stringify", &JSON::stringify, String(), true, false);
 	ClassDB::bind_static_method(cls, "parse_string", &JSON::parse_string);
+	ClassDB::bind_static_method(cls, "from_native", &JSON::from_native, false);
+	ClassDB::bind_static_method(cls, "to_native", &JSON::to_native, false);
 	ClassDB::bind_method("parse", &JSON::parse, false);
 	ClassDB::bind_method("get_data", &JSON::get_data);
 	ClassDB::bind_method("set_data", &JSON::set_data);
@@ -301,193 +641,30 @@ void JSON::_bind_methods() {
 						  "set_data", "get_data");
 }
 
-Error JSON::_get_token(const char32_t *p_str, int &r_index, int p_len, Token &r_token, int &r_line, String &r_err_str) {
-	r_err_str = String();
-	if (p_len < 1) {
-		r_err_str = "Unknown error getting token";
-		return ERR_PARSE_ERROR;
-	}
-	while (true) {
-		const char32_t c = p_str[r_index];
-		static const TokenType PUNCTUATION[] = {
-				TK_CURLY_BRACKET_OPEN, TK_CURLY_BRACKET_CLOSE, TK_BRACKET_OPEN, TK_BRACKET_CLOSE, TK_COLON, TK_COMMA};
-		static const char32_t PUNCTUATION_CHARS[] = {'{', '}', '[', ']', ':', ','};
-		if (c == 0) {
-			r_token.type = TK_EOF;
-			return OK;
-		}
-		if (c == '\n') {
-			r_line++;
-			r_index++;
-			continue;
-		}
-		if (c <= 32) {
-			r_index++;
-			continue;
-		}
-		for (int i = 0; i < 6; i++) {
-			if (c == PUNCTUATION_CHARS[i]) {
-				r_token.type = PUNCTUATION[i];
-				r_index++;
-				return OK;
-			}
-		}
-		if (c == '"') {
-			return json_local::read_string(p_str, r_index, r_line, r_token, r_err_str);
-		}
-		if (c == '-' || (c >= '0' && c <= '9')) {
-			const char32_t *end = nullptr;
-			r_token.type = TK_NUMBER;
-			r_token.value = built_in_strtod(p_str + r_index, &end);
-			r_index += int(end - (p_str + r_index));
-			return OK;
-		}
-		if (is_ascii_letter(c)) {
-			String id;
-			while (is_ascii_letter(p_str[r_index])) {
-				id += p_str[r_index];
-				r_index++;
-			}
-			r_token.type = TK_IDENTIFIER;
-			r_token.value = id;
-			return OK;
-		}
-		r_err_str = "Unexpected character";
-		return ERR_PARSE_ERROR;
-	}
-}
-
-Error JSON::_parse_value(Variant &r_value, Token &r_token, const char32_t *p_str, int &r_index, int p_len, int &r_line,
-						 int p_depth, String &r_err_str) {
-	if (p_depth > MAX_DEPTH) {
-		r_err_str = "JSON structure is too deep";
-		return ERR_OUT_OF_MEMORY;
-	}
-	switch (r_token.type) {
-		case TK_STRING:
-		case TK_NUMBER:
-			r_value = r_token.value;
-			return OK;
-		case TK_IDENTIFIER: {
-			const String id = r_token.value;
-			if (id == "true") {
-				r_value = true;
-			} else if (id == "false") {
-				r_value = false;
-			} else if (id == "null") {
-				r_value = Variant();
-			} else {
-				r_err_str = vformat("Expected 'true', 'false', or 'null', got '%s'", id);
-				return ERR_PARSE_ERROR;
-			}
-			return OK;
-		}
-		case TK_CURLY_BRACKET_OPEN:
-		case TK_BRACKET_OPEN:
-			return _parse_container(r_token.type == TK_CURLY_BRACKET_OPEN, r_value, p_str, r_index, p_len, r_line,
-									p_depth, r_err_str);
-		default:
-			r_err_str = vformat("Expected value, got '%s'", json_local::TOKEN_NAMES[r_token.type]);
-			return ERR_PARSE_ERROR;
-	}
-}
-
-Error JSON::_parse_container(bool p_object, Variant &r_value, const char32_t *p_str, int &r_index, int p_len,
-							 int &r_line, int p_depth, String &r_err_str) {
-	const TokenType close = p_object ? TK_CURLY_BRACKET_CLOSE : TK_BRACKET_CLOSE;
-	const char *const end_message = p_object ? "Expected '}'" : "Expected ']'";
-	Dictionary dictionary;
-	Array array;
-	bool need_comma = false;
-	if (r_index >= p_len) {
-		r_err_str = end_message;
-		return ERR_PARSE_ERROR;
-	}
-	while (r_index < p_len) {
-		Token token;
-		Error err = _get_token(p_str, r_index, p_len, token, r_line, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (token.type == close) {
-			if (p_object) {
-				r_value = dictionary;
-			} else {
-				r_value = array;
-			}
-			return OK;
-		}
-		if (need_comma) {
-			if (token.type != TK_COMMA) {
-				r_err_str = p_object ? "Expected '}' or ','" : "Expected ','";
-				return ERR_PARSE_ERROR;
-			}
-			need_comma = false;
-			continue;
-		}
-		String key;
-		if (p_object) {
-			if (token.type != TK_STRING) {
-				r_err_str = "Expected key";
-				return ERR_PARSE_ERROR;
-			}
-			key = token.value;
-			err = _get_token(p_str, r_index, p_len, token, r_line, r_err_str);
-			if (err != OK) {
-				return err;
-			}
-			if (token.type != TK_COLON) {
-				r_err_str = "Expected ':'";
-				return ERR_PARSE_ERROR;
-			}
-			err = _get_token(p_str, r_index, p_len, token, r_line, r_err_str);
-			if (err != OK) {
-				return err;
-			}
-		}
-		Variant value;
-		err = _parse_value(value, token, p_str, r_index, p_len, r_line, p_depth + 1, r_err_str);
-		if (err != OK) {
-			return err;
-		}
-		if (p_object) {
-			dictionary[key] = value;
-		} else {
-			array.push_back(value);
-		}
-		need_comma = true;
-	}
-	r_err_str = end_message;
-	return ERR_PARSE_ERROR;
-}
-
 Error JSON::parse(const String &p_json_string, bool p_keep_text) {
-	const char32_t *str = p_json_string.ptr();
-	const int len = p_json_string.length();
-	int index = 0;
-	err_line = 0;
-	String message;
-	Token token;
-	Error err = _get_token(str, index, len, token, err_line, message);
+	json_local::Reader reader;
+	reader.str = p_json_string.ptr();
+	reader.len = p_json_string.length();
+	Error err = reader.next();
 	if (err == OK) {
 		Variant value;
-		err = _parse_value(value, token, str, index, len, err_line, 0, message);
-		if (err == OK && index < len) {
-			const Error tail = _get_token(str, index, len, token, err_line, message);
-			if (tail != OK || token.type != TK_EOF) {
-				message = "Expected 'EOF'";
-				value = Variant();
+		err = reader.read_value(value, 0);
+		if (err == OK && reader.index < reader.len) {
+			const Error tail = reader.next();
+			if (tail != OK || reader.type != TK_EOF) {
+				reader.err = "Expected 'EOF'";
 				err = ERR_PARSE_ERROR;
 				data = Variant();
 			}
 		}
 		if (err == OK) {
 			data = value;
-			err_line = 0;
+			reader.line = 0;
 		}
 	}
+	err_line = reader.line;
 	if (err != OK) {
-		err_str = message;
+		err_str = reader.err;
 	}
 	if (p_keep_text) {
 		text = p_json_string;
@@ -511,7 +688,7 @@ String JSON::stringify(const Variant &p_var, const String &p_indent, bool p_sort
 	writer.sort_keys = p_sort_keys;
 	writer.full_precision = p_full_precision;
 	writer.write(p_var, 0);
-	return writer.out;
+	return writer.take();
 }
 
 void JSON::set_data(const Variant &p_data) {

@@ -29,11 +29,6 @@ public:
 		TK_MAX,
 	};
 
-	struct Token {
-		TokenType type = TK_EOF;
-		Variant value;
-	};
-
 	static constexpr int MAX_DEPTH = 1024;
 
 private:
@@ -42,12 +37,14 @@ private:
 	String err_str;
 	int err_line = 0;
 
-	static Error _get_token(const char32_t *p_str, int &r_index, int p_len, Token &r_token, int &r_line,
-							String &r_err_str);
-	static Error _parse_value(Variant &r_value, Token &r_token, const char32_t *p_str, int &r_index, int p_len,
-							  int &r_line, int p_depth, String &r_err_str);
-	static Error _parse_container(bool p_object, Variant &r_value, const char32_t *p_str, int &r_index, int p_len,
-								  int &r_line, int p_depth, String &r_err_str);
+	static Variant _object_from_native(const Variant &p_variant, bool p_full_objects, int p_depth);
+	static Variant _dictionary_from_native(const Dictionary &p_dictionary, bool p_full_objects, int p_depth);
+	static Variant _array_from_native(const Array &p_array, bool p_full_objects, int p_depth);
+	static Variant _string_to_native(const String &p_text);
+	static Variant _dictionary_to_native(const Dictionary &p_json, bool p_allow_objects, int p_depth);
+	static Variant _typed_dictionary_to_native(const Dictionary &p_json, bool p_allow_objects, int p_depth);
+	static Variant _typed_array_to_native(const Dictionary &p_json, bool p_allow_objects, int p_depth);
+	static Variant _object_to_native(const Dictionary &p_json, bool p_allow_objects, int p_depth);
 
 protected:
 	static void _bind_methods();
@@ -57,6 +54,15 @@ public:
 	static Variant parse_string(const String &p_json_string);
 	static String stringify(const Variant &p_var, const String &p_indent = String(), bool p_sort_keys = true,
 							bool p_full_precision = false);
+
+	// Any value in the tagged form that stringify can write and to_native reads
+	// back; objects only with p_full_objects (else null and an error).
+	static Variant from_native(const Variant &p_variant, bool p_full_objects = false);
+	// Rebuilds a value from its tagged form. Objects (and their scripts) only
+	// with p_allow_objects, which data from outside must never set.
+	static Variant to_native(const Variant &p_json, bool p_allow_objects = false);
+	static Variant _from_native(const Variant &p_variant, bool p_full_objects, int p_depth);
+	static Variant _to_native(const Variant &p_json, bool p_allow_objects, int p_depth);
 
 	Variant get_data() const { return data; }
 	void set_data(const Variant &p_data);

@@ -66,6 +66,8 @@ void Resource::_bind_methods() {
 	ClassDB::bind_method("get_scene_unique_id", &Resource::get_scene_unique_id);
 	ClassDB::bind_method("emit_changed", &Resource::emit_changed);
 	ClassDB::bind_method("copy_from_resource", &Resource::_copy_from_bind);
+	ClassDB::bind_method("duplicate", &Resource::duplicate, false);
+	ClassDB::bind_method("duplicate_deep", &Resource::duplicate_deep, DEEP_DUPLICATE_INTERNAL);
 
 	BIND_ENUM_CONSTANT(DEEP_DUPLICATE_NONE);
 	BIND_ENUM_CONSTANT(DEEP_DUPLICATE_INTERNAL);

@@ -34,6 +34,19 @@ public:
 		RESOURCE_DEEP_DUPLICATE_MAX,
 	};
 
+	struct RefHasher {
+		static uint32_t hash(const Ref<Resource> &p_resource) { return HashMapHasherDefault::hash(p_resource.ptr()); }
+	};
+	// Source to copy within one copy operation, by identity; both held strongly,
+	// so each source reached several times maps to one copy and cycles end.
+	typedef HashMap<Ref<Resource>, Ref<Resource>, RefHasher> RemapCache;
+
+	struct DuplicationParams {
+		bool deep = false;
+		DeepDuplicateMode subres_mode = DEEP_DUPLICATE_NONE;
+		Node *local_scene = nullptr;
+	};
+
 private:
 	friend class ResourceCache;
 
@@ -93,6 +106,20 @@ public:
 	static String generate_scene_unique_id();
 	// Makes the calling thread's id sequence reproducible; 0 means unseeded.
 	static void seed_unique_id_generator(uint32_t p_seed);
+
+	// Copies this resource: a new object of its class with the stored properties,
+	// each sub-resource shared or copied as the parameters say. Needs the calling
+	// thread's remap cache, which every copy entry point below provides.
+	virtual Ref<Resource> _duplicate(const DuplicationParams &p_params) const;
+	Ref<Resource> duplicate(bool p_deep = false) const;
+	Ref<Resource> duplicate_deep(DeepDuplicateMode p_deep_subresources_mode = DEEP_DUPLICATE_INTERNAL) const;
+	// Scene instancing: the caller's cache spans every resource of one instance.
+	Ref<Resource> duplicate_for_scene_instance(Node *p_for_scene, RemapCache &p_remap_cache) const;
+	void prepare_for_local_scene(Node *p_for_scene, RemapCache &p_remap_cache);
+	// Value duplication meeting a resource; the cache it may allocate lives until
+	// the outermost container copy calls end_variant_duplication.
+	Ref<Resource> duplicate_for_variant(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const;
+	static void end_variant_duplication();
 
 	void set_local_to_scene(bool p_enable) { local_to_scene = p_enable; }
 	bool is_local_to_scene() const { return local_to_scene; }

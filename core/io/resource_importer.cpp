@@ -41,6 +41,11 @@ void apply_key(ResourceFormatImporter::ImportRemapInfo &r_info, const String &p_
 
 } // namespace resource_importer_local
 
+void ResourceImporter::_bind_methods() {
+	BIND_ENUM_CONSTANT(IMPORT_ORDER_DEFAULT);
+	BIND_ENUM_CONSTANT(IMPORT_ORDER_SCENE);
+}
+
 Error ResourceFormatImporter::_get_path_and_type(const String &p_path, ImportRemapInfo &r_info, bool,
 												 bool *r_valid) const {
 	VariantParser::StreamFile stream;

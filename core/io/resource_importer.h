@@ -9,6 +9,32 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 
+// Converts a source asset into an engine resource. This runtime registers no
+// importers; the class exists for its import-order constants and as the type
+// the importer list holds.
+class ResourceImporter : public RefCounted {
+	ZVCLASS(ResourceImporter, RefCounted);
+
+protected:
+	static void _bind_methods();
+
+public:
+	enum ImportOrder {
+		IMPORT_ORDER_DEFAULT = 0,
+		IMPORT_ORDER_SCENE = 100,
+	};
+
+	virtual String get_importer_name() const = 0;
+	virtual String get_visible_name() const = 0;
+	virtual void get_recognized_extensions(List<String> *p_extensions) const = 0;
+	virtual String get_save_extension() const = 0;
+	virtual String get_resource_type() const = 0;
+	virtual float get_priority() const { return 1.0f; }
+	virtual int get_import_order() const { return IMPORT_ORDER_DEFAULT; }
+};
+
+VARIANT_ENUM_CAST(ResourceImporter::ImportOrder)
+
 class ResourceFormatImporter : public ResourceFormatLoader {
 	ZVCLASS(ResourceFormatImporter, ResourceFormatLoader);
 

@@ -5,7 +5,6 @@
 #include "core/object/class_db.h"
 #include "core/object/message_queue.h"
 #include "core/object/worker_thread_pool.h"
-#include "core/os/condition_variable.h"
 #include "core/os/os.h"
 #include "core/os/safe_binary_mutex.h"
 #include "core/os/thread.h"
@@ -46,7 +45,6 @@ thread_local HashMap<int, HashMap<String, Ref<Resource>>> *ref_overrides = nullp
 
 constexpr uint32_t POLL_USEC = 1000;
 constexpr uint32_t PRIVATE_QUEUE_PAGES = 8192;
-constexpr int PRESET_WAIT_ROUNDS = 200;
 
 bool is_ignoring(ResourceFormatLoader::CacheMode p_mode) {
 	return p_mode == ResourceFormatLoader::CACHE_MODE_IGNORE || p_mode == ResourceFormatLoader::CACHE_MODE_IGNORE_DEEP;
@@ -85,8 +83,7 @@ using namespace resource_loader_local;
 HashMap<String, ResourceLoader::ThreadLoadTask> ResourceLoader::thread_load_tasks;
 HashMap<String, ResourceLoader::LoadToken *> ResourceLoader::requested_tokens;
 bool ResourceLoader::tasks_shutting_down = false;
-HashMap<int, String> ResourceLoader::stealing_thread_paths;
-LocalVector<int64_t> ResourceLoader::yielded_load_task_ids;
+HashMap<uint64_t, String> ResourceLoader::waiting_thread_paths;
 
 void ResourceLoader::_lock_load() {
 	LoadMutex::lock();
@@ -103,39 +100,45 @@ void ResourceLoader::_register_request(LoadToken *p_token, const String &p_path)
 	requested_tokens[p_path] = p_token;
 }
 
+namespace resource_loader_local {
+
+// Waits until the pool has run its copy of a task, which reads the task's record.
+void await_pool_run(const ResourceLoader::ThreadLoadTask *p_task) {
+	const int64_t task_id = p_task->task_id;
+	LoadMutex::unlock();
+	const int nesting = load_nesting;
+	load_nesting = 0;
+	WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
+	const Error awaited = pool ? pool->wait_for_task_completion(task_id) : ERR_UNAVAILABLE;
+	load_nesting = nesting;
+	LoadMutex::lock();
+	// A pool thread may not wait for an older task; another thread runs it soon.
+	while (awaited != OK && p_task->pool_run_pending && pool) {
+		LoadMutex::unlock();
+		delay();
+		LoadMutex::lock();
+	}
+}
+
+} // namespace resource_loader_local
+
 void ResourceLoader::LoadToken::release_task() {
-	int64_t task_to_await = 0;
-	{
-		LoadLock lock;
-		if (!local_path.is_empty()) {
-			if (unregistered_task) {
-				memdelete(unregistered_task);
-				unregistered_task = nullptr;
-			} else if (ThreadLoadTask *task = thread_load_tasks.getptr(local_path); task && task->load_token == this) {
-				// The pool still runs its own copy of a task that a collector ran
-				// here; the record must outlive that run, so it is always awaited.
-				if (task->task_id != 0 && task->task_id != caller_task_id()) {
-					task_to_await = task->task_id;
-				}
-				thread_load_tasks.erase(local_path);
-			}
-			local_path = String();
-		}
-		if (task_to_await != 0) {
-			for (const KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
-				if (entry.value.task_id == task_to_await) {
-					task_to_await = 0;
-					break;
-				}
-			}
-		}
+	LoadLock lock;
+	if (local_path.is_empty()) {
+		return;
 	}
-	if (task_to_await != 0) {
-		const int nesting = load_nesting;
-		load_nesting = 0;
-		WorkerThreadPool::get_singleton()->wait_for_task_completion(task_to_await);
-		load_nesting = nesting;
+	ThreadLoadTask *task = _find_task(*this);
+	if (task && task->load_token == this && task->queued_on_pool && task->task_id != caller_task_id()) {
+		await_pool_run(task);
+		task = _find_task(*this);
 	}
+	if (unregistered_task) {
+		memdelete(unregistered_task);
+		unregistered_task = nullptr;
+	} else if (task && task->load_token == this) {
+		thread_load_tasks.erase(local_path);
+	}
+	local_path = String();
 }
 
 ResourceLoader::LoadToken::~LoadToken() {
@@ -223,168 +226,54 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 		thread_load_tasks[local_path] = record;
 		task = thread_load_tasks.getptr(local_path);
 	}
+	// The run holds a reference until it has published its result.
 	token->reference();
 	if (p_run_mode == RUN_ON_CALLER) {
-		const int64_t own_task = caller_task_id();
-		if (own_task != WorkerThreadPool::INVALID_TASK_ID) {
-			task->task_id = own_task;
-		} else {
-			task->thread_id = Thread::get_caller_id();
-		}
+		task->task_id = caller_task_id() != WorkerThreadPool::INVALID_TASK_ID ? caller_task_id() : 0;
+		_claim(*task);
+		lock.unlock();
+		_execute_load(*task);
 	} else {
 		task->task_id = WorkerThreadPool::get_singleton()->add_native_task(&ResourceLoader::_run_load_task, task);
+		task->queued_on_pool = true;
 		task->pool_run_pending = true;
-	}
-	lock.unlock();
-	if (p_run_mode == RUN_ON_CALLER) {
-		_run_load_task(task);
 	}
 	return token;
 }
 
-void ResourceLoader::_release_run_reference(ThreadLoadTask &p_task) {
-	LoadToken *token = p_task.load_token;
-	LoadLock lock;
-	if (!token->unreference()) {
-		return;
-	}
-	lock.unlock();
-	memdelete(token);
+void ResourceLoader::_claim(ThreadLoadTask &p_task) {
+	p_task.started = true;
+	p_task.owner_thread = Thread::get_caller_id();
 }
 
-bool ResourceLoader::_find_wait_cycle(const ThreadLoadTask &p_task, int p_thread_index, int *r_lowest,
-									  int *r_last_owner) {
-	LocalVector<int> chain;
-	int thread = p_task.owner_thread_index;
-	*r_last_owner = thread;
-	while (true) {
-		const String *waits_for = stealing_thread_paths.getptr(thread);
-		if (!waits_for) {
-			return false;
-		}
-		const ThreadLoadTask *next = thread_load_tasks.getptr(*waits_for);
-		if (!next) {
-			next = thread_load_tasks.getptr(_path_remap(*waits_for));
-		}
-		if (!next) {
-			return false;
-		}
-		chain.push_back(thread);
-		*r_last_owner = next->owner_thread_index;
-		thread = next->owner_thread_index;
-		if (thread == p_thread_index || chain.has(thread)) {
-			break;
-		}
-		if (chain.size() > thread_load_tasks.size()) {
-			ERR_PRINT(vformat("chain.size() > thread_load_tasks.size() for '%s' on thread %d", p_task.local_path,
-							  p_thread_index));
-			break;
-		}
-	}
-	*r_lowest = p_thread_index;
-	for (int index : chain) {
-		*r_lowest = MIN(*r_lowest, index);
-	}
-	return true;
-}
-
-// A thread that met a task another thread runs waits for it, or takes it over
-// when the two wait for each other's loads. True when this thread is to run it.
-bool ResourceLoader::_steal_or_wait(ThreadLoadTask &p_task, int p_thread_index, bool *r_run) {
-	bool stealing = true;
-	*r_run = false;
-	while (true) {
-		LoadLock lock;
-		const bool owner_waits = stealing_thread_paths.has(p_task.owner_thread_index);
-		bool cycle = false;
-		int lowest = p_thread_index;
-		int last_owner = -1;
-		if (owner_waits && p_thread_index != -1) {
-			cycle = _find_wait_cycle(p_task, p_thread_index, &lowest, &last_owner);
-		}
-		if (p_task.status != THREAD_LOAD_IN_PROGRESS) {
-			stealing = false;
-		} else if (cycle && lowest == p_thread_index) {
-			print_verbose(vformat("CYCLE: Stealing on thread %d for resource '%s' originally on thread %d",
-								  p_thread_index, p_task.local_path, last_owner));
-			p_task.owner_thread_index = p_thread_index;
-			stealing_thread_paths.erase(p_thread_index);
-			stealing = false;
-		}
-		if (stealing && owner_waits && p_thread_index != -1) {
-			const int64_t own_task = caller_task_id();
-			yielded_load_task_ids.push_back(own_task);
-			lock.unlock();
-			const int nesting = load_nesting;
-			load_nesting = 0;
-			WorkerThreadPool::get_singleton()->yield();
-			load_nesting = nesting;
-			lock.lock();
-			yielded_load_task_ids.erase(own_task);
-		} else {
-			lock.unlock();
-			if (stealing) {
-				delay();
-			}
-			lock.lock();
-		}
-		if (!stealing || p_task.status != THREAD_LOAD_IN_PROGRESS || tasks_shutting_down) {
-			*r_run = p_task.status == THREAD_LOAD_IN_PROGRESS && !tasks_shutting_down;
-			return !tasks_shutting_down;
-		}
-	}
-}
-
+// The pool's run of a queued task. A collector may have claimed the task
+// first: then the load runs there and this run only marks itself done.
 void ResourceLoader::_run_load_task(void *p_userdata) {
 	ThreadLoadTask &task = *static_cast<ThreadLoadTask *>(p_userdata);
-	const int thread_index = caller_thread_index();
 	LoadLock lock;
-	if (task.pool_run_pending && caller_task_id() == task.task_id) {
-		task.pool_run_pending = false;
+	task.pool_run_pending = false;
+	if (task.started) {
+		return;
 	}
 	if (tasks_shutting_down) {
 		task.status = THREAD_LOAD_FAILED;
+		LoadToken *token = task.load_token;
+		if (token->unreference()) {
+			lock.unlock();
+			memdelete(token);
+		}
 		return;
 	}
-	bool stealer = false;
-	bool had_previous_wait = false;
-	String previous_wait;
-	if (task.started && task.owner_thread_index != thread_index) {
-		stealer = true;
-		if (const String *wait = stealing_thread_paths.getptr(thread_index)) {
-			had_previous_wait = true;
-			previous_wait = *wait;
-		}
-		stealing_thread_paths[thread_index] = task.local_path;
-	} else {
-		task.owner_thread_index = thread_index;
-		task.started = true;
-	}
+	_claim(task);
 	lock.unlock();
+	_execute_load(task);
+}
 
+// Runs a claimed load on the calling thread, publishes its result and drops
+// the run's token reference.
+void ResourceLoader::_execute_load(ThreadLoadTask &p_task) {
 	ThreadLoadTask *previous_task = current_load_task;
-	current_load_task = &task;
-	if (stealer) {
-		bool run = false;
-		const bool alive = _steal_or_wait(task, thread_index, &run);
-		if (!run) {
-			current_load_task = previous_task;
-			if (!alive) {
-				task.status = THREAD_LOAD_FAILED;
-				return;
-			}
-			LoadLock restore;
-			if (had_previous_wait) {
-				stealing_thread_paths[thread_index] = previous_wait;
-			} else {
-				stealing_thread_paths.erase(thread_index);
-			}
-			restore.unlock();
-			_release_run_reference(task);
-			return;
-		}
-	}
-
+	current_load_task = &p_task;
 	CallQueue *private_queue = nullptr;
 	if (load_nesting == 0 && !Thread::is_main_thread()) {
 		if (!MessageQueue::get_thread_override()) {
@@ -393,35 +282,40 @@ void ResourceLoader::_run_load_task(void *p_userdata) {
 		}
 		set_thread_node_access(true);
 	}
+	const String remapped = _load_into_task(p_task);
+	_finish_run(p_task, remapped, private_queue, previous_task);
+}
+
+// Loads the task's path into the task. Returns the remapped path; holds no
+// reference to what it loaded once it returns, so the collectors hold the last.
+String ResourceLoader::_load_into_task(ThreadLoadTask &p_task) {
 	bool translation_remapped = false;
-	const String remapped = _path_remap(task.local_path, &translation_remapped);
+	const String remapped = _path_remap(p_task.local_path, &translation_remapped);
 	Error error = OK;
-	Ref<Resource> resource = _load(remapped, remapped == task.local_path ? String() : task.local_path, task.type_hint,
-								   task.cache_mode, &error, task.sub_threads_allowed, &task.progress);
+	Ref<Resource> resource =
+			_load(remapped, remapped == p_task.local_path ? String() : p_task.local_path, p_task.type_hint,
+				  p_task.cache_mode, &error, p_task.sub_threads_allowed, &p_task.progress);
 	if (MessageQueue::get_thread_override()) {
 		MessageQueue::get_thread_override()->flush();
 	}
-
-	lock.lock();
-	task.resource_preset = task.resource.is_valid();
-	task.resource = resource;
-	task.progress = 1.0f;
-	task.error = error;
-	if (task.resource.is_valid()) {
+	LoadLock lock;
+	p_task.resource = resource;
+	p_task.progress = 1.0f;
+	p_task.error = error;
+	if (resource.is_valid()) {
+		resource = Ref<Resource>();
 		lock.unlock();
-		_publish(task, translation_remapped);
-		lock.lock();
+		_publish(p_task, translation_remapped);
+		return remapped;
 	}
-	if (task.resource.is_null() && !is_ignoring(task.cache_mode)) {
-		Ref<Resource> cached = ResourceCache::get_ref(task.local_path);
+	if (!is_ignoring(p_task.cache_mode)) {
+		Ref<Resource> cached = ResourceCache::get_ref(p_task.local_path);
+		// A failed load still hands over what the cache holds, with its error.
 		if (cached.is_valid()) {
-			task.resource = cached;
-			task.progress = 1.0f;
-			task.status = THREAD_LOAD_LOADED;
+			p_task.resource = cached;
 		}
 	}
-	lock.unlock();
-	_finish_run(task, remapped, had_previous_wait, previous_wait, private_queue, previous_task);
+	return remapped;
 }
 
 void ResourceLoader::_publish(ThreadLoadTask &p_task, bool p_translation_remapped) {
@@ -431,14 +325,6 @@ void ResourceLoader::_publish(ThreadLoadTask &p_task, bool p_translation_remappe
 	} else {
 		ResourceCache::lock();
 		Ref<Resource> cached = ResourceCache::get_ref(p_task.local_path);
-		// The other run of this task publishes its resource in a moment, unless
-		// that resource has been released already: the wait is bounded.
-		for (int attempt = 0; p_task.resource_preset && cached.is_null() && attempt < PRESET_WAIT_ROUNDS; attempt++) {
-			ResourceCache::unlock();
-			delay();
-			ResourceCache::lock();
-			cached = ResourceCache::get_ref(p_task.local_path);
-		}
 		if (cached.is_valid() && cached != resource) {
 			ResourceCache::unlock();
 			if (is_replacing(p_task.cache_mode)) {
@@ -459,39 +345,79 @@ void ResourceLoader::_publish(ThreadLoadTask &p_task, bool p_translation_remappe
 	}
 }
 
-void ResourceLoader::_finish_run(ThreadLoadTask &p_task, const String &p_remapped, bool p_had_previous_wait,
-								 const String &p_previous_wait, void *p_private_queue,
+void ResourceLoader::_finish_run(ThreadLoadTask &p_task, const String &p_remapped, void *p_private_queue,
 								 ThreadLoadTask *p_previous_task) {
 	CallQueue *private_queue = static_cast<CallQueue *>(p_private_queue);
+	const String local_path = p_task.local_path;
 	LoadLock lock;
-	if (tasks_shutting_down) {
-		p_task.status = THREAD_LOAD_FAILED;
-		lock.unlock();
-	} else {
-		p_task.status = p_task.error == OK ? THREAD_LOAD_LOADED : THREAD_LOAD_FAILED;
-		if (p_task.wait_condition && p_task.blocking_wait) {
-			p_task.wait_condition->notify_all();
-		}
-		p_task.blocking_wait = false;
-		const int thread_index = caller_thread_index();
-		if (p_had_previous_wait) {
-			stealing_thread_paths[thread_index] = p_previous_wait;
-		}
-		WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
-		for (int64_t id : yielded_load_task_ids) {
-			pool->notify_yield_over(id);
-		}
-		const String local_path = p_task.local_path;
-		lock.unlock();
-		_release_run_reference(p_task);
-		print_verbose(
-				vformat("Completed load for: '%s' remapped '%s' at thread %d", local_path, p_remapped, thread_index));
+	const bool shutting_down = tasks_shutting_down;
+	p_task.status = p_task.error == OK && !shutting_down ? THREAD_LOAD_LOADED : THREAD_LOAD_FAILED;
+	// In the same hold as the status: a collector waiting for it still holds
+	// the token, so the record and its resources are never freed here then.
+	LoadToken *token = p_task.load_token;
+	const bool last = token->unreference();
+	lock.unlock();
+	if (last) {
+		memdelete(token);
 	}
-	if (private_queue && (load_nesting == 0 || tasks_shutting_down)) {
+	if (!shutting_down) {
+		print_verbose(vformat("Completed load for: '%s' remapped '%s' at thread %d", local_path, p_remapped,
+							  caller_thread_index()));
+	}
+	if (private_queue && (load_nesting == 0 || shutting_down)) {
 		MessageQueue::set_thread_override(nullptr);
 		memdelete(private_queue);
 	}
 	current_load_task = p_previous_task;
+}
+
+// True when the thread that runs the task waits, through a chain of other
+// waits, for a load this thread runs, and this thread has the lowest id of
+// the chain: its wait is the one given up, so each cycle breaks once.
+bool ResourceLoader::_wait_closes_cycle(const ThreadLoadTask &p_task, uint64_t p_thread) {
+	uint64_t lowest = p_thread;
+	uint64_t thread = p_task.owner_thread;
+	for (uint32_t hops = 0; hops <= waiting_thread_paths.size(); hops++) {
+		if (thread == p_thread) {
+			return lowest == p_thread;
+		}
+		lowest = MIN(lowest, thread);
+		const String *waits_for = waiting_thread_paths.getptr(thread);
+		const ThreadLoadTask *next = waits_for ? thread_load_tasks.getptr(*waits_for) : nullptr;
+		if (!next || !next->started) {
+			return false;
+		}
+		thread = next->owner_thread;
+	}
+	return false;
+}
+
+// Called with load_mutex held; waits without it until the task's owner has
+// finished. False when the wait was given up to break a cycle or at shut-down.
+bool ResourceLoader::_wait_for_run(ThreadLoadTask &p_task) {
+	const uint64_t me = Thread::get_caller_id();
+	const String *previous = waiting_thread_paths.getptr(me);
+	const String previous_wait = previous ? *previous : String();
+	waiting_thread_paths[me] = p_task.local_path;
+	bool finished = true;
+	while (p_task.status == THREAD_LOAD_IN_PROGRESS) {
+		if (tasks_shutting_down || _wait_closes_cycle(p_task, me)) {
+			finished = false;
+			break;
+		}
+		LoadMutex::unlock();
+		if (Thread::is_main_thread()) {
+			flush_thread_queue();
+		}
+		delay();
+		LoadMutex::lock();
+	}
+	if (previous_wait.is_empty()) {
+		waiting_thread_paths.erase(me);
+	} else {
+		waiting_thread_paths[me] = previous_wait;
+	}
+	return finished;
 }
 
 Ref<Resource> ResourceLoader::_load(const String &p_path, const String &p_original_path, const String &p_type_hint,
@@ -551,32 +477,23 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 		ERR_FAIL_V_MSG(Ref<Resource>(), "Bug in ResourceLoader logic, please report.");
 	}
 	if (task->status == THREAD_LOAD_IN_PROGRESS) {
-		const int64_t own_task = caller_task_id();
-		if ((task->task_id != 0 && task->task_id == own_task) ||
-			(task->thread_id != 0 && task->thread_id == Thread::get_caller_id())) {
+		if (task->started && task->owner_thread == Thread::get_caller_id()) {
+			// The load runs further down this thread's own stack.
 			if (r_error) {
 				*r_error = ERR_BUSY;
 			}
 			return Ref<Resource>();
 		}
-		if (task->task_id != 0) {
-			p_token.reference();
+		if (!task->started) {
+			_claim(*task);
 			LoadMutex::unlock();
-			_run_load_task(task);
+			_execute_load(*task);
 			LoadMutex::lock();
-		} else if (task->blocking_wait) {
-			if (!task->wait_condition) {
-				task->wait_condition = memnew(ConditionVariable);
+		} else if (!_wait_for_run(*task)) {
+			if (r_error) {
+				*r_error = tasks_shutting_down ? FAILED : ERR_BUSY;
 			}
-			task->waiter_count++;
-			while (task->blocking_wait) {
-				task->wait_condition->wait(LoadMutex::get_thread_lock());
-			}
-			task->waiter_count--;
-			if (task->waiter_count == 0) {
-				memdelete(task->wait_condition);
-				task->wait_condition = nullptr;
-			}
+			return Ref<Resource>();
 		}
 	}
 	if (tasks_shutting_down) {
@@ -637,24 +554,13 @@ void ResourceLoader::shutdown_load_tasks() {
 	LoadLock lock;
 	tasks_shutting_down = true;
 	while (true) {
-		WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
-		for (int64_t id : yielded_load_task_ids) {
-			pool->notify_yield_over(id);
-		}
-		if (thread_load_tasks.is_empty()) {
-			break;
-		}
+		// Queued runs read their records: a live pool runs them (they fail at once) before the records go.
+		const bool pool_alive = WorkerThreadPool::get_singleton() != nullptr;
 		bool in_progress = false;
-		for (KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
-			ThreadLoadTask &task = entry.value;
-			if (task.status != THREAD_LOAD_IN_PROGRESS) {
-				continue;
-			}
-			in_progress = true;
-			if (task.wait_condition && task.blocking_wait) {
-				task.wait_condition->notify_all();
-			}
-			task.blocking_wait = false;
+		for (const KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
+			const ThreadLoadTask &task = entry.value;
+			in_progress = in_progress || (task.started && task.status == THREAD_LOAD_IN_PROGRESS) ||
+						  (task.pool_run_pending && pool_alive);
 		}
 		if (!in_progress) {
 			break;
@@ -675,20 +581,21 @@ void ResourceLoader::shutdown_load_tasks() {
 			lock.lock();
 		}
 	}
-	LocalVector<LoadToken *> unrun_pool_references;
+	LocalVector<LoadToken *> unrun_references;
 	for (KeyValue<String, ThreadLoadTask> &entry : thread_load_tasks) {
 		// Tokens still held elsewhere find their task gone.
 		entry.value.load_token->local_path = String();
-		if (entry.value.pool_run_pending) {
-			unrun_pool_references.push_back(entry.value.load_token);
+		if (!entry.value.started && entry.value.status == THREAD_LOAD_IN_PROGRESS) {
+			entry.value.status = THREAD_LOAD_FAILED;
+			unrun_references.push_back(entry.value.load_token);
 		}
 	}
 	thread_load_tasks.clear();
-	stealing_thread_paths.clear();
+	waiting_thread_paths.clear();
 	tasks_shutting_down = false;
 	lock.unlock();
-	// Runs the pool discarded without running them release their references here.
-	for (LoadToken *token : unrun_pool_references) {
+	// Loads nobody ran release the reference their run would have dropped.
+	for (LoadToken *token : unrun_references) {
 		if (token->unreference()) {
 			memdelete(token);
 		}

@@ -16,8 +16,6 @@
 #include "core/templates/hash_set.h"
 #include "core/templates/local_vector.h"
 
-class ConditionVariable;
-
 class ResourceFormatLoader : public RefCounted {
 	ZVCLASS(ResourceFormatLoader, RefCounted);
 
@@ -101,10 +99,9 @@ public:
 		};
 
 		int64_t task_id = 0;
-		uint64_t thread_id = 0;
-		int32_t owner_thread_index = -1;
-		ConditionVariable *wait_condition = nullptr;
-		uint32_t waiter_count = 0;
+		// The one thread that runs the load, set when it claims the task; every
+		// other caller waits for it.
+		uint64_t owner_thread = 0;
 		LoadToken *load_token = nullptr;
 		String local_path;
 		String type_hint;
@@ -118,14 +115,14 @@ public:
 		List<Ref<Resource>> pending_sources;
 		ThreadLoadTask *parent_task = nullptr;
 		HashSet<String> sub_tasks;
-		bool blocking_wait = true;
 		bool progress_check_active = false;
 		bool sub_threads_allowed = false;
 		bool started = false;
-		// Queued on the pool and not yet picked up there; the queued run owns a
-		// token reference that a pool shut down before running it never releases.
+		// Queued on the pool: the pool's run reads this record, so the record
+		// outlives it. Pending until that run has looked at the record; the token
+		// reference of a load nobody claimed is released at shut-down.
+		bool queued_on_pool = false;
 		bool pool_run_pending = false;
-		bool resource_preset = false;
 		bool connections_passed_up = false;
 		LocalVector<ResourceChangedConnection> resource_changed_connections;
 	};
@@ -138,22 +135,22 @@ private:
 	static HashMap<String, ThreadLoadTask> thread_load_tasks;
 	static HashMap<String, LoadToken *> requested_tokens;
 	static bool tasks_shutting_down;
-	static HashMap<int, String> stealing_thread_paths;
-	static LocalVector<int64_t> yielded_load_task_ids;
+	// The load each thread waits for, to find threads waiting for each other.
+	static HashMap<uint64_t, String> waiting_thread_paths;
 
 	static void _lock_load();
 	static void _unlock_load();
 	static void _register_request(LoadToken *p_token, const String &p_path);
-	// Drops a run's reference; a run holding the last one deletes the token
-	// without waiting for the pool task it runs in.
-	static void _release_run_reference(ThreadLoadTask &p_task);
+	static void _claim(ThreadLoadTask &p_task);
 	static Ref<Resource> _load_complete_inner(LoadToken &p_token, Error *r_error);
 	static void _run_load_task(void *p_userdata);
-	static bool _steal_or_wait(ThreadLoadTask &p_task, int p_thread_index, bool *r_run);
-	static bool _find_wait_cycle(const ThreadLoadTask &p_task, int p_thread_index, int *r_lowest, int *r_last_owner);
+	static void _execute_load(ThreadLoadTask &p_task);
+	static String _load_into_task(ThreadLoadTask &p_task);
+	static bool _wait_for_run(ThreadLoadTask &p_task);
+	static bool _wait_closes_cycle(const ThreadLoadTask &p_task, uint64_t p_thread);
 	static void _publish(ThreadLoadTask &p_task, bool p_translation_remapped);
-	static void _finish_run(ThreadLoadTask &p_task, const String &p_remapped, bool p_had_previous_wait,
-							const String &p_previous_wait, void *p_private_queue, ThreadLoadTask *p_previous_task);
+	static void _finish_run(ThreadLoadTask &p_task, const String &p_remapped, void *p_private_queue,
+							ThreadLoadTask *p_previous_task);
 	static void _deliver_connections(ThreadLoadTask &p_task);
 	static float _dependency_progress(const String &p_path);
 	static ThreadLoadTask *_find_task(LoadToken &p_token);

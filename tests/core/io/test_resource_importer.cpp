@@ -1,6 +1,7 @@
 #include "core/io/resource_importer.h"
 
 #include "core/io/resource_saver.h"
+#include "core/object/class_db.h"
 #include "tests/core/io/resource_test_project.h"
 #include "tests/support/error_capture.h"
 
@@ -98,6 +99,13 @@ TEST_F(ResourceImporterTest, SetUidRewritesOnlyTheUid) {
 	const std::string text((std::istreambuf_iterator<char>(in)), {});
 	EXPECT_NE(text.find("source_file=\"res://icon.png\""), std::string::npos);
 	EXPECT_EQ(ResourceSaver::set_uid("res://none.png", 34), ERR_FILE_NOT_FOUND) << "the remap file's load error";
+}
+
+TEST(ResourceImporterClass, IsAbstractWithItsImportOrders) {
+	EXPECT_TRUE(ClassDB::class_exists("ResourceImporter"));
+	EXPECT_FALSE(ClassDB::can_instantiate("ResourceImporter"));
+	EXPECT_EQ(ClassDB::get_integer_constant("ResourceImporter", "IMPORT_ORDER_DEFAULT"), 0);
+	EXPECT_EQ(ClassDB::get_integer_constant("ResourceImporter", "IMPORT_ORDER_SCENE"), 100);
 }
 
 } // namespace test_resource_importer_local

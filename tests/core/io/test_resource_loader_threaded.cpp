@@ -30,16 +30,9 @@ protected:
 		loader.instantiate();
 		ResourceLoader::add_resource_format_loader(loader);
 	}
-	// Loads still running on the pool end before this returns.
-	void stop_pool() {
-		if (pool != nullptr) {
-			memdelete(pool);
-			pool = nullptr;
-		}
-	}
 	void TearDown() override {
 		// Loads still running on the pool end before their loader goes.
-		stop_pool();
+		memdelete(pool);
 		ResourceLoader::remove_resource_format_loader(loader);
 		Thread::release_main_thread();
 		ResourceProjectTest::TearDown();
@@ -133,10 +126,43 @@ TEST_F(ResourceLoaderConcurrency, ChangeConnectionsMadeWhileLoadingArriveOnTheMa
 	ASSERT_TRUE(watched.is_valid());
 	watched->emit_changed();
 	EXPECT_EQ(watcher->changes, 2) << "the connection was made for real when the load was collected";
-	// The pool task may still hold a reference to a copy of the watched resource after the
-	// result was collected; destroying connected resources on two threads at once is not
-	// safe, so the pool finishes before the test's references go.
-	stop_pool();
+	// The references released here are the last: no loading thread still holds one.
+}
+
+TEST_F(ResourceLoaderConcurrency, ThreadsCollectingABackgroundLoadRunItOnce) {
+	write_file("queued.probe", "value 6\nsleep 20\n");
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://queued.probe"), OK);
+	constexpr int THREADS = 6;
+	std::vector<Ref<Resource>> results(THREADS);
+	std::vector<std::thread> threads;
+	for (int i = 0; i < THREADS; i++) {
+		threads.emplace_back([&results, i] { results[i] = ResourceLoader::load("res://queued.probe"); });
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	Ref<Resource> requested = ResourceLoader::load_threaded_get("res://queued.probe");
+	ASSERT_TRUE(requested.is_valid());
+	for (const Ref<Resource> &result : results) {
+		EXPECT_EQ(result, requested);
+	}
+	EXPECT_EQ(loader->loads, 1);
+}
+
+TEST_F(ResourceLoaderConcurrency, LoadsWaitingForEachOtherOnTwoThreadsBreakTheCycleOnce) {
+	write_file("ping.probe", "value 1\nsleep 20\ndep res://pong.probe\n");
+	write_file("pong.probe", "value 2\nsleep 20\ndep res://ping.probe\n");
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://ping.probe"), OK);
+	ASSERT_EQ(ResourceLoader::load_threaded_request("res://pong.probe"), OK);
+	Ref<ProbeResource> ping = ResourceLoader::load_threaded_get("res://ping.probe");
+	Ref<ProbeResource> pong = ResourceLoader::load_threaded_get("res://pong.probe");
+	ASSERT_TRUE(ping.is_valid() && pong.is_valid());
+	EXPECT_EQ(loader->loads, 2) << "each path loads once";
+	EXPECT_NE(ping->dependency.is_null(), pong->dependency.is_null()) << "exactly one wait was given up";
+	EXPECT_TRUE(ping->dependency == Ref<Resource>(pong) || pong->dependency == Ref<Resource>(ping));
+	// Each holds the other: break the loop so both are freed.
+	ping->dependency = Ref<Resource>();
+	pong->dependency = Ref<Resource>();
 }
 
 } // namespace test_resource_loader_threaded_local
