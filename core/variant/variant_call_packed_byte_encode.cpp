@@ -91,12 +91,12 @@ uint16_t float_bits_to_half(uint32_t p_bits) {
 	const uint32_t exponent = (p_bits >> 23) & 0xFF;
 	const uint32_t significand = p_bits & 0x7FFFFF;
 	if (exponent >= 143) {
-		return sign | (exponent == 255 && significand != 0 ? 0x7FFF : 0x7C00);
+		return uint16_t(sign | (exponent == 255 && significand != 0 ? 0x7FFF : 0x7C00));
 	}
 	if (exponent <= 112) {
 		return 0;
 	}
-	return sign | uint16_t(((exponent - 112) << 10) | (significand >> 13));
+	return uint16_t(sign | ((exponent - 112) << 10) | (significand >> 13));
 }
 
 template <int W, bool SIGNED>

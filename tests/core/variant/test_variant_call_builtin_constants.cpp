@@ -4,6 +4,7 @@
 
 #include "core/math/basis.h"
 #include "core/math/projection.h"
+#include "core/templates/list.h"
 #include "core/variant/variant.h"
 #include "tests/core/variant/test_variant_same.h"
 

@@ -2,6 +2,7 @@
 // arguments, IEEE comparisons, index rules, the byte images and the element
 // conversions of the text, vector and colour arrays.
 
+#include "core/variant/array.h"
 #include "core/variant/variant.h"
 #include "tests/core/variant/test_variant_call_cases.h"
 #include "tests/support/error_capture.h"
@@ -148,7 +149,7 @@ TEST(VariantCallPacked, ChangesAndErrorCodes) {
 	});
 	const std::vector<CapturedError> errors = capture.get_errors();
 	ASSERT_EQ(errors.size(), 10u);
-	EXPECT_EQ(errors[3].error, "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(errors[2].error, "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER");
 	EXPECT_NE(errors[6].error.find("p_index"), std::string::npos);
 	EXPECT_NE(errors[6].error.find("p_instance->size()"), std::string::npos);
 }

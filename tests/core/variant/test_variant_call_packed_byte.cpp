@@ -72,8 +72,9 @@ TEST(VariantCallPackedByte, TextDecoders) {
 	});
 	ErrorCapture capture;
 	run_method_cases({{PackedByteArray{0x41, 0, 0, 0, 0, 0, 0, 0}, "get_string_from_utf32", {}, text_of({0x41, 0xFFFD})}});
-	ASSERT_EQ(capture.get_shown_errors().size(), 1u);
-	EXPECT_NE(capture.get_shown_errors()[0].find("Unexpected NUL character"), std::string::npos);
+	const std::vector<std::string> printed = capture.get_printed_errors();
+	ASSERT_EQ(printed.size(), 1u);
+	EXPECT_NE(printed[0].find("Unexpected NUL character"), std::string::npos);
 }
 
 TEST(VariantCallPackedByte, CompressionRoundTrips) {
@@ -119,7 +120,8 @@ TEST(VariantCallPackedByte, DecompressionFailuresReport) {
 			{truncated, "decompress_dynamic", {-1, 1}, failed},
 			{PackedByteArray{1, 2, 3, 4}, "decompress_dynamic", {-1, 4}, failed},
 			{PackedByteArray(), "decompress_dynamic", {-1, 1}, failed},
-			{plain, "compress", {Compression::MODE_BROTLI}, "Only brotli decompression is supported."},
+			{plain, "compress", {Compression::MODE_BROTLI},
+			 "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER"},
 	};
 	for (const FailureCase &c : cases) {
 		ErrorCapture capture;

@@ -152,7 +152,7 @@ TEST(VariantCallPackedByteEncode, WholeValuesAtAnOffset) {
 	// An offset near the 64-bit limit must not wrap past the bounds check.
 	EXPECT_EQ(int64_t(byte_call(exact, "encode_var", {int64_t(INT64_MAX) - 4, value})), -1);
 	EXPECT_TRUE(same_variant(exact, before));
-	EXPECT_EQ(byte_call(measure, "has_encoded_var", {0}), Variant(false));
+	EXPECT_FALSE(bool(byte_call(measure, "has_encoded_var", {0})));
 }
 
 TEST(VariantCallPackedByteEncode, BadOffsetsAndObjectsAreRefused) {

@@ -133,7 +133,7 @@ TEST(VariantCallProjection, AdjustedCopies) {
 	EXPECT_NEAR(adjusted.get_z_near(), 5, 1e-4);
 	expect_near_projection(FRUSTUM * Projection(projection_call(FRUSTUM, "inverse", {})), Projection(), "inverse");
 	ErrorCapture capture;
-	const Projection zero(Vector4(), Vector4(), Vector4(), Vector4());
+	const Projection zero{Vector4(), Vector4(), Vector4(), Vector4()};
 	EXPECT_TRUE(same_variant(projection_call(zero, "inverse", {}), zero));
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Condition \"0.0 == r0[0]\" is true."});
 }
