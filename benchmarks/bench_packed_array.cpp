@@ -167,7 +167,8 @@ void register_all() {
 	add_benchmark({"PackedFloat32Array.sort", "std", floats}, std_sort, std::cref(data));
 	add_benchmark({"PackedFloat32Array.count_find", "engine", floats}, engine_count, std::cref(data));
 	add_benchmark({"PackedFloat32Array.count_find", "std", floats}, std_count, std::cref(data));
-	add_benchmark({"compress.deflate", "engine", bytes}, engine_compress, std::cref(data), int(Compression::MODE_DEFLATE));
+	add_benchmark({"compress.deflate", "engine", bytes}, engine_compress, std::cref(data),
+				  int(Compression::MODE_DEFLATE));
 	add_benchmark({"compress.deflate", "zlib", bytes}, zlib_compress, std::cref(data));
 	add_benchmark({"decompress.deflate", "engine", bytes}, engine_decompress, std::cref(data.deflated),
 				  int(Compression::MODE_DEFLATE));

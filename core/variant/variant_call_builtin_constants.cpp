@@ -38,22 +38,21 @@ void register_vector_constants() {
 	constexpr int32_t LOW = INT32_MIN;
 	constexpr int32_t HIGH = INT32_MAX;
 	add_axis_enum(Variant::VECTOR3, 3);
-	add_values(Variant::VECTOR3,
-			   {{"ZERO", Vector3(0, 0, 0)},
-				{"ONE", Vector3(1, 1, 1)},
-				{"INF", Vector3(INF, INF, INF)},
-				{"LEFT", Vector3(-1, 0, 0)},
-				{"RIGHT", Vector3(1, 0, 0)},
-				{"UP", Vector3(0, 1, 0)},
-				{"DOWN", Vector3(0, -1, 0)},
-				{"FORWARD", Vector3(0, 0, -1)},
-				{"BACK", Vector3(0, 0, 1)},
-				{"MODEL_LEFT", Vector3(1, 0, 0)},
-				{"MODEL_RIGHT", Vector3(-1, 0, 0)},
-				{"MODEL_TOP", Vector3(0, 1, 0)},
-				{"MODEL_BOTTOM", Vector3(0, -1, 0)},
-				{"MODEL_FRONT", Vector3(0, 0, 1)},
-				{"MODEL_REAR", Vector3(0, 0, -1)}});
+	add_values(Variant::VECTOR3, {{"ZERO", Vector3(0, 0, 0)},
+								  {"ONE", Vector3(1, 1, 1)},
+								  {"INF", Vector3(INF, INF, INF)},
+								  {"LEFT", Vector3(-1, 0, 0)},
+								  {"RIGHT", Vector3(1, 0, 0)},
+								  {"UP", Vector3(0, 1, 0)},
+								  {"DOWN", Vector3(0, -1, 0)},
+								  {"FORWARD", Vector3(0, 0, -1)},
+								  {"BACK", Vector3(0, 0, 1)},
+								  {"MODEL_LEFT", Vector3(1, 0, 0)},
+								  {"MODEL_RIGHT", Vector3(-1, 0, 0)},
+								  {"MODEL_TOP", Vector3(0, 1, 0)},
+								  {"MODEL_BOTTOM", Vector3(0, -1, 0)},
+								  {"MODEL_FRONT", Vector3(0, 0, 1)},
+								  {"MODEL_REAR", Vector3(0, 0, -1)}});
 	add_axis_enum(Variant::VECTOR4, 4);
 	add_values(Variant::VECTOR4,
 			   {{"ZERO", Vector4(0, 0, 0, 0)}, {"ONE", Vector4(1, 1, 1, 1)}, {"INF", Vector4(INF, INF, INF, INF)}});
@@ -112,7 +111,7 @@ void register_matrix_constants() {
 								{"PLANE_XZ", Plane(Vector3(0, 1, 0))},
 								{"PLANE_XY", Plane(Vector3(0, 0, 1))}});
 	add_values(Variant::QUATERNION, {{"IDENTITY", Quaternion()}});
-	static const char *const PLANES[] = {"PLANE_NEAR", "PLANE_FAR",   "PLANE_LEFT",
+	static const char *const PLANES[] = {"PLANE_NEAR", "PLANE_FAR",	  "PLANE_LEFT",
 										 "PLANE_TOP",  "PLANE_RIGHT", "PLANE_BOTTOM"};
 	for (int i = 0; i < 6; i++) {
 		add_builtin_enum_constant(Variant::PROJECTION, "Planes", PLANES[i], i);

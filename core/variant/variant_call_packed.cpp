@@ -193,12 +193,9 @@ void register_common_rows() {
 		register_builtin_method_rows(rows);
 	}
 	const BuiltinMethodRow tail_rows[] = {
-			{"sort", bind_method<&M::sort>},
-			{"bsearch", bind_method<&M::bsearch>, {true}},
-			{"duplicate", bind_method<&M::duplicate>},
-			{"find", bind_method<&M::find>, {0}},
-			{"rfind", bind_method<&M::rfind>, {-1}},
-			{"count", bind_method<&M::count>},
+			{"sort", bind_method<&M::sort>},		   {"bsearch", bind_method<&M::bsearch>, {true}},
+			{"duplicate", bind_method<&M::duplicate>}, {"find", bind_method<&M::find>, {0}},
+			{"rfind", bind_method<&M::rfind>, {-1}},   {"count", bind_method<&M::count>},
 			{"erase", bind_method<&M::erase>},
 	};
 	register_builtin_method_rows(tail_rows);

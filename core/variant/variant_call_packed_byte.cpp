@@ -144,7 +144,7 @@ Vector<T> copy_bytes_into(const PackedByteArray &p_self) {
 			return dest;                                                                                               \
 		}                                                                                                              \
 		ERR_FAIL_COND_V_MSG(size % sizeof(m_element), dest, m_message);                                                \
-		return copy_bytes_into<m_element>(p_self);                                                                    \
+		return copy_bytes_into<m_element>(p_self);                                                                     \
 	}
 
 PACKED_BYTE_CONVERSION(to_int32_array, PackedInt32Array, int32_t,
@@ -238,16 +238,11 @@ void register_packed_byte_array_builtin_methods() {
 	register_builtin_method_rows(text_rows);
 	register_packed_byte_decode_methods();
 	const BuiltinMethodRow conversion_rows[] = {
-			{"to_int32_array", bind_method<&to_int32_array>},
-			{"to_int64_array", bind_method<&to_int64_array>},
-			{"to_float32_array", bind_method<&to_float32_array>},
-			{"to_float64_array", bind_method<&to_float64_array>},
-			{"to_vector2_array", bind_method<&to_vector2_array>},
-			{"to_vector3_array", bind_method<&to_vector3_array>},
-			{"to_vector4_array", bind_method<&to_vector4_array>},
-			{"to_color_array", bind_method<&to_color_array>},
-			{"bswap16", bind_method<&bswap16>, {0, -1}},
-			{"bswap32", bind_method<&bswap32>, {0, -1}},
+			{"to_int32_array", bind_method<&to_int32_array>},	  {"to_int64_array", bind_method<&to_int64_array>},
+			{"to_float32_array", bind_method<&to_float32_array>}, {"to_float64_array", bind_method<&to_float64_array>},
+			{"to_vector2_array", bind_method<&to_vector2_array>}, {"to_vector3_array", bind_method<&to_vector3_array>},
+			{"to_vector4_array", bind_method<&to_vector4_array>}, {"to_color_array", bind_method<&to_color_array>},
+			{"bswap16", bind_method<&bswap16>, {0, -1}},		  {"bswap32", bind_method<&bswap32>, {0, -1}},
 			{"bswap64", bind_method<&bswap64>, {0, -1}},
 	};
 	register_builtin_method_rows(conversion_rows);

@@ -180,8 +180,7 @@ void encode_double(PackedByteArray *p_self, int64_t p_offset, double p_value) {
 // The bytes from the offset to the end, as the decoder's 32-bit count: an offset
 // past the end gives a negative count the decoder refuses, and a remainder
 // beyond 2 GiB is offered as 2 GiB, more than any one encoded value may take.
-Error decode_at(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects, Variant &r_value,
-				int *r_used) {
+Error decode_at(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects, Variant &r_value, int *r_used) {
 	const int64_t remaining = p_self.size() - p_offset;
 	const uint8_t *data = remaining > 0 ? p_self.ptr() + p_offset : p_self.ptr();
 	const int length = int(CLAMP(remaining, int64_t(-1), int64_t(INT32_MAX)));
@@ -251,18 +250,12 @@ void register_packed_byte_decode_methods() {
 void register_packed_byte_encode_methods() {
 	using namespace variant_call_packed_byte_encode_local;
 	const BuiltinMethodRow rows[] = {
-			{"encode_u8", bind_method<&encode_integer<1>>},
-			{"encode_s8", bind_method<&encode_integer<1>>},
-			{"encode_u16", bind_method<&encode_integer<2>>},
-			{"encode_s16", bind_method<&encode_integer<2>>},
-			{"encode_u32", bind_method<&encode_integer<4>>},
-			{"encode_s32", bind_method<&encode_integer<4>>},
-			{"encode_u64", bind_method<&encode_integer<8>>},
-			{"encode_s64", bind_method<&encode_integer<8>>},
-			{"encode_half", bind_method<&encode_half>},
-			{"encode_float", bind_method<&encode_float>},
-			{"encode_double", bind_method<&encode_double>},
-			{"encode_var", bind_method<&encode_var>, {false}},
+			{"encode_u8", bind_method<&encode_integer<1>>},	 {"encode_s8", bind_method<&encode_integer<1>>},
+			{"encode_u16", bind_method<&encode_integer<2>>}, {"encode_s16", bind_method<&encode_integer<2>>},
+			{"encode_u32", bind_method<&encode_integer<4>>}, {"encode_s32", bind_method<&encode_integer<4>>},
+			{"encode_u64", bind_method<&encode_integer<8>>}, {"encode_s64", bind_method<&encode_integer<8>>},
+			{"encode_half", bind_method<&encode_half>},		 {"encode_float", bind_method<&encode_float>},
+			{"encode_double", bind_method<&encode_double>},	 {"encode_var", bind_method<&encode_var>, {false}},
 	};
 	register_builtin_method_rows(rows);
 }

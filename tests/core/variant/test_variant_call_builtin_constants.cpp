@@ -51,8 +51,9 @@ TEST(VariantBuiltinConstants, EachTypeOwnsItsEnumerations) {
 		int value;
 	};
 	const EnumCase cases[] = {
-			{Variant::VECTOR3, "AXIS_Z", 2},  {Variant::VECTOR3I, "AXIS_Z", 2},	  {Variant::VECTOR4, "AXIS_W", 3},
-			{Variant::VECTOR4I, "AXIS_W", 3}, {Variant::VECTOR2, "AXIS_Z", -1},	  {Variant::VECTOR2I, "AXIS_Z", -1},
+			{Variant::VECTOR3, "AXIS_Z", 2},  {Variant::VECTOR3I, "AXIS_Z", 2},
+			{Variant::VECTOR4, "AXIS_W", 3},  {Variant::VECTOR4I, "AXIS_W", 3},
+			{Variant::VECTOR2, "AXIS_Z", -1}, {Variant::VECTOR2I, "AXIS_Z", -1},
 			{Variant::VECTOR3, "AXIS_W", -1}, {Variant::PROJECTION, "PLANE_BOTTOM", 5},
 	};
 	for (const EnumCase &c : cases) {

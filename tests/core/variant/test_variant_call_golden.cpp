@@ -342,18 +342,19 @@ TEST(VariantCallGolden, PackedArraysKeepTheirOlderSignatures) {
 		const auto current =
 				Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name, form.hash);
 		const auto older = Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name,
-																			   form.older_hash);
+																			  form.older_hash);
 		ASSERT_NE(current, nullptr) << form.name;
 		EXPECT_EQ(current, older) << form.name;
 		EXPECT_EQ(Variant::get_builtin_method_hash(Variant::PACKED_INT32_ARRAY, form.name), form.hash) << form.name;
-		EXPECT_EQ(Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name, 1), nullptr);
+		EXPECT_EQ(Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name, 1),
+				  nullptr);
 	}
 	for (int type = Variant::PACKED_BYTE_ARRAY; type <= Variant::PACKED_VECTOR4_ARRAY; type++) {
 		const Variant::Type packed = Variant::Type(type);
 		const uint32_t hash = Variant::get_builtin_method_hash(packed, "duplicate");
-		EXPECT_EQ(Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate", hash),
-				  Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate",
-																	  golden_non_const_hash(packed)))
+		EXPECT_EQ(
+				Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate", hash),
+				Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate", golden_non_const_hash(packed)))
 				<< type;
 	}
 }

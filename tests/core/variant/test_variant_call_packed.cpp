@@ -76,7 +76,10 @@ TEST(VariantCallPacked, FloatsCompareByIeeeRules) {
 	});
 	run_change_cases({
 			{with_nan, "erase", {NAN_VALUE}, false, with_nan},
-			{PackedVector2Array{Vector2(NAN_FLOAT, 0)}, "erase", {Vector2(NAN_FLOAT, 0)}, false,
+			{PackedVector2Array{Vector2(NAN_FLOAT, 0)},
+			 "erase",
+			 {Vector2(NAN_FLOAT, 0)},
+			 false,
 			 PackedVector2Array{Vector2(NAN_FLOAT, 0)}},
 	});
 	// Sorting NaN among numbers places it anywhere but keeps every element.
@@ -114,7 +117,8 @@ TEST(VariantCallPacked, SearchAndSliceBounds) {
 	});
 	ErrorCapture capture;
 	run_method_cases({{five, "slice", {4, 1}, PackedInt32Array()}});
-	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Condition \"begin > end\" is true. Returning: result"});
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Condition \"begin > end\" is true. Returning: result"});
 }
 
 TEST(VariantCallPacked, ChangesAndErrorCodes) {
@@ -171,11 +175,15 @@ TEST(VariantCallPacked, ByteImages) {
 			{PackedFloat32Array{1}, "to_byte_array", {}, PackedByteArray{0, 0, 0x80, 0x3F}},
 			{PackedFloat64Array{1}, "to_byte_array", {}, PackedByteArray{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
 			{PackedInt64Array(), "to_byte_array", {}, PackedByteArray()},
-			{PackedStringArray{"a", "", String::chr(0xE9)}, "to_byte_array", {},
+			{PackedStringArray{"a", "", String::chr(0xE9)},
+			 "to_byte_array",
+			 {},
 			 PackedByteArray{0x61, 0, 0, 0xC3, 0xA9, 0}},
 			{PackedStringArray{""}, "to_byte_array", {}, PackedByteArray{0}},
 			{PackedVector2Array{Vector2(1, 2)}, "to_byte_array", {}, PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}},
-			{PackedColorArray{Color(1, 0, 0, 1)}, "to_byte_array", {},
+			{PackedColorArray{Color(1, 0, 0, 1)},
+			 "to_byte_array",
+			 {},
 			 PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F}},
 	});
 	Variant three = PackedVector3Array{Vector3(), Vector3(), Vector3()};
@@ -194,13 +202,25 @@ TEST(VariantCallPacked, ElementConversionsAndOrders) {
 			{PackedVector3Array(), "push_back", {Vector2(1, 2)}, false, PackedVector3Array{Vector3(1, 2, 0)}},
 			{PackedColorArray(), "push_back", {int64_t(0xFF0000FF)}, false, PackedColorArray{Color(1, 0, 0, 1)}},
 			{PackedColorArray(), "push_back", {0.5}, false, PackedColorArray{Color(0, 0, 0, 1)}},
-			{PackedStringArray{"b", "B", "a", "", "ab"}, "sort", {}, Variant(),
+			{PackedStringArray{"b", "B", "a", "", "ab"},
+			 "sort",
+			 {},
+			 Variant(),
 			 PackedStringArray{"", "B", "a", "ab", "b"}},
-			{PackedVector2Array{Vector2(1, 5), Vector2(1, 2), Vector2(0, 9)}, "sort", {}, Variant(),
+			{PackedVector2Array{Vector2(1, 5), Vector2(1, 2), Vector2(0, 9)},
+			 "sort",
+			 {},
+			 Variant(),
 			 PackedVector2Array{Vector2(0, 9), Vector2(1, 2), Vector2(1, 5)}},
-			{PackedColorArray{Color(0, 0, 0, 1), Color(0, 0, 0, 0)}, "sort", {}, Variant(),
+			{PackedColorArray{Color(0, 0, 0, 1), Color(0, 0, 0, 0)},
+			 "sort",
+			 {},
+			 Variant(),
 			 PackedColorArray{Color(0, 0, 0, 0), Color(0, 0, 0, 1)}},
-			{PackedVector4Array{Vector4(1, 1, 1, 2), Vector4(1, 1, 1, 1)}, "sort", {}, Variant(),
+			{PackedVector4Array{Vector4(1, 1, 1, 2), Vector4(1, 1, 1, 1)},
+			 "sort",
+			 {},
+			 Variant(),
 			 PackedVector4Array{Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 2)}},
 	});
 	run_method_cases({

@@ -71,7 +71,8 @@ TEST(VariantCallPackedByte, TextDecoders) {
 			{PackedByteArray(), "hex_encode", {}, String()},
 	});
 	ErrorCapture capture;
-	run_method_cases({{PackedByteArray{0x41, 0, 0, 0, 0, 0, 0, 0}, "get_string_from_utf32", {}, text_of({0x41, 0xFFFD})}});
+	run_method_cases(
+			{{PackedByteArray{0x41, 0, 0, 0, 0, 0, 0, 0}, "get_string_from_utf32", {}, text_of({0x41, 0xFFFD})}});
 	const std::vector<std::string> printed = capture.get_printed_errors();
 	ASSERT_EQ(printed.size(), 1u);
 	EXPECT_NE(printed[0].find("Unexpected NUL character"), std::string::npos);
@@ -90,6 +91,8 @@ TEST(VariantCallPackedByte, CompressionRoundTrips) {
 			}
 		}
 	}
+	// A FastLZ stream of one literal byte gives that byte alone, even into a larger small buffer.
+	EXPECT_TRUE(same_variant(byte_text_call(PackedByteArray{0x00, 0x41}, "decompress", {4, 0}), PackedByteArray{0x41}));
 	const PackedByteArray plain = sample_bytes(50000);
 	const PackedByteArray deflated = byte_text_call(plain, "compress", {Compression::MODE_DEFLATE});
 	const PackedByteArray gzipped = byte_text_call(plain, "compress", {Compression::MODE_GZIP});
@@ -120,7 +123,9 @@ TEST(VariantCallPackedByte, DecompressionFailuresReport) {
 			{truncated, "decompress_dynamic", {-1, 1}, failed},
 			{PackedByteArray{1, 2, 3, 4}, "decompress_dynamic", {-1, 4}, failed},
 			{PackedByteArray(), "decompress_dynamic", {-1, 1}, failed},
-			{plain, "compress", {Compression::MODE_BROTLI},
+			{plain,
+			 "compress",
+			 {Compression::MODE_BROTLI},
 			 "Condition \"p_size < 0\" is true. Returning: ERR_INVALID_PARAMETER"},
 	};
 	for (const FailureCase &c : cases) {
@@ -150,9 +155,14 @@ TEST(VariantCallPackedByte, ConversionsCopyMemoryImages) {
 			{PackedByteArray{1, 0, 0, 0, 0, 0, 0, 0x80}, "to_int64_array", {}, PackedInt64Array{INT64_MIN + 1}},
 			{PackedByteArray{0, 0, 0x80, 0x3F}, "to_float32_array", {}, PackedFloat32Array{1}},
 			{PackedByteArray{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, "to_float64_array", {}, PackedFloat64Array{1}},
-			{PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40}, "to_vector2_array", {}, PackedVector2Array{Vector2(1, 2)}},
+			{PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0x40},
+			 "to_vector2_array",
+			 {},
+			 PackedVector2Array{Vector2(1, 2)}},
 			{PackedByteArray(), "to_vector3_array", {}, PackedVector3Array()},
-			{PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F}, "to_color_array", {},
+			{PackedByteArray{0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F},
+			 "to_color_array",
+			 {},
 			 PackedColorArray{Color(1, 0, 0, 1)}},
 	});
 	ErrorCapture capture;
@@ -182,13 +192,22 @@ TEST(VariantCallPackedByte, ByteSwapsInPlace) {
 			{five, "bswap16", {}, PackedByteArray{2, 1, 4, 3, 5}, nullptr},
 			{PackedByteArray{1, 2, 3, 4, 5, 6}, "bswap32", {}, PackedByteArray{4, 3, 2, 1, 5, 6}, nullptr},
 			{five, "bswap16", {1}, PackedByteArray{1, 3, 2, 5, 4}, nullptr},
-			{PackedByteArray{1, 2, 3, 4, 5, 6, 7, 8}, "bswap64", {0, 1}, PackedByteArray{8, 7, 6, 5, 4, 3, 2, 1},
+			{PackedByteArray{1, 2, 3, 4, 5, 6, 7, 8},
+			 "bswap64",
+			 {0, 1},
+			 PackedByteArray{8, 7, 6, 5, 4, 3, 2, 1},
 			 nullptr},
 			{PackedByteArray(), "bswap64", {}, PackedByteArray(), nullptr},
 			{five, "bswap64", {-5, 0}, five, nullptr},
-			{PackedByteArray{1, 2, 3, 4}, "bswap16", {0, 3}, PackedByteArray{1, 2, 3, 4},
+			{PackedByteArray{1, 2, 3, 4},
+			 "bswap16",
+			 {0, 3},
+			 PackedByteArray{1, 2, 3, 4},
 			 "Condition \"p_count > floor((sz - p_offset) / 2)\" is true."},
-			{PackedByteArray{1, 2, 3}, "bswap32", {}, PackedByteArray{1, 2, 3},
+			{PackedByteArray{1, 2, 3},
+			 "bswap32",
+			 {},
+			 PackedByteArray{1, 2, 3},
 			 "Condition \"p_offset < 0 || p_offset > int64_t(sz) - 4\" is true."},
 	};
 	for (const SwapCase &c : cases) {

@@ -85,10 +85,17 @@ TEST(VariantCallPackedByteEncode, WritesStoreTheLowBytes) {
 			{two, "encode_u16", {0, 0x12345}, Variant(), PackedByteArray{0x45, 0x23}},
 			{PackedByteArray{0}, "encode_s8", {0, -1}, Variant(), PackedByteArray{0xFF}},
 			{PackedByteArray{0}, "encode_u8", {0, 255}, Variant(), PackedByteArray{0xFF}},
-			{PackedByteArray{9, 0, 0, 0, 0}, "encode_s32", {1, -2}, Variant(), PackedByteArray{9, 0xFE, 0xFF, 0xFF, 0xFF}},
+			{PackedByteArray{9, 0, 0, 0, 0},
+			 "encode_s32",
+			 {1, -2},
+			 Variant(),
+			 PackedByteArray{9, 0xFE, 0xFF, 0xFF, 0xFF}},
 			{PackedByteArray(EIGHT_FF), "encode_u64", {0, 1}, Variant(), PackedByteArray{1, 0, 0, 0, 0, 0, 0, 0}},
 			{PackedByteArray{0, 0, 0, 0}, "encode_float", {0, 0.1}, Variant(), PackedByteArray{0xCD, 0xCC, 0xCC, 0x3D}},
-			{PackedByteArray(EIGHT_FF), "encode_double", {0, 1.0}, Variant(),
+			{PackedByteArray(EIGHT_FF),
+			 "encode_double",
+			 {0, 1.0},
+			 Variant(),
 			 PackedByteArray{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
 	});
 	ErrorCapture capture;
@@ -97,12 +104,11 @@ TEST(VariantCallPackedByteEncode, WritesStoreTheLowBytes) {
 			{two, "encode_u32", {0, 1}, Variant(), two},
 			{two, "encode_s64", {-1, 1}, Variant(), two},
 	});
-	EXPECT_EQ(capture.get_shown_errors(),
-			  (std::vector<std::string>{
-					  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 1\" is true.",
-					  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 4\" is true.",
-					  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 8\" is true.",
-			  }));
+	EXPECT_EQ(capture.get_shown_errors(), (std::vector<std::string>{
+												  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 1\" is true.",
+												  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 4\" is true.",
+												  "Condition \"p_offset < 0 || p_offset > int64_t(size) - 8\" is true.",
+										  }));
 }
 
 // Half floats drop the low significand bits, flush small values to +0 and
@@ -173,7 +179,8 @@ TEST(VariantCallPackedByteEncode, BadOffsetsAndObjectsAreRefused) {
 	ASSERT_GE(errors.size(), 2u);
 	EXPECT_EQ(errors[errors.size() - 2], "Condition \"p_offset < 0\" is true. Returning: Variant()");
 	EXPECT_EQ(errors.back(), "Condition \"p_offset < 0\" is true. Returning: -1");
-	EXPECT_NE(std::find(errors.begin(), errors.end(), "Condition \"!p_allow_objects\" is true. Returning: ERR_UNAUTHORIZED"),
+	EXPECT_NE(std::find(errors.begin(), errors.end(),
+						"Condition \"!p_allow_objects\" is true. Returning: ERR_UNAUTHORIZED"),
 			  errors.end());
 }
 

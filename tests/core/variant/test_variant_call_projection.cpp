@@ -72,14 +72,14 @@ TEST(VariantCallProjection, SimpleCreators) {
 	EXPECT_DOUBLE_EQ(double(projection_call(depth, "determinant", {})), 0.5);
 	EXPECT_EQ(Projection(projection_static("create_depth_correction", {false}))[1].y, 1.0f);
 	const Projection atlas = projection_static("create_light_atlas_rect", {Rect2(1, 2, 3, 4)});
-	EXPECT_TRUE(same_variant(atlas, Projection(Vector4(3, 0, 0, 0), Vector4(0, 4, 0, 0), Vector4(0, 0, 1, 0),
-											   Vector4(1, 2, 0, 1))));
+	EXPECT_TRUE(same_variant(
+			atlas, Projection(Vector4(3, 0, 0, 0), Vector4(0, 4, 0, 0), Vector4(0, 0, 1, 0), Vector4(1, 2, 0, 1))));
 	const Projection ortho = projection_static("create_orthogonal", {-1, 1, -1, 1, -1, 1});
 	EXPECT_TRUE(same_variant(ortho, Projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, -1, 0),
 											   Vector4(-0.0f, -0.0f, -0.0f, 1))));
 	const Projection fit = projection_static("create_fit_aabb", {AABB(Vector3(), Vector3(2, 2, 2))});
-	EXPECT_TRUE(same_variant(fit, Projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0),
-											 Vector4(-1, -1, -1, 1))));
+	EXPECT_TRUE(same_variant(
+			fit, Projection(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(-1, -1, -1, 1))));
 	expect_near_projection(projection_static("create_frustum_aspect", {2, 1, Vector2(), 1, 100}), FRUSTUM, "aspect");
 	EXPECT_NEAR(double(projection_static("get_fovy", {90, 1})), 90.0, 1e-4);
 }
