@@ -264,6 +264,9 @@ void expect_golden_signature(Variant::Type p_type, const GoldenMethodRow &p_row,
 			  std::string(p_row.kind).find("vararg") != std::string::npos)
 			<< p_label;
 	EXPECT_EQ(Variant::get_builtin_method_hash(p_type, name), golden_hash(p_row)) << p_label;
+	// Every published method has a body in each call form.
+	EXPECT_NE(Variant::get_validated_builtin_method(p_type, name), nullptr) << p_label;
+	EXPECT_NE(Variant::get_ptr_builtin_method_with_compatibility(p_type, name, golden_hash(p_row)), nullptr) << p_label;
 }
 
 // A call without arguments lacks exactly (parameters - defaults) of them; a
