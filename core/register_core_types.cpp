@@ -34,6 +34,7 @@
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
+#include "core/variant/core_constants.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_utility.h"
 
@@ -148,6 +149,7 @@ void unregister_core_singletons() {
 
 void register_core_types() {
 	CoreInternedNames::create();
+	register_global_constants();
 	Variant::register_operator_table();
 	Variant::register_constructors();
 	Variant::register_builtin_methods();
@@ -212,6 +214,7 @@ void unregister_core_types() {
 	ClassDB::cleanup();
 	CoreInternedNames::free_singleton();
 	Variant::unregister_builtin_methods();
+	unregister_global_constants();
 	unregister_variant_utility_functions();
 	Variant::unregister_member_setters_getters();
 }

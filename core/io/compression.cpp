@@ -137,13 +137,15 @@ int64_t Compression::decompress(uint8_t *p_dst, int64_t p_dst_max_size, const ui
 			ERR_FAIL_COND_V_MSG(p_dst_max_size > MAX_32, -1, FASTLZ_DECOMPRESS_LIMIT);
 			ERR_FAIL_COND_V(p_src_size > MAX_32, -1);
 			if (p_dst_max_size < 16) {
+				// Only what the decoder produced is handed on, never the rest of the scratch area.
 				uint8_t dst[16];
 				const int ret = fastlz_decompress(p_src, int(p_src_size), dst, 16);
 				if (ret <= 0) {
 					return ret;
 				}
-				memcpy(p_dst, dst, size_t(p_dst_max_size));
-				return p_dst_max_size;
+				const int64_t produced = MIN(int64_t(ret), p_dst_max_size);
+				memcpy(p_dst, dst, size_t(produced));
+				return produced;
 			}
 			return fastlz_decompress(p_src, int(p_src_size), p_dst, int(p_dst_max_size));
 		}

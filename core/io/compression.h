@@ -12,8 +12,15 @@
 
 #include <cstdint>
 
+template <typename T>
+class Vector;
+
 class Compression {
 public:
+	// The most bytes a decompression of outside data may produce when its caller
+	// sets no smaller bound: the cap of decompress_dynamic without a maximum and
+	// of the byte array's decompress. 256 MiB unless the engine sets another.
+	static int64_t max_decompressed_size;
 	static bool zstd_long_distance_matching;
 	static int zstd_level;
 	static int zstd_window_log_size;
@@ -35,6 +42,12 @@ public:
 	// Bytes written to p_dst (at most p_dst_max_size), or -1.
 	static int64_t decompress(uint8_t *p_dst, int64_t p_dst_max_size, const uint8_t *p_src, int64_t p_src_size,
 							  Mode p_mode = MODE_ZSTD);
+	// Decodes a Deflate, GZip or Brotli stream of unknown plain size into
+	// r_dst_vect, growing it 16 KiB at a time; fails once the output passes
+	// p_max_dst_size (a negative maximum means no bound). OK, or an error with
+	// r_dst_vect left empty.
+	static int decompress_dynamic(Vector<uint8_t> *r_dst_vect, int64_t p_max_dst_size, const uint8_t *p_src,
+								  int64_t p_src_size, Mode p_mode);
 	// Frees the shared Zstandard context; called when the core shuts down.
 	static void cleanup();
 };

@@ -9,6 +9,7 @@
 class String;
 struct AABB;
 struct Plane;
+struct Rect2;
 struct Transform3D;
 struct Vector2;
 struct Vector3;
@@ -32,6 +33,37 @@ struct Projection {
 
 	// Vertical field of view (degrees) for a horizontal one and an aspect ratio.
 	static real_t get_fovy(real_t p_fovx, real_t p_aspect);
+
+	// New matrices; each starts from the identity, so a refused range gives the identity.
+	static Projection create_depth_correction(bool p_flip_y);
+	static Projection create_light_atlas_rect(const Rect2 &p_rect);
+	static Projection create_perspective(real_t p_fovy_degrees, real_t p_aspect, real_t p_z_near, real_t p_z_far,
+										 bool p_flip_fov = false);
+	static Projection create_perspective_hmd(real_t p_fovy_degrees, real_t p_aspect, real_t p_z_near, real_t p_z_far,
+											 bool p_flip_fov, int p_eye, real_t p_intraocular_dist,
+											 real_t p_convergence_dist);
+	static Projection create_for_hmd(int p_eye, real_t p_aspect, real_t p_intraocular_dist, real_t p_display_width,
+									 real_t p_display_to_lens, real_t p_oversample, real_t p_z_near, real_t p_z_far);
+	static Projection create_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_znear,
+										real_t p_zfar);
+	static Projection create_orthogonal_aspect(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar,
+											   bool p_flip_fov = false);
+	static Projection create_frustum(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_near,
+									 real_t p_far);
+	static Projection create_frustum_aspect(real_t p_size, real_t p_aspect, const Vector2 &p_offset, real_t p_near,
+											real_t p_far, bool p_flip_fov = false);
+	static Projection create_fit_aabb(const AABB &p_aabb);
+
+	// Copies with z.z and w.z set for a new near distance, keeping the far one.
+	Projection perspective_znear_adjusted(real_t p_new_znear) const;
+	// Copies with column y negated.
+	Projection flipped_y() const;
+	// Copies with the offset added to w.x and w.y.
+	Projection jitter_offseted(const Vector2 &p_offset) const;
+	real_t get_aspect() const { return columns[1].y / columns[0].x; }
+	real_t get_lod_multiplier() const { return 2 / columns[0].x; }
+	// Pixels per unit at the near plane, truncated; INT32_MIN when not a 32-bit number.
+	int get_pixels_per_meter(int p_for_pixel_width) const;
 
 	// The setters below replace the matrix; bad ranges are reported and leave it unchanged.
 	void set_frustum(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_near, real_t p_far);

@@ -142,8 +142,11 @@ void Variant::register_builtin_methods() {
 	register_basis_builtin_methods();
 	register_aabb_builtin_methods();
 	register_transform3d_builtin_methods();
+	register_projection_builtin_methods();
 	register_dictionary_builtin_methods();
 	register_array_builtin_methods();
+	register_packed_array_builtin_methods();
+	register_builtin_constants();
 }
 
 void Variant::unregister_builtin_methods() {

@@ -116,3 +116,11 @@ void register_aabb_builtin_methods();
 void register_transform3d_builtin_methods();
 void register_dictionary_builtin_methods();
 void register_array_builtin_methods();
+void register_projection_builtin_methods();
+// The packed arrays' shared methods; the byte array's own follow its shared block.
+void register_packed_array_builtin_methods();
+void register_packed_byte_array_builtin_methods();
+void register_packed_byte_decode_methods();
+void register_packed_byte_encode_methods();
+// The named values and enumerations of the built-in types, after all methods.
+void register_builtin_constants();

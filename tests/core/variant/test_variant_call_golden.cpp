@@ -51,6 +51,117 @@ const std::map<std::string, int> GOLDEN_DEFAULT_COUNTS = {
 		{"Basis.looking_at", 2},
 		{"Basis.from_euler", 1},
 		{"Transform3D.looking_at", 2},
+		{"Projection.create_perspective", 1},
+		{"Projection.create_orthogonal_aspect", 1},
+		{"Projection.create_frustum_aspect", 1},
+		{"PackedByteArray.get_string_from_multibyte_char", 1},
+		{"PackedByteArray.compress", 1},
+		{"PackedByteArray.decompress", 1},
+		{"PackedByteArray.decompress_dynamic", 1},
+		{"PackedByteArray.has_encoded_var", 1},
+		{"PackedByteArray.decode_var", 1},
+		{"PackedByteArray.decode_var_size", 1},
+		{"PackedByteArray.bswap16", 2},
+		{"PackedByteArray.bswap32", 2},
+		{"PackedByteArray.bswap64", 2},
+		{"PackedByteArray.encode_var", 1},
+};
+
+// Every packed array takes one default in each of these methods.
+const char *const PACKED_ONE_DEFAULT[] = {"slice", "bsearch", "find", "rfind"};
+
+int golden_default_count(const std::string &p_type, const std::string &p_name) {
+	const auto found = GOLDEN_DEFAULT_COUNTS.find(p_type + "." + p_name);
+	if (found != GOLDEN_DEFAULT_COUNTS.end()) {
+		return found->second;
+	}
+	if (p_type.rfind("Packed", 0) == 0) {
+		for (const char *name : PACKED_ONE_DEFAULT) {
+			if (p_name == name) {
+				return 1;
+			}
+		}
+	}
+	return 0;
+}
+
+// The hashes native extensions have compiled in for the byte array's methods, in
+// registration order. They must never change.
+struct GoldenHashRow {
+	const char *name;
+	uint32_t hash;
+};
+
+const GoldenHashRow PACKED_BYTE_ARRAY_HASHES[] = {
+		{"get", 4103005248u},
+		{"set", 3638975848u},
+		{"size", 3173160232u},
+		{"is_empty", 3918633141u},
+		{"push_back", 694024632u},
+		{"append", 694024632u},
+		{"append_array", 791097111u},
+		{"remove_at", 2823966027u},
+		{"insert", 1487112728u},
+		{"fill", 2823966027u},
+		{"resize", 848867239u},
+		{"clear", 3218959716u},
+		{"has", 931488181u},
+		{"reverse", 3218959716u},
+		{"slice", 2278869132u},
+		{"sort", 3218959716u},
+		{"bsearch", 954237325u},
+		{"duplicate", 247621236u},
+		{"find", 2984303840u},
+		{"rfind", 2984303840u},
+		{"count", 4103005248u},
+		{"erase", 694024632u},
+		{"get_string_from_ascii", 3942272618u},
+		{"get_string_from_utf8", 3942272618u},
+		{"get_string_from_utf16", 3942272618u},
+		{"get_string_from_utf32", 3942272618u},
+		{"get_string_from_wchar", 3942272618u},
+		{"get_string_from_multibyte_char", 3134094431u},
+		{"hex_encode", 3942272618u},
+		{"compress", 1845905913u},
+		{"decompress", 2278869132u},
+		{"decompress_dynamic", 2278869132u},
+		{"decode_u8", 4103005248u},
+		{"decode_s8", 4103005248u},
+		{"decode_u16", 4103005248u},
+		{"decode_s16", 4103005248u},
+		{"decode_u32", 4103005248u},
+		{"decode_s32", 4103005248u},
+		{"decode_u64", 4103005248u},
+		{"decode_s64", 4103005248u},
+		{"decode_half", 1401583798u},
+		{"decode_float", 1401583798u},
+		{"decode_double", 1401583798u},
+		{"has_encoded_var", 2914632957u},
+		{"decode_var", 1740420038u},
+		{"decode_var_size", 954237325u},
+		{"to_int32_array", 3158844420u},
+		{"to_int64_array", 1961294120u},
+		{"to_float32_array", 3575107827u},
+		{"to_float64_array", 1627308337u},
+		{"to_vector2_array", 1660374357u},
+		{"to_vector3_array", 4171207452u},
+		{"to_vector4_array", 146203628u},
+		{"to_color_array", 3072026941u},
+		{"bswap16", 3638975848u},
+		{"bswap32", 3638975848u},
+		{"bswap64", 3638975848u},
+		{"encode_u8", 3638975848u},
+		{"encode_s8", 3638975848u},
+		{"encode_u16", 3638975848u},
+		{"encode_s16", 3638975848u},
+		{"encode_u32", 3638975848u},
+		{"encode_s32", 3638975848u},
+		{"encode_u64", 3638975848u},
+		{"encode_s64", 3638975848u},
+		{"encode_half", 1113000516u},
+		{"encode_float", 1113000516u},
+		{"encode_double", 1113000516u},
+		{"encode_var", 2604460497u},
 };
 
 const char *const VARARG_TAIL = ", then any number of values";
@@ -118,6 +229,12 @@ uint32_t golden_hash(const GoldenMethodRow &p_row) {
 	return hash;
 }
 
+// The hash of the older, not-const duplicate of a packed array.
+uint32_t golden_non_const_hash(Variant::Type p_type) {
+	const std::string name = golden_type_word(p_type);
+	return golden_hash({name.c_str(), "duplicate", "non-const", name.c_str(), "none"});
+}
+
 std::vector<std::string> golden_registered_order(Variant::Type p_type) {
 	Variant base;
 	Callable::CallError error;
@@ -147,13 +264,15 @@ void expect_golden_signature(Variant::Type p_type, const GoldenMethodRow &p_row,
 			  std::string(p_row.kind).find("vararg") != std::string::npos)
 			<< p_label;
 	EXPECT_EQ(Variant::get_builtin_method_hash(p_type, name), golden_hash(p_row)) << p_label;
+	// Every published method has a body in each call form.
+	EXPECT_NE(Variant::get_validated_builtin_method(p_type, name), nullptr) << p_label;
+	EXPECT_NE(Variant::get_ptr_builtin_method_with_compatibility(p_type, name, golden_hash(p_row)), nullptr) << p_label;
 }
 
 // A call without arguments lacks exactly (parameters - defaults) of them; a
 // static method is not callable on a value's type without being static.
 void expect_golden_defaults(Variant::Type p_type, const GoldenMethodRow &p_row, const std::string &p_label) {
-	const auto found = GOLDEN_DEFAULT_COUNTS.find(p_label);
-	const int defaults = found == GOLDEN_DEFAULT_COUNTS.end() ? 0 : found->second;
+	const int defaults = golden_default_count(p_row.type, p_row.name);
 	const int missing = Variant::get_builtin_method_argument_count(p_type, p_row.name) - defaults;
 	ErrorCapture capture;
 	Callable::CallError error;
@@ -198,6 +317,48 @@ TEST(VariantCallGolden, NoTypeRegistersMethodsOutsideTheTable) {
 			continue;
 		}
 		EXPECT_EQ(int(golden_registered_order(type).size()), rows_per_type[type]) << golden_type_word(type);
+	}
+}
+
+TEST(VariantCallGolden, ByteArrayHashesArePinned) {
+	std::vector<std::string> names;
+	for (const GoldenHashRow &row : PACKED_BYTE_ARRAY_HASHES) {
+		names.push_back(row.name);
+		EXPECT_EQ(Variant::get_builtin_method_hash(Variant::PACKED_BYTE_ARRAY, row.name), row.hash) << row.name;
+		EXPECT_NE(Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_BYTE_ARRAY, row.name, row.hash),
+				  nullptr)
+				<< row.name;
+	}
+	EXPECT_EQ(golden_registered_order(Variant::PACKED_BYTE_ARRAY), names);
+}
+
+// The not-const forms of duplicate and bsearch stay reachable by their own hash,
+// with the same entry point, and never appear in the method list.
+TEST(VariantCallGolden, PackedArraysKeepTheirOlderSignatures) {
+	struct OlderForm {
+		const char *name;
+		uint32_t hash;
+		uint32_t older_hash;
+	};
+	const OlderForm forms[] = {{"duplicate", 3158844420u, 1997843129u}, {"bsearch", 954237325u, 3380005890u}};
+	for (const OlderForm &form : forms) {
+		const auto current =
+				Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name, form.hash);
+		const auto older = Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name,
+																			  form.older_hash);
+		ASSERT_NE(current, nullptr) << form.name;
+		EXPECT_EQ(current, older) << form.name;
+		EXPECT_EQ(Variant::get_builtin_method_hash(Variant::PACKED_INT32_ARRAY, form.name), form.hash) << form.name;
+		EXPECT_EQ(Variant::get_ptr_builtin_method_with_compatibility(Variant::PACKED_INT32_ARRAY, form.name, 1),
+				  nullptr);
+	}
+	for (int type = Variant::PACKED_BYTE_ARRAY; type <= Variant::PACKED_VECTOR4_ARRAY; type++) {
+		const Variant::Type packed = Variant::Type(type);
+		const uint32_t hash = Variant::get_builtin_method_hash(packed, "duplicate");
+		EXPECT_EQ(
+				Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate", hash),
+				Variant::get_ptr_builtin_method_with_compatibility(packed, "duplicate", golden_non_const_hash(packed)))
+				<< type;
 	}
 }
 
