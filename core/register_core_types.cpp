@@ -17,8 +17,10 @@
 #include "core/io/config_file.h"
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
+#include "core/io/net_socket.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
@@ -106,6 +108,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Shortcut),
 		ZV_CORE_CLASS(InputMap),
 		ZV_CORE_ABSTRACT_CLASS(Input),
+		// Network.
+		ZV_CORE_ABSTRACT_CLASS(IP),
+		ZV_CORE_ABSTRACT_CLASS(NetSocket),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -140,6 +145,8 @@ void unregister_core_singletons() {
 		singleton = nullptr;
 	}
 }
+// The resolver singleton, when the platform installed its factory.
+IP *ip = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
@@ -183,6 +190,9 @@ void register_core_types() {
 	}
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 	register_core_types_local::register_core_singletons();
+	if (IP::has_create_func()) {
+		register_core_types_local::ip = IP::create();
+	}
 }
 
 void unregister_core_types() {
@@ -205,6 +215,10 @@ void unregister_core_types() {
 	register_core_types_local::resource_uid = nullptr;
 	memdelete(register_core_types_local::zvextension_manager);
 	register_core_types_local::zvextension_manager = nullptr;
+	if (register_core_types_local::ip) {
+		memdelete(register_core_types_local::ip);
+		register_core_types_local::ip = nullptr;
+	}
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();
