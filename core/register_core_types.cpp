@@ -22,12 +22,14 @@
 #include "core/io/json_resource_format.h"
 #include "core/io/net_socket.h"
 #include "core/io/packet_peer_stream.h"
+#include "core/io/packet_peer_udp.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/udp_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -111,6 +113,8 @@ void (*const CORE_CLASSES[])() = {
 		// Network.
 		ZV_CORE_ABSTRACT_CLASS(IP),
 		ZV_CORE_ABSTRACT_CLASS(NetSocket),
+		ZV_CORE_CLASS(PacketPeerUDP),
+		ZV_CORE_CLASS(UDPServer),
 };
 
 ResourceUID *resource_uid = nullptr;

@@ -330,8 +330,11 @@ Error NetSocketUnix::get_socket_address(SocketAddress *r_address) const {
 
 Error NetSocketUnix::set_broadcasting_enabled(bool p_enabled) {
 	ERR_FAIL_COND_V(!is_open(), ERR_UNCONFIGURED);
-	// Broadcast is an IPv4 notion.
-	ERR_FAIL_COND_V(ip_type == IP::TYPE_IPV6, ERR_UNAVAILABLE);
+	// Broadcast is an IPv4 notion: an IPv6-only socket can only leave it off.
+	if (ip_type == IP::TYPE_IPV6) {
+		ERR_FAIL_COND_V(p_enabled, ERR_UNAVAILABLE);
+		return OK;
+	}
 	set_option(sock, SOL_SOCKET, SO_BROADCAST, p_enabled);
 	return OK;
 }
