@@ -29,6 +29,10 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/socket_server.h"
+#include "core/io/stream_peer_socket.h"
+#include "core/io/stream_peer_tcp.h"
+#include "core/io/tcp_server.h"
 #include "core/io/udp_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
@@ -115,6 +119,10 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(NetSocket),
 		ZV_CORE_CLASS(PacketPeerUDP),
 		ZV_CORE_CLASS(UDPServer),
+		ZV_CORE_ABSTRACT_CLASS(StreamPeerSocket),
+		ZV_CORE_CLASS(StreamPeerTCP),
+		ZV_CORE_ABSTRACT_CLASS(SocketServer),
+		ZV_CORE_CLASS(TCPServer),
 };
 
 ResourceUID *resource_uid = nullptr;
