@@ -8,6 +8,7 @@
 #include "core/core_bind_os.h"
 #include "core/core_bind_resource_loader.h"
 #include "core/core_bind_resource_saver.h"
+#include "core/crypto/crypto.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -17,6 +18,7 @@
 #include "core/io/config_file.h"
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/http_client.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
@@ -32,6 +34,7 @@
 #include "core/io/socket_server.h"
 #include "core/io/stream_peer_socket.h"
 #include "core/io/stream_peer_tcp.h"
+#include "core/io/stream_peer_tls.h"
 #include "core/io/tcp_server.h"
 #include "core/io/udp_server.h"
 #include "core/math/expression.h"
@@ -51,6 +54,7 @@ namespace register_core_types_local {
 // Classes whose subsystem is not built yet join this table when it arrives.
 #define ZV_CORE_CLASS(m_class) [] { ClassDB::register_class<m_class>(); }
 #define ZV_CORE_ABSTRACT_CLASS(m_class) [] { ClassDB::register_abstract_class<m_class>(); }
+#define ZV_CORE_CUSTOM_CLASS(m_class) [] { ClassDB::register_custom_instance_class<m_class>(); }
 
 void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Object),
@@ -123,6 +127,11 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(StreamPeerTCP),
 		ZV_CORE_ABSTRACT_CLASS(SocketServer),
 		ZV_CORE_CLASS(TCPServer),
+		ZV_CORE_CUSTOM_CLASS(StreamPeerTLS),
+		ZV_CORE_CUSTOM_CLASS(HTTPClient),
+		ZV_CORE_ABSTRACT_CLASS(X509Certificate),
+		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
+		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -162,6 +171,7 @@ IP *ip = nullptr;
 
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
+#undef ZV_CORE_CUSTOM_CLASS
 
 } // namespace register_core_types_local
 
