@@ -38,7 +38,7 @@ Error HTTPClient::verify_headers(const Vector<String> &p_headers) {
 		// A line break inside a header would end it and start a line of the
 		// caller's choosing: another header, or a whole second request.
 		const bool breaks_line = p_headers[i].find_char('\r') >= 0 || p_headers[i].find_char('\n') >= 0 ||
-				p_headers[i].find_char(0) >= 0;
+								 p_headers[i].find_char(0) >= 0;
 		ERR_FAIL_COND_V_MSG(breaks_line, ERR_INVALID_PARAMETER,
 							vformat("Invalid HTTP header at index %d: it must not contain a line break.", i));
 	}
@@ -149,10 +149,10 @@ void HTTPClient::_bind_methods() {
 	const StringName name = get_class_static();
 	ClassDB::add_property(name, PropertyInfo(Variant::BOOL, "blocking_mode_enabled"), "set_blocking_mode",
 						  "is_blocking_mode_enabled");
-	ClassDB::add_property(name,
-						  PropertyInfo(Variant::OBJECT, "connection", PROPERTY_HINT_RESOURCE_TYPE, "StreamPeer",
-									   PROPERTY_USAGE_NONE),
-						  "set_connection", "get_connection");
+	ClassDB::add_property(
+			name,
+			PropertyInfo(Variant::OBJECT, "connection", PROPERTY_HINT_RESOURCE_TYPE, "StreamPeer", PROPERTY_USAGE_NONE),
+			"set_connection", "get_connection");
 	ClassDB::add_property(name, PropertyInfo(Variant::INT, "read_chunk_size", PROPERTY_HINT_RANGE, "256,16777216"),
 						  "set_read_chunk_size", "get_read_chunk_size");
 

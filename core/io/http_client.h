@@ -138,8 +138,8 @@ public:
 	// a null value gives the key alone.
 	String query_string_from_dict(const Dictionary &p_dict);
 
-	virtual Error request(Method p_method, const String &p_url, const Vector<String> &p_headers,
-						  const uint8_t *p_body, int p_body_size) = 0;
+	virtual Error request(Method p_method, const String &p_url, const Vector<String> &p_headers, const uint8_t *p_body,
+						  int p_body_size) = 0;
 	virtual Error connect_to_host(const String &p_host, int p_port = -1,
 								  Ref<TLSOptions> p_tls_options = Ref<TLSOptions>()) = 0;
 	virtual void set_connection(const Ref<StreamPeer> &p_connection) = 0;
@@ -166,7 +166,9 @@ public:
 
 	// A new client of the TCP implementation.
 	static HTTPClient *create_client(bool p_notify_postinitialize = true);
-	static Object *_create(bool p_notify_postinitialize) { return create_client(p_notify_postinitialize); }
+	static Object *_create(bool p_notify_postinitialize) {
+		return create_client(p_notify_postinitialize);
+	}
 };
 
 VARIANT_ENUM_CAST(HTTPClient::Method);

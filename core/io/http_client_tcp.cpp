@@ -11,7 +11,7 @@ namespace http_client_tcp_local {
 // Whether the text holds a character that would end a request line early.
 bool has_line_break(const String &p_text) {
 	return p_text.find_char('\r') >= 0 || p_text.find_char('\n') >= 0 || p_text.find_char(0) >= 0 ||
-			p_text.find_char(' ') >= 0;
+		   p_text.find_char(' ') >= 0;
 }
 
 bool header_names(const String &p_header, const char *p_name) {
@@ -408,7 +408,7 @@ Error HTTPClientTCP::poll_requesting() {
 		const int size = head_bytes.size();
 		const uint8_t *bytes = head_bytes.ptr();
 		const bool ended = (size >= 2 && bytes[size - 2] == '\n' && bytes[size - 1] == '\n') ||
-				(size >= 4 && memcmp(bytes + size - 4, "\r\n\r\n", 4) == 0);
+						   (size >= 4 && memcmp(bytes + size - 4, "\r\n\r\n", 4) == 0);
 		if (ended) {
 			if (!parse_response_head()) {
 				close();

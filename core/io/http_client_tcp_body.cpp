@@ -199,6 +199,7 @@ Vector<uint8_t> HTTPClientTCP::read_plain_body(Error &r_error) {
 	data.resize(offset);
 	if (read_until_close && !within_body_limit(offset)) {
 		r_error = OK;
+		return Vector<uint8_t>();
 	}
 	return data;
 }

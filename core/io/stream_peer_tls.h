@@ -30,8 +30,7 @@ public:
 	virtual void poll() = 0;
 	virtual Error accept_stream(Ref<StreamPeer> p_base, Ref<TLSOptions> p_options) = 0;
 	// Null options mean the back end's default client options.
-	virtual Error connect_to_stream(Ref<StreamPeer> p_base, const String &p_common_name,
-									Ref<TLSOptions> p_options) = 0;
+	virtual Error connect_to_stream(Ref<StreamPeer> p_base, const String &p_common_name, Ref<TLSOptions> p_options) = 0;
 	virtual Status get_status() const = 0;
 	virtual Ref<StreamPeer> get_stream() const = 0;
 	virtual void disconnect_from_stream() = 0;
