@@ -46,7 +46,9 @@ Error HTTPClientTCP::connect_to_host(const String &p_host, int p_port, Ref<TLSOp
 	ERR_FAIL_COND_V(tls_options.is_valid() && tls_options->is_server(), ERR_INVALID_PARAMETER);
 	ERR_FAIL_COND_V_MSG(tls_options.is_valid() && !StreamPeerTLS::is_available(), ERR_UNAVAILABLE,
 						"HTTPS is not available in this build.");
-	ERR_FAIL_COND_V(conn_host.length() < HOST_MIN_LEN, ERR_INVALID_PARAMETER);
+	// An address literal may be shorter than any host name ("::1").
+	const bool short_name = conn_host.length() < HOST_MIN_LEN && !conn_host.is_valid_ip_address();
+	ERR_FAIL_COND_V_MSG(short_name, ERR_INVALID_PARAMETER, "Host name is too short: " + conn_host);
 	if (target_port < 0) {
 		target_port = tls_options.is_valid() ? 443 : 80;
 	}

@@ -360,8 +360,8 @@ TEST(HTTPClient, StateChecks) {
 					  "Condition \"status != STATUS_BODY\" is true. Returning: Vector<uint8_t>()",
 					  "Condition \"status != STATUS_CONNECTED\" is true. Returning: ERR_INVALID_PARAMETER",
 					  "Condition \"p_size < 256 || p_size > (1 << 24)\" is true.",
-					  "Condition \"conn_host.length() < HOST_MIN_LEN\" is true. Returning: ERR_INVALID_PARAMETER",
-					  "Condition \"conn_host.length() < HOST_MIN_LEN\" is true. Returning: ERR_INVALID_PARAMETER",
+					  "Host name is too short: a.b",
+					  "Host name is too short: a.b",
 					  "HTTPS is not available in this build.",
 					  "Condition \"tls_options.is_valid() && tls_options->is_server()\" is true. Returning: "
 					  "ERR_INVALID_PARAMETER",
