@@ -32,6 +32,7 @@
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/io/socket_server.h"
+#include "core/io/stream_peer_gzip.h"
 #include "core/io/stream_peer_socket.h"
 #include "core/io/stream_peer_tcp.h"
 #include "core/io/stream_peer_tls.h"
@@ -129,6 +130,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(TCPServer),
 		ZV_CORE_CUSTOM_CLASS(StreamPeerTLS),
 		ZV_CORE_CUSTOM_CLASS(HTTPClient),
+		ZV_CORE_CLASS(StreamPeerGZIP),
 		ZV_CORE_ABSTRACT_CLASS(X509Certificate),
 		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
