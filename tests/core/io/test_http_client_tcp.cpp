@@ -1,5 +1,6 @@
 #include "core/io/http_client_tcp.h"
 
+#include "core/io/stream_peer_gzip.h"
 #include "core/io/tcp_server.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <zlib.h>
 
 namespace test_http_client_tcp_local {
 
@@ -181,6 +183,62 @@ TEST(HTTPClientTCPConcurrency, ProxyGetsTheAbsoluteTarget) {
 	ASSERT_EQ(proxy.requests.size(), 1u);
 	EXPECT_EQ(proxy.requests[0].rfind("GET http://server.invalid:80/p HTTP/1.1\r\nHost: server.invalid\r\n", 0), 0u)
 			<< proxy.requests[0];
+}
+
+// A gzip body made by zlib itself, sent in chunks, inflated through the
+// compressing peer as the body arrives.
+TEST(HTTPClientTCPConcurrency, GzipBodyInflatesThroughTheCompressingPeer) {
+	std::string plain;
+	for (int i = 0; i < 2000; i++) {
+		plain += "line " + std::to_string(i) + "\n";
+	}
+	std::string packed(compressBound(uLong(plain.size())) + 64, '\0');
+	z_stream stream = {};
+	ASSERT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+	stream.next_in = reinterpret_cast<Bytef *>(plain.data());
+	stream.avail_in = uInt(plain.size());
+	stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+	stream.avail_out = uInt(packed.size());
+	ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+	packed.resize(stream.total_out);
+	deflateEnd(&stream);
+
+	std::string response = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+	for (size_t at = 0; at < packed.size(); at += 1000) {
+		const std::string piece = packed.substr(at, 1000);
+		char size_line[16];
+		snprintf(size_line, sizeof(size_line), "%zx\r\n", piece.size());
+		response += size_line + piece + "\r\n";
+	}
+	response += "0\r\n\r\n";
+
+	LoopbackHttpServer server;
+	const int port = server.start("127.0.0.1", {response});
+	ASSERT_GT(port, 0);
+	Ref<HTTPClientTCP> client;
+	client.instantiate();
+	connect_and_wait(client.ptr(), "127.0.0.1", port);
+	ASSERT_EQ(client->request(HTTPClient::METHOD_GET, "/z", {"Accept-Encoding: gzip"}, nullptr, 0), OK);
+	poll_while(client.ptr(), HTTPClient::STATUS_REQUESTING);
+	ASSERT_TRUE(client->is_response_chunked());
+
+	Ref<StreamPeerGZIP> inflater;
+	inflater.instantiate();
+	ASSERT_EQ(inflater->start_decompression(false, client->get_read_chunk_size()), OK);
+	std::string inflated;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (client->get_status() == HTTPClient::STATUS_BODY && std::chrono::steady_clock::now() < deadline) {
+		client->poll();
+		const Vector<uint8_t> piece = client->read_response_body_chunk();
+		ASSERT_EQ(inflater->put_data(piece.ptr(), int(piece.size())), OK);
+		const int waiting = inflater->get_available_bytes();
+		std::string out(size_t(waiting), '\0');
+		ASSERT_EQ(inflater->get_data(reinterpret_cast<uint8_t *>(out.data()), waiting), OK);
+		inflated += out;
+	}
+	EXPECT_EQ(client->get_status(), HTTPClient::STATUS_CONNECTED);
+	EXPECT_EQ(inflated, plain);
+	client->close();
 }
 
 TEST(HTTPClientTCP, ClosedPortEndsInCantConnect) {
