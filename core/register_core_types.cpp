@@ -8,6 +8,7 @@
 #include "core/core_bind_os.h"
 #include "core/core_bind_resource_loader.h"
 #include "core/core_bind_resource_saver.h"
+#include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
@@ -134,6 +135,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(X509Certificate),
 		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
+		ZV_CORE_CLASS(AESContext),
 };
 
 ResourceUID *resource_uid = nullptr;
