@@ -136,6 +136,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
 		ZV_CORE_CLASS(AESContext),
+		ZV_CORE_CUSTOM_CLASS(HMACContext),
 };
 
 ResourceUID *resource_uid = nullptr;

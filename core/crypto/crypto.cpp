@@ -5,6 +5,18 @@
 
 X509Certificate *(*X509Certificate::_create)(bool) = nullptr;
 CryptoKey *(*CryptoKey::_create)(bool) = nullptr;
+HMACContext *(*HMACContext::create_hook)(bool) = nullptr;
+
+HMACContext *HMACContext::create(bool p_notify_postinitialize) {
+	ERR_FAIL_NULL_V_MSG(create_hook, nullptr, "HMACContext is not available when the mbedtls module is disabled.");
+	return create_hook(p_notify_postinitialize);
+}
+
+void HMACContext::_bind_methods() {
+	ClassDB::bind_method("start", &HMACContext::start);
+	ClassDB::bind_method("update", &HMACContext::update);
+	ClassDB::bind_method("finish", &HMACContext::finish);
+}
 
 X509Certificate *X509Certificate::create(bool p_notify_postinitialize) {
 	return _create ? _create(p_notify_postinitialize) : nullptr;

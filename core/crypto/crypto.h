@@ -5,6 +5,7 @@
 // one, create() gives null), and TLSOptions, the immutable description of how
 // a TLS endpoint authenticates.
 
+#include "core/crypto/hashing_context.h"
 #include "core/io/resource.h"
 
 class X509Certificate : public Resource {
@@ -38,6 +39,25 @@ public:
 
 	static CryptoKey *create(bool p_notify_postinitialize = true);
 	static void set_create_hook(CryptoKey *(*p_hook)(bool)) { _create = p_hook; }
+};
+
+// An HMAC computed in steps: start once, update any number of times, finish.
+class HMACContext : public RefCounted {
+	ZVCLASS(HMACContext, RefCounted);
+
+protected:
+	static HMACContext *(*create_hook)(bool p_notify_postinitialize);
+	static void _bind_methods();
+
+public:
+	virtual Error start(HashingContext::HashType p_hash_type, const Vector<uint8_t> &p_key) = 0;
+	virtual Error update(const Vector<uint8_t> &p_data) = 0;
+	virtual Vector<uint8_t> finish() = 0;
+
+	// The back end's new object, or null (reported) without a back end.
+	static HMACContext *create(bool p_notify_postinitialize = true);
+	static Object *_create(bool p_notify_postinitialize) { return create(p_notify_postinitialize); }
+	static void set_create_hook(HMACContext *(*p_hook)(bool)) { create_hook = p_hook; }
 };
 
 // How a TLS endpoint authenticates: a verifying client, a client that may skip
