@@ -43,9 +43,6 @@ IP::IP() {
 		singleton = this;
 	}
 	resolver = memnew(IPResolver);
-	Thread::Settings settings;
-	settings.priority = Thread::PRIORITY_NORMAL;
-	resolver->thread.start(resolver_thread_loop, this, settings);
 }
 
 void IP::stop_resolver() {
@@ -162,6 +159,13 @@ IP::ResolverID IP::resolve_hostname_queue_item(const String &p_hostname, Type p_
 	}
 	slot.response.clear();
 	slot.status.store(RESOLVER_STATUS_WAITING);
+	// The worker starts with the first queued request, so a process that never
+	// queues one runs no thread of ours.
+	if (!resolver->thread.is_started()) {
+		Thread::Settings settings;
+		settings.priority = Thread::PRIORITY_NORMAL;
+		resolver->thread.start(resolver_thread_loop, this, settings);
+	}
 	if (resolver->thread.is_started()) {
 		resolver->wake.post();
 	} else {

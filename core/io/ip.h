@@ -5,8 +5,8 @@
 // system resolver and the interface list; this half owns the blocking and the
 // queued resolution paths, the result cache and the table of queued requests.
 //
-// Queued requests are resolved one after another by a single worker thread
-// started with the object. Any thread may call every method: one recursive lock
+// Queued requests are resolved one after another by a single worker thread,
+// started with the first queued request. Any thread may call every method: one recursive lock
 // guards the request table and the cache, and is never held while the system
 // resolves a name (except where no worker runs). Successful results are cached
 // without expiry; failures are never cached. Exactly one instance exists,
