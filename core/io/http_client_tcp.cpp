@@ -344,7 +344,7 @@ Error HTTPClientTCP::poll_link() {
 			tls->poll();
 		}
 		alive = tls.is_valid() && tls->get_status() == StreamPeerTLS::STATUS_CONNECTED;
-	} else if (connection.is_valid() && connection != tcp_peer) {
+	} else if (connection.is_valid() && connection.ptr() != tcp_peer.ptr()) {
 		// A stream adopted through set_connection is its owner's to watch.
 		alive = true;
 	} else {

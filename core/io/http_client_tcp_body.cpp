@@ -6,7 +6,7 @@
 namespace http_client_tcp_body_local {
 
 // A Content-Length value: 1 to 18 decimal digits, nothing else; -1 otherwise.
-int64_t parse_length(const String &p_text) {
+int64_t parse_content_length(const String &p_text) {
 	if (p_text.is_empty() || p_text.length() > 18) {
 		return -1;
 	}
@@ -26,7 +26,7 @@ bool ends_with_crlf(const Vector<uint8_t> &p_bytes) {
 	return size >= 2 && p_bytes[size - 2] == '\r' && p_bytes[size - 1] == '\n';
 }
 
-int hex_value(uint8_t p_char) {
+int chunk_size_digit(uint8_t p_char) {
 	if (p_char >= '0' && p_char <= '9') {
 		return p_char - '0';
 	}
@@ -65,7 +65,7 @@ bool HTTPClientTCP::parse_response_head() {
 		const String lower = line.to_lower();
 		const String value = line.substr(line.find_char(':') + 1).strip_edges();
 		if (lower.begins_with("content-length:")) {
-			content_length = parse_length(value);
+			content_length = parse_content_length(value);
 			ERR_FAIL_COND_V_MSG(content_length < 0, false, "HTTP response has an invalid Content-Length: " + value);
 			ERR_FAIL_COND_V_MSG(body_size_limit >= 0 && content_length > body_size_limit, false,
 								vformat("HTTP response body is larger than the limit of %d bytes.", body_size_limit));
@@ -137,7 +137,7 @@ Vector<uint8_t> HTTPClientTCP::read_chunked_body(Error &r_error) {
 			}
 			int64_t size = 0;
 			for (int i = 0; i < chunk_buffer.size() - 2; i++) {
-				const int digit = hex_value(chunk_buffer[i]);
+				const int digit = chunk_size_digit(chunk_buffer[i]);
 				if (digit < 0) {
 					status = STATUS_CONNECTION_ERROR;
 					ERR_FAIL_V_MSG(Vector<uint8_t>(), "HTTP Chunk len not in hex!!");
