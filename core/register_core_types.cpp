@@ -171,6 +171,7 @@ void unregister_core_singletons() {
 		singleton = nullptr;
 	}
 }
+
 // The resolver singleton, when the platform installed its factory.
 IP *ip = nullptr;
 
