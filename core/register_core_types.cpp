@@ -8,6 +8,8 @@
 #include "core/core_bind_os.h"
 #include "core/core_bind_resource_loader.h"
 #include "core/core_bind_resource_saver.h"
+#include "core/crypto/aes_context.h"
+#include "core/crypto/crypto.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -17,15 +19,26 @@
 #include "core/io/config_file.h"
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/http_client.h"
+#include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
+#include "core/io/net_socket.h"
 #include "core/io/packet_peer_stream.h"
+#include "core/io/packet_peer_udp.h"
 #include "core/io/resource.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/socket_server.h"
+#include "core/io/stream_peer_gzip.h"
+#include "core/io/stream_peer_socket.h"
+#include "core/io/stream_peer_tcp.h"
+#include "core/io/stream_peer_tls.h"
+#include "core/io/tcp_server.h"
+#include "core/io/udp_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -44,6 +57,7 @@ namespace register_core_types_local {
 // Classes whose subsystem is not built yet join this table when it arrives.
 #define ZV_CORE_CLASS(m_class) [] { ClassDB::register_class<m_class>(); }
 #define ZV_CORE_ABSTRACT_CLASS(m_class) [] { ClassDB::register_abstract_class<m_class>(); }
+#define ZV_CORE_CUSTOM_CLASS(m_class) [] { ClassDB::register_custom_instance_class<m_class>(); }
 
 void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Object),
@@ -107,6 +121,23 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Shortcut),
 		ZV_CORE_CLASS(InputMap),
 		ZV_CORE_ABSTRACT_CLASS(Input),
+		// Network.
+		ZV_CORE_ABSTRACT_CLASS(IP),
+		ZV_CORE_ABSTRACT_CLASS(NetSocket),
+		ZV_CORE_CLASS(PacketPeerUDP),
+		ZV_CORE_CLASS(UDPServer),
+		ZV_CORE_ABSTRACT_CLASS(StreamPeerSocket),
+		ZV_CORE_CLASS(StreamPeerTCP),
+		ZV_CORE_ABSTRACT_CLASS(SocketServer),
+		ZV_CORE_CLASS(TCPServer),
+		ZV_CORE_CUSTOM_CLASS(StreamPeerTLS),
+		ZV_CORE_CUSTOM_CLASS(HTTPClient),
+		ZV_CORE_CLASS(StreamPeerGZIP),
+		ZV_CORE_ABSTRACT_CLASS(X509Certificate),
+		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
+		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
+		ZV_CORE_CLASS(AESContext),
+		ZV_CORE_CUSTOM_CLASS(HMACContext),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -142,8 +173,12 @@ void unregister_core_singletons() {
 	}
 }
 
+// The resolver singleton, when the platform installed its factory.
+IP *ip = nullptr;
+
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
+#undef ZV_CORE_CUSTOM_CLASS
 
 } // namespace register_core_types_local
 
@@ -185,6 +220,9 @@ void register_core_types() {
 	}
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 	register_core_types_local::register_core_singletons();
+	if (IP::has_create_func()) {
+		register_core_types_local::ip = IP::create();
+	}
 }
 
 void unregister_core_types() {
@@ -207,6 +245,10 @@ void unregister_core_types() {
 	register_core_types_local::resource_uid = nullptr;
 	memdelete(register_core_types_local::zvextension_manager);
 	register_core_types_local::zvextension_manager = nullptr;
+	if (register_core_types_local::ip) {
+		memdelete(register_core_types_local::ip);
+		register_core_types_local::ip = nullptr;
+	}
 	FileAccessEncrypted::deinitialize();
 	Compression::cleanup();
 	ClassDB::cleanup_defaults();

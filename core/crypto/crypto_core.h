@@ -21,4 +21,25 @@ public:
 	static Error md5(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[16]);
 	static Error sha1(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[20]);
 	static Error sha256(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[32]);
+
+	// An AES block cipher holding one expanded key (128 or 256 bits). Its state
+	// is zero-filled when made and wiped before it is freed. One thread at a time.
+	class AESCipher {
+		void *ctx = nullptr;
+
+	public:
+		Error set_encode_key(const uint8_t *p_key, int p_bits);
+		Error set_decode_key(const uint8_t *p_key, int p_bits);
+		// One 16-byte block.
+		Error encrypt_ecb(const uint8_t p_src[16], uint8_t r_dst[16]);
+		Error decrypt_ecb(const uint8_t p_src[16], uint8_t r_dst[16]);
+		// p_length a multiple of 16; r_iv ends as the last ciphertext block.
+		Error encrypt_cbc(size_t p_length, uint8_t r_iv[16], const uint8_t *p_src, uint8_t *r_dst);
+		Error decrypt_cbc(size_t p_length, uint8_t r_iv[16], const uint8_t *p_src, uint8_t *r_dst);
+
+		AESCipher();
+		~AESCipher();
+		AESCipher(const AESCipher &) = delete;
+		AESCipher &operator=(const AESCipher &) = delete;
+	};
 };

@@ -1,5 +1,6 @@
 #include "core/io/ip_address.h"
 
+#include "core/error/error_macros.h"
 #include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 
@@ -151,4 +152,92 @@ bool IPAddress::parse_ipv6(const String &p_text, uint8_t *r_bytes) {
 	}
 	reader.write(r_bytes);
 	return true;
+}
+
+IPAddress::IPAddress(const String &p_text) {
+	const int length = p_text.length();
+	if (p_text == "*") {
+		wildcard = true;
+		return;
+	}
+	if (length > 0 && length < 40 && p_text.find_char(':') >= 0) {
+		valid = parse_ipv6(p_text, bytes);
+		ERR_FAIL_COND_MSG(!valid, "Invalid IPv6 address: " + p_text);
+		return;
+	}
+	if (length >= 16) {
+		ERR_PRINT("Invalid IP address.");
+		return;
+	}
+	bytes[10] = 0xFF;
+	bytes[11] = 0xFF;
+	valid = parse_ipv4(p_text, 0, bytes + 12);
+	ERR_FAIL_COND_MSG(!valid, "Invalid IPv4 address: " + p_text);
+}
+
+IPAddress::IPAddress(uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d) {
+	const uint8_t octets[4] = {uint8_t(p_a), uint8_t(p_b), uint8_t(p_c), uint8_t(p_d)};
+	set_ipv4(octets);
+}
+
+void IPAddress::clear() {
+	memset(bytes, 0, sizeof(bytes));
+	valid = false;
+	wildcard = false;
+}
+
+void IPAddress::set_ipv4(const uint8_t *p_bytes) {
+	clear();
+	valid = true;
+	bytes[10] = 0xFF;
+	bytes[11] = 0xFF;
+	memcpy(bytes + 12, p_bytes, 4);
+}
+
+void IPAddress::set_ipv6(const uint8_t *p_bytes) {
+	clear();
+	valid = true;
+	memcpy(bytes, p_bytes, 16);
+}
+
+const uint8_t *IPAddress::get_ipv4() const {
+	ERR_FAIL_COND_V_MSG(!is_ipv4(), &(bytes[12]), "IPv4 requested, but current IP is IPv6.");
+	return bytes + 12;
+}
+
+bool IPAddress::is_ipv4() const {
+	for (int i = 0; i < 10; i++) {
+		if (bytes[i] != 0) {
+			return false;
+		}
+	}
+	return bytes[10] == 0xFF && bytes[11] == 0xFF;
+}
+
+IPAddress::operator String() const {
+	if (wildcard) {
+		return "*";
+	}
+	if (!valid) {
+		return String();
+	}
+	String text;
+	if (is_ipv4()) {
+		for (int i = 12; i < 16; i++) {
+			text += (i > 12 ? "." : "") + String::num_int64(bytes[i]);
+		}
+		return text;
+	}
+	for (int i = 0; i < IPV6_GROUPS; i++) {
+		const int group = (bytes[i * 2] << 8) | bytes[i * 2 + 1];
+		text += (i > 0 ? ":" : "") + String::num_int64(group, 16);
+	}
+	return text;
+}
+
+bool IPAddress::operator==(const IPAddress &p_other) const {
+	if (!valid || !p_other.valid) {
+		return false;
+	}
+	return memcmp(bytes, p_other.bytes, sizeof(bytes)) == 0;
 }

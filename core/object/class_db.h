@@ -140,6 +140,18 @@ public:
 		ERR_FAIL_NULL(info);
 		info->exposed = true;
 	}
+	// A class whose creation by name goes through its own factory,
+	// `static Object *T::_create(bool p_notify_postinitialize)`.
+	template <typename T>
+	static void register_custom_instance_class() {
+		Locker::Lock write_lock(Locker::STATE_WRITE);
+		T::initialize_class();
+		ClassInfo *info = _register_record(T::get_class_static(), T::get_class_ptr_static());
+		ERR_FAIL_NULL(info);
+		info->exposed = true;
+		info->creation_func = &T::_create;
+		info->is_virtual = false;
+	}
 	template <typename T>
 	static void register_internal_class() {
 		Locker::Lock write_lock(Locker::STATE_WRITE);

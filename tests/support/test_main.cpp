@@ -4,6 +4,8 @@
 #include "core/variant/variant.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
+#include "drivers/unix/ip_unix.h"
+#include "drivers/unix/net_socket_unix.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,10 @@ class CoreEnvironment : public testing::Environment {
 public:
 	void SetUp() override {
 		StringName::setup();
+		// The host's sockets and resolver, installed before the core types as
+		// the platform layer does.
+		NetSocketUnix::make_default();
+		IPUnix::make_default();
 		register_core_types();
 		// The host's file and directory access, as the platform layer installs them.
 		FileAccessUnix::setup();
@@ -26,6 +32,7 @@ public:
 	void TearDown() override {
 		printing_ready = false;
 		unregister_core_types();
+		NetSocketUnix::cleanup();
 		StringName::cleanup();
 	}
 };
