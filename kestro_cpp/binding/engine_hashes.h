@@ -38,9 +38,9 @@ inline constexpr int64_t MUTEX_UNLOCK = 0x3218959f;
 inline constexpr int64_t FILE_ACCESS_FILE_EXISTS = 0x2323990e;
 inline constexpr int64_t DIR_ACCESS_REMOVE_ABSOLUTE = 0x166001e4;
 inline constexpr int64_t CALLABLE_CALL_DEFERRED = 0x3286317d;
-inline constexpr int64_t PACKED_BYTE_ARRAY_RESIZE = 0x3922e0c4;
-inline constexpr int64_t PACKED_BYTE_ARRAY_SIZE = 0x3173cc33;
-inline constexpr int64_t ARRAY_PUSH_BACK = 0x3316a3f4;
+inline constexpr int64_t PACKED_BYTE_ARRAY_RESIZE = 0x3298afa7;
+inline constexpr int64_t PACKED_BYTE_ARRAY_SIZE = 0xbd229528;
+inline constexpr int64_t ARRAY_PUSH_BACK = 0xc5a6a41f;
 inline constexpr int64_t ARRAY_SORT_CUSTOM = 0x3d82d7b0;
 inline constexpr int64_t UTILITY_PRINTERR = 0x9de0016e;
 

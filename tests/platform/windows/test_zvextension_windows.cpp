@@ -84,13 +84,6 @@ TEST_F(ZVExtensionWindowsTest, MissingOrRefusingLibrariesAreReportedAndNotLoaded
 }
 
 TEST_F(ZVExtensionWindowsTest, KestroCppInitialisesAtEveryLevelAndServesItsClasses) {
-	// The library's start-up fetches these built-in methods and refuses to load
-	// without them.
-	if (!Variant::has_builtin_method(Variant::PACKED_BYTE_ARRAY, "resize") ||
-		!Variant::has_builtin_method(Variant::PACKED_BYTE_ARRAY, "size") ||
-		!Variant::has_builtin_method(Variant::ARRAY, "push_back")) {
-		GTEST_SKIP() << "The engine has no PackedByteArray.resize/size or Array.push_back built-in method yet.";
-	}
 	const String config = write_config("kestro_cpp.zvextension", "kestro_cpp_init", KESTRO_CPP_LIBRARY);
 	ErrorCapture capture;
 	ASSERT_EQ(manager->load_extension(config), ZVExtensionManager::LOAD_STATUS_OK);
