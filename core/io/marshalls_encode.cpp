@@ -1,6 +1,7 @@
 #include "core/io/marshalls.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/resource.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -147,19 +148,34 @@ Error encode_nested(const Variant &p_variant, Writer &w, bool p_full_objects, in
 	const int before = w.len;
 	const Error err = encode(p_variant, w, p_full_objects, p_depth + 1);
 	ERR_FAIL_COND_V(err, err);
-	ERR_FAIL_COND_V((w.len - before) % 4, ERR_BUG);
+	const int len = w.len - before;
+	ERR_FAIL_COND_V(len % 4, ERR_BUG);
 	return OK;
 }
 
-Error encode_object(Object *p_object, Writer &w, bool p_full_objects, int p_depth) {
-	if (!p_full_objects) {
-		w.u64(uint64_t(p_object->get_instance_id()));
+// The "script" property travels as the script's resource path, or Nil without a script.
+Error script_path_value(Object *obj, Variant &r_value) {
+	const Resource *script = Object::cast_to<Resource>(obj->get_script().get_validated_object());
+	if (!script) {
+		r_value = Variant();
 		return OK;
 	}
-	ERR_FAIL_COND_V(!ClassDB::can_instantiate(p_object->get_class()), ERR_INVALID_PARAMETER);
-	w.string(p_object->get_class());
+	const String path = script->get_path();
+	ERR_FAIL_COND_V_MSG(path.is_empty() || !path.begins_with("res://"), ERR_UNAVAILABLE,
+						"Failed to encode a path to a custom script.");
+	r_value = path;
+	return OK;
+}
+
+Error encode_object(Object *obj, Writer &w, bool p_full_objects, int p_depth) {
+	if (!p_full_objects) {
+		w.u64(uint64_t(obj->get_instance_id()));
+		return OK;
+	}
+	ERR_FAIL_COND_V(!ClassDB::can_instantiate(obj->get_class()), ERR_INVALID_PARAMETER);
+	w.string(obj->get_class());
 	List<PropertyInfo> properties;
-	p_object->get_property_list(&properties);
+	obj->get_property_list(&properties);
 	uint32_t count = 0;
 	for (const PropertyInfo &property : properties) {
 		count += (property.usage & PROPERTY_USAGE_STORAGE) ? 1 : 0;
@@ -170,9 +186,16 @@ Error encode_object(Object *p_object, Writer &w, bool p_full_objects, int p_dept
 			continue;
 		}
 		w.string(property.name);
-		// No script type exists yet, so an object carries no script to name.
-		const Variant value = property.name == "script" ? Variant() : p_object->get(property.name);
-		const Error err = encode_nested(value, w, p_full_objects, p_depth);
+		Variant value;
+		Error err = OK;
+		if (property.name == "script") {
+			err = script_path_value(obj, value);
+		} else {
+			value = obj->get(property.name);
+		}
+		if (err == OK) {
+			err = encode_nested(value, w, p_full_objects, p_depth);
+		}
 		if (err != OK) {
 			return err;
 		}
@@ -336,7 +359,7 @@ uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 }
 
 Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
-	ERR_FAIL_COND_V_MSG(p_depth > MARSHALLS_MAX_DEPTH, ERR_OUT_OF_MEMORY,
+	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY,
 						"Potential infinite recursion detected. Bailing.");
 	const Variant::Type type = p_variant.get_type();
 	Object *object = type == Variant::OBJECT ? p_variant.get_validated_object() : nullptr;
