@@ -401,22 +401,25 @@ Error read_packed(Variant &r_variant, Cursor &c, int32_t p_count, bool p_wide) {
 }
 
 // Number arrays: the count checked against the element size as the reports spell it.
+// (Formatting stays off: the checks are quoted with their spacing.)
+// clang-format off
 #define MARSHALLS_NUMBER_CASE(m_type, m_class, m_size)                                                                 \
 	case Variant::m_type:                                                                                              \
 		MARSHALLS_FAIL_MUL_OF(count, m_size, ERR_INVALID_DATA);                                                        \
-		ERR_FAIL_COND_V(count<0 || count * m_size> len, ERR_INVALID_DATA);                                             \
+		ERR_FAIL_COND_V(count < 0 || count * m_size > len, ERR_INVALID_DATA);                                          \
 		return read_packed<m_class>(r_variant, c, count, false);
 // Vector arrays: float components, or double ones when wide.
 #define MARSHALLS_VECTOR_CASE(m_type, m_class, m_n)                                                                    \
 	case Variant::m_type:                                                                                              \
 		if (wide) {                                                                                                    \
 			MARSHALLS_FAIL_MUL_OF(count, sizeof(double) * m_n, ERR_INVALID_DATA);                                      \
-			ERR_FAIL_COND_V(count<0 || count * sizeof(double) * m_n>(size_t) len, ERR_INVALID_DATA);                   \
+			ERR_FAIL_COND_V(count < 0 || count * sizeof(double) * m_n > (size_t)len, ERR_INVALID_DATA);               \
 		} else {                                                                                                       \
 			MARSHALLS_FAIL_MUL_OF(count, sizeof(float) * m_n, ERR_INVALID_DATA);                                       \
-			ERR_FAIL_COND_V(count<0 || count * sizeof(float) * m_n>(size_t) len, ERR_INVALID_DATA);                    \
+			ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * m_n > (size_t)len, ERR_INVALID_DATA);                \
 		}                                                                                                              \
 		return read_packed<m_class>(r_variant, c, count, wide);
+// clang-format on
 
 Error decode_number_array(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
 	auto &[buf, len, used] = c;

@@ -1,6 +1,7 @@
 #include "core/io/marshalls.h"
 
 #include "core/object/object.h"
+#include "core/variant/array.h"
 #include "core/variant/variant.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/same_value.h"
@@ -158,6 +159,12 @@ std::vector<DecodeFailure> failures() {
 					   "\"Script\")",
 					   "ERR_INVALID_DATA"),
 			 "Invalid script path \"user://evil.zv\"."},
+			{"array typed to a script outside the project",
+			 concat({{28, 0, 3, 0}, string_field("user://evil.zv"), {0, 0, 0, 0}}), true, ERR_INVALID_DATA,
+			 condition("path.is_empty() || !path.begins_with(\"res://\") || !ResourceLoader::exists(path, "
+					   "\"Script\")",
+					   "ERR_INVALID_DATA"),
+			 "Invalid script path \"user://evil.zv\"."},
 			{"signal without its id", concat({{26, 0, 0, 0}, string_field("s"), {1, 0, 0, 0}}), false, ERR_INVALID_DATA,
 			 condition("len < 8", "ERR_INVALID_DATA"), ""},
 			{"array without count", {28, 0, 0, 0}, false, ERR_INVALID_DATA, len4, ""},
@@ -226,6 +233,17 @@ TEST(MarshallsDecodeErrors, EachRefusalQuotesItsCheck) {
 		EXPECT_EQ(own->error, f.text);
 		EXPECT_EQ(own->message, f.message);
 	}
+}
+
+TEST(MarshallsDecode, ScriptTypedArrayWithoutObjectsLoadsNothing) {
+	// The path is not even looked at: the array is typed to the id stand-in.
+	const std::vector<uint8_t> bytes = concat({{28, 0, 3, 0}, string_field("user://evil.zv"), {0, 0, 0, 0}});
+	Variant back;
+	int used = 0;
+	ASSERT_EQ(decode_variant(back, bytes.data(), int(bytes.size()), &used), OK);
+	EXPECT_EQ(used, int(bytes.size()));
+	EXPECT_EQ(Array(back).get_typed_builtin(), Variant::OBJECT);
+	EXPECT_EQ(Array(back).get_typed_class_name(), StringName("EncodedObjectAsID"));
 }
 
 TEST(MarshallsDecodeErrors, NestedFailureIsReportedByEachContainer) {
