@@ -92,7 +92,7 @@ void pack_variant(msgpack_packer *p_packer, const Variant &p_value) {
 std::vector<uint8_t> engine_bytes(const Variant &p_payload) {
 	int len = 0;
 	encode_variant(p_payload, nullptr, len);
-	std::vector<uint8_t> bytes(size_t(len));
+	std::vector<uint8_t> bytes(static_cast<size_t>(len));
 	encode_variant(p_payload, bytes.data(), len);
 	return bytes;
 }

@@ -55,6 +55,8 @@ struct TypeInfo {
 };
 
 const char *const ENCODED_OBJECT_AS_ID = "EncodedObjectAsID";
+// The most elements a container makes room for before they are read.
+constexpr uint32_t RESERVE_CAP = 1 << 16;
 
 // Overflow checks of 32-bit sizes, spelled as their reports quote them.
 #define MARSHALLS_FAIL_ADD_OF(m_a, m_b, m_err)                                                                         \
@@ -157,7 +159,9 @@ Error decode_array(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allo
 	if (type.type != Variant::NIL) {
 		a.set_typed(type.type, type.class_name);
 	}
-	// Every element takes at least 4 bytes, so the loop ends with the buffer.
+	// Every element takes at least 4 bytes, so the loop ends with the buffer; the
+	// room made up front is bounded by the buffer and by a fixed cap.
+	a.reserve(int(MIN(MIN(count, uint32_t(len / 4)), RESERVE_CAP)));
 	for (uint32_t i = 0; i < count; i++) {
 		Variant value;
 		err = decode_element(value, c, p_allow_objects, p_depth);
@@ -188,6 +192,8 @@ Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p
 		d.set_typed(key_type.type, key_type.class_name, Variant(key_type.script.ptr()), value_type.type,
 					value_type.class_name, Variant(value_type.script.ptr()));
 	}
+	// Every pair takes at least 8 bytes.
+	d.reserve(int(MIN(MIN(count, uint32_t(len / 8)), RESERVE_CAP)));
 	for (uint32_t i = 0; i < count; i++) {
 		Variant key, value;
 		err = decode_element(key, c, p_allow_objects, p_depth);

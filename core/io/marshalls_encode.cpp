@@ -27,6 +27,7 @@
 #include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include <cstring>
 
@@ -74,10 +75,36 @@ struct Writer {
 		}
 	}
 	void string(const String &p_string) {
-		const CharString utf8 = p_string.utf8();
-		u32(uint32_t(utf8.length()));
-		bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
+		if (!ascii(p_string)) {
+			const CharString utf8 = p_string.utf8();
+			u32(uint32_t(utf8.length()));
+			bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
+			pad();
+			return;
+		}
+		// ASCII text is its own UTF-8: written straight from the characters.
+		const int n = p_string.length();
+		u32(uint32_t(n));
+		if (buf && !overflow && n <= capacity - len) {
+			const char32_t *chars = p_string.ptr();
+			for (int i = 0; i < n; i++) {
+				buf[len + i] = uint8_t(chars[i]);
+			}
+		} else if (buf) {
+			overflow = true;
+		}
+		len += n;
 		pad();
+	}
+	static bool ascii(const String &p_string) {
+		const char32_t *chars = p_string.ptr();
+		const int n = p_string.length();
+		for (int i = 0; i < n; i++) {
+			if (chars[i] >= 0x80) {
+				return false;
+			}
+		}
+		return true;
 	}
 };
 
@@ -203,12 +230,29 @@ Error encode_object(Object *obj, Writer &w, bool p_full_objects, int p_depth) {
 	return OK;
 }
 
+struct EntryWriter {
+	Writer &w;
+	bool full_objects;
+	int depth;
+	Error err = OK;
+};
+
+bool write_entry(void *p_context, const Variant &p_key, const Variant &p_value) {
+	EntryWriter &entries = *static_cast<EntryWriter *>(p_context);
+	entries.err = encode_nested(p_key, entries.w, entries.full_objects, entries.depth);
+	if (entries.err == OK) {
+		entries.err = encode_nested(p_value, entries.w, entries.full_objects, entries.depth);
+	}
+	return entries.err == OK;
+}
+
 Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
 	if (p_variant.get_type() == Variant::ARRAY) {
-		const Array a = p_variant;
+		const Array &a = VariantInternal::get<Array>(p_variant);
 		write_container_type(w, a.get_typed(), p_full_objects);
-		w.u32(uint32_t(a.size()));
-		for (int i = 0; i < a.size(); i++) {
+		const int size = a.size();
+		w.u32(uint32_t(size));
+		for (int i = 0; i < size; i++) {
 			const Error err = encode_nested(a[i], w, p_full_objects, p_depth);
 			if (err != OK) {
 				return err;
@@ -216,20 +260,13 @@ Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects
 		}
 		return OK;
 	}
-	const Dictionary d = p_variant;
+	const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
 	write_container_type(w, key_type(d), p_full_objects);
 	write_container_type(w, value_type(d), p_full_objects);
 	w.u32(uint32_t(d.size()));
-	for (const Variant *key = d.next(); key; key = d.next(key)) {
-		Error err = encode_nested(*key, w, p_full_objects, p_depth);
-		if (err == OK) {
-			err = encode_nested(d[*key], w, p_full_objects, p_depth);
-		}
-		if (err != OK) {
-			return err;
-		}
-	}
-	return OK;
+	EntryWriter entries{w, p_full_objects, p_depth};
+	d.visit_entries(write_entry, &entries);
+	return entries.err;
 }
 
 void encode_node_path(const NodePath &p_path, Writer &w) {
@@ -347,9 +384,9 @@ uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 		case Variant::OBJECT:
 			return p_full_objects ? 0 : VARIANT_HEADER_AS_ID;
 		case Variant::ARRAY:
-			return container_kind(Array(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
+			return container_kind(VariantInternal::get<Array>(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
 		case Variant::DICTIONARY: {
-			const Dictionary d = p_variant;
+			const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
 			return container_kind(key_type(d)) << VARIANT_HEADER_KIND_SHIFT |
 				   container_kind(value_type(d)) << VARIANT_HEADER_VALUE_KIND_SHIFT;
 		}
@@ -392,6 +429,8 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 			return OK;
 		}
 		case Variant::STRING:
+			w.string(VariantInternal::get<String>(p_variant));
+			return OK;
 		case Variant::STRING_NAME:
 			w.string(p_variant);
 			return OK;
