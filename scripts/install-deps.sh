@@ -15,6 +15,7 @@ packages=(
   liblua5.4-dev  # benchmarks: the Lua 5.4 C API as the reference for operators, tables and arrays
   lua5.4  # bench_startup: `lua5.4 -e ''` as the floor for starting a program and exiting
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
+  libmsgpack-dev  # benchmarks: msgpack-c as the reference for the binary value encoding
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
   zlib1g-dev libzstd-dev libbrotli-dev  # core: Deflate/GZip, Zstandard and Brotli behind Compression
   libminizip-dev  # core: ZIP archives (ZIP reader and packer, ZIP packs)

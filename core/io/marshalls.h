@@ -22,9 +22,6 @@ enum {
 	VARIANT_HEADER_VALUE_KIND_SHIFT = 18,
 };
 
-// Values nested deeper than this are refused by both directions.
-constexpr int MARSHALLS_MAX_DEPTH = 1024;
-
 enum ContainerKind {
 	CONTAINER_KIND_NONE = 0,
 	CONTAINER_KIND_BUILTIN = 1,

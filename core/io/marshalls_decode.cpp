@@ -2,6 +2,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/io/encoded_object_as_id.h"
+#include "core/io/resource_loader.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -29,62 +30,78 @@
 
 #include <cstring>
 
+// The reports quote each failed check as written below: the names `buf`, `len`,
+// `count`, `strlen`, `pad` and `str` are the ones those texts use.
+
 namespace marshalls_decode_local {
 
-// Reads from a bounded buffer; every read checks what remains first.
-struct Reader {
+// The read position: the next byte, the bytes that remain and the bytes used.
+struct Cursor {
 	const uint8_t *buf;
 	int len;
-	int pos = 0;
+	int used = 0;
 
-	int remaining() const { return len - pos; }
-	bool has(int64_t p_count) const { return p_count >= 0 && p_count <= int64_t(len - pos); }
-	bool u32(uint32_t &r_value) {
-		if (!has(4)) {
-			return false;
-		}
-		r_value = load_le_uint32(buf + pos);
-		pos += 4;
-		return true;
-	}
-	bool u64(uint64_t &r_value) {
-		if (!has(8)) {
-			return false;
-		}
-		r_value = load_le_uint64(buf + pos);
-		pos += 8;
-		return true;
+	void advance(int p_count) {
+		buf += p_count;
+		len -= p_count;
+		used += p_count;
 	}
 };
 
 struct TypeInfo {
 	Variant::Type type = Variant::NIL;
 	StringName class_name;
+	Ref<Resource> script;
 };
 
 const char *const ENCODED_OBJECT_AS_ID = "EncodedObjectAsID";
+// The most elements a container makes room for before they are read.
+constexpr uint32_t RESERVE_CAP = 1 << 16;
 
-Error decode_string(Reader &r, String &r_string) {
-	uint32_t n;
-	ERR_FAIL_COND_V(!r.u32(n), ERR_INVALID_DATA);
-	const int64_t pad = n % 4 ? 4 - n % 4 : 0;
-	ERR_FAIL_COND_V(int32_t(n) < 0 || !r.has(int64_t(n) + pad), ERR_FILE_EOF);
-	String text;
-	ERR_FAIL_COND_V(text.append_utf8(reinterpret_cast<const char *>(r.buf + r.pos), int(n)) != OK, ERR_INVALID_DATA);
-	r.pos += int(n + pad);
-	r_string = text;
+// Overflow checks of 32-bit sizes, spelled as their reports quote them.
+#define MARSHALLS_FAIL_ADD_OF(m_a, m_b, m_err)                                                                         \
+	ERR_FAIL_COND_V(((int32_t)(m_b)) < 0 || ((int32_t)(m_a)) < 0 || ((int32_t)(m_a)) > 2147483647 - ((int32_t)(m_b)),  \
+					m_err)
+#define MARSHALLS_FAIL_MUL_OF(m_a, m_b, m_err)                                                                         \
+	ERR_FAIL_COND_V(((int32_t)(m_a)) < 0 || ((int32_t)(m_b)) <= 0 || ((int32_t)(m_a)) > 2147483647 / ((int32_t)(m_b)), \
+					m_err)
+
+Error _decode_string(Cursor &c, String &r_string) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t strlen = int32_t(load_le_uint32(buf));
+	c.advance(4);
+	const int32_t pad = strlen % 4 ? 4 - strlen % 4 : 0;
+	MARSHALLS_FAIL_ADD_OF(strlen, pad, ERR_FILE_EOF);
+	ERR_FAIL_COND_V(strlen < 0 || strlen + pad > len, ERR_FILE_EOF);
+	String str;
+	ERR_FAIL_COND_V(str.append_utf8((const char *)buf, strlen) != OK, ERR_INVALID_DATA);
+	c.advance(strlen + pad);
+	r_string = str;
 	return OK;
 }
 
-Error decode_container_type(Reader &r, uint32_t p_kind, bool p_allow_objects, TypeInfo &r_type) {
+// The container type of a script: the native class its instances extend.
+Error decode_script_type(const String &path, TypeInfo &r_type) {
+	ERR_FAIL_COND_V_MSG(path.is_empty() || !path.begins_with("res://") || !ResourceLoader::exists(path, "Script"),
+						ERR_INVALID_DATA, vformat("Invalid script path \"%s\".", path));
+	r_type.script = ResourceLoader::load(path, "Script", ResourceFormatLoader::CACHE_MODE_REUSE);
+	ERR_FAIL_COND_V_MSG(r_type.script.is_null(), ERR_INVALID_DATA, vformat("Can't load script at path \"%s\".", path));
+	r_type.class_name = r_type.script->call("get_instance_base_type");
+	return OK;
+}
+
+Error _decode_container_type(Cursor &c, bool p_allow_objects, uint32_t p_kind, TypeInfo &r_type) {
+	auto &[buf, len, used] = c;
 	switch (p_kind) {
 		case CONTAINER_KIND_NONE:
 			return OK;
 		case CONTAINER_KIND_BUILTIN: {
-			uint32_t type;
-			ERR_FAIL_COND_V(!r.u32(type), ERR_INVALID_DATA);
-			ERR_FAIL_INDEX_V(type, uint32_t(Variant::VARIANT_MAX), ERR_INVALID_DATA);
-			r_type.type = Variant::Type(type);
+			ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+			const uint32_t bt = load_le_uint32(buf);
+			c.advance(4);
+			ERR_FAIL_INDEX_V(bt, Variant::VARIANT_MAX, ERR_INVALID_DATA);
+			r_type.type = Variant::Type(bt);
 			if (r_type.type == Variant::OBJECT && !p_allow_objects) {
 				r_type.class_name = ENCODED_OBJECT_AS_ID;
 			}
@@ -92,7 +109,7 @@ Error decode_container_type(Reader &r, uint32_t p_kind, bool p_allow_objects, Ty
 		}
 		case CONTAINER_KIND_CLASS_NAME: {
 			String name;
-			const Error err = decode_string(r, name);
+			const Error err = _decode_string(c, name);
 			if (err != OK) {
 				return err;
 			}
@@ -102,47 +119,52 @@ Error decode_container_type(Reader &r, uint32_t p_kind, bool p_allow_objects, Ty
 		}
 		case CONTAINER_KIND_SCRIPT: {
 			String path;
-			const Error err = decode_string(r, path);
+			const Error err = _decode_string(c, path);
 			if (err != OK) {
 				return err;
 			}
 			r_type.type = Variant::OBJECT;
-			// No script can be loaded yet: a script-typed container is only accepted as an id stand-in.
-			ERR_FAIL_COND_V_MSG(p_allow_objects, ERR_INVALID_DATA, vformat("Invalid script path \"%s\".", path));
-			r_type.class_name = ENCODED_OBJECT_AS_ID;
-			return OK;
+			if (!p_allow_objects) {
+				// Not even checked: without objects no script is loaded.
+				r_type.class_name = ENCODED_OBJECT_AS_ID;
+				return OK;
+			}
+			return decode_script_type(path, r_type);
 		}
 		default:
 			ERR_FAIL_V_MSG(ERR_INVALID_DATA, "Invalid container type kind.");
 	}
 }
 
-Error decode(Variant &r_variant, Reader &r, bool p_allow_objects, int p_depth);
+Error decode_variant_at(Variant &r_variant, Cursor &c, bool p_allow_objects, int p_depth);
 
-Error decode_nested(Variant &r_variant, Reader &r, bool p_allow_objects, int p_depth) {
-	const Error err = decode(r_variant, r, p_allow_objects, p_depth + 1);
+// A nested value; a failure is reported once per enclosing container.
+Error decode_element(Variant &r_variant, Cursor &c, bool p_allow_objects, int p_depth) {
+	const Error err = decode_variant_at(r_variant, c, p_allow_objects, p_depth + 1);
 	ERR_FAIL_COND_V_MSG(err != OK, err, "Error when trying to decode Variant.");
 	return OK;
 }
 
-Error decode_array(Variant &r_variant, Reader &r, uint32_t p_header, bool p_allow_objects, int p_depth) {
+Error decode_array(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allow_objects, int p_depth) {
+	auto &[buf, len, used] = c;
 	TypeInfo type;
-	Error err = decode_container_type(r, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, p_allow_objects, type);
+	Error err = _decode_container_type(c, p_allow_objects, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, type);
 	if (err != OK) {
 		return err;
 	}
-	uint32_t count;
-	ERR_FAIL_COND_V(!r.u32(count), ERR_INVALID_DATA);
-	count &= 0x7FFFFFFF;
-	// Every element takes at least its 4-byte header.
-	ERR_FAIL_COND_V(!r.has(int64_t(count) * 4), ERR_INVALID_DATA);
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t count = load_le_uint32(buf) & 0x7FFFFFFF;
+	c.advance(4);
 	Array a;
 	if (type.type != Variant::NIL) {
 		a.set_typed(type.type, type.class_name);
 	}
+	// Every element takes at least 4 bytes, so the loop ends with the buffer; the
+	// room made up front is bounded by the buffer and by a fixed cap.
+	a.reserve(int(MIN(MIN(count, uint32_t(len / 4)), RESERVE_CAP)));
 	for (uint32_t i = 0; i < count; i++) {
 		Variant value;
-		err = decode_nested(value, r, p_allow_objects, p_depth);
+		err = decode_element(value, c, p_allow_objects, p_depth);
 		if (err != OK) {
 			return err;
 		}
@@ -152,28 +174,31 @@ Error decode_array(Variant &r_variant, Reader &r, uint32_t p_header, bool p_allo
 	return OK;
 }
 
-Error decode_dictionary(Variant &r_variant, Reader &r, uint32_t p_header, bool p_allow_objects, int p_depth) {
+Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allow_objects, int p_depth) {
+	auto &[buf, len, used] = c;
 	TypeInfo key_type, value_type;
-	Error err = decode_container_type(r, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, p_allow_objects, key_type);
+	Error err = _decode_container_type(c, p_allow_objects, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, key_type);
 	if (err == OK) {
-		err = decode_container_type(r, (p_header >> VARIANT_HEADER_VALUE_KIND_SHIFT) & 3, p_allow_objects, value_type);
+		err = _decode_container_type(c, p_allow_objects, (p_header >> VARIANT_HEADER_VALUE_KIND_SHIFT) & 3, value_type);
 	}
 	if (err != OK) {
 		return err;
 	}
-	uint32_t count;
-	ERR_FAIL_COND_V(!r.u32(count), ERR_INVALID_DATA);
-	count &= 0x7FFFFFFF;
-	ERR_FAIL_COND_V(!r.has(int64_t(count) * 8), ERR_INVALID_DATA);
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t count = load_le_uint32(buf) & 0x7FFFFFFF;
+	c.advance(4);
 	Dictionary d;
 	if (key_type.type != Variant::NIL || value_type.type != Variant::NIL) {
-		d.set_typed(key_type.type, key_type.class_name, Variant(), value_type.type, value_type.class_name, Variant());
+		d.set_typed(key_type.type, key_type.class_name, Variant(key_type.script.ptr()), value_type.type,
+					value_type.class_name, Variant(value_type.script.ptr()));
 	}
+	// Every pair takes at least 8 bytes.
+	d.reserve(int(MIN(MIN(count, uint32_t(len / 8)), RESERVE_CAP)));
 	for (uint32_t i = 0; i < count; i++) {
 		Variant key, value;
-		err = decode_nested(key, r, p_allow_objects, p_depth);
+		err = decode_element(key, c, p_allow_objects, p_depth);
 		if (err == OK) {
-			err = decode_nested(value, r, p_allow_objects, p_depth);
+			err = decode_element(value, c, p_allow_objects, p_depth);
 		}
 		if (err != OK) {
 			return err;
@@ -184,82 +209,109 @@ Error decode_dictionary(Variant &r_variant, Reader &r, uint32_t p_header, bool p
 	return OK;
 }
 
-Error decode_object(Variant &r_variant, Reader &r, uint32_t p_header, bool p_allow_objects, int p_depth) {
-	if (p_header & VARIANT_HEADER_AS_ID) {
-		uint64_t id;
-		ERR_FAIL_COND_V(!r.u64(id), ERR_INVALID_DATA);
-		if (id == 0) {
-			r_variant = Variant(static_cast<Object *>(nullptr));
-			return OK;
-		}
-		Ref<EncodedObjectAsID> stand_in;
-		stand_in.instantiate();
-		stand_in->set_object_id(ObjectID(id));
-		r_variant = Variant(stand_in.ptr());
-		return OK;
-	}
-	ERR_FAIL_COND_V(!p_allow_objects, ERR_UNAUTHORIZED);
-	String class_name;
-	Error err = decode_string(r, class_name);
-	if (err != OK) {
-		return err;
-	}
-	if (class_name.is_empty()) {
+Error decode_object_by_id(Variant &r_variant, Cursor &c) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+	const uint64_t id = load_le_uint64(buf);
+	c.advance(8);
+	if (id == 0) {
 		r_variant = Variant(static_cast<Object *>(nullptr));
 		return OK;
 	}
-	ERR_FAIL_COND_V(!ClassDB::can_instantiate(class_name), ERR_INVALID_DATA);
-	Object *obj = ClassDB::instantiate(class_name);
+	Ref<EncodedObjectAsID> stand_in;
+	stand_in.instantiate();
+	stand_in->set_object_id(ObjectID(id));
+	r_variant = Variant(stand_in.ptr());
+	return OK;
+}
+
+// The "script" property of a whole object: an existing script resource under res://.
+Error decode_object_script(Object *p_object, const Variant &value) {
+	ERR_FAIL_COND_V_MSG(value.get_type() != Variant::STRING, ERR_INVALID_DATA,
+						"Invalid value for \"script\" property, expected script path as String.");
+	const String path = value;
+	ERR_FAIL_COND_V_MSG(path.is_empty() || !path.begins_with("res://") || !ResourceLoader::exists(path, "Script"),
+						ERR_INVALID_DATA, vformat("Invalid script path \"%s\".", path));
+	const Ref<Resource> script = ResourceLoader::load(path, "Script", ResourceFormatLoader::CACHE_MODE_REUSE);
+	ERR_FAIL_COND_V_MSG(script.is_null(), ERR_INVALID_DATA, vformat("Can't load script at path \"%s\".", path));
+	p_object->set_script(Variant(script.ptr()));
+	return OK;
+}
+
+Error decode_object_properties(Object *p_object, Cursor &c, bool p_allow_objects, int p_depth) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t count = int32_t(load_le_uint32(buf));
+	c.advance(4);
+	for (int32_t i = 0; i < count; i++) {
+		String name;
+		Variant value;
+		Error err = _decode_string(c, name);
+		if (err == OK) {
+			err = decode_variant_at(value, c, p_allow_objects, p_depth + 1);
+		}
+		if (err == OK && name == "script" && value.get_type() != Variant::NIL) {
+			err = decode_object_script(p_object, value);
+		} else if (err == OK) {
+			p_object->set(name, value);
+		}
+		if (err != OK) {
+			return err;
+		}
+	}
+	return OK;
+}
+
+Error decode_object(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allow_objects, int p_depth) {
+	if (p_header & VARIANT_HEADER_AS_ID) {
+		return decode_object_by_id(r_variant, c);
+	}
+	ERR_FAIL_COND_V(!p_allow_objects, ERR_UNAUTHORIZED);
+	String str;
+	const Error err = _decode_string(c, str);
+	if (err != OK) {
+		return err;
+	}
+	if (str.is_empty()) {
+		r_variant = Variant(static_cast<Object *>(nullptr));
+		return OK;
+	}
+	ERR_FAIL_COND_V(!ClassDB::can_instantiate(str), ERR_INVALID_DATA);
+	Object *obj = ClassDB::instantiate(str);
 	ERR_FAIL_NULL_V(obj, ERR_UNAVAILABLE);
 	// A reference-counted object goes with its last reference; any other is freed on failure.
 	Variant held(obj);
-	const bool counted = obj->is_ref_counted();
-	err = OK;
-	uint32_t count = 0;
-	if (!r.u32(count)) {
-		ERR_PRINT("Condition \"len < 4\" is true.");
-		err = ERR_INVALID_DATA;
-	}
-	for (int32_t i = 0; err == OK && i < int32_t(count); i++) {
-		String name;
-		Variant value;
-		err = decode_string(r, name);
-		if (err == OK) {
-			err = decode_nested(value, r, p_allow_objects, p_depth);
-		}
-		if (err == OK && name == "script" && value.get_type() != Variant::NIL) {
-			// No script can be loaded yet.
-			ERR_PRINT(vformat("Invalid script path \"%s\".", String(value)));
-			err = ERR_INVALID_DATA;
-		}
-		if (err == OK) {
-			obj->set(name, value);
-		}
-	}
-	if (err != OK) {
+	const Error properties_err = decode_object_properties(obj, c, p_allow_objects, p_depth);
+	if (properties_err != OK) {
+		const bool counted = obj->is_ref_counted();
 		held = Variant();
 		if (!counted) {
 			memdelete(obj);
 		}
-		return err;
+		return properties_err;
 	}
 	r_variant = held;
 	return OK;
 }
 
-Error decode_node_path(Variant &r_variant, Reader &r) {
-	uint32_t names, subnames, flags;
-	ERR_FAIL_COND_V(!r.u32(names), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V(!(names & 0x80000000u), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V(!r.u32(subnames) || !r.u32(flags), ERR_INVALID_DATA);
-	names &= 0x7FFFFFFF;
+Error decode_node_path(Variant &r_variant, Cursor &c) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	// Only the layout with bit 31 set is read.
+	if (!(load_le_uint32(buf) & 0x80000000u)) {
+		ERR_FAIL_V(ERR_INVALID_DATA);
+	}
+	ERR_FAIL_COND_V(len < 12, ERR_INVALID_DATA);
+	const uint32_t names = load_le_uint32(buf) & 0x7FFFFFFF;
+	const uint32_t subnames = load_le_uint32(buf + 4);
+	const uint32_t flags = load_le_uint32(buf + 8);
+	c.advance(12);
 	const int64_t total = int64_t(names) + subnames + ((flags & 2) ? 1 : 0);
-	// Every string field takes at least 4 bytes.
-	ERR_FAIL_COND_V(!r.has(total * 4), ERR_INVALID_DATA);
 	Vector<StringName> path, subpath;
+	// Every string field takes at least 4 bytes, so the loop ends with the buffer.
 	for (int64_t i = 0; i < total; i++) {
 		String s;
-		const Error err = decode_string(r, s);
+		const Error err = _decode_string(c, s);
 		if (err != OK) {
 			return err;
 		}
@@ -269,85 +321,165 @@ Error decode_node_path(Variant &r_variant, Reader &r) {
 	return OK;
 }
 
-// Reads one 32-bit real, or a 64-bit one narrowed when the value is wide.
-float read_real(Reader &r, bool p_wide) {
-	const float value = p_wide ? float(load_le_double(r.buf + r.pos)) : load_le_float(r.buf + r.pos);
-	r.pos += p_wide ? 8 : 4;
-	return value;
+// Copies 4-byte words into T, or narrows 8-byte reals into its 4-byte ones.
+template <typename T>
+void read_words(const uint8_t *p_src, bool p_wide, T &r_value) {
+	constexpr int words = int(sizeof(T) / 4);
+	if (!p_wide) {
+		memcpy(static_cast<void *>(&r_value), p_src, sizeof(T));
+		return;
+	}
+	float f[words];
+	for (int i = 0; i < words; i++) {
+		f[i] = float(load_le_double(p_src + 8 * i));
+	}
+	memcpy(static_cast<void *>(&r_value), f, sizeof(T));
 }
 
 template <typename T>
-Error read_math(Variant &r_variant, Reader &r, bool p_wide, bool p_has_wide) {
-	constexpr int words = int(sizeof(T) / 4);
-	const bool wide = p_wide && p_has_wide;
-	ERR_FAIL_COND_V(!r.has(int64_t(words) * (wide ? 8 : 4)), ERR_INVALID_DATA);
-	uint32_t raw[words];
-	for (int i = 0; i < words; i++) {
-		if (wide) {
-			const float f = read_real(r, true);
-			memcpy(&raw[i], &f, 4);
-		} else {
-			raw[i] = load_le_uint32(r.buf + r.pos);
-			r.pos += 4;
-		}
-	}
+Error read_math(Variant &r_variant, Cursor &c, bool p_wide) {
 	T value;
-	memcpy(static_cast<void *>(&value), raw, sizeof(T));
+	read_words(c.buf, p_wide, value);
+	c.advance(int(p_wide ? sizeof(T) * 2 : sizeof(T)));
 	r_variant = value;
 	return OK;
 }
 
-template <typename T, int ElementBytes>
-Error read_packed(Variant &r_variant, Reader &r, bool p_wide) {
-	uint32_t count;
-	ERR_FAIL_COND_V(!r.u32(count), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V(int32_t(count) < 0 || int32_t(count) > INT32_MAX / ElementBytes, ERR_INVALID_DATA);
-	constexpr int words = int(sizeof(T) / 4);
-	const int element = p_wide ? words * 8 : ElementBytes;
-	ERR_FAIL_COND_V(!r.has(int64_t(count) * element), ERR_INVALID_DATA);
+// Real-valued math types: a payload of m_n floats, or doubles when wide.
+#define MARSHALLS_REAL_CASE(m_type, m_class, m_n)                                                                      \
+	case Variant::m_type:                                                                                              \
+		if (wide) {                                                                                                    \
+			ERR_FAIL_COND_V((size_t)len < sizeof(double) * m_n, ERR_INVALID_DATA);                                     \
+		} else {                                                                                                       \
+			ERR_FAIL_COND_V((size_t)len < sizeof(float) * m_n, ERR_INVALID_DATA);                                      \
+		}                                                                                                              \
+		return read_math<m_class>(r_variant, c, wide);
+// Integer vectors and colours: always m_n 4-byte words.
+#define MARSHALLS_WORD_CASE(m_type, m_class, m_n)                                                                      \
+	case Variant::m_type:                                                                                              \
+		ERR_FAIL_COND_V(len < 4 * m_n, ERR_INVALID_DATA);                                                              \
+		return read_math<m_class>(r_variant, c, false);
+
+Error decode_math(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
+	auto &[buf, len, used] = c;
+	switch (p_type) {
+		MARSHALLS_REAL_CASE(VECTOR2, Vector2, 2)
+		MARSHALLS_WORD_CASE(VECTOR2I, Vector2i, 2)
+		MARSHALLS_REAL_CASE(RECT2, Rect2, 4)
+		MARSHALLS_WORD_CASE(RECT2I, Rect2i, 4)
+		MARSHALLS_REAL_CASE(VECTOR3, Vector3, 3)
+		MARSHALLS_WORD_CASE(VECTOR3I, Vector3i, 3)
+		MARSHALLS_REAL_CASE(TRANSFORM2D, Transform2D, 6)
+		MARSHALLS_REAL_CASE(VECTOR4, Vector4, 4)
+		MARSHALLS_WORD_CASE(VECTOR4I, Vector4i, 4)
+		MARSHALLS_REAL_CASE(PLANE, Plane, 4)
+		MARSHALLS_REAL_CASE(QUATERNION, Quaternion, 4)
+		MARSHALLS_REAL_CASE(AABB, ::AABB, 6)
+		MARSHALLS_REAL_CASE(BASIS, Basis, 9)
+		MARSHALLS_REAL_CASE(TRANSFORM3D, Transform3D, 12)
+		MARSHALLS_REAL_CASE(PROJECTION, Projection, 16)
+		MARSHALLS_WORD_CASE(COLOR, Color, 4)
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+}
+
+#undef MARSHALLS_REAL_CASE
+#undef MARSHALLS_WORD_CASE
+
+template <typename T>
+Error read_packed(Variant &r_variant, Cursor &c, int32_t p_count, bool p_wide) {
 	Vector<T> values;
-	ERR_FAIL_COND_V(values.resize(count) != OK, ERR_OUT_OF_MEMORY);
+	ERR_FAIL_COND_V(values.resize(p_count) != OK, ERR_OUT_OF_MEMORY);
 	T *dst = values.ptrw();
-	for (uint32_t i = 0; i < count; i++) {
-		if (p_wide) {
-			float f[words];
-			for (int c = 0; c < words; c++) {
-				f[c] = read_real(r, true);
-			}
-			memcpy(static_cast<void *>(&dst[i]), f, sizeof(T));
-		} else {
-			memcpy(static_cast<void *>(&dst[i]), r.buf + r.pos, sizeof(T));
-			r.pos += int(sizeof(T));
+	const int element = int(p_wide ? sizeof(T) * 2 : sizeof(T));
+	if (!p_wide && p_count) {
+		// The host is little-endian, as the encoding is: one block copy.
+		memcpy(static_cast<void *>(dst), c.buf, size_t(p_count) * sizeof(T));
+	} else {
+		for (int32_t i = 0; i < p_count; i++) {
+			read_words(c.buf + int64_t(i) * element, true, dst[i]);
 		}
 	}
+	c.advance(p_count * element);
 	r_variant = values;
 	return OK;
 }
 
-Error decode_byte_array(Variant &r_variant, Reader &r) {
-	uint32_t count;
-	ERR_FAIL_COND_V(!r.u32(count), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V(int32_t(count) < 0 || !r.has(count), ERR_INVALID_DATA);
+// Number arrays: the count checked against the element size as the reports spell it.
+// (Formatting stays off: the checks are quoted with their spacing.)
+// clang-format off
+#define MARSHALLS_NUMBER_CASE(m_type, m_class, m_size)                                                                 \
+	case Variant::m_type:                                                                                              \
+		MARSHALLS_FAIL_MUL_OF(count, m_size, ERR_INVALID_DATA);                                                        \
+		ERR_FAIL_COND_V(count < 0 || count * m_size > len, ERR_INVALID_DATA);                                          \
+		return read_packed<m_class>(r_variant, c, count, false);
+// Vector arrays: float components, or double ones when wide.
+#define MARSHALLS_VECTOR_CASE(m_type, m_class, m_n)                                                                    \
+	case Variant::m_type:                                                                                              \
+		if (wide) {                                                                                                    \
+			MARSHALLS_FAIL_MUL_OF(count, sizeof(double) * m_n, ERR_INVALID_DATA);                                      \
+			ERR_FAIL_COND_V(count < 0 || count * sizeof(double) * m_n > (size_t)len, ERR_INVALID_DATA);               \
+		} else {                                                                                                       \
+			MARSHALLS_FAIL_MUL_OF(count, sizeof(float) * m_n, ERR_INVALID_DATA);                                       \
+			ERR_FAIL_COND_V(count < 0 || count * sizeof(float) * m_n > (size_t)len, ERR_INVALID_DATA);                \
+		}                                                                                                              \
+		return read_packed<m_class>(r_variant, c, count, wide);
+// clang-format on
+
+Error decode_number_array(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t count = int32_t(load_le_uint32(buf));
+	c.advance(4);
+	switch (p_type) {
+		MARSHALLS_NUMBER_CASE(PACKED_INT32_ARRAY, int32_t, 4)
+		MARSHALLS_NUMBER_CASE(PACKED_INT64_ARRAY, int64_t, 8)
+		MARSHALLS_NUMBER_CASE(PACKED_FLOAT32_ARRAY, float, 4)
+		MARSHALLS_NUMBER_CASE(PACKED_FLOAT64_ARRAY, double, 8)
+		MARSHALLS_VECTOR_CASE(PACKED_VECTOR2_ARRAY, Vector2, 2)
+		MARSHALLS_VECTOR_CASE(PACKED_VECTOR3_ARRAY, Vector3, 3)
+		MARSHALLS_NUMBER_CASE(PACKED_COLOR_ARRAY, Color, 4 * 4)
+		MARSHALLS_VECTOR_CASE(PACKED_VECTOR4_ARRAY, Vector4, 4)
+		default:
+			ERR_FAIL_V(ERR_BUG);
+	}
+}
+
+#undef MARSHALLS_NUMBER_CASE
+#undef MARSHALLS_VECTOR_CASE
+
+Error decode_byte_array(Variant &r_variant, Cursor &c) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t count = int32_t(load_le_uint32(buf));
+	c.advance(4);
+	ERR_FAIL_COND_V(count < 0 || count > len, ERR_INVALID_DATA);
 	PackedByteArray bytes;
 	ERR_FAIL_COND_V(bytes.resize(count) != OK, ERR_OUT_OF_MEMORY);
 	if (count) {
-		memcpy(bytes.ptrw(), r.buf + r.pos, count);
+		memcpy(bytes.ptrw(), buf, size_t(count));
 	}
-	// The pad need not be present at the end of the buffer, but it counts as used.
-	r.pos += int(count);
-	r.pos += r.pos % 4 ? 4 - r.pos % 4 : 0;
+	// The pad counts as used even when the buffer ends before it.
+	const int pad = count % 4 ? 4 - count % 4 : 0;
+	c.advance(count);
+	const int present = MIN(pad, len);
+	c.advance(present);
+	c.used += pad - present;
 	r_variant = bytes;
 	return OK;
 }
 
-Error decode_string_array(Variant &r_variant, Reader &r) {
-	uint32_t count;
-	ERR_FAIL_COND_V(!r.u32(count), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V(!r.has(int64_t(count & 0x7FFFFFFF) * 4), ERR_INVALID_DATA);
+Error decode_string_array(Variant &r_variant, Cursor &c) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const int32_t count = int32_t(load_le_uint32(buf));
+	c.advance(4);
 	PackedStringArray strings;
-	for (int32_t i = 0; i < int32_t(count); i++) {
+	// Every string field takes at least 4 bytes, so the loop ends with the buffer.
+	for (int32_t i = 0; i < count; i++) {
 		String s;
-		const Error err = decode_string(r, s);
+		const Error err = _decode_string(c, s);
 		if (err != OK) {
 			return err;
 		}
@@ -357,105 +489,71 @@ Error decode_string_array(Variant &r_variant, Reader &r) {
 	return OK;
 }
 
-Error decode_packed(Variant &r_variant, Reader &r, Variant::Type p_type, bool p_wide) {
-	switch (p_type) {
-		case Variant::PACKED_BYTE_ARRAY:
-			return decode_byte_array(r_variant, r);
-		case Variant::PACKED_INT32_ARRAY:
-			return read_packed<int32_t, 4>(r_variant, r, false);
-		case Variant::PACKED_INT64_ARRAY:
-			return read_packed<int64_t, 8>(r_variant, r, false);
-		case Variant::PACKED_FLOAT32_ARRAY:
-			return read_packed<float, 4>(r_variant, r, false);
-		case Variant::PACKED_FLOAT64_ARRAY:
-			return read_packed<double, 8>(r_variant, r, false);
-		case Variant::PACKED_STRING_ARRAY:
-			return decode_string_array(r_variant, r);
-		case Variant::PACKED_VECTOR2_ARRAY:
-			return read_packed<Vector2, 8>(r_variant, r, p_wide);
-		case Variant::PACKED_VECTOR3_ARRAY:
-			return read_packed<Vector3, 12>(r_variant, r, p_wide);
-		case Variant::PACKED_COLOR_ARRAY:
-			return read_packed<Color, 16>(r_variant, r, false);
-		default:
-			return read_packed<Vector4, 16>(r_variant, r, p_wide);
-	}
-}
-
-Error decode_math(Variant &r_variant, Reader &r, Variant::Type p_type, bool p_wide) {
-	switch (p_type) {
-		case Variant::VECTOR2:
-			return read_math<Vector2>(r_variant, r, p_wide, true);
-		case Variant::VECTOR2I:
-			return read_math<Vector2i>(r_variant, r, p_wide, false);
-		case Variant::RECT2:
-			return read_math<Rect2>(r_variant, r, p_wide, true);
-		case Variant::RECT2I:
-			return read_math<Rect2i>(r_variant, r, p_wide, false);
-		case Variant::VECTOR3:
-			return read_math<Vector3>(r_variant, r, p_wide, true);
-		case Variant::VECTOR3I:
-			return read_math<Vector3i>(r_variant, r, p_wide, false);
-		case Variant::TRANSFORM2D:
-			return read_math<Transform2D>(r_variant, r, p_wide, true);
-		case Variant::VECTOR4:
-			return read_math<Vector4>(r_variant, r, p_wide, true);
-		case Variant::VECTOR4I:
-			return read_math<Vector4i>(r_variant, r, p_wide, false);
-		case Variant::PLANE:
-			return read_math<Plane>(r_variant, r, p_wide, true);
-		case Variant::QUATERNION:
-			return read_math<Quaternion>(r_variant, r, p_wide, true);
-		case Variant::AABB:
-			return read_math<::AABB>(r_variant, r, p_wide, true);
-		case Variant::BASIS:
-			return read_math<Basis>(r_variant, r, p_wide, true);
-		case Variant::TRANSFORM3D:
-			return read_math<Transform3D>(r_variant, r, p_wide, true);
-		case Variant::PROJECTION:
-			return read_math<Projection>(r_variant, r, p_wide, true);
-		default:
-			return read_math<Color>(r_variant, r, p_wide, false);
-	}
-}
-
-Error decode_scalar(Variant &r_variant, Reader &r, Variant::Type p_type, bool p_wide) {
-	uint64_t wide_value = 0;
-	uint32_t value = 0;
-	if (p_wide && (p_type == Variant::INT || p_type == Variant::FLOAT)) {
-		ERR_FAIL_COND_V(!r.u64(wide_value), ERR_INVALID_DATA);
-		r_variant = p_type == Variant::INT ? Variant(int64_t(wide_value)) : Variant(load_le_double(r.buf + r.pos - 8));
+Error decode_scalar(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
+	auto &[buf, len, used] = c;
+	if (p_type == Variant::FLOAT) {
+		if (wide) {
+			ERR_FAIL_COND_V((size_t)len < sizeof(double), ERR_INVALID_DATA);
+			r_variant = load_le_double(buf);
+			c.advance(8);
+		} else {
+			ERR_FAIL_COND_V((size_t)len < sizeof(float), ERR_INVALID_DATA);
+			r_variant = double(load_le_float(buf));
+			c.advance(4);
+		}
 		return OK;
 	}
-	ERR_FAIL_COND_V(!r.u32(value), ERR_INVALID_DATA);
-	if (p_type == Variant::BOOL) {
-		r_variant = value != 0;
-	} else if (p_type == Variant::INT) {
-		r_variant = int64_t(int32_t(value));
-	} else {
-		r_variant = double(load_le_float(r.buf + r.pos - 4));
+	if (p_type == Variant::INT && wide) {
+		ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+		r_variant = int64_t(load_le_uint64(buf));
+		c.advance(8);
+		return OK;
 	}
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t value = load_le_uint32(buf);
+	c.advance(4);
+	r_variant = p_type == Variant::BOOL ? Variant(value != 0) : Variant(int64_t(int32_t(value)));
 	return OK;
 }
 
-Error decode_signal(Variant &r_variant, Reader &r, bool p_allow_objects) {
+Error decode_signal(Variant &r_variant, Cursor &c, bool p_allow_objects) {
+	auto &[buf, len, used] = c;
 	String name;
-	const Error err = decode_string(r, name);
+	const Error err = _decode_string(c, name);
 	if (err != OK) {
 		return err;
 	}
-	uint64_t id;
-	ERR_FAIL_COND_V(!r.u64(id), ERR_INVALID_DATA);
+	ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+	const uint64_t id = load_le_uint64(buf);
+	c.advance(8);
 	// Without objects the sender's id is not trusted: the signal comes back empty.
 	r_variant = p_allow_objects ? Signal(ObjectID(id), StringName(name)) : Signal();
 	return OK;
 }
 
-Error decode(Variant &r_variant, Reader &r, bool p_allow_objects, int p_depth) {
-	ERR_FAIL_COND_V_MSG(p_depth > MARSHALLS_MAX_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
-	uint32_t header;
-	ERR_FAIL_COND_V(!r.u32(header), ERR_INVALID_DATA);
-	ERR_FAIL_COND_V((header & VARIANT_HEADER_TYPE_BITS) >= Variant::VARIANT_MAX, ERR_INVALID_DATA);
+Error decode_text_or_handle(Variant &r_variant, Cursor &c, Variant::Type p_type) {
+	auto &[buf, len, used] = c;
+	if (p_type == Variant::RID) {
+		ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
+		r_variant = ::RID::from_uint64(load_le_uint64(buf));
+		c.advance(8);
+		return OK;
+	}
+	String s;
+	const Error err = _decode_string(c, s);
+	if (err == OK) {
+		r_variant = p_type == Variant::STRING ? Variant(s) : Variant(StringName(s));
+	}
+	return err;
+}
+
+Error decode_variant_at(Variant &r_variant, Cursor &c, bool p_allow_objects, int p_depth) {
+	auto &[buf, len, used] = c;
+	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
+	const uint32_t header = load_le_uint32(buf);
+	ERR_FAIL_COND_V((header & 0xFF) >= Variant::VARIANT_MAX, ERR_INVALID_DATA);
+	c.advance(4);
 	const Variant::Type type = Variant::Type(header & VARIANT_HEADER_TYPE_BITS);
 	const bool wide = header & VARIANT_HEADER_WIDE;
 	switch (type) {
@@ -468,55 +566,51 @@ Error decode(Variant &r_variant, Reader &r, bool p_allow_objects, int p_depth) {
 		case Variant::BOOL:
 		case Variant::INT:
 		case Variant::FLOAT:
-			return decode_scalar(r_variant, r, type, wide);
+			return decode_scalar(r_variant, c, type, wide);
 		case Variant::STRING:
-		case Variant::STRING_NAME: {
-			String s;
-			const Error err = decode_string(r, s);
-			if (err == OK) {
-				r_variant = type == Variant::STRING ? Variant(s) : Variant(StringName(s));
-			}
-			return err;
-		}
+		case Variant::STRING_NAME:
+		case Variant::RID:
+			return decode_text_or_handle(r_variant, c, type);
 		case Variant::NODE_PATH:
-			return decode_node_path(r_variant, r);
-		case Variant::RID: {
-			uint64_t id;
-			ERR_FAIL_COND_V(!r.u64(id), ERR_INVALID_DATA);
-			r_variant = ::RID::from_uint64(id);
-			return OK;
-		}
+			return decode_node_path(r_variant, c);
 		case Variant::OBJECT:
-			return decode_object(r_variant, r, header, p_allow_objects, p_depth);
+			return decode_object(r_variant, c, header, p_allow_objects, p_depth);
 		case Variant::SIGNAL:
-			return decode_signal(r_variant, r, p_allow_objects);
+			return decode_signal(r_variant, c, p_allow_objects);
 		case Variant::ARRAY:
-			return decode_array(r_variant, r, header, p_allow_objects, p_depth);
+			return decode_array(r_variant, c, header, p_allow_objects, p_depth);
 		case Variant::DICTIONARY:
-			return decode_dictionary(r_variant, r, header, p_allow_objects, p_depth);
+			return decode_dictionary(r_variant, c, header, p_allow_objects, p_depth);
+		case Variant::PACKED_BYTE_ARRAY:
+			return decode_byte_array(r_variant, c);
+		case Variant::PACKED_STRING_ARRAY:
+			return decode_string_array(r_variant, c);
 		default:
 			break;
 	}
-	if (type >= Variant::PACKED_BYTE_ARRAY) {
-		return decode_packed(r_variant, r, type, wide);
+	if (type >= Variant::PACKED_INT32_ARRAY) {
+		return decode_number_array(r_variant, c, type, wide);
 	}
-	return decode_math(r_variant, r, type, wide);
+	return decode_math(r_variant, c, type, wide);
 }
+
+#undef MARSHALLS_FAIL_ADD_OF
+#undef MARSHALLS_FAIL_MUL_OF
 
 } // namespace marshalls_decode_local
 
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects,
 					 int p_depth) {
 	ERR_FAIL_COND_V(p_len < 0 || (p_len > 0 && !p_buffer), ERR_INVALID_PARAMETER);
-	marshalls_decode_local::Reader r{p_buffer, p_len};
+	marshalls_decode_local::Cursor c{p_buffer, p_len};
 	Variant value;
-	const Error err = marshalls_decode_local::decode(value, r, p_allow_objects, p_depth);
+	const Error err = marshalls_decode_local::decode_variant_at(value, c, p_allow_objects, p_depth);
 	if (err != OK) {
 		return err;
 	}
 	r_variant = value;
 	if (r_len) {
-		*r_len = r.pos;
+		*r_len = c.used;
 	}
 	return OK;
 }

@@ -1,6 +1,7 @@
 #include "core/io/marshalls.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/resource.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -26,6 +27,7 @@
 #include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include <cstring>
 
@@ -73,10 +75,36 @@ struct Writer {
 		}
 	}
 	void string(const String &p_string) {
-		const CharString utf8 = p_string.utf8();
-		u32(uint32_t(utf8.length()));
-		bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
+		if (!ascii(p_string)) {
+			const CharString utf8 = p_string.utf8();
+			u32(uint32_t(utf8.length()));
+			bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
+			pad();
+			return;
+		}
+		// ASCII text is its own UTF-8: written straight from the characters.
+		const int n = p_string.length();
+		u32(uint32_t(n));
+		if (buf && !overflow && n <= capacity - len) {
+			const char32_t *chars = p_string.ptr();
+			for (int i = 0; i < n; i++) {
+				buf[len + i] = uint8_t(chars[i]);
+			}
+		} else if (buf) {
+			overflow = true;
+		}
+		len += n;
 		pad();
+	}
+	static bool ascii(const String &p_string) {
+		const char32_t *chars = p_string.ptr();
+		const int n = p_string.length();
+		for (int i = 0; i < n; i++) {
+			if (chars[i] >= 0x80) {
+				return false;
+			}
+		}
+		return true;
 	}
 };
 
@@ -147,19 +175,34 @@ Error encode_nested(const Variant &p_variant, Writer &w, bool p_full_objects, in
 	const int before = w.len;
 	const Error err = encode(p_variant, w, p_full_objects, p_depth + 1);
 	ERR_FAIL_COND_V(err, err);
-	ERR_FAIL_COND_V((w.len - before) % 4, ERR_BUG);
+	const int len = w.len - before;
+	ERR_FAIL_COND_V(len % 4, ERR_BUG);
 	return OK;
 }
 
-Error encode_object(Object *p_object, Writer &w, bool p_full_objects, int p_depth) {
-	if (!p_full_objects) {
-		w.u64(uint64_t(p_object->get_instance_id()));
+// The "script" property travels as the script's resource path, or Nil without a script.
+Error script_path_value(Object *obj, Variant &r_value) {
+	const Resource *script = Object::cast_to<Resource>(obj->get_script().get_validated_object());
+	if (!script) {
+		r_value = Variant();
 		return OK;
 	}
-	ERR_FAIL_COND_V(!ClassDB::can_instantiate(p_object->get_class()), ERR_INVALID_PARAMETER);
-	w.string(p_object->get_class());
+	const String path = script->get_path();
+	ERR_FAIL_COND_V_MSG(path.is_empty() || !path.begins_with("res://"), ERR_UNAVAILABLE,
+						"Failed to encode a path to a custom script.");
+	r_value = path;
+	return OK;
+}
+
+Error encode_object(Object *obj, Writer &w, bool p_full_objects, int p_depth) {
+	if (!p_full_objects) {
+		w.u64(uint64_t(obj->get_instance_id()));
+		return OK;
+	}
+	ERR_FAIL_COND_V(!ClassDB::can_instantiate(obj->get_class()), ERR_INVALID_PARAMETER);
+	w.string(obj->get_class());
 	List<PropertyInfo> properties;
-	p_object->get_property_list(&properties);
+	obj->get_property_list(&properties);
 	uint32_t count = 0;
 	for (const PropertyInfo &property : properties) {
 		count += (property.usage & PROPERTY_USAGE_STORAGE) ? 1 : 0;
@@ -170,9 +213,16 @@ Error encode_object(Object *p_object, Writer &w, bool p_full_objects, int p_dept
 			continue;
 		}
 		w.string(property.name);
-		// No script type exists yet, so an object carries no script to name.
-		const Variant value = property.name == "script" ? Variant() : p_object->get(property.name);
-		const Error err = encode_nested(value, w, p_full_objects, p_depth);
+		Variant value;
+		Error err = OK;
+		if (property.name == "script") {
+			err = script_path_value(obj, value);
+		} else {
+			value = obj->get(property.name);
+		}
+		if (err == OK) {
+			err = encode_nested(value, w, p_full_objects, p_depth);
+		}
 		if (err != OK) {
 			return err;
 		}
@@ -180,12 +230,29 @@ Error encode_object(Object *p_object, Writer &w, bool p_full_objects, int p_dept
 	return OK;
 }
 
+struct EntryWriter {
+	Writer &w;
+	bool full_objects;
+	int depth;
+	Error err = OK;
+};
+
+bool write_entry(void *p_context, const Variant &p_key, const Variant &p_value) {
+	EntryWriter &entries = *static_cast<EntryWriter *>(p_context);
+	entries.err = encode_nested(p_key, entries.w, entries.full_objects, entries.depth);
+	if (entries.err == OK) {
+		entries.err = encode_nested(p_value, entries.w, entries.full_objects, entries.depth);
+	}
+	return entries.err == OK;
+}
+
 Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
 	if (p_variant.get_type() == Variant::ARRAY) {
-		const Array a = p_variant;
+		const Array &a = VariantInternal::get<Array>(p_variant);
 		write_container_type(w, a.get_typed(), p_full_objects);
-		w.u32(uint32_t(a.size()));
-		for (int i = 0; i < a.size(); i++) {
+		const int size = a.size();
+		w.u32(uint32_t(size));
+		for (int i = 0; i < size; i++) {
 			const Error err = encode_nested(a[i], w, p_full_objects, p_depth);
 			if (err != OK) {
 				return err;
@@ -193,20 +260,13 @@ Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects
 		}
 		return OK;
 	}
-	const Dictionary d = p_variant;
+	const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
 	write_container_type(w, key_type(d), p_full_objects);
 	write_container_type(w, value_type(d), p_full_objects);
 	w.u32(uint32_t(d.size()));
-	for (const Variant *key = d.next(); key; key = d.next(key)) {
-		Error err = encode_nested(*key, w, p_full_objects, p_depth);
-		if (err == OK) {
-			err = encode_nested(d[*key], w, p_full_objects, p_depth);
-		}
-		if (err != OK) {
-			return err;
-		}
-	}
-	return OK;
+	EntryWriter entries{w, p_full_objects, p_depth};
+	d.visit_entries(write_entry, &entries);
+	return entries.err;
 }
 
 void encode_node_path(const NodePath &p_path, Writer &w) {
@@ -324,9 +384,9 @@ uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 		case Variant::OBJECT:
 			return p_full_objects ? 0 : VARIANT_HEADER_AS_ID;
 		case Variant::ARRAY:
-			return container_kind(Array(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
+			return container_kind(VariantInternal::get<Array>(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
 		case Variant::DICTIONARY: {
-			const Dictionary d = p_variant;
+			const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
 			return container_kind(key_type(d)) << VARIANT_HEADER_KIND_SHIFT |
 				   container_kind(value_type(d)) << VARIANT_HEADER_VALUE_KIND_SHIFT;
 		}
@@ -336,7 +396,7 @@ uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 }
 
 Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
-	ERR_FAIL_COND_V_MSG(p_depth > MARSHALLS_MAX_DEPTH, ERR_OUT_OF_MEMORY,
+	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY,
 						"Potential infinite recursion detected. Bailing.");
 	const Variant::Type type = p_variant.get_type();
 	Object *object = type == Variant::OBJECT ? p_variant.get_validated_object() : nullptr;
@@ -369,6 +429,8 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 			return OK;
 		}
 		case Variant::STRING:
+			w.string(VariantInternal::get<String>(p_variant));
+			return OK;
 		case Variant::STRING_NAME:
 			w.string(p_variant);
 			return OK;

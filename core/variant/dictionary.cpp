@@ -190,6 +190,16 @@ const Variant *Dictionary::next(const Variant *p_key) const {
 	return found ? &found->key : nullptr;
 }
 
+bool Dictionary::visit_entries(bool (*p_visit)(void *p_context, const Variant &p_key, const Variant &p_value),
+							   void *p_context) const {
+	for (const KeyValue<Variant, Variant> &entry : static_cast<const DictionaryMap &>(_p->variant_map)) {
+		if (!p_visit(p_context, entry.key, entry.value)) {
+			return false;
+		}
+	}
+	return true;
+}
+
 bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 	ERR_FAIL_COND_V_MSG(_p->read_only, false, "Dictionary is in read-only state.");
 	Variant key = p_key;

@@ -50,6 +50,11 @@ public:
 	Variant find_key(const Variant &p_value) const;
 	// Iteration: null gives the first key; a key gives the one after it or null.
 	const Variant *next(const Variant *p_key = nullptr) const;
+	// Visits every entry in entry order without a look-up per key, stopping at the
+	// first visit that returns false (then false). The visitor must not change
+	// the dictionary.
+	bool visit_entries(bool (*p_visit)(void *p_context, const Variant &p_key, const Variant &p_value),
+					   void *p_context) const;
 
 	// Stores the value under the key: a new key is appended, an existing one keeps its place.
 	bool set(const Variant &p_key, const Variant &p_value);

@@ -109,6 +109,9 @@ public:
 		VARIANT_MAX
 	};
 
+	// Nesting limit of walks over values that may hold themselves (the binary encoding).
+	static constexpr int MAX_RECURSION_DEPTH = 1024;
+
 	// An object reference. For a reference-counted object (id bit 63) it owns one
 	// reference; otherwise the address may dangle and only the id is meaningful.
 	struct ObjData {

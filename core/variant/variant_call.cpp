@@ -11,8 +11,6 @@
 
 namespace variant_call_local {
 
-// A method argument or return of any type is a Variant, not "no value".
-constexpr uint32_t USAGE_NIL_IS_VARIANT = 1 << 17;
 constexpr uint32_t HASH_SEED = 0x7F07C65;
 
 struct BuiltinMethodTables {
@@ -60,8 +58,9 @@ PropertyInfo describe_value(Variant::Type p_type) {
 	PropertyInfo info;
 	info.type = p_type;
 	info.usage = PROPERTY_USAGE_DEFAULT;
+	// A method argument or return of any type is a Variant, not "no value".
 	if (p_type == Variant::NIL) {
-		info.usage |= USAGE_NIL_IS_VARIANT;
+		info.usage |= PROPERTY_USAGE_NIL_IS_VARIANT;
 	}
 	return info;
 }
@@ -89,6 +88,9 @@ uint32_t VariantBuiltInMethodInfo::compute_hash() const {
 
 MethodInfo VariantBuiltInMethodInfo::to_method_info(const StringName &p_name) const {
 	MethodInfo info{String(p_name)};
+	info.flags = METHOD_FLAG_NORMAL | (is_const ? METHOD_FLAG_CONST : 0) | (is_vararg ? METHOD_FLAG_VARARG : 0) |
+				 (is_static ? METHOD_FLAG_STATIC : 0);
+	info.default_arguments = default_arguments;
 	if (has_return_type) {
 		info.return_value = variant_call_local::describe_value(return_type);
 	}

@@ -212,9 +212,12 @@ TEST(MarshallsObjects, TruncatedWholeObjectFailsWithoutLeaking) {
 	std::vector<uint8_t> bytes = encode(Variant(plain), true);
 	memdelete(plain);
 	bytes.resize(bytes.size() - 4);
+	const uint32_t live_before = ObjectDB::get_object_count();
 	Variant back;
 	ErrorCapture capture;
 	EXPECT_NE(decode(back, bytes, true), OK);
+	// The plain object made for the value is freed with the failure.
+	EXPECT_EQ(ObjectDB::get_object_count(), live_before);
 }
 
 TEST(MarshallsObjects, SignalKeepsItsSenderOnlyWithObjects) {
@@ -311,6 +314,13 @@ TEST(MarshallsDecode, DeepNestingIsRefused) {
 	Variant back;
 	ErrorCapture capture;
 	EXPECT_EQ(decode(back, bytes), ERR_OUT_OF_MEMORY);
+	// The innermost array (depth 1025) is refused; each of the 1025 around it reports once.
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_EQ(errors.size(), 1026u);
+	EXPECT_EQ(errors[0].error,
+			  "Condition \"p_depth > Variant::MAX_RECURSION_DEPTH\" is true. Returning: ERR_OUT_OF_MEMORY");
+	EXPECT_EQ(errors[0].message, "Variant is too deep. Bailing.");
+	EXPECT_EQ(errors[1].message, "Error when trying to decode Variant.");
 }
 
 } // namespace test_marshalls_local

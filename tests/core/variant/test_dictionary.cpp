@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace test_dictionary_local {
 
@@ -233,6 +236,33 @@ TEST(Dictionary, NextWalksEntryOrder) {
 	EXPECT_EQ(dictionary.next(second), nullptr);
 	const Variant missing(8);
 	EXPECT_EQ(dictionary.next(&missing), nullptr);
+}
+
+// Records each visited pair as "key=value" and stops after p_limit of them.
+struct DictionaryVisitLog {
+	std::vector<std::string> pairs;
+	size_t limit = SIZE_MAX;
+};
+
+bool log_dictionary_entry(void *p_log, const Variant &p_key, const Variant &p_value) {
+	DictionaryVisitLog &log = *static_cast<DictionaryVisitLog *>(p_log);
+	log.pairs.push_back(std::string(p_key.stringify().utf8().get_data()) + "=" + p_value.stringify().utf8().get_data());
+	return log.pairs.size() < log.limit;
+}
+
+TEST(Dictionary, VisitEntriesWalksEntryOrderAndStops) {
+	Dictionary dictionary = make_dictionary({{Variant(3), Variant("c")}, {Variant(1), Variant("a")}});
+	dictionary[Variant(2)] = Variant("b");
+	DictionaryVisitLog all;
+	EXPECT_TRUE(dictionary.visit_entries(log_dictionary_entry, &all));
+	EXPECT_EQ(all.pairs, (std::vector<std::string>{"3=c", "1=a", "2=b"}));
+	DictionaryVisitLog first;
+	first.limit = 1;
+	EXPECT_FALSE(dictionary.visit_entries(log_dictionary_entry, &first));
+	EXPECT_EQ(first.pairs, std::vector<std::string>{"3=c"});
+	DictionaryVisitLog none;
+	EXPECT_TRUE(Dictionary().visit_entries(log_dictionary_entry, &none));
+	EXPECT_TRUE(none.pairs.empty());
 }
 
 TEST(Dictionary, ZeroKeysAreOne) {

@@ -193,6 +193,29 @@ TEST(VariantCallForms, QueriesReportBadTypesMethodsAndArguments) {
 	EXPECT_EQ(format.return_value.type, Variant::STRING);
 }
 
+TEST(VariantCallForms, MethodInfoCarriesFlagsAndDefaults) {
+	const struct {
+		Variant::Type type;
+		const char *method;
+		uint32_t flags;
+		std::vector<Variant> defaults;
+	} cases[] = {
+			{Variant::STRING, "length", METHOD_FLAG_NORMAL | METHOD_FLAG_CONST, {}},
+			{Variant::STRING, "format", METHOD_FLAG_NORMAL | METHOD_FLAG_CONST, {"{_}"}},
+			{Variant::STRING, "chr", METHOD_FLAG_NORMAL | METHOD_FLAG_STATIC, {}},
+			{Variant::CALLABLE, "call", METHOD_FLAG_NORMAL | METHOD_FLAG_CONST | METHOD_FLAG_VARARG, {}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.method);
+		const MethodInfo info = Variant::get_builtin_method_info(c.type, c.method);
+		EXPECT_EQ(info.flags, c.flags);
+		ASSERT_EQ(size_t(info.default_arguments.size()), c.defaults.size());
+		for (size_t i = 0; i < c.defaults.size(); i++) {
+			EXPECT_TRUE(same_variant(info.default_arguments[int64_t(i)], c.defaults[i]));
+		}
+	}
+}
+
 TEST(VariantCallForms, DuplicateRegistrationKeepsTheFirstRecord) {
 	const uint32_t hash = Variant::get_builtin_method_hash(Variant::STRING, "length");
 	ErrorCapture capture;
