@@ -33,6 +33,8 @@
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
+#include "core/string/translation.h"
+#include "core/string/translation_server.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_utility.h"
 
@@ -102,6 +104,10 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Shortcut),
 		ZV_CORE_CLASS(InputMap),
 		ZV_CORE_ABSTRACT_CLASS(Input),
+		// Translations and the translation server.
+		ZV_CORE_CLASS(Translation),
+		ZV_CORE_CLASS(TranslationDomain),
+		ZV_CORE_CLASS(TranslationServer),
 };
 
 ResourceUID *resource_uid = nullptr;
