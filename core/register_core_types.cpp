@@ -25,6 +25,7 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
+#include "core/io/translation_loader_po.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -108,6 +109,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(Translation),
 		ZV_CORE_CLASS(TranslationDomain),
 		ZV_CORE_CLASS(TranslationServer),
+		ZV_CORE_CLASS(TranslationLoaderPO),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -115,6 +117,7 @@ Ref<ResourceFormatLoaderBinary> binary_loader;
 Ref<ResourceFormatSaverBinary> binary_saver;
 Ref<ResourceFormatImporter> importer;
 Ref<ResourceFormatImporterSaver> importer_saver;
+Ref<TranslationLoaderPO> translation_loader_po;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -173,6 +176,8 @@ void register_core_types() {
 	ResourceSaver::add_resource_format_saver(register_core_types_local::binary_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
+	register_core_types_local::translation_loader_po.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::translation_loader_po);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -191,6 +196,8 @@ void unregister_core_types() {
 	register_core_types_local::binary_saver.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::importer_saver.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::translation_loader_po);
+	register_core_types_local::translation_loader_po.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

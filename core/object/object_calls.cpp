@@ -4,10 +4,10 @@
 #include "core/object/core_interned_names.h"
 #include "core/object/message_queue.h"
 #include "core/object/method_bind.h"
+#include "core/string/translation_server.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/typed_array.h"
-#include "core/string/translation_server.h"
 
 namespace object_calls_local {
 

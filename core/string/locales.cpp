@@ -10,29 +10,22 @@ const LocaleTextRow VARIANT_ROWS[] = {{"valencia", "ca"}, {"iqtelif", "tt"}, {"s
 
 // The first matching row wins, so the order matters.
 const LocaleScriptInfoRow SCRIPT_INFO_ROWS[] = {
-		{"az", "Latn", "", "AZ"},
-		{"az", "Arab", "", "IR"},
-		{"bs", "Latn", "", "BA"},
-		{"ff", "Latn", "", "BF,CM,GH,GM,GN,GW,LR,MR,NE,NG,SL,SN"},
-		{"pa", "Arab", "PK", "PK"},
-		{"pa", "Guru", "IN", "IN"},
-		{"sd", "Arab", "PK", "PK"},
-		{"sd", "Deva", "IN", "IN"},
-		{"shi", "Tfng", "", "MA"},
-		{"sr", "Cyrl", "", "BA,RS,XK"},
-		{"sr", "Latn", "", "ME"},
-		{"uz", "Latn", "", "UZ"},
-		{"uz", "Arab", "AF", "AF"},
-		{"vai", "Vaii", "", "LR"},
-		{"yue", "Hans", "CN", "CN"},
-		{"yue", "Hant", "HK", "HK"},
-		{"zh", "Hans", "CN", "CN,SG"},
-		{"zh", "Hant", "TW", "HK,MO,TW"},
+		{"az", "Latn", "", "AZ"},	   {"az", "Arab", "", "IR"},
+		{"bs", "Latn", "", "BA"},	   {"ff", "Latn", "", "BF,CM,GH,GM,GN,GW,LR,MR,NE,NG,SL,SN"},
+		{"pa", "Arab", "PK", "PK"},	   {"pa", "Guru", "IN", "IN"},
+		{"sd", "Arab", "PK", "PK"},	   {"sd", "Deva", "IN", "IN"},
+		{"shi", "Tfng", "", "MA"},	   {"sr", "Cyrl", "", "BA,RS,XK"},
+		{"sr", "Latn", "", "ME"},	   {"uz", "Latn", "", "UZ"},
+		{"uz", "Arab", "AF", "AF"},	   {"vai", "Vaii", "", "LR"},
+		{"yue", "Hans", "CN", "CN"},   {"yue", "Hant", "HK", "HK"},
+		{"zh", "Hans", "CN", "CN,SG"}, {"zh", "Hant", "TW", "HK,MO,TW"},
 };
 
-#define ZV_DIGITS(m_zero, m_separator)                                                                       \
-	{m_zero, m_zero + 1, m_zero + 2, m_zero + 3, m_zero + 4, m_zero + 5, m_zero + 6, m_zero + 7, m_zero + 8, \
-	 m_zero + 9, m_separator}
+#define ZV_DIGITS(m_zero, m_separator)                                                                                 \
+	{                                                                                                                  \
+		m_zero, m_zero + 1, m_zero + 2, m_zero + 3, m_zero + 4, m_zero + 5, m_zero + 6, m_zero + 7, m_zero + 8,        \
+				m_zero + 9, m_separator                                                                                \
+	}
 
 const NumSystemRow NUM_SYSTEM_ROWS[] = {
 		{"ar ar_AE ar_BH ar_DJ ar_EG ar_ER ar_IL ar_IQ ar_JO ar_KM ar_KW ar_LB ar_MR ar_OM ar_PS ar_QA ar_SA ar_SD "

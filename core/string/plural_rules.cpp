@@ -150,8 +150,9 @@ int PluralRules::_eq_test(const Array &p_inputs, const EQNode *p_node, const Var
 		return plural_rules_local::variant_to_index(p_result);
 	}
 	const Error err = expr->parse(p_node->expression, plural_rules_local::input_names());
-	ERR_FAIL_COND_V_MSG(err != OK, 0,
-						vformat("Cannot parse expression \"%s\". Error: %s", p_node->expression, expr->get_error_text()));
+	ERR_FAIL_COND_V_MSG(
+			err != OK, 0,
+			vformat("Cannot parse expression \"%s\". Error: %s", p_node->expression, expr->get_error_text()));
 	const Variant value = expr->execute(p_inputs, nullptr, true, false);
 	ERR_FAIL_COND_V_MSG(expr->has_execute_failed(), 0,
 						vformat("Cannot evaluate expression \"%s\".", p_node->expression));

@@ -1,6 +1,7 @@
 #include "core/string/translation.h"
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/string/plural_rules.h"
 #include "core/string/translation_server.h"
 #include "core/templates/hashfuncs.h"
@@ -213,12 +214,12 @@ void Translation::_set_messages(const Dictionary &p_messages) {
 						 vformat("Invalid key in messages dictionary: expected [context, source text], got %s.", key));
 		const StringName msgctxt = translation_local::to_name(key_array[0]);
 		const StringName msgid = translation_local::to_name(key_array[1]);
-		const Array storage_value = value.get_type() >= Variant::ARRAY && value.get_type() <= Variant::PACKED_VECTOR4_ARRAY
-											? Array(value)
-											: Array();
-		ERR_CONTINUE_MSG(storage_value.is_empty(),
-						 vformat("No translated strings for untranslated string '%s' with context '%s'.", msgid,
-								 msgctxt));
+		const Array storage_value =
+				value.get_type() >= Variant::ARRAY && value.get_type() <= Variant::PACKED_VECTOR4_ARRAY ? Array(value)
+																										: Array();
+		ERR_CONTINUE_MSG(
+				storage_value.is_empty(),
+				vformat("No translated strings for untranslated string '%s' with context '%s'.", msgid, msgctxt));
 		Vector<StringName> forms;
 		for (int j = 0; j < storage_value.size(); j++) {
 			forms.push_back(translation_local::to_name(storage_value[j]));

@@ -22,9 +22,7 @@ public:
 		StringName msgctxt;
 		StringName msgid;
 
-		bool operator==(const MessageKey &p_key) const {
-			return msgctxt == p_key.msgctxt && msgid == p_key.msgid;
-		}
+		bool operator==(const MessageKey &p_key) const { return msgctxt == p_key.msgctxt && msgid == p_key.msgid; }
 		// MurmurHash3 mixing of the two names' stored hashes.
 		uint32_t hash() const;
 	};

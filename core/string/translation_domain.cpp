@@ -1,6 +1,7 @@
 #include "core/string/translation_domain.h"
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
 #include "core/templates/hashfuncs.h"
@@ -188,29 +189,35 @@ void TranslationDomain::_bind_methods() {
 	ClassDB::bind_method("get_locale_override", &TranslationDomain::get_locale_override);
 	ClassDB::bind_method("set_locale_override", &TranslationDomain::set_locale_override);
 	// The switches and settings, each a getter/setter pair and a property.
-#define ZV_DOMAIN_SETTING(m_type, m_name, m_getter, m_setter)                                \
-	ClassDB::bind_method(#m_getter, &TranslationDomain::m_getter);                           \
+#define ZV_DOMAIN_SETTING(m_type, m_name, m_getter, m_setter)                                                          \
+	ClassDB::bind_method(#m_getter, &TranslationDomain::m_getter);                                                     \
 	ClassDB::bind_method(#m_setter, &TranslationDomain::m_setter);
 #define ZV_DOMAIN_SETTINGS(m_apply)                                                                                    \
-	m_apply(BOOL, enabled, is_enabled, set_enabled)                                                                    \
-	m_apply(BOOL, pseudolocalization_enabled, is_pseudolocalization_enabled, set_pseudolocalization_enabled)         \
-	m_apply(BOOL, pseudolocalization_accents_enabled, is_pseudolocalization_accents_enabled,                         \
-			set_pseudolocalization_accents_enabled)                                                                     \
-	m_apply(BOOL, pseudolocalization_double_vowels_enabled, is_pseudolocalization_double_vowels_enabled,             \
-			set_pseudolocalization_double_vowels_enabled)                                                               \
-	m_apply(BOOL, pseudolocalization_fake_bidi_enabled, is_pseudolocalization_fake_bidi_enabled,                     \
-			set_pseudolocalization_fake_bidi_enabled)                                                                   \
-	m_apply(BOOL, pseudolocalization_override_enabled, is_pseudolocalization_override_enabled,                       \
-			set_pseudolocalization_override_enabled)                                                                    \
-	m_apply(BOOL, pseudolocalization_skip_placeholders_enabled, is_pseudolocalization_skip_placeholders_enabled,     \
-			set_pseudolocalization_skip_placeholders_enabled)                                                           \
-	m_apply(FLOAT, pseudolocalization_expansion_ratio, get_pseudolocalization_expansion_ratio,                       \
-			set_pseudolocalization_expansion_ratio)                                                                     \
-	m_apply(STRING, pseudolocalization_prefix, get_pseudolocalization_prefix, set_pseudolocalization_prefix)         \
-	m_apply(STRING, pseudolocalization_suffix, get_pseudolocalization_suffix, set_pseudolocalization_suffix)
+	m_apply(BOOL, enabled, is_enabled, set_enabled) m_apply(                                                           \
+			BOOL, pseudolocalization_enabled, is_pseudolocalization_enabled, set_pseudolocalization_enabled)           \
+			m_apply(BOOL, pseudolocalization_accents_enabled, is_pseudolocalization_accents_enabled,                   \
+					set_pseudolocalization_accents_enabled) m_apply(BOOL, pseudolocalization_double_vowels_enabled,    \
+																	is_pseudolocalization_double_vowels_enabled,       \
+																	set_pseudolocalization_double_vowels_enabled)      \
+					m_apply(BOOL, pseudolocalization_fake_bidi_enabled, is_pseudolocalization_fake_bidi_enabled,       \
+							set_pseudolocalization_fake_bidi_enabled)                                                  \
+							m_apply(BOOL, pseudolocalization_override_enabled, is_pseudolocalization_override_enabled, \
+									set_pseudolocalization_override_enabled)                                           \
+									m_apply(BOOL, pseudolocalization_skip_placeholders_enabled,                        \
+											is_pseudolocalization_skip_placeholders_enabled,                           \
+											set_pseudolocalization_skip_placeholders_enabled)                          \
+											m_apply(FLOAT, pseudolocalization_expansion_ratio,                         \
+													get_pseudolocalization_expansion_ratio,                            \
+													set_pseudolocalization_expansion_ratio)                            \
+													m_apply(STRING, pseudolocalization_prefix,                         \
+															get_pseudolocalization_prefix,                             \
+															set_pseudolocalization_prefix)                             \
+															m_apply(STRING, pseudolocalization_suffix,                 \
+																	get_pseudolocalization_suffix,                     \
+																	set_pseudolocalization_suffix)
 	ZV_DOMAIN_SETTINGS(ZV_DOMAIN_SETTING)
 	ClassDB::bind_method("pseudolocalize", &TranslationDomain::pseudolocalize);
-#define ZV_DOMAIN_PROPERTY(m_type, m_name, m_getter, m_setter) \
+#define ZV_DOMAIN_PROPERTY(m_type, m_name, m_getter, m_setter)                                                         \
 	ClassDB::add_property(cls, PropertyInfo(Variant::m_type, #m_name), #m_setter, #m_getter);
 	ZV_DOMAIN_SETTINGS(ZV_DOMAIN_PROPERTY)
 #undef ZV_DOMAIN_PROPERTY

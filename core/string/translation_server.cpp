@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 #include "core/string/translation.h"
@@ -91,8 +92,8 @@ StringName TranslationServer::translate(const StringName &p_message, const Strin
 	return main_domain->translate(p_message, p_context);
 }
 
-StringName TranslationServer::translate_plural(const StringName &p_message, const StringName &p_message_plural,
-											   int p_n, const StringName &p_context) const {
+StringName TranslationServer::translate_plural(const StringName &p_message, const StringName &p_message_plural, int p_n,
+											   const StringName &p_context) const {
 	return main_domain->translate_plural(p_message, p_message_plural, p_n, p_context);
 }
 
