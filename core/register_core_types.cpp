@@ -34,6 +34,7 @@
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
+#include "core/string/optimized_translation.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
 #include "core/variant/variant.h"
@@ -107,6 +108,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(Input),
 		// Translations and the translation server.
 		ZV_CORE_CLASS(Translation),
+		ZV_CORE_CLASS(OptimizedTranslation),
 		ZV_CORE_CLASS(TranslationDomain),
 		ZV_CORE_CLASS(TranslationServer),
 		ZV_CORE_CLASS(TranslationLoaderPO),
