@@ -17,8 +17,8 @@ void warn_once(bool &r_flag, const char *p_function) {
 	if (!r_flag) {
 		r_flag = true;
 		err_print_error(p_function, __FILE__, __LINE__,
-						 "OptimizedTranslation does not store the message texts to be translated.", false,
-						 ERROR_TYPE_WARNING);
+						"OptimizedTranslation does not store the message texts to be translated.", false,
+						ERROR_TYPE_WARNING);
 	}
 }
 
@@ -149,8 +149,8 @@ bool OptimizedTranslation::_get(const StringName &p_name, Variant &r_ret) const 
 }
 
 void OptimizedTranslation::_get_property_list(List<PropertyInfo> *p_list) const {
-	p_list->push_back(PropertyInfo(Variant::NIL, "OptimizedTranslation", PROPERTY_HINT_NONE, String(),
-								   PROPERTY_USAGE_CATEGORY));
+	p_list->push_back(
+			PropertyInfo(Variant::NIL, "OptimizedTranslation", PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_CATEGORY));
 	p_list->push_back(PropertyInfo(Variant::PACKED_INT32_ARRAY, "hash_table", PROPERTY_HINT_NONE, String(),
 								   PROPERTY_USAGE_STORAGE));
 	p_list->push_back(PropertyInfo(Variant::PACKED_INT32_ARRAY, "bucket_table", PROPERTY_HINT_NONE, String(),

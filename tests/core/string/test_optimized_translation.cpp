@@ -90,12 +90,8 @@ TEST(OptimizedTranslation, SmazDecoder) {
 		int result;
 	};
 	const Case cases[] = {
-			{{0, 1, 2}, 16, " thee", 5},
-			{{21, 253}, 16, "\r\n.com", 6},
-			{{255, 2, 'a', 'b', 'c'}, 16, "abc", 3},
-			{{254}, 16, "", 0},
-			{{255, 5, 'a'}, 16, "", 0},
-			{{1, 1}, 4, "the", 5},
+			{{0, 1, 2}, 16, " thee", 5}, {{21, 253}, 16, "\r\n.com", 6}, {{255, 2, 'a', 'b', 'c'}, 16, "abc", 3},
+			{{254}, 16, "", 0},			 {{255, 5, 'a'}, 16, "", 0},	 {{1, 1}, 4, "the", 5},
 	};
 	for (const Case &c : cases) {
 		std::vector<uint8_t> out(size_t(c.capacity), 0);
