@@ -34,6 +34,7 @@
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
+#include "core/os/time.h"
 #include "core/string/optimized_translation.h"
 #include "core/string/translation.h"
 #include "core/string/translation_server.h"
@@ -112,6 +113,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(TranslationDomain),
 		ZV_CORE_CLASS(TranslationServer),
 		ZV_CORE_CLASS(TranslationLoaderPO),
+		// Calendar and date-time text.
+		ZV_CORE_CLASS(Time),
 };
 
 ResourceUID *resource_uid = nullptr;
