@@ -45,14 +45,17 @@ bool OptimizedTranslation::_decode_element(int64_t p_element, String &r_text) co
 		r_text = String::from_utf8(reinterpret_cast<const char *>(bytes), int(uncompressed_size));
 		return true;
 	}
-	if (uncompressed_size > uint32_t(INT32_MAX - 1)) {
+	// No code expands to more than seven bytes, so a larger stated size is not
+	// allocated: the table is outside data.
+	const uint64_t capacity = MIN(uint64_t(uncompressed_size), uint64_t(compressed_size) * 7);
+	if (capacity > uint64_t(INT32_MAX - 1)) {
 		return false;
 	}
 	Vector<uint8_t> decoded;
-	decoded.resize(int64_t(uncompressed_size) + 1);
+	decoded.resize(int64_t(capacity) + 1);
 	uint8_t *out = decoded.ptrw();
-	const int written = smaz_decompress(bytes, int(compressed_size), out, int(uncompressed_size));
-	out[MIN(written, int(uncompressed_size))] = 0;
+	const int written = smaz_decompress(bytes, int(compressed_size), out, int(capacity));
+	out[MIN(written, int(capacity))] = 0;
 	r_text = String::from_utf8(reinterpret_cast<const char *>(out));
 	return true;
 }

@@ -118,6 +118,10 @@ TEST(OptimizedTranslation, CorruptTablesAnswerEmpty) {
 	table->set("hash_table", slots);
 	EXPECT_EQ(table->get_message("Hello"), StringName());
 	EXPECT_TRUE(table->get_translated_message_list().is_empty());
+
+	// A stated size far beyond what the codes can expand to is not allocated.
+	const Ref<OptimizedTranslation> oversized = build_table({{"y", {1, 254, 'x'}, 0x7FFFFFF0u}}, 1);
+	EXPECT_EQ(oversized->get_message("y"), StringName("thex"));
 }
 
 TEST(OptimizedTranslation, UnsupportedListsWarnOnce) {
