@@ -39,6 +39,7 @@
 #include "core/io/stream_peer_tls.h"
 #include "core/io/tcp_server.h"
 #include "core/io/udp_server.h"
+#include "core/io/translation_loader_po.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -48,6 +49,10 @@
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/variant/core_constants.h"
+#include "core/os/time.h"
+#include "core/string/optimized_translation.h"
+#include "core/string/translation.h"
+#include "core/string/translation_server.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_utility.h"
 
@@ -138,6 +143,14 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
 		ZV_CORE_CLASS(AESContext),
 		ZV_CORE_CUSTOM_CLASS(HMACContext),
+		// Translations and the translation server.
+		ZV_CORE_CLASS(Translation),
+		ZV_CORE_CLASS(OptimizedTranslation),
+		ZV_CORE_CLASS(TranslationDomain),
+		ZV_CORE_CLASS(TranslationServer),
+		ZV_CORE_CLASS(TranslationLoaderPO),
+		// Calendar and date-time text.
+		ZV_CORE_CLASS(Time),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -147,6 +160,7 @@ Ref<ResourceFormatImporter> importer;
 Ref<ResourceFormatImporterSaver> importer_saver;
 Ref<ResourceFormatLoaderJSON> json_loader;
 Ref<ResourceFormatSaverJSON> json_saver;
+Ref<TranslationLoaderPO> translation_loader_po;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -215,6 +229,8 @@ void register_core_types() {
 	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
+	register_core_types_local::translation_loader_po.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::translation_loader_po);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -240,6 +256,8 @@ void unregister_core_types() {
 	register_core_types_local::json_loader.unref();
 	ResourceSaver::remove_resource_format_saver(register_core_types_local::json_saver);
 	register_core_types_local::json_saver.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::translation_loader_po);
+	register_core_types_local::translation_loader_po.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

@@ -471,7 +471,8 @@ public:
 	void get_meta_list(List<StringName> *p_list) const;
 	void merge_metadata_from(const Object *p_source);
 
-	// Translation. No translation server exists yet, so the texts come back untranslated.
+	// Translation through the server's domain named by get_translation_domain;
+	// without a server, or with translation off, the texts come back unchanged.
 	void set_message_translation(bool p_enable) { translate_messages = p_enable; }
 	bool can_translate_messages() const { return translate_messages; }
 	virtual StringName get_translation_domain() const { return translation_domain; }

@@ -4,6 +4,7 @@
 #include "core/object/core_interned_names.h"
 #include "core/object/message_queue.h"
 #include "core/object/method_bind.h"
+#include "core/string/translation_server.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/typed_array.h"
@@ -157,11 +158,20 @@ Variant Object::get_script() const {
 	return Variant();
 }
 
-String Object::tr(const StringName &p_message, const StringName &) const {
-	return p_message;
+String Object::tr(const StringName &p_message, const StringName &p_context) const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!translate_messages || !server) {
+		return p_message;
+	}
+	return server->get_or_add_domain(get_translation_domain())->translate(p_message, p_context);
 }
 
 String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n,
-					const StringName &) const {
-	return p_n == 1 ? String(p_message) : String(p_message_plural);
+					const StringName &p_context) const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!translate_messages || !server) {
+		return p_n == 1 ? String(p_message) : String(p_message_plural);
+	}
+	return server->get_or_add_domain(get_translation_domain())
+			->translate_plural(p_message, p_message_plural, p_n, p_context);
 }

@@ -3,10 +3,11 @@
 // Base of the platform's MIDI input driver. The platform driver opens the
 // system's input devices and records their names; the OS singleton's MIDI
 // operations reach the driver through its singleton pointer, which is null when
-// the platform has no driver. The event decoding of incoming messages is not part
-// of this base yet.
+// the platform has no driver. Each short message a device sends becomes an
+// InputEventMIDI through send_event, on the thread the system delivers it on.
 
 #include "core/error/error_list.h"
+#include "core/input/input_enums.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
 
@@ -18,7 +19,16 @@ protected:
 	Vector<String> connected_input_names;
 
 public:
+	struct Parser {
+		// The data bytes a message of the kind carries.
+		static int expected_data(MIDIMessage p_message);
+	};
+
 	static MIDIDriver *get_singleton();
+
+	// Builds the event of one short message (status byte, then its data bytes)
+	// and hands it to the Input singleton; too few data bytes are reported.
+	static void send_event(int p_device_index, uint8_t p_status, const uint8_t *p_data = nullptr, int p_data_len = 0);
 
 	virtual ~MIDIDriver();
 	// Opens every input device the platform offers and records their names.

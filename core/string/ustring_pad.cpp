@@ -5,6 +5,7 @@
 #include "core/os/os.h"
 #include "core/string/case_mapping.h"
 #include "core/string/char_utils.h"
+#include "core/string/translation_server.h"
 #include "core/string/ustring.h"
 
 #include <cstring>
@@ -129,10 +130,12 @@ String String::humanize_size(uint64_t p_size) {
 	return number + " " + translate_runtime(UNITS[unit]);
 }
 
-// This layer has no translation server yet, so every message reads as itself.
 String translate_runtime(const String &p_message, const String &p_context) {
-	(void)p_context;
-	return p_message;
+	const TranslationServer *server = TranslationServer::get_singleton();
+	if (!server) {
+		return p_message;
+	}
+	return server->get_main_domain()->translate(StringName(p_message), StringName(p_context));
 }
 
 bool span_equals(const Span<char32_t> &p_a, const Span<char32_t> &p_b) {
