@@ -335,6 +335,10 @@ public:
 												  bool p_mipmaps, const Vector<Ref<Image>> &p_images);
 	static String get_3d_image_validation_error_text(Image3DValidateError p_error);
 
+	// Differences to another image over the overlapping pixels: "max", "mean",
+	// "mean_squared", "root_mean_squared", "peak_snr" (HDR formats refused).
+	Dictionary compute_image_metrics(const Ref<Image> p_compared_image, bool p_luma_metric);
+
 	// Dictionary form: "width", "height", "format" (by name), "mipmaps", "data".
 	Dictionary _get_data() const;
 	void _set_data(const Dictionary &p_data);
