@@ -266,6 +266,27 @@ public:
 	void _set_color_at_ofs(uint8_t *p_ptr, uint32_t p_ofs, const Color &p_color) const;
 	Color get_pixel(int p_x, int p_y) const;
 	void set_pixel(int p_x, int p_y, const Color &p_color);
+	Color get_pixelv(const Vector2i &p_point) const;
+	void set_pixelv(const Vector2i &p_point, const Color &p_color);
+
+	// Colour operations over every pixel (all levels unless said otherwise).
+	void adjust_bcs(float p_brightness, float p_contrast, float p_saturation);
+	// RGB8 and RGBA8 only, through exact lookup tables; alpha untouched.
+	void srgb_to_linear();
+	void linear_to_srgb();
+	// A new RGB8 image from an RGBE9995 one; null for other formats.
+	Ref<Image> rgbe_to_srgb();
+	// Heights (converted to RF) to an RGBA8 normal map, neighbours wrapping around.
+	void bump_map_to_normal_map(float p_bump_scale = 1.0f);
+	// RGBA8 normal map to LA8: Y in luminance, X in alpha.
+	void normal_map_to_xy();
+	// Level 0 of RGBA8 only.
+	void premultiply_alpha();
+	// Nearly transparent RGBA8 pixels take the colour of the nearest visible one (radius 4).
+	void fix_alpha_edges();
+	UsedChannels detect_used_channels(CompressSource p_source = COMPRESS_SOURCE_GENERIC) const;
+	// Red-alpha block data decoded to RGBA8: alpha moves to green.
+	void convert_ra_rgba8_to_rg();
 
 	// Scales to p_width x p_height; the mip chain is rebuilt when the image had one.
 	void resize(int p_width, int p_height, Interpolation p_interpolation = INTERPOLATE_BILINEAR);
