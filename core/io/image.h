@@ -106,7 +106,8 @@ public:
 	enum CompressSource {
 		COMPRESS_SOURCE_GENERIC,
 		COMPRESS_SOURCE_SRGB,
-		COMPRESS_SOURCE_NORMAL
+		COMPRESS_SOURCE_NORMAL,
+		COMPRESS_SOURCE_MAX
 	};
 	enum ASTCFormat {
 		ASTC_FORMAT_4x4,
@@ -145,6 +146,12 @@ public:
 	typedef Vector<uint8_t> (*ImageLossyPacker)(const Ref<Image> &p_image, float p_quality);
 	typedef Ref<Image> (*ImageUnpacker)(const Vector<uint8_t> &p_data);
 	typedef void (*ImageDecompressFunc)(Image *p_image);
+	typedef void (*ImageCompressChannelsFunc)(Image *p_image, UsedChannels p_channels);
+	typedef void (*ImageCompressBPTCFunc)(Image *p_image, UsedChannels p_channels, bool p_flag);
+	typedef void (*ImageCompressETC1Func)(Image *p_image);
+	typedef void (*ImageCompressASTCFunc)(Image *p_image, ASTCFormat p_format);
+	typedef Error (*ImageCompressGPUFunc)(Image *p_image, UsedChannels p_channels);
+	typedef Error (*ImageCompressBPTCGPUFunc)(Image *p_image, UsedChannels p_channels, bool p_flag);
 
 	// Hook slots: null until a codec module fills them at start-up (main thread),
 	// read without a lock afterwards.
@@ -180,6 +187,14 @@ public:
 	static inline ImageDecompressFunc _image_decompress_etc1_func = nullptr;
 	static inline ImageDecompressFunc _image_decompress_etc2_func = nullptr;
 	static inline ImageDecompressFunc _image_decompress_astc_func = nullptr;
+	// Compressor slots: no module of this engine fills them; a compressor module can.
+	static inline ImageCompressChannelsFunc _image_compress_bc_func = nullptr;
+	static inline ImageCompressBPTCFunc _image_compress_bptc_func = nullptr;
+	static inline ImageCompressETC1Func _image_compress_etc1_func = nullptr;
+	static inline ImageCompressChannelsFunc _image_compress_etc2_func = nullptr;
+	static inline ImageCompressASTCFunc _image_compress_astc_func = nullptr;
+	static inline ImageCompressGPUFunc _image_compress_bc_gpu_func = nullptr;
+	static inline ImageCompressBPTCGPUFunc _image_compress_bptc_gpu_func = nullptr;
 
 	static constexpr int MAX_WIDTH = 1 << 24;
 	static constexpr int MAX_HEIGHT = 1 << 24;
@@ -328,6 +343,12 @@ public:
 	Error load_exr_from_buffer(const Vector<uint8_t> &p_array);
 	Error load_svg_from_buffer(const Vector<uint8_t> &p_array, float p_scale = 1.0f);
 	Error load_svg_from_string(const String &p_svg_str, float p_scale = 1.0f);
+	// Block compression through the compressor slots (GPU first when the project
+	// allows it); ERR_UNAVAILABLE when the mode's slot is empty.
+	Error compress(CompressMode p_mode, CompressSource p_source = COMPRESS_SOURCE_GENERIC,
+				   ASTCFormat p_astc_format = ASTC_FORMAT_4x4);
+	Error _compress_from_channels(CompressMode p_mode, UsedChannels p_channels,
+								  ASTCFormat p_astc_format = ASTC_FORMAT_4x4);
 	// "s3tc", "bptc", "etc2" or "astc" with its decompressor installed.
 	static bool has_decompressor_for_tag(const String &p_format_tag);
 

@@ -134,4 +134,49 @@ TEST_F(ImageCodecTest, DecompressReportsWhatTheHookAchieved) {
 	}
 }
 
+// A compressor slot for tests: records the channels it was given.
+Image::UsedChannels compressed_with = Image::USED_CHANNELS_L;
+void record_bc(Image *, Image::UsedChannels p_channels) {
+	compressed_with = p_channels;
+}
+
+Error failing_bptc_gpu(Image *, Image::UsedChannels, bool) {
+	return FAILED;
+}
+
+TEST_F(ImageCodecTest, CompressionGoesThroughTheSlots) {
+	Ref<Image> image = Image::create_empty(4, 4, false, Image::FORMAT_RGBA8);
+	image->fill(Color(1, 0, 0, 1));
+	Ref<Image> empty;
+	empty.instantiate();
+	ErrorCapture capture;
+	EXPECT_EQ(image->compress(Image::COMPRESS_S3TC), ERR_UNAVAILABLE);
+	EXPECT_EQ(empty->compress(Image::COMPRESS_ETC2), ERR_INVALID_DATA);
+	EXPECT_EQ(image->compress(Image::COMPRESS_MAX), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(image->_compress_from_channels(Image::COMPRESS_MAX, Image::USED_CHANNELS_RGB), ERR_INVALID_PARAMETER);
+	const std::vector<CapturedError> errors = capture.get_errors();
+	// The empty image is reported by the channel analysis, then by the dispatch.
+	ASSERT_EQ(errors.size(), 5u);
+	EXPECT_EQ(errors[0].error, "Parameter \"_image_compress_bc_func\" is null.");
+	EXPECT_EQ(errors[1].error, "Condition \"data.is_empty()\" is true. Returning: USED_CHANNELS_RGBA");
+	EXPECT_EQ(errors[2].error, "Condition \"data.is_empty()\" is true. Returning: ERR_INVALID_DATA");
+	EXPECT_EQ(errors[3].message, "Invalid compress mode.");
+	EXPECT_EQ(errors[4].error, "Method/function failed. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(image->get_format(), Image::FORMAT_RGBA8);
+
+	const Image::ImageCompressChannelsFunc saved_bc = Image::_image_compress_bc_func;
+	const Image::ImageCompressBPTCGPUFunc saved_gpu = Image::_image_compress_bptc_gpu_func;
+	Image::_image_compress_bc_func = record_bc;
+	Image::_image_compress_bptc_gpu_func = failing_bptc_gpu;
+	EXPECT_EQ(image->compress(Image::COMPRESS_S3TC, Image::COMPRESS_SOURCE_SRGB), OK);
+	EXPECT_EQ(compressed_with, Image::USED_CHANNELS_RGB);
+	// A failing GPU compressor falls back to the CPU slot, which is empty here.
+	Ref<Image> half = Image::create_empty(4, 4, false, Image::FORMAT_RGBAH);
+	ErrorCapture fallback;
+	EXPECT_EQ(half->compress(Image::COMPRESS_BPTC), ERR_UNAVAILABLE);
+	EXPECT_EQ(fallback.get_errors()[0].error, "Parameter \"_image_compress_bptc_func\" is null.");
+	Image::_image_compress_bc_func = saved_bc;
+	Image::_image_compress_bptc_gpu_func = saved_gpu;
+}
+
 } // namespace test_image_codec_local
