@@ -22,6 +22,7 @@ packages=(
   libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference
   libbullet-dev  # benchmarks: Bullet's btDbvt and btConvexHullComputer as the BVH and convex hull references
   libpng-dev  # drivers: PNG decoding and encoding of images (libpng simplified API; zlib for test fixtures)
+  libturbojpeg0-dev libwebp-dev  # modules/jpg, modules/webp: JPEG (TurboJPEG) and WebP image codecs
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
   # libkestro_cpp: OpenCV's video capture and writing, images and colour conversion
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev

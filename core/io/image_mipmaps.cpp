@@ -6,6 +6,7 @@
 #include "core/io/image.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/image_resample.h"
 
 #include <cstring>
 
@@ -74,6 +75,10 @@ void average_component(Component p_kind, const uint8_t *const p_src[4], int p_of
 using namespace image_mipmaps_local;
 
 void Image::_reduce_level(const uint8_t *p_src, int p_width, int p_height, uint8_t *p_dst) const {
+	if (format == FORMAT_LA8 || format == FORMAT_RG8) {
+		ImageResample::reduce_box_2x2(p_src, p_dst, uint32_t(p_width), uint32_t(p_height));
+		return;
+	}
 	const int dst_w = p_width / 2 > 1 ? p_width / 2 : 1;
 	const int dst_h = p_height / 2 > 1 ? p_height / 2 : 1;
 	const int px = get_format_pixel_size(format);

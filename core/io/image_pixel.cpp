@@ -1,64 +1,16 @@
 // Reading and writing one pixel of an uncompressed format as a Color. Integer
 // channels are computed in double precision, clamped and truncated (not rounded);
-// halves are written with the truncating conversion below, so results are the
+// halves are written with the truncating conversion of image_half.h, so results are the
 // same on every host.
 
 #include "core/io/image.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/image_half.h"
 
 #include <cstring>
 
 namespace image_pixel_local {
-
-uint32_t float_bits(float p_value) {
-	uint32_t bits;
-	memcpy(&bits, &p_value, 4);
-	return bits;
-}
-
-float bits_float(uint32_t p_bits) {
-	float value;
-	memcpy(&value, &p_bits, 4);
-	return value;
-}
-
-// Exact half -> single, keeping subnormals, infinities and NaN.
-float half_to_float(uint16_t p_half) {
-	const uint32_t sign = uint32_t(p_half & 0x8000) << 16;
-	uint32_t exponent = (p_half >> 10) & 0x1F;
-	uint32_t mantissa = p_half & 0x3FF;
-	if (exponent == 0x1F) {
-		return bits_float(sign | 0x7F800000 | (mantissa << 13));
-	}
-	if (exponent == 0) {
-		if (mantissa == 0) {
-			return bits_float(sign);
-		}
-		exponent = 1;
-		while (!(mantissa & 0x400)) {
-			mantissa <<= 1;
-			exponent--;
-		}
-		mantissa &= 0x3FF;
-	}
-	return bits_float(sign | ((exponent + 112) << 23) | (mantissa << 13));
-}
-
-// Single -> half with a truncated mantissa; magnitudes below 2^-14 become +0.
-uint16_t float_to_half(float p_value) {
-	const uint32_t x = float_bits(p_value);
-	const uint32_t sign = (x >> 16) & 0x8000;
-	const uint32_t e = x & 0x7F800000;
-	if (e >= 0x47800000) {
-		const bool nan = (x & 0x7FFFFFFF) > 0x7F800000;
-		return uint16_t(sign | 0x7C00 | (nan ? 0x3FF : 0));
-	}
-	if (e <= 0x38000000) {
-		return 0;
-	}
-	return uint16_t(sign | (((x & 0x7FFFFFFF) >> 13) - 0x1C000));
-}
 
 uint32_t to_range(float p_value, double p_scale, double p_max) {
 	double v = double(p_value) * p_scale;
@@ -126,7 +78,7 @@ float read_channel(Image::Format p_format, const uint8_t *p, int p_index) {
 		case Image::FORMAT_RGH:
 		case Image::FORMAT_RGBH:
 		case Image::FORMAT_RGBAH:
-			return half_to_float(read_u16(p + p_index * 2));
+			return ImageHalf::to_float(read_u16(p + p_index * 2));
 		case Image::FORMAT_R16:
 		case Image::FORMAT_RG16:
 		case Image::FORMAT_RGB16:
@@ -155,7 +107,7 @@ void write_channel(Image::Format p_format, uint8_t *p, int p_index, float p_valu
 		case Image::FORMAT_RGH:
 		case Image::FORMAT_RGBH:
 		case Image::FORMAT_RGBAH:
-			write_u16(p + p_index * 2, float_to_half(p_value));
+			write_u16(p + p_index * 2, ImageHalf::from_float(p_value));
 			return;
 		case Image::FORMAT_R16:
 		case Image::FORMAT_RG16:

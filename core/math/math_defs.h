@@ -15,3 +15,9 @@ inline constexpr real_t UNIT_EPSILON = 0.001f;
 inline constexpr double MATH_PI = 3.1415926535897932384626433833;
 inline constexpr double MATH_TAU = 6.2831853071795864769252867666;
 inline constexpr double MATH_SQRT12 = 0.7071067811865475244008443621048490;
+
+// Direction of a quarter turn.
+enum ClockDirection {
+	CLOCKWISE,
+	COUNTERCLOCKWISE,
+};

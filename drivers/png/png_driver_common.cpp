@@ -91,6 +91,9 @@ Error PNGDriverCommon::image_to_png(const Ref<Image> &p_image, Vector<uint8_t> &
 	Ref<Image> source_image =
 			Image::create_from_data(p_image->get_width(), p_image->get_height(), p_image->has_mipmaps(),
 									p_image->get_format(), p_image->get_data());
+	if (source_image->is_compressed()) {
+		source_image->decompress();
+	}
 	ERR_FAIL_COND_V(source_image->is_compressed(), FAILED);
 
 	png_image png_img;

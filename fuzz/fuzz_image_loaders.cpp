@@ -1,0 +1,80 @@
+// Image files from outside, one decoder per first byte: 0 PNG, 1 JPEG, 2 WebP
+// (plain and the texture pack form), 3 BMP, 4 TGA, 5 Radiance HDR. Every
+// header field is untrusted: a decoder either fails or returns an image whose
+// bytes are exactly as long as its size and format require.
+
+#include "fuzz/fuzz_setup.h"
+
+#include "core/io/file_access_memory.h"
+#include "core/io/image.h"
+#include "drivers/png/image_loader_png.h"
+#include "modules/bmp/image_loader_bmp.h"
+#include "modules/hdr/image_loader_hdr.h"
+#include "modules/jpg/image_loader_libjpeg_turbo.h"
+#include "modules/tga/image_loader_tga.h"
+#include "modules/webp/image_loader_webp.h"
+#include "modules/webp/webp_common.h"
+
+#include <vector>
+
+FUZZ_SETUP
+
+namespace fuzz_image_loaders_local {
+
+void check_image(const Ref<Image> &p_image) {
+	if (p_image.is_null() || p_image->is_empty()) {
+		return;
+	}
+	FUZZ_CHECK(p_image->get_data_size() == Image::get_image_data_size(p_image->get_width(), p_image->get_height(),
+																	  p_image->get_format(), p_image->has_mipmaps()));
+}
+
+Ref<Image> load_hdr(const uint8_t *p_data, int p_size) {
+	std::vector<uint8_t> bytes(p_data, p_data + p_size);
+	bytes.reserve(1);
+	Ref<FileAccessMemory> file = memnew(FileAccessMemory);
+	file->open_buffer(bytes.data(), bytes.size());
+	Ref<Image> image = memnew(Image);
+	Ref<ImageLoaderHDR> loader = memnew(ImageLoaderHDR);
+	return loader->load_image(image, file, ImageFormatLoader::FLAG_NONE, 1.0f) == OK ? image : Ref<Image>();
+}
+
+} // namespace fuzz_image_loaders_local
+
+using namespace fuzz_image_loaders_local;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	if (p_size < 1 || p_size > (1 << 20)) {
+		return 0;
+	}
+	const uint8_t *data = p_data + 1;
+	const int size = int(p_size - 1);
+	switch (p_data[0] % 6) {
+		case 0:
+			check_image(ImageLoaderPNG::load_mem_png(data, size));
+			break;
+		case 1:
+			check_image(_jpeg_turbo_mem_loader_func(data, size));
+			break;
+		case 2: {
+			check_image(_webp_mem_loader_func(data, size));
+			Vector<uint8_t> buffer;
+			buffer.resize(size);
+			for (int i = 0; i < size; i++) {
+				buffer.set(i, data[i]);
+			}
+			check_image(WebPCommon::_webp_unpack(buffer));
+			break;
+		}
+		case 3:
+			check_image(_bmp_mem_loader_func(data, size));
+			break;
+		case 4:
+			check_image(_tga_mem_loader_func(data, size));
+			break;
+		default:
+			check_image(load_hdr(data, size));
+			break;
+	}
+	return 0;
+}
