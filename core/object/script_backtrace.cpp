@@ -1,6 +1,7 @@
 #include "core/object/script_backtrace.h"
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/object/script_language.h"
 
 namespace script_backtrace_local {

@@ -266,7 +266,7 @@ public:
 	virtual Error reload(bool p_keep_state = false) = 0;
 	virtual bool has_method(const StringName &p_method) const = 0;
 	virtual bool has_static_method(const StringName &) const { return false; }
-	virtual int get_script_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
+	virtual int get_script_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const = 0;
 	virtual MethodInfo get_method_info(const StringName &p_method) const = 0;
 	virtual bool is_tool() const = 0;
 	virtual bool is_valid() const = 0;

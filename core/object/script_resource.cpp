@@ -1,6 +1,7 @@
 // Script: what every script does whatever its language, and its script-facing methods.
 
 #include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/object/script_language.h"
 
 Script::Script() {
