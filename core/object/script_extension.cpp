@@ -71,8 +71,8 @@ MethodInfo ScriptExtension::get_method_info(const StringName &p_method) const {
 void ScriptExtension::_read_description_list(const Array &p_array, List<MethodInfo> *r_list) const {
 	for (int i = 0; i < p_array.size(); i++) {
 		const Variant &element = p_array[i];
-		r_list->push_back(MethodInfo::from_dict(element.get_type() == Variant::DICTIONARY ? Dictionary(element)
-																						   : Dictionary()));
+		r_list->push_back(
+				MethodInfo::from_dict(element.get_type() == Variant::DICTIONARY ? Dictionary(element) : Dictionary()));
 	}
 }
 
@@ -94,7 +94,7 @@ void ScriptExtension::get_script_property_list(List<PropertyInfo> *p_list) const
 	for (int i = 0; i < properties.size(); i++) {
 		const Variant &element = properties[i];
 		p_list->push_back(PropertyInfo::from_dict(element.get_type() == Variant::DICTIONARY ? Dictionary(element)
-																							 : Dictionary()));
+																							: Dictionary()));
 	}
 }
 

@@ -36,8 +36,8 @@ TypedArray<int64_t> ScriptLanguage::CodeCompletionOption::get_option_characteris
 		for (const Pair<int32_t, int32_t> &match : matches) {
 			for (int32_t i = 0; i < match.second; i++, typed_index++) {
 				const int display_index = match.first + i;
-				const bool in_range = typed_index < p_typed_text.length() && display_index >= 0 &&
-									  display_index < display.length();
+				const bool in_range =
+						typed_index < p_typed_text.length() && display_index >= 0 && display_index < display.length();
 				if (!in_range || display[display_index] != p_typed_text[typed_index]) {
 					mismatches++;
 				}
@@ -61,3 +61,7 @@ TypedArray<int64_t> ScriptLanguage::CodeCompletionOption::get_option_cached_char
 void ScriptLanguage::CodeCompletionOption::clear_characteristics() {
 	characteristics = TypedArray<int64_t>();
 }
+
+// Outside languages fill these records as the 40-byte native structure
+// "ScriptLanguageExtensionProfilingInfo": the layout is part of that interface.
+static_assert(sizeof(ScriptLanguage::ProfilingInfo) == 40);

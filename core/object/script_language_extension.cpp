@@ -33,11 +33,12 @@ void ScriptLanguageExtension::_bind_methods() {
 	const StringName cls = get_class_static();
 	const StringName lookup_result_type = "LookupResultType";
 	const char *const lookup_names[] = {
-			"LOOKUP_RESULT_SCRIPT_LOCATION",	   "LOOKUP_RESULT_CLASS",		   "LOOKUP_RESULT_CLASS_CONSTANT",
-			"LOOKUP_RESULT_CLASS_PROPERTY",		   "LOOKUP_RESULT_CLASS_METHOD",   "LOOKUP_RESULT_CLASS_SIGNAL",
-			"LOOKUP_RESULT_CLASS_ENUM",			   "LOOKUP_RESULT_CLASS_TBD_GLOBALSCOPE",
-			"LOOKUP_RESULT_CLASS_ANNOTATION",	   "LOOKUP_RESULT_LOCAL_CONSTANT", "LOOKUP_RESULT_LOCAL_VARIABLE",
-			"LOOKUP_RESULT_MAX",
+			"LOOKUP_RESULT_SCRIPT_LOCATION",  "LOOKUP_RESULT_CLASS",
+			"LOOKUP_RESULT_CLASS_CONSTANT",	  "LOOKUP_RESULT_CLASS_PROPERTY",
+			"LOOKUP_RESULT_CLASS_METHOD",	  "LOOKUP_RESULT_CLASS_SIGNAL",
+			"LOOKUP_RESULT_CLASS_ENUM",		  "LOOKUP_RESULT_CLASS_TBD_GLOBALSCOPE",
+			"LOOKUP_RESULT_CLASS_ANNOTATION", "LOOKUP_RESULT_LOCAL_CONSTANT",
+			"LOOKUP_RESULT_LOCAL_VARIABLE",	  "LOOKUP_RESULT_MAX",
 	};
 	for (int i = 0; i <= LOOKUP_RESULT_MAX; i++) {
 		ClassDB::bind_integer_constant(cls, lookup_result_type, lookup_names[i], i);
@@ -59,8 +60,8 @@ void ScriptLanguageExtension::_bind_methods() {
 	}
 }
 
-Vector<ScriptLanguage::ScriptTemplate> ScriptLanguageExtension::get_built_in_templates(
-		const StringName &p_object) const {
+Vector<ScriptLanguage::ScriptTemplate>
+ScriptLanguageExtension::get_built_in_templates(const StringName &p_object) const {
 	Array raw;
 	_zvvirtual__get_built_in_templates_call(&raw, p_object);
 	Vector<ScriptTemplate> templates;

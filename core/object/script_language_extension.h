@@ -113,12 +113,14 @@
 // implementation cache slots of a class.
 #define SCRIPT_EXTENSION_CLASS_MEMBERS(m_table)                                                                        \
 private:                                                                                                               \
-	enum VirtualSlot { m_table(SVX_SLOT, SVX_SLOT, SVX_SLOT) SLOT_COUNT };                                             \
+	enum VirtualSlot {                                                                                                 \
+		m_table(SVX_SLOT, SVX_SLOT, SVX_SLOT) SLOT_COUNT                                                               \
+	};                                                                                                                 \
 	mutable void *virtual_slots[SLOT_COUNT] = {};                                                                      \
                                                                                                                        \
 public:                                                                                                                \
 	m_table(SVX_DECLARE_CALL, SVX_DECLARE_CALL, SVX_DECLARE_CALL)                                                      \
-	m_table(SVX_DECLARE_PLAIN, SVX_DECLARE_PLAIN_VOID, SVX_NOTHING)
+			m_table(SVX_DECLARE_PLAIN, SVX_DECLARE_PLAIN_VOID, SVX_NOTHING)
 
 class ScriptExtension : public Script {
 	ZVCLASS(ScriptExtension, Script);

@@ -21,9 +21,8 @@ void ScriptLanguageExtension::_read_variables(const Dictionary &p_variables, con
 	}
 }
 
-void ScriptLanguageExtension::debug_get_stack_level_locals(int p_level, List<String> *p_locals,
-														   List<Variant> *p_values, int p_max_subitems,
-														   int p_max_depth) {
+void ScriptLanguageExtension::debug_get_stack_level_locals(int p_level, List<String> *p_locals, List<Variant> *p_values,
+														   int p_max_subitems, int p_max_depth) {
 	Dictionary variables;
 	_zvvirtual__debug_get_stack_level_locals_call(&variables, p_level, p_max_subitems, p_max_depth);
 	_read_variables(variables, "locals", p_locals, p_values);
@@ -84,8 +83,8 @@ void ScriptLanguageExtension::get_recognized_extensions(List<String> *p_extensio
 void ScriptLanguageExtension::_read_method_list(const Array &p_array, List<MethodInfo> *r_list) const {
 	for (int i = 0; i < p_array.size(); i++) {
 		const Variant &element = p_array[i];
-		r_list->push_back(MethodInfo::from_dict(element.get_type() == Variant::DICTIONARY ? Dictionary(element)
-																						   : Dictionary()));
+		r_list->push_back(
+				MethodInfo::from_dict(element.get_type() == Variant::DICTIONARY ? Dictionary(element) : Dictionary()));
 	}
 }
 

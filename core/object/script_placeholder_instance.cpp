@@ -3,8 +3,7 @@
 
 #include "core/object/script_instance.h"
 
-PlaceHolderScriptInstance::PlaceHolderScriptInstance(ScriptLanguage *p_language, Ref<Script> p_script,
-													 Object *p_owner)
+PlaceHolderScriptInstance::PlaceHolderScriptInstance(ScriptLanguage *p_language, Ref<Script> p_script, Object *p_owner)
 	: owner(p_owner), language(p_language), script(p_script) {}
 
 PlaceHolderScriptInstance::~PlaceHolderScriptInstance() {
@@ -116,8 +115,7 @@ Variant PlaceHolderScriptInstance::callp(const StringName &, const Variant **, i
 	return Variant();
 }
 
-void PlaceHolderScriptInstance::property_set_fallback(const StringName &p_name, const Variant &p_value,
-													  bool *r_valid) {
+void PlaceHolderScriptInstance::property_set_fallback(const StringName &p_name, const Variant &p_value, bool *r_valid) {
 	if (_fallback()) {
 		values[p_name] = p_value;
 		bool described = false;

@@ -166,7 +166,8 @@ void ScriptServer::thread_exit() {
 
 void ScriptServer::add_global_class(const StringName &p_class, const StringName &p_base, const StringName &p_language,
 									const String &p_path, bool p_is_abstract, bool p_is_tool) {
-	ERR_FAIL_COND_MSG(p_class == p_base || (global_classes.has(p_base) && get_global_class_native_base(p_base) == p_class),
+	ERR_FAIL_COND_MSG(p_class == p_base ||
+							  (global_classes.has(p_base) && get_global_class_native_base(p_base) == p_class),
 					  "Cyclic inheritance in script class.");
 	GlobalScriptClass *existing = global_classes.getptr(p_class);
 	if (existing) {

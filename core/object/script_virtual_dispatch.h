@@ -274,8 +274,7 @@ struct ScriptVirtual {
 		if (object->_get_extension() == nullptr) {
 			return false;
 		}
-		const uint32_t hash =
-				r_slot ? 0 : script_virtual_method_info<R, A...>(p_name, p_flags).get_signature_hash();
+		const uint32_t hash = r_slot ? 0 : script_virtual_method_info<R, A...>(p_name, p_flags).get_signature_hash();
 		std::tuple<typename ScriptVirtualValue<A>::Slot...> slots{ScriptVirtualValue<A>::to_slot(p_args)...};
 		typename RetValue::Slot result{};
 		const bool answered = std::apply(
@@ -355,11 +354,11 @@ private:
 
 // The dispatch member of one virtual: `_zvvirtual__<name>_call`.
 #define SVX_DECLARE_CALL(m_name, m_qual, m_req, m_ret, m_default, ...)                                                 \
-	bool _zvvirtual__##m_name##_call(SVX_R(m_ret) *r_ret __VA_OPT__(, SVX_DECL(__VA_ARGS__))) const;
+	bool _zvvirtual__##m_name##_call(SVX_R(m_ret) * r_ret __VA_OPT__(, SVX_DECL(__VA_ARGS__))) const;
 
 #define SVX_DEFINE_CALL(m_class, m_name, m_qual, m_req, m_ret, m_default, ...)                                         \
-	bool m_class::_zvvirtual__##m_name##_call(SVX_R(m_ret) *r_ret __VA_OPT__(, SVX_DECL(__VA_ARGS__))) const {         \
-		static const StringName virtual_name("_" #m_name, true);                                                      \
+	bool m_class::_zvvirtual__##m_name##_call(SVX_R(m_ret) * r_ret __VA_OPT__(, SVX_DECL(__VA_ARGS__))) const {        \
+		static const StringName virtual_name("_" #m_name, true);                                                       \
 		if (ScriptVirtual<m_ret __VA_OPT__(, ) __VA_ARGS__>::call(                                                     \
 					this, virtual_name, METHOD_FLAG_VIRTUAL | SVX_FLAGS_##m_qual | SVX_FLAGS_##m_req,                  \
 					virtual_slots[SLOT_##m_name], r_ret __VA_OPT__(, SVX_NAMES(__VA_ARGS__)))) {                       \

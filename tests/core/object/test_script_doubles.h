@@ -102,8 +102,8 @@ private:
 		library->lookups.emplace_back(String(name).utf8().get_data(), p_hash);
 		return library->implementations.getptr(name);
 	}
-	static void call_with_data(ZVExtensionInstancePtr p_instance, const void *, void *p_data,
-							   const void *const *p_args, void *r_ret) {
+	static void call_with_data(ZVExtensionInstancePtr p_instance, const void *, void *p_data, const void *const *p_args,
+							   void *r_ret) {
 		static_cast<ScriptTestLibrary *>(p_instance)->hook_calls++;
 		(*static_cast<Implementation *>(p_data))(p_args, r_ret);
 	}

@@ -118,7 +118,7 @@ TEST(ScriptExtension, ATinyLanguageRegistersInstantiatesAndAnswersThroughTheInte
 	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
 	ASSERT_EQ(TinyInstance::captured.size(), 1);
 	EXPECT_EQ(TinyInstance::captured[0]->format(), String("Tiny backtrace (most recent call first):\n"
-														   "    [0] greet (hello.tiny:2)"));
+														  "    [0] greet (hello.tiny:2)"));
 	TinyInstance::captured.clear();
 	EXPECT_TRUE(ScriptServer::capture_script_backtraces(false)[0]->is_empty());
 
@@ -175,7 +175,8 @@ TEST(ScriptExtension, ScriptAnswersAreConvertedToTheOperationsTypes) {
 	for (const Case &c : cases) {
 		ExtensionTestScript script;
 		script.overrides->answer(c.virtual_name, c.answer);
-		EXPECT_EQ(c.ask(script.script.ptr()), c.expected) << c.virtual_name << " " << c.answer.stringify().utf8().get_data();
+		EXPECT_EQ(c.ask(script.script.ptr()), c.expected)
+				<< c.virtual_name << " " << c.answer.stringify().utf8().get_data();
 	}
 }
 

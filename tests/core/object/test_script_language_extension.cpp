@@ -52,8 +52,9 @@ TEST(ScriptLanguageExtension, RequiredVirtualsReportOnceForTheWholeProcessOption
 	EXPECT_TRUE(first->get_doc_comment_delimiters().is_empty());
 	EXPECT_EQ(first->preferred_file_name_casing(), ScriptLanguage::SCRIPT_NAME_CASING_SNAKE_CASE);
 	ASSERT_EQ(capture.get_errors().size(), 1u);
-	EXPECT_EQ(capture.get_errors()[0].error, "Required virtual method ScriptLanguageExtension::_get_reserved_words must "
-											 "be overridden before calling.");
+	EXPECT_EQ(capture.get_errors()[0].error,
+			  "Required virtual method ScriptLanguageExtension::_get_reserved_words must "
+			  "be overridden before calling.");
 	EXPECT_EQ(capture.get_errors()[0].function, "ScriptLanguageExtension::_zvvirtual__get_reserved_words_call");
 	EXPECT_EQ(capture.get_errors()[0].type, ERROR_TYPE_ERROR);
 }
@@ -89,7 +90,8 @@ TEST(ScriptLanguageExtension, ScriptAnswersAreConvertedToTheOperationsTypes) {
 	for (const Case &c : cases) {
 		ExtensionTestLanguage language;
 		language.script->answer(c.virtual_name, c.answer);
-		EXPECT_EQ(c.ask(language.language), c.expected) << c.virtual_name << " " << c.answer.stringify().utf8().get_data();
+		EXPECT_EQ(c.ask(language.language), c.expected)
+				<< c.virtual_name << " " << c.answer.stringify().utf8().get_data();
 	}
 }
 
@@ -162,8 +164,12 @@ TEST(ScriptLanguageExtension, AnAnsweringScriptHidesTheLibraryAndAFailingOneDoes
 
 TEST(ScriptLanguageExtension, BuiltInTemplatesSkipElementsMissingAKey) {
 	ExtensionTestLanguage language;
-	const Dictionary complete = dict({{"inherit", "Node"}, {"name", "Empty"}, {"description", "d"},
-									  {"content", "c"}, {"id", "12"}, {"origin", 2.9}});
+	const Dictionary complete = dict({{"inherit", "Node"},
+									  {"name", "Empty"},
+									  {"description", "d"},
+									  {"content", "c"},
+									  {"id", "12"},
+									  {"origin", 2.9}});
 	Dictionary partial = complete.duplicate();
 	partial.erase("id");
 	partial.erase("content");
@@ -174,7 +180,8 @@ TEST(ScriptLanguageExtension, BuiltInTemplatesSkipElementsMissingAKey) {
 	EXPECT_EQ(templates[0].inherit, String("Node"));
 	EXPECT_EQ(templates[0].id, 12);
 	EXPECT_EQ(templates[0].origin, 2);
-	EXPECT_EQ(shown_errors(capture), std::vector<std::string>{"Condition \"!d.has(\"content\")\" is true. Continuing."});
+	EXPECT_EQ(shown_errors(capture),
+			  std::vector<std::string>{"Condition \"!d.has(\"content\")\" is true. Continuing."});
 }
 
 TEST(ScriptLanguageExtension, ValidationFillsOnlyTheContainersGiven) {
@@ -182,13 +189,15 @@ TEST(ScriptLanguageExtension, ValidationFillsOnlyTheContainersGiven) {
 	Array flags;
 	language.script->methods["_validate"] = [&](const Variant **p_args, int) {
 		flags = array({*p_args[2], *p_args[3], *p_args[4], *p_args[5]});
-		return dict({{"valid", "false"},
-					 {"functions", array({"a", 1})},
-					 {"errors", array({dict({{"line", "12"}, {"column", 3.9}, {"message", "m"}}),
-									   dict({{"line", 1}, {"message", "no column"}}), 7})},
-					 {"warnings", array({dict({{"start_line", 1}, {"end_line", 2}, {"code", 3},
-											   {"string_code", "W"}, {"message", "w"}})})},
-					 {"safe_lines", array({4, 4, 7})}});
+		return dict(
+				{{"valid", "false"},
+				 {"functions", array({"a", 1})},
+				 {"errors", array({dict({{"line", "12"}, {"column", 3.9}, {"message", "m"}}),
+								   dict({{"line", 1}, {"message", "no column"}}), 7})},
+				 {"warnings",
+				  array({dict(
+						  {{"start_line", 1}, {"end_line", 2}, {"code", 3}, {"string_code", "W"}, {"message", "w"}})})},
+				 {"safe_lines", array({4, 4, 7})}});
 	};
 	List<String> functions;
 	List<ScriptLanguage::ValidationError> errors;
@@ -219,9 +228,14 @@ TEST(ScriptLanguageExtension, ValidationFillsOnlyTheContainersGiven) {
 
 TEST(ScriptLanguageExtension, CompletionAppendsOptionsAndStopsAtTheFirstMissingKey) {
 	ExtensionTestLanguage language;
-	const Dictionary option = dict({{"kind", 1}, {"display", "ready"}, {"insert_text", "ready()"},
-									{"font_color", Color(1, 0, 0)}, {"icon", 5}, {"default_value", 3},
-									{"location", 0}, {"matches", array({0, 2, 5, 1})}});
+	const Dictionary option = dict({{"kind", 1},
+									{"display", "ready"},
+									{"insert_text", "ready()"},
+									{"font_color", Color(1, 0, 0)},
+									{"icon", 5},
+									{"default_value", 3},
+									{"location", 0},
+									{"matches", array({0, 2, 5, 1})}});
 	Dictionary odd = option.duplicate();
 	odd["matches"] = array({1, 2, 3});
 	Dictionary no_icon = option.duplicate();
@@ -244,9 +258,10 @@ TEST(ScriptLanguageExtension, CompletionAppendsOptionsAndStopsAtTheFirstMissingK
 	EXPECT_EQ(added.matches[1], (Pair<int32_t, int32_t>(5, 1)));
 	EXPECT_TRUE(force);
 	EXPECT_EQ(hint, String("hint"));
-	EXPECT_EQ(shown_errors(capture), (std::vector<std::string>{"Condition \"!op.has(\"icon\")\" is true. Continuing.",
-															   "Condition \"!op.has(\"kind\")\" is true. Continuing.",
-															   "Condition \"matches.size() & 1\" is true. Continuing."}));
+	EXPECT_EQ(shown_errors(capture),
+			  (std::vector<std::string>{"Condition \"!op.has(\"icon\")\" is true. Continuing.",
+										"Condition \"!op.has(\"kind\")\" is true. Continuing.",
+										"Condition \"matches.size() & 1\" is true. Continuing."}));
 
 	language.script->answer("_complete_code", dict({{"result", 0}, {"call_hint", "other"}}));
 	force = false;

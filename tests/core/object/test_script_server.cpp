@@ -51,10 +51,12 @@ TEST(ScriptServer, DuplicatesAreRefusedByExtensionThenNameThenType) {
 			 "ERR_ALREADY_EXISTS",
 			 "A script language with extension 'alp' is already registered."},
 			{"Alpha", "bet", "AlphaScript",
-			 "Condition \"other_language->get_name() == p_language->get_name()\" is true. Returning: ERR_ALREADY_EXISTS",
+			 "Condition \"other_language->get_name() == p_language->get_name()\" is true. Returning: "
+			 "ERR_ALREADY_EXISTS",
 			 "A script language with name 'Alpha' is already registered."},
 			{"Beta", "bet", "AlphaScript",
-			 "Condition \"other_language->get_type() == p_language->get_type()\" is true. Returning: ERR_ALREADY_EXISTS",
+			 "Condition \"other_language->get_type() == p_language->get_type()\" is true. Returning: "
+			 "ERR_ALREADY_EXISTS",
 			 "A script language with type 'AlphaScript' is already registered."},
 	};
 	for (const Case &c : cases) {
@@ -72,8 +74,8 @@ TEST(ScriptServer, SixteenLanguagesFitAndTheSeventeenthIsRefused) {
 	std::vector<std::unique_ptr<ServerTestLanguage>> languages;
 	for (int i = 0; i <= ScriptServer::MAX_LANGUAGES; i++) {
 		const std::string id = std::to_string(i);
-		languages.push_back(std::make_unique<ServerTestLanguage>(("L" + id).c_str(), ("l" + id).c_str(),
-																 ("T" + id).c_str()));
+		languages.push_back(
+				std::make_unique<ServerTestLanguage>(("L" + id).c_str(), ("l" + id).c_str(), ("T" + id).c_str()));
 	}
 	for (int i = 0; i < ScriptServer::MAX_LANGUAGES; i++) {
 		ASSERT_EQ(ScriptServer::register_language(languages[i]->language), OK);
