@@ -28,6 +28,10 @@ public:
 		// Empty unless variables were captured.
 		Vector<StackVariable> local_variables;
 		Vector<StackVariable> member_variables;
+
+		StackFrame() = default;
+		StackFrame(const String &p_function, const String &p_file, int p_line)
+			: function(p_function), file(p_file), line(p_line) {}
 	};
 
 private:

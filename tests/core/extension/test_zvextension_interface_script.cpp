@@ -11,8 +11,12 @@ namespace test_zvextension_interface_script_local {
 using CreateFunction = void *(*)(void *, void *, void *);
 using UpdateFunction = void (*)(void *, const void *, const void *);
 
+// The registry is filled when extensions are first loaded; a test run alone fills it here.
 template <typename F>
 F script_function(const char *p_name) {
+	if (ZVExtension::get_interface_function(p_name) == nullptr) {
+		ZVExtension::register_interface_functions();
+	}
 	return reinterpret_cast<F>(ZVExtension::get_interface_function(p_name));
 }
 
