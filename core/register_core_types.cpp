@@ -45,6 +45,7 @@
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_language_extension.h"
 #include "core/object/undo_redo.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
@@ -151,6 +152,12 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(TranslationLoaderPO),
 		// Calendar and date-time text.
 		ZV_CORE_CLASS(Time),
+		// Script languages, scripts and their backtraces.
+		ZV_CORE_ABSTRACT_CLASS(Script),
+		ZV_CORE_CLASS(ScriptExtension),
+		ZV_CORE_ABSTRACT_CLASS(ScriptLanguage),
+		ZV_CORE_CLASS(ScriptLanguageExtension),
+		ZV_CORE_CLASS(ScriptBacktrace),
 };
 
 ResourceUID *resource_uid = nullptr;

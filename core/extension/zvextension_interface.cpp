@@ -10,6 +10,8 @@ void zvextension_register_container_functions();
 void zvextension_register_object_functions();
 void zvextension_register_callable_functions();
 void zvextension_register_classdb_functions();
+// Placeholder script instances.
+void zvextension_register_script_functions();
 
 void register_core_interface_functions() {
 	zvextension_register_core_service_functions();
@@ -19,6 +21,7 @@ void register_core_interface_functions() {
 	zvextension_register_object_functions();
 	zvextension_register_callable_functions();
 	zvextension_register_classdb_functions();
+	zvextension_register_script_functions();
 }
 
 void ZVExtension::register_interface_functions() {

@@ -25,24 +25,7 @@ void *resolve(const ObjectZVExtension *p_extension, const StringName &p_name, ui
 
 } // namespace zvextension_virtual_local
 
-bool zvextension_call_virtual(Object *p_object, const StringName &p_name, uint32_t p_hash, void *&r_cache,
-							  const void *const *p_args, void *r_ret) {
-	using namespace zvextension_virtual_local;
-	const ObjectZVExtension *extension = p_object->_get_extension();
-	if (extension == nullptr) {
-		return false;
-	}
-	if (r_cache == nullptr) {
-		r_cache = resolve(extension, p_name, p_hash);
-	}
-	if (r_cache == NOT_PROVIDED) {
-		return false;
-	}
-	void *instance = p_object->_get_extension_instance();
-	if (extension->call_virtual_with_data) {
-		extension->call_virtual_with_data(instance, &p_name, r_cache, p_args, r_ret);
-	} else {
-		reinterpret_cast<ZVExtensionClassCallVirtual>(r_cache)(instance, p_args, r_ret);
-	}
-	return true;
+void zvextension_resolve_virtual(const ObjectZVExtension *p_extension, const StringName &p_name, uint32_t p_hash,
+								 void *&r_cache) {
+	r_cache = zvextension_virtual_local::resolve(p_extension, p_name, p_hash);
 }

@@ -3,6 +3,7 @@
 #include "core/extension/object_zvextension.h"
 
 #include "core/object/class_db.h"
+#include "core/object/script_instance.h"
 #include "core/os/memory.h"
 
 ZVClassStatics Object::_zv_statics;
@@ -59,6 +60,7 @@ Object::Object(RefCountedTag) {
 }
 
 Object::~Object() {
+	set_script_instance(nullptr);
 	if (_extension) {
 		if (_extension->free_instance) {
 			_extension->free_instance(_extension->class_userdata, _extension_instance);

@@ -30,6 +30,7 @@
 template <typename T>
 class TypedArray;
 struct ObjectZVExtension;
+class ScriptInstance;
 
 // Per-class static state behind a class's type record and its one-time
 // initialisation. Constant-initialised: usable before any constructor runs.
@@ -263,6 +264,9 @@ private:
 	// The extension class record and the library's instance, for objects of extension classes.
 	ObjectZVExtension *_extension = nullptr;
 	void *_extension_instance = nullptr;
+	// The attached script (a Script held as a Variant) and its instance, owned here.
+	Variant script;
+	ScriptInstance *script_instance = nullptr;
 	HashMap<StringName, Variant> metadata;
 	// "metadata/<name>" to the entry's name in metadata.
 	HashMap<StringName, StringName> metadata_properties;
@@ -438,10 +442,13 @@ public:
 	// and 0 without such a method.
 	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
 	void get_method_list(List<MethodInfo> *p_list) const;
-	// Scripts do not exist yet: no object carries one, so the only value that
-	// set_script accepts is one that detaches nothing.
+	// Attaches a script (or detaches with nil): the old instance is destroyed,
+	// and a script that can instantiate makes the object's new instance.
 	void set_script(const Variant &p_script);
-	Variant get_script() const;
+	Variant get_script() const { return script; }
+	ScriptInstance *get_script_instance() const { return script_instance; }
+	// Replaces the script instance, destroying the old one; the object owns p_instance.
+	void set_script_instance(ScriptInstance *p_instance);
 
 	// Properties by name: the class database's, "script", the metadata entries,
 	// then the class chain's own hooks. A name nobody handles changes nothing

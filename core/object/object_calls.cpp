@@ -5,6 +5,7 @@
 #include "core/object/message_queue.h"
 #include "core/object/method_bind.h"
 #include "core/string/translation_server.h"
+#include "core/object/script_instance.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/typed_array.h"
@@ -148,14 +149,30 @@ TypedArray<Dictionary> Object::_get_method_list_bind() const {
 }
 
 void Object::set_script(const Variant &p_script) {
-	// No class is a script yet, so no object can be one: any object reference
-	// is refused, and every other value detaches the script there is not.
-	ERR_FAIL_COND_MSG(p_script.operator Object *() != nullptr,
+	const Object *object = p_script.get_validated_object();
+	ERR_FAIL_COND_MSG(p_script.get_type() != Variant::NIL && Object::cast_to<Script>(object) == nullptr,
 					  "Cannot set object script. Parameter should be null or a reference to a valid script.");
+	if (script.get_validated_object() == object && script.get_type() == p_script.get_type()) {
+		return;
+	}
+	set_script_instance(nullptr);
+	script = object ? p_script : Variant();
+	Script *attached = const_cast<Script *>(Object::cast_to<Script>(object));
+	if (attached && attached->can_instantiate()) {
+		set_script_instance(attached->instance_create(this));
+	}
+	notify_property_list_changed();
+	emit_signal(CoreInternedNames::get_singleton()->script_changed);
 }
 
-Variant Object::get_script() const {
-	return Variant();
+void Object::set_script_instance(ScriptInstance *p_instance) {
+	if (script_instance == p_instance) {
+		return;
+	}
+	if (script_instance) {
+		memdelete(script_instance);
+	}
+	script_instance = p_instance;
 }
 
 String Object::tr(const StringName &p_message, const StringName &p_context) const {
