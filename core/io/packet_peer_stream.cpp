@@ -23,37 +23,6 @@ uint32_t decode_length(const uint8_t *p_bytes) {
 
 } // namespace packet_peer_stream_local
 
-void PacketPeerStream::ByteRing::resize(int p_power) {
-	data.resize(int64_t(1) << p_power);
-	mask = uint32_t(data.size() - 1);
-	read_pos = 0;
-	write_pos = 0;
-}
-
-int PacketPeerStream::ByteRing::write(const uint8_t *p_bytes, int p_count) {
-	const int count = MIN(p_count, space_left());
-	uint8_t *bytes = data.ptrw();
-	for (int i = 0; i < count; i++) {
-		bytes[write_pos] = p_bytes[i];
-		write_pos = (write_pos + 1) & mask;
-	}
-	return count;
-}
-
-int PacketPeerStream::ByteRing::read(uint8_t *r_bytes, int p_count) {
-	const int count = MIN(p_count, data_left());
-	copy(r_bytes, 0, count);
-	discard(count);
-	return count;
-}
-
-void PacketPeerStream::ByteRing::copy(uint8_t *r_bytes, int p_offset, int p_count) const {
-	const uint8_t *bytes = data.ptr();
-	for (int i = 0; i < p_count; i++) {
-		r_bytes[i] = bytes[(read_pos + uint32_t(p_offset + i)) & mask];
-	}
-}
-
 PacketPeerStream::PacketPeerStream() {
 	const ProjectSettings *settings = ProjectSettings::get_singleton();
 	const char *setting = "network/limits/packet_peer_stream/max_buffer_po2";

@@ -8,32 +8,14 @@
 
 #include "core/io/packet_peer.h"
 #include "core/io/stream_peer.h"
+#include "core/templates/ring_buffer.h"
 #include "core/templates/vector.h"
 
 class PacketPeerStream : public PacketPeer {
 	ZVCLASS(PacketPeerStream, PacketPeer);
 
-	// Bytes in arrival order; one position always stays free.
-	class ByteRing {
-		Vector<uint8_t> data;
-		uint32_t mask = 0;
-		uint32_t read_pos = 0;
-		uint32_t write_pos = 0;
-
-	public:
-		void resize(int p_power);
-		int capacity() const { return int(data.size()); }
-		int data_left() const { return int((write_pos - read_pos) & mask); }
-		int space_left() const { return capacity() - 1 - data_left(); }
-		int write(const uint8_t *p_bytes, int p_count);
-		int read(uint8_t *r_bytes, int p_count);
-		// Reads without removing, starting p_offset bytes after the front.
-		void copy(uint8_t *r_bytes, int p_offset, int p_count) const;
-		void discard(int p_count) { read_pos = (read_pos + uint32_t(p_count)) & mask; }
-	};
-
 	Ref<StreamPeer> peer;
-	ByteRing ring_buffer;
+	RingBuffer<uint8_t> ring_buffer;
 	Vector<uint8_t> input_buffer;
 	Vector<uint8_t> output_buffer;
 

@@ -6,30 +6,9 @@
 
 #include <cstring>
 
-void PacketPeerUDP::RecordRing::resize(uint32_t p_capacity) {
-	data.resize(int(p_capacity));
-	mask = p_capacity - 1;
-	clear();
-}
-
-void PacketPeerUDP::RecordRing::write(const uint8_t *p_bytes, int p_count) {
-	uint8_t *bytes = data.ptrw();
-	for (int i = 0; i < p_count; i++) {
-		bytes[write_pos] = p_bytes[i];
-		write_pos = (write_pos + 1) & mask;
-	}
-}
-
-void PacketPeerUDP::RecordRing::read(uint8_t *r_bytes, int p_count) {
-	const uint8_t *bytes = data.ptr();
-	for (int i = 0; i < p_count; i++) {
-		r_bytes[i] = bytes[read_pos];
-		read_pos = (read_pos + 1) & mask;
-	}
-}
-
 PacketPeerUDP::PacketPeerUDP() : _sock(NetSocket::create()) {
-	receive_queue.resize(PACKET_BUFFER_SIZE);
+	receive_queue.resize(PACKET_BUFFER_PO2);
+	receive_queue.clear();
 }
 
 PacketPeerUDP::~PacketPeerUDP() {
@@ -177,7 +156,8 @@ Error PacketPeerUDP::bind(int p_port, const IPAddress &p_bind_address, int p_rec
 			highest = bit;
 		}
 	}
-	receive_queue.resize(1u << (highest + 1));
+	receive_queue.resize(highest + 1);
+	receive_queue.clear();
 	return OK;
 }
 
@@ -189,7 +169,8 @@ void PacketPeerUDP::close() {
 	} else if (_sock.is_valid()) {
 		_sock->close();
 	}
-	receive_queue.resize(PACKET_BUFFER_SIZE);
+	receive_queue.resize(PACKET_BUFFER_PO2);
+	receive_queue.clear();
 	queued_packet_count = 0;
 	connected = false;
 }

@@ -14,6 +14,7 @@
 #include "core/io/ip_address.h"
 #include "core/io/net_socket.h"
 #include "core/io/packet_peer.h"
+#include "core/templates/ring_buffer.h"
 #include "core/templates/vector.h"
 
 class UDPServer;
@@ -21,27 +22,13 @@ class UDPServer;
 class PacketPeerUDP : public PacketPeer {
 	ZVCLASS(PacketPeerUDP, PacketPeer);
 
-	// Bytes in arrival order in a power-of-two ring; one position stays free.
-	class RecordRing {
-		Vector<uint8_t> data;
-		uint32_t mask = 0;
-		uint32_t read_pos = 0;
-		uint32_t write_pos = 0;
-
-	public:
-		void resize(uint32_t p_capacity);
-		void clear() { read_pos = write_pos = 0; }
-		int space_left() const { return int(mask - ((write_pos - read_pos) & mask)); }
-		void write(const uint8_t *p_bytes, int p_count);
-		void read(uint8_t *r_bytes, int p_count);
-	};
-
-	static constexpr int PACKET_BUFFER_SIZE = 65536;
+	static constexpr int PACKET_BUFFER_PO2 = 16;
+	static constexpr int PACKET_BUFFER_SIZE = 1 << PACKET_BUFFER_PO2;
 	static constexpr int RECORD_HEADER_SIZE = 24;
 	// The largest queue bind accepts: a 16 MiB receive buffer.
 	static constexpr int MAX_RECEIVE_BUFFER_SIZE = 1 << 24;
 
-	RecordRing receive_queue;
+	RingBuffer<uint8_t> receive_queue;
 	uint8_t receive_scratch[PACKET_BUFFER_SIZE];
 	uint8_t last_packet_data[PACKET_BUFFER_SIZE];
 	IPAddress last_packet_ip;

@@ -26,35 +26,7 @@ z_stream *stream_of(void *p_ctx) {
 
 using namespace stream_peer_gzip_local;
 
-void StreamPeerGZIP::OutputRing::resize(uint32_t p_capacity) {
-	data.resize(int(p_capacity));
-	mask = p_capacity - 1;
-	clear();
-}
-
-int StreamPeerGZIP::OutputRing::write(const uint8_t *p_bytes, int p_count) {
-	const int count = MIN(p_count, space_left());
-	uint8_t *bytes = data.ptrw();
-	for (int i = 0; i < count; i++) {
-		bytes[write_pos] = p_bytes[i];
-		write_pos = (write_pos + 1) & mask;
-	}
-	return count;
-}
-
-int StreamPeerGZIP::OutputRing::read(uint8_t *r_bytes, int p_count) {
-	const int count = MIN(p_count, data_left());
-	const uint8_t *bytes = data.ptr();
-	for (int i = 0; i < count; i++) {
-		r_bytes[i] = bytes[read_pos];
-		read_pos = (read_pos + 1) & mask;
-	}
-	return count;
-}
-
-StreamPeerGZIP::StreamPeerGZIP() {
-	ring.resize(1);
-}
+StreamPeerGZIP::StreamPeerGZIP() = default;
 
 StreamPeerGZIP::~StreamPeerGZIP() {
 	end_stream();
@@ -81,11 +53,12 @@ Error StreamPeerGZIP::_start(bool p_compress, bool p_deflate_format, int p_buffe
 	scratch.clear();
 	compressing = p_compress;
 	// The smallest power of two not below the size.
-	uint32_t capacity = 1;
-	while (capacity < uint32_t(p_buffer_size)) {
-		capacity <<= 1;
+	int power = 0;
+	while ((uint32_t(1) << power) < uint32_t(p_buffer_size)) {
+		power++;
 	}
-	ring.resize(capacity);
+	ring.resize(power);
+	ring.clear();
 	scratch.resize(1024);
 	z_stream *stream = memnew(z_stream);
 	*stream = z_stream();

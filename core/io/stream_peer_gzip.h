@@ -9,32 +9,17 @@
 // No locks: one thread at a time.
 
 #include "core/io/stream_peer.h"
+#include "core/templates/ring_buffer.h"
 #include "core/templates/vector.h"
 
 class StreamPeerGZIP : public StreamPeer {
 	ZVCLASS(StreamPeerGZIP, StreamPeer);
 
-	// Produced bytes in a power-of-two ring; one position always stays free.
-	class OutputRing {
-		Vector<uint8_t> data;
-		uint32_t mask = 0;
-		uint32_t read_pos = 0;
-		uint32_t write_pos = 0;
-
-	public:
-		void resize(uint32_t p_capacity);
-		void clear() { read_pos = write_pos = 0; }
-		int data_left() const { return int((write_pos - read_pos) & mask); }
-		int space_left() const { return int(mask) - data_left(); }
-		int write(const uint8_t *p_bytes, int p_count);
-		int read(uint8_t *r_bytes, int p_count);
-	};
-
 	static constexpr int MIN_FREE_FOR_STEP = 1024;
 
 	void *ctx = nullptr; // the zlib stream, owned
 	bool compressing = true;
-	OutputRing ring;
+	RingBuffer<uint8_t> ring;
 	Vector<uint8_t> scratch;
 
 	Error _start(bool p_compress, bool p_deflate_format, int p_buffer_size);
