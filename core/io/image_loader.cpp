@@ -21,6 +21,17 @@ bool ImageFormatLoader::handles_extension(const String &p_extension) const {
 	return false;
 }
 
+Error ImageFormatLoader::read_whole_file(const Ref<FileAccess> &p_file, Vector<uint8_t> &r_bytes) {
+	const uint64_t length = p_file->get_length();
+	ERR_FAIL_COND_V(length == 0, ERR_FILE_CORRUPT);
+	ERR_FAIL_COND_V(length > uint64_t(INT32_MAX), ERR_FILE_CORRUPT);
+	const Error err = r_bytes.resize(int64_t(length));
+	if (err != OK) {
+		return err;
+	}
+	return p_file->get_buffer(r_bytes.ptrw(), length) == length ? OK : ERR_FILE_CORRUPT;
+}
+
 String ImageLoader::resolve_path(const String &p_path) {
 	if (!p_path.begins_with("uid://") || !ResourceUID::get_singleton()) {
 		return p_path;

@@ -29,6 +29,11 @@ public:
 	virtual void get_recognized_extensions(List<String> *p_extensions) const = 0;
 	// Whether one recognised extension equals p_extension, ignoring case.
 	bool handles_extension(const String &p_extension) const;
+
+protected:
+	// Reads the whole open file for a decoder that takes a memory buffer; an
+	// empty, oversized or short file is ERR_FILE_CORRUPT.
+	static Error read_whole_file(const Ref<FileAccess> &p_file, Vector<uint8_t> &r_bytes);
 };
 
 class ImageLoader {

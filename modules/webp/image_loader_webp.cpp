@@ -16,18 +16,12 @@ Ref<Image> _webp_mem_loader_func(const uint8_t *p_webp, int p_size) {
 }
 
 Error ImageLoaderWebP::load_image(Ref<Image> p_image, Ref<FileAccess> p_file, uint32_t, float) {
-	const uint64_t src_image_len = p_file->get_length();
-	ERR_FAIL_COND_V(src_image_len == 0, ERR_FILE_CORRUPT);
-	ERR_FAIL_COND_V(src_image_len > uint64_t(INT32_MAX), ERR_FILE_CORRUPT);
 	Vector<uint8_t> src_image;
-	const Error err = src_image.resize(int64_t(src_image_len));
+	const Error err = read_whole_file(p_file, src_image);
 	if (err != OK) {
 		return err;
 	}
-	if (p_file->get_buffer(src_image.ptrw(), src_image_len) != src_image_len) {
-		return ERR_FILE_CORRUPT;
-	}
-	return WebPCommon::webp_load_image_from_buffer(p_image.ptr(), src_image.ptr(), int(src_image_len));
+	return WebPCommon::webp_load_image_from_buffer(p_image.ptr(), src_image.ptr(), int(src_image.size()));
 }
 
 void ImageLoaderWebP::get_recognized_extensions(List<String> *p_extensions) const {
