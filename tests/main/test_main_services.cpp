@@ -76,22 +76,39 @@ TEST_F(MainServicesTest, EmptyLocaleKeepsTheCurrentOne) {
 	EXPECT_TRUE(settings.has_setting("internationalization/locale/fallback"));
 }
 
-TEST_F(MainServicesTest, StartUpCodecsLoadAPngWrittenToDisk) {
+TEST_F(MainServicesTest, StartUpCodecsLoadImagesWrittenToDisk) {
 	register_core_driver_types();
 	for (int level = MODULE_INITIALIZATION_LEVEL_CORE; level <= MODULE_INITIALIZATION_LEVEL_SCENE; level++) {
 		initialize_modules(ModuleInitializationLevel(level));
 	}
-	Ref<Image> written = Image::create_empty(3, 2, false, Image::FORMAT_RGBA8);
-	written->set_pixel(0, 0, Color(1, 0, 0, 1));
-	written->set_pixel(2, 1, Color(0, 0, 1, 0.5));
-	EXPECT_EQ(written->save_png(file("picture.png")), OK);
+	Ref<Image> written = Image::create_empty(8, 4, false, Image::FORMAT_RGB8);
+	written->fill(Color(1, 0, 0));
+	written->set_pixel(7, 3, Color(0, 0, 1));
 
-	Ref<Image> loaded = Image::load_from_file(file("picture.png"));
-	ASSERT_TRUE(loaded.is_valid());
-	EXPECT_EQ(loaded->get_width(), 3);
-	EXPECT_EQ(loaded->get_height(), 2);
-	EXPECT_EQ(loaded->get_pixel(0, 0), written->get_pixel(0, 0));
-	EXPECT_EQ(loaded->get_pixel(2, 1).to_rgba32(), written->get_pixel(2, 1).to_rgba32());
+	// The PNG codec is the core driver's, JPEG and WebP come from their modules.
+	const struct {
+		const char *name;
+		Error (*save)(const Ref<Image> &, const String &);
+		float tolerance;
+	} cases[] = {
+			{"picture.png", [](const Ref<Image> &p_image, const String &p_path) { return p_image->save_png(p_path); },
+			 0},
+			{"picture.jpg",
+			 [](const Ref<Image> &p_image, const String &p_path) { return p_image->save_jpg(p_path, 1); }, 0.1f},
+			{"picture.webp", [](const Ref<Image> &p_image, const String &p_path) { return p_image->save_webp(p_path); },
+			 0},
+	};
+	for (const auto &c : cases) {
+		ASSERT_EQ(c.save(written, file(c.name)), OK) << c.name;
+		Ref<Image> loaded = Image::load_from_file(file(c.name));
+		ASSERT_TRUE(loaded.is_valid()) << c.name;
+		EXPECT_EQ(loaded->get_width(), 8) << c.name;
+		EXPECT_EQ(loaded->get_height(), 4) << c.name;
+		EXPECT_NEAR(loaded->get_pixel(0, 0).r, 1, c.tolerance) << c.name;
+		EXPECT_NEAR(loaded->get_pixel(0, 0).b, 0, c.tolerance) << c.name;
+	}
+	const Ref<Image> exact = Image::load_from_file(file("picture.png"));
+	EXPECT_EQ(exact->get_pixel(7, 3), Color(0, 0, 1));
 
 	for (int level = MODULE_INITIALIZATION_LEVEL_SCENE; level >= MODULE_INITIALIZATION_LEVEL_CORE; level--) {
 		uninitialize_modules(ModuleInitializationLevel(level));
