@@ -15,10 +15,13 @@
 #include "core/os/time.h"
 #include "core/register_core_types.h"
 #include "core/string/string_name.h"
+#include "core/string/translation_server.h"
+#include "drivers/register_driver_types.h"
 #include "main/command_line.h"
 #include "main/help_text.h"
 #include "main/main_state.h"
 #include "main/performance.h"
+#include "modules/register_module_types.h"
 
 namespace main_local {
 
@@ -105,6 +108,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	if (!OS::get_singleton()->is_stdout_verbose()) {
 		OS::get_singleton()->set_stdout_verbose(GLOBAL_GET("debug/settings/stdout/verbose_stdout"));
 	}
+	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {
 		p_state.choices.audio_driver = "Dummy";
 		p_state.startup.display_driver = "headless";
@@ -146,6 +150,10 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 		memdelete(p_state.performance);
 		p_state.performance = nullptr;
 	}
+	if (p_state.translation_server) {
+		memdelete(p_state.translation_server);
+		p_state.translation_server = nullptr;
+	}
 	if (p_state.globals) {
 		memdelete(p_state.globals);
 		p_state.globals = nullptr;
@@ -158,6 +166,7 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 		OS::get_singleton()->remove_logger(p_state.file_logger);
 		p_state.file_logger = nullptr;
 	}
+	unregister_core_driver_types();
 	if (p_state.time) {
 		memdelete(p_state.time);
 		p_state.time = nullptr;
@@ -215,8 +224,10 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	state.engine = memnew(Engine);
 	state.time = memnew(Time);
 	register_core_types();
+	register_core_driver_types();
 	state.worker_pool = memnew(WorkerThreadPool);
 	state.globals = memnew(ProjectSettings);
+	state.translation_server = memnew(TranslationServer);
 	state.performance = memnew(Performance);
 	ClassDB::register_class<Performance>();
 	state.engine->add_singleton(Engine::Singleton("Performance", state.performance));

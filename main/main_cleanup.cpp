@@ -13,8 +13,11 @@
 #include "core/os/time.h"
 #include "core/register_core_types.h"
 #include "core/string/string_name.h"
+#include "core/string/translation_server.h"
+#include "drivers/register_driver_types.h"
 #include "main/main_state.h"
 #include "main/performance.h"
+#include "modules/register_module_types.h"
 #include "scene/theme/theme_db.h"
 #include "servers/audio_server.h"
 #include "servers/display_server.h"
@@ -38,6 +41,7 @@ void delete_if_any(T *&r_object) {
 void cleanup_servers(MainState &p_state) {
 	p_state.rendering_server->sync();
 	p_state.rendering_server->global_shader_parameters_clear();
+	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
 	memdelete(p_state.theme_db);
 	p_state.theme_db = nullptr;
 	NavigationServerManager::finalize_servers();
@@ -47,6 +51,7 @@ void cleanup_servers(MainState &p_state) {
 	p_state.physics_server_2d->finish();
 	memdelete(p_state.physics_server_2d);
 	p_state.physics_server_2d = nullptr;
+	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	delete_if_any(p_state.xr_server);
 	if (p_state.audio_server) {
 		p_state.audio_server->finish();
@@ -63,6 +68,7 @@ void cleanup_servers(MainState &p_state) {
 void cleanup_singletons(MainState &p_state) {
 	delete_if_any(p_state.packed_data);
 	delete_if_any(p_state.performance);
+	delete_if_any(p_state.translation_server);
 	delete_if_any(p_state.text_server_manager);
 	delete_if_any(p_state.physics_server_3d_manager);
 	delete_if_any(p_state.physics_server_2d_manager);
@@ -94,6 +100,8 @@ void Main::cleanup() {
 
 	MessageQueue::get_singleton()->flush();
 	delete_if_any(state.message_queue);
+	unregister_core_driver_types();
+	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	delete_if_any(state.worker_pool);
 	// The log file holds an object of the core, which goes next.
 	if (state.file_logger) {

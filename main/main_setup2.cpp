@@ -9,7 +9,9 @@
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
 #include "main/help_text.h"
+#include "main/main_services.h"
 #include "main/main_state.h"
+#include "modules/register_module_types.h"
 #include "scene/register_scene_types.h"
 #include "scene/theme/theme_db.h"
 #include "servers/audio_server.h"
@@ -116,6 +118,7 @@ void finalize_setup(MainState &p_state) {
 
 // Undoes the servers step when no display server could be created.
 Error unwind_display_failure(MainState &p_state, Error p_error) {
+	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	if (p_state.text_server_manager) {
 		memdelete(p_state.text_server_manager);
 		p_state.text_server_manager = nullptr;
@@ -141,6 +144,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.physics_server_3d_manager = memnew(PhysicsServer3DManager);
 	state.physics_server_2d_manager = memnew(PhysicsServer2DManager);
 	register_server_types();
+	initialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 
 	const Error display_error =
 			main_create_display_server(state.startup, state.choices.rendering_driver, state.display_server);
@@ -153,11 +157,13 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.audio_server->init();
 	state.xr_server = memnew(XRServer);
 	Engine::get_singleton()->print_header("");
+	main_add_core_singletons();
 
 	apply_window_requests(state);
 	// The boot splash needs images in the renderer, which draws nothing yet;
 	// p_show_boot_logo has nothing to show.
 	(void)p_show_boot_logo;
+	main_setup_translations(state.startup.locale);
 	const Error text_error = choose_text_server(state);
 	if (text_error != OK) {
 		return text_error;
@@ -165,6 +171,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.theme_db = memnew(ThemeDB);
 	NavigationServerManager::initialize_servers();
 	register_scene_types();
+	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
 	finalize_setup(state);
 	state.start_success = true;
 	return OK;

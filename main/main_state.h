@@ -23,6 +23,7 @@ class PhysicsServer3DManager;
 class ProjectSettings;
 class RenderingServer;
 class TextServerManager;
+class TranslationServer;
 class ThemeDB;
 class WorkerThreadPool;
 class XRServer;
@@ -56,6 +57,7 @@ struct MainState {
 	ProjectSettings *globals = nullptr;
 	PackedData *packed_data = nullptr;
 	Performance *performance = nullptr;
+	TranslationServer *translation_server = nullptr;
 	MessageQueue *message_queue = nullptr;
 	TextServerManager *text_server_manager = nullptr;
 	PhysicsServer3DManager *physics_server_3d_manager = nullptr;

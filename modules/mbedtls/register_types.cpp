@@ -2,10 +2,16 @@
 
 #include "modules/mbedtls/crypto_mbedtls.h"
 
-void initialize_mbedtls_module() {
+void initialize_mbedtls_module(ModuleInitializationLevel p_level) {
+	if (p_level != MODULE_INITIALIZATION_LEVEL_CORE) {
+		return;
+	}
 	HMACContextMbedTLS::make_default();
 }
 
-void uninitialize_mbedtls_module() {
+void uninitialize_mbedtls_module(ModuleInitializationLevel p_level) {
+	if (p_level != MODULE_INITIALIZATION_LEVEL_CORE) {
+		return;
+	}
 	HMACContextMbedTLS::finalize();
 }

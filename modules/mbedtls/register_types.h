@@ -1,8 +1,10 @@
 #pragma once
 
-// Starts and stops the mbedTLS back end: installs and removes its creators
-// behind the crypto fronts. Called once each, on the main thread, while no
-// other thread uses the crypto classes.
+// Starts and stops the mbedTLS back end at the core level: installs and
+// removes its creators behind the crypto fronts. Called on the main thread
+// while no other thread uses the crypto classes.
 
-void initialize_mbedtls_module();
-void uninitialize_mbedtls_module();
+#include "modules/register_module_types.h"
+
+void initialize_mbedtls_module(ModuleInitializationLevel p_level);
+void uninitialize_mbedtls_module(ModuleInitializationLevel p_level);

@@ -6,6 +6,8 @@
 #include "core/os/memory.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
+#include "drivers/unix/ip_unix.h"
+#include "drivers/unix/net_socket_unix.h"
 #include "drivers/windows/file_access_windows.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_utils.h"
@@ -125,6 +127,14 @@ void OS_Windows::initialize() {
 	(*process_map)[GetCurrentProcessId()] = self;
 
 	FileAccessWindows::initialize();
+	// The sockets and the resolver, unless a host already installed its own.
+	if (!NetSocket::has_create_func()) {
+		NetSocketUnix::make_default();
+		installed_sockets = true;
+	}
+	if (!IP::has_create_func()) {
+		IPUnix::make_default();
+	}
 }
 
 void OS_Windows::finalize() {
@@ -139,6 +149,10 @@ void OS_Windows::finalize_core() {
 		remove_temp_library(temp_libraries.begin()->key);
 	}
 	FileAccessWindows::finalize();
+	if (installed_sockets) {
+		NetSocketUnix::cleanup();
+		installed_sockets = false;
+	}
 	if (timer_period) {
 		timeEndPeriod(timer_period);
 		timer_period = 0;

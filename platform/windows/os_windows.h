@@ -40,6 +40,8 @@ private:
 	uint64_t delay_resolution = 1000;
 	UINT timer_period = 0;
 	bool crash_handler_disabled = false;
+	// Whether initialize installed the socket factory, which finalize_core removes.
+	bool installed_sockets = false;
 	HashMap<void *, String> temp_libraries;
 	// Upper-case encoding names and their Windows code pages.
 	HashMap<String, uint32_t> encodings;

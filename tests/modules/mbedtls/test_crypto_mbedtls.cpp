@@ -31,8 +31,8 @@ std::string hex_of(const Vector<uint8_t> &p_bytes) {
 
 class MbedTLSModule : public testing::Test {
 protected:
-	void SetUp() override { initialize_mbedtls_module(); }
-	void TearDown() override { uninitialize_mbedtls_module(); }
+	void SetUp() override { initialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE); }
+	void TearDown() override { uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE); }
 };
 
 // RFC 4231 test cases 1 and 2 (SHA-256), RFC 2202 test case 2 (SHA-1); the
