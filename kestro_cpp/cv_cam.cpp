@@ -16,6 +16,11 @@ ZvRef *open_mutex = nullptr;
 
 } // namespace cv_cam_local
 
+void CvCam::release_open_mutex() {
+	delete cv_cam_local::open_mutex;
+	cv_cam_local::open_mutex = nullptr;
+}
+
 CvCam::CvCam() {
 	if (cv_cam_local::open_mutex == nullptr) {
 		cv_cam_local::open_mutex = new ZvRef(ZvRef::construct("Mutex"));

@@ -75,6 +75,9 @@ public:
 	static double get_mem_size_gb(int32_t p_width, int32_t p_height, double p_fps, double p_total_sec);
 
 	static void bind_members();
+	// Drops the camera-opening lock shared by all cameras; called when the
+	// library leaves the scene level, after the last camera is gone.
+	static void release_open_mutex();
 };
 
 } // namespace kestro

@@ -39,6 +39,7 @@ void uninitialize_kestro_cpp_module(void *, int32_t p_level) {
 	for (size_t i = std::size(CLASSES); i > 0; i--) {
 		unregister_class(CLASSES[i - 1].name);
 	}
+	CvCam::release_open_mutex();
 }
 
 } // namespace kestro_cpp_init_local

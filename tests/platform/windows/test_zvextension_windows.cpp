@@ -86,6 +86,7 @@ TEST_F(ZVExtensionWindowsTest, MissingOrRefusingLibrariesAreReportedAndNotLoaded
 TEST_F(ZVExtensionWindowsTest, KestroCppInitialisesAtEveryLevelAndServesItsClasses) {
 	const String config = write_config("kestro_cpp.zvextension", "kestro_cpp_init", KESTRO_CPP_LIBRARY);
 	ErrorCapture capture;
+	const uint32_t objects_before = ObjectDB::get_object_count();
 	ASSERT_EQ(manager->load_extension(config), ZVExtensionManager::LOAD_STATUS_OK);
 	for (int level = 0; level <= ZVExtension::INITIALIZATION_LEVEL_SCENE; level++) {
 		manager->initialize_extensions(ZVExtension::InitializationLevel(level));
@@ -115,5 +116,7 @@ TEST_F(ZVExtensionWindowsTest, KestroCppInitialisesAtEveryLevelAndServesItsClass
 	for (const char *name : {"KestroCppInfo", "CvCam", "ExtraImgs"}) {
 		EXPECT_FALSE(ClassDB::class_exists(name)) << name;
 	}
+	// Engine objects the library made (its shared camera lock) are gone with it.
+	EXPECT_EQ(ObjectDB::get_object_count(), objects_before);
 	EXPECT_TRUE(capture.get_shown_errors().empty());
 }
