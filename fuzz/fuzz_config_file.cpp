@@ -7,11 +7,7 @@
 #include "core/io/config_file.h"
 #include "core/register_core_types.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-	fuzz_setup();
-	fuzz_register_core_types();
-	return 0;
-}
+FUZZ_SETUP_WITH_CORE_TYPES
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	String text;

@@ -10,11 +10,7 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-	fuzz_setup();
-	fuzz_register_core_types();
-	return 0;
-}
+FUZZ_SETUP_WITH_CORE_TYPES
 
 namespace fuzz_decode_variant_local {
 

@@ -9,11 +9,7 @@
 
 #include "core/math/expression.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-	fuzz_setup();
-	fuzz_register_core_types();
-	return 0;
-}
+FUZZ_SETUP_WITH_CORE_TYPES
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const String text = String::from_utf8(reinterpret_cast<const char *>(p_data), int(p_size));

@@ -42,11 +42,7 @@ public:
 
 using namespace fuzz_http_response_local;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-	fuzz_setup();
-	fuzz_register_core_types();
-	return 0;
-}
+FUZZ_SETUP_WITH_CORE_TYPES
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	if (p_size < 1) {

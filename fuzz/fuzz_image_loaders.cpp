@@ -17,7 +17,7 @@
 
 #include <vector>
 
-FUZZ_SETUP
+FUZZ_SETUP_WITH_CORE_TYPES
 
 namespace fuzz_image_loaders_local {
 

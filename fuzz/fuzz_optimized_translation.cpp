@@ -8,11 +8,7 @@
 
 #include <cstring>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-	fuzz_setup();
-	fuzz_register_core_types();
-	return 0;
-}
+FUZZ_SETUP_WITH_CORE_TYPES
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	// Layout: slot count and bucket word count (one byte each), the words, then

@@ -40,3 +40,12 @@ inline void fuzz_register_core_types() {
 		fuzz_setup();                                                                                                  \
 		return 0;                                                                                                      \
 	}
+
+// Defines LLVMFuzzerInitialize for a target that makes objects: the core types
+// are registered for the whole run.
+#define FUZZ_SETUP_WITH_CORE_TYPES                                                                                     \
+	extern "C" int LLVMFuzzerInitialize(int *, char ***) {                                                             \
+		fuzz_setup();                                                                                                  \
+		fuzz_register_core_types();                                                                                    \
+		return 0;                                                                                                      \
+	}
