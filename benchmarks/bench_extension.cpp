@@ -81,7 +81,7 @@ void variant_call_object_call(benchmark::State &p_state) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	Thread::make_main_thread();
 	ZVExtension::register_interface_functions();
 	const ZVExtensionInitializationFunction entry = &zv_test_extension_init;

@@ -147,7 +147,7 @@ void resize_opencv(benchmark::State &p_state, const Fixture *p_fixture, int p_mo
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	register_core_driver_types();
 	initialize_jpg_module(MODULE_INITIALIZATION_LEVEL_SCENE);
 	Fixture &fixture = const_cast<Fixture &>(bench::keep(Fixture()));

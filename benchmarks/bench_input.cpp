@@ -61,7 +61,7 @@ void update_unordered_map(benchmark::State &p_state, const InputBenchEvents *p_d
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	InputMap *map = memnew(InputMap);
 	for (const KeyValue<String, List<Ref<InputEvent>>> &entry : map->get_builtin_action_table()) {
 		map->add_action(entry.key, 0.5f);

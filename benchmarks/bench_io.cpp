@@ -199,7 +199,7 @@ void print_sizes() {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	FileAccessUnix::setup();
 	DirAccessUnix::setup();
 	build_fixture();

@@ -64,7 +64,7 @@ void stringify_rapidjson(benchmark::State &p_state, const std::string *p_text) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	const std::string &text = bench::keep(make_document());
 	bench::add_benchmark({"json_parse", "engine", "200KiB"}, parse_engine, &text);
 	bench::add_benchmark({"json_parse", "rapidjson", "200KiB"}, parse_rapidjson, &text);

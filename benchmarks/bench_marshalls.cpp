@@ -159,7 +159,7 @@ void decode_msgpack(benchmark::State &p_state, const std::string *p_bytes) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	const Variant &payload = bench::keep(make_payload());
 	const std::vector<uint8_t> &engine = bench::keep(engine_bytes(payload));
 	const std::string &msgpack = bench::keep(msgpack_bytes(payload));

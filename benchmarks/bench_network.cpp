@@ -93,7 +93,7 @@ void tcp_plain(benchmark::State &p_state) {
 void register_all() {
 	NetSocketUnix::make_default();
 	IPUnix::make_default();
-	register_core_types();
+	bench::use_core_types();
 	connect_engine_pair();
 	connect_plain_pair();
 	bench::add_benchmark({"tcp_loopback", bench::ENGINE, "1MiB"}, tcp_engine);

@@ -115,7 +115,7 @@ void lookup_flat_hash_map(benchmark::State &p_state, const absl::flat_hash_map<u
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	ClassDB::register_class<BenchCounter>();
 	add_benchmark({"Call", "by_name", "engine"}, call_by_name);
 	add_benchmark({"Call", "by_name", "lua"}, call_lua);

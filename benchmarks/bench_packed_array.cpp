@@ -159,10 +159,7 @@ void zstd_decompress(benchmark::State &p_state, const PackedData &p_data) {
 }
 
 void register_all() {
-	register_core_types();
-	// The core goes with the fixtures, while names can still be released: the
-	// built-in constants hold pooled values.
-	fixtures.push_back(std::shared_ptr<void>(nullptr, [](void *) { unregister_core_types(); }));
+	bench::use_core_types();
 	const PackedData &data = keep(make_data());
 	const std::string floats = std::to_string(FLOAT_COUNT);
 	const std::string bytes = std::to_string(BYTE_COUNT);

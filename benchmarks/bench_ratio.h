@@ -10,6 +10,7 @@
 // every pair it saw on standard output (from the real time per iteration, or the
 // median when repetitions are asked for): below 1 the engine is faster.
 
+#include "core/register_core_types.h"
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
@@ -30,6 +31,16 @@
 namespace bench {
 
 inline constexpr const char *ENGINE = "engine";
+
+// Whether the program registered the core types through use_core_types.
+inline bool core_types_in_use = false;
+
+// Registers the core types for the run; run() unregisters them after the
+// fixtures go, since the built-in constants and fixtures hold pooled values.
+inline void use_core_types() {
+	register_core_types();
+	core_types_in_use = true;
+}
 
 // Everything the benchmarks read, built before the run. Programs clear it before
 // tearing the engine down (StringName keys must not outlive the names' table).
@@ -154,6 +165,9 @@ inline int run(int argc, char **argv, void (*p_register_all)()) {
 	benchmark::Shutdown();
 	benchmark::ClearRegisteredBenchmarks();
 	fixtures.clear();
+	if (core_types_in_use) {
+		unregister_core_types();
+	}
 	StringName::cleanup();
 	return 0;
 }

@@ -94,7 +94,7 @@ void background_one_thread(benchmark::State &p_state) {
 
 void register_all() {
 	os = memnew(TestOS);
-	register_core_types();
+	bench::use_core_types();
 	FileAccessUnix::setup();
 	DirAccessUnix::setup();
 	Thread::make_main_thread();

@@ -55,7 +55,7 @@ ScriptLanguageExtension *language_with(ObjectZVExtension *p_record) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	// The records and languages live for the whole program.
 	ObjectZVExtension *direct = memnew(ObjectZVExtension);
 	direct->get_virtual2 = &find_answer;

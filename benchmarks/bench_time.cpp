@@ -70,7 +70,7 @@ void from_fields_libc(benchmark::State &p_state, const std::vector<int64_t> *p_t
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	bench::fixtures.push_back(
 			std::shared_ptr<void>(memnew(Time), [](void *p_time) { memdelete(static_cast<Time *>(p_time)); }));
 	const std::vector<int64_t> &times = bench::keep(make_times());

@@ -44,7 +44,7 @@ void translate_std(benchmark::State &p_state, const Catalogue *p_catalogue) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	auto *catalogue = new Catalogue;
 	catalogue->server = memnew(TranslationServer);
 	Ref<Translation> translation;

@@ -303,7 +303,7 @@ void register_containers(int p_count) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	register_evaluate();
 	for (const int count : CONTAINER_SIZES) {
 		register_containers(count);

@@ -122,7 +122,7 @@ void lua_upper(benchmark::State &p_state, const Texts &p_texts) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	const Texts &texts = keep(make_texts());
 	const std::string count = std::to_string(TEXT_COUNT);
 	add_benchmark({"String.find", "validated", "engine", count}, engine_validated, std::cref(texts), "find", 2);

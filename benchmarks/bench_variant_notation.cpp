@@ -195,7 +195,7 @@ void parse_rapidjson(benchmark::State &p_state, const Document &p_document) {
 }
 
 void register_all() {
-	register_core_types();
+	bench::use_core_types();
 	for (const int records : RECORD_COUNTS) {
 		const Document &document = keep(make_document(records));
 		const std::string count = std::to_string(records);
