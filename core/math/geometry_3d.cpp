@@ -39,6 +39,32 @@ bool clip_slab(real_t p_from, real_t p_to, real_t p_half, real_t &r_min, real_t 
 	return r_max >= r_min;
 }
 
+// Where the line p_from + t * p_dir crosses the triangle, for t past a small
+// epsilon; false when it misses or runs parallel to the triangle's plane.
+bool line_triangle_parameter(const Vector3 &p_from, const Vector3 &p_dir, const Vector3 &p_a, const Vector3 &p_b,
+							 const Vector3 &p_c, real_t &r_t) {
+	const Vector3 e1 = p_b - p_a;
+	const Vector3 e2 = p_c - p_a;
+	const Vector3 h = p_dir.cross(e2);
+	const real_t det = e1.dot(h);
+	if (Math::abs(det) < 1e-5f) {
+		return false;
+	}
+	const real_t f = 1.0f / det;
+	const Vector3 s = p_from - p_a;
+	const real_t u = f * s.dot(h);
+	if (u < 0 || u > 1) {
+		return false;
+	}
+	const Vector3 q = s.cross(e1);
+	const real_t v = f * p_dir.dot(q);
+	if (v < 0 || u + v > 1) {
+		return false;
+	}
+	r_t = f * e2.dot(q);
+	return r_t > 1e-5f;
+}
+
 } // namespace geometry_3d_local
 
 Vector3 Geometry3D::safe_normalized(const Vector3 &p_vector) {
@@ -138,26 +164,8 @@ Vector3 Geometry3D::get_closest_point_to_segment_uncapped(const Vector3 &p_point
 
 bool Geometry3D::ray_intersects_triangle(const Vector3 &p_from, const Vector3 &p_dir, const Vector3 &p_a,
 										 const Vector3 &p_b, const Vector3 &p_c, Vector3 *r_point) {
-	const Vector3 e1 = p_b - p_a;
-	const Vector3 e2 = p_c - p_a;
-	const Vector3 h = p_dir.cross(e2);
-	const real_t det = e1.dot(h);
-	if (Math::abs(det) < 1e-5f) {
-		return false;
-	}
-	const real_t f = 1.0f / det;
-	const Vector3 s = p_from - p_a;
-	const real_t u = f * s.dot(h);
-	if (u < 0 || u > 1) {
-		return false;
-	}
-	const Vector3 q = s.cross(e1);
-	const real_t v = f * p_dir.dot(q);
-	if (v < 0 || u + v > 1) {
-		return false;
-	}
-	const real_t t = f * e2.dot(q);
-	if (t <= 1e-5f) {
+	real_t t;
+	if (!geometry_3d_local::line_triangle_parameter(p_from, p_dir, p_a, p_b, p_c, t)) {
 		return false;
 	}
 	if (r_point) {
@@ -169,26 +177,8 @@ bool Geometry3D::ray_intersects_triangle(const Vector3 &p_from, const Vector3 &p
 bool Geometry3D::segment_intersects_triangle(const Vector3 &p_from, const Vector3 &p_to, const Vector3 &p_a,
 											 const Vector3 &p_b, const Vector3 &p_c, Vector3 *r_point) {
 	const Vector3 rel = p_to - p_from;
-	const Vector3 e1 = p_b - p_a;
-	const Vector3 e2 = p_c - p_a;
-	const Vector3 h = rel.cross(e2);
-	const real_t det = e1.dot(h);
-	if (Math::abs(det) < 1e-5f) {
-		return false;
-	}
-	const real_t f = 1.0f / det;
-	const Vector3 s = p_from - p_a;
-	const real_t u = f * s.dot(h);
-	if (u < 0 || u > 1) {
-		return false;
-	}
-	const Vector3 q = s.cross(e1);
-	const real_t v = f * rel.dot(q);
-	if (v < 0 || u + v > 1) {
-		return false;
-	}
-	const real_t t = f * e2.dot(q);
-	if (t <= 1e-5f || t > 1) {
+	real_t t;
+	if (!geometry_3d_local::line_triangle_parameter(p_from, rel, p_a, p_b, p_c, t) || t > 1) {
 		return false;
 	}
 	if (r_point) {

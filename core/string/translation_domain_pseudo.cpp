@@ -33,6 +33,22 @@ bool is_placeholder(const String &p_text, int p_index) {
 	return next == 's' || next == 'c' || next == 'd' || next == 'o' || next == 'x' || next == 'X' || next == 'f';
 }
 
+// Rebuilds p_message character by character through p_append, copying the
+// placeholders (%s, %d, ...) unchanged when p_skip_placeholders is set.
+template <typename AppendFn>
+String map_outside_placeholders(const String &p_message, bool p_skip_placeholders, AppendFn p_append) {
+	String res;
+	for (int i = 0; i < p_message.length(); i++) {
+		if (p_skip_placeholders && is_placeholder(p_message, i)) {
+			res += p_message.substr(i, 2);
+			i++;
+			continue;
+		}
+		p_append(res, p_message[i]);
+	}
+	return res;
+}
+
 bool is_vowel(char32_t p_char) {
 	for (const char c : {'a', 'e', 'i', 'o', 'u', 'A', 'E', 'I', 'O', 'U'}) {
 		if (p_char == char32_t(c)) {
@@ -58,48 +74,23 @@ void append_accented(String &r_out, char32_t p_char) {
 } // namespace translation_domain_pseudo_local
 
 String TranslationDomain::_get_override_string(const String &p_message) const {
-	String res;
-	for (int i = 0; i < p_message.length(); i++) {
-		if (pseudolocalization_skip_placeholders_enabled &&
-			translation_domain_pseudo_local::is_placeholder(p_message, i)) {
-			res += p_message.substr(i, 2);
-			i++;
-			continue;
-		}
-		res += '*';
-	}
-	return res;
+	return translation_domain_pseudo_local::map_outside_placeholders(
+			p_message, pseudolocalization_skip_placeholders_enabled, [](String &r_res, char32_t) { r_res += '*'; });
 }
 
 String TranslationDomain::_double_vowels(const String &p_message) const {
-	String res;
-	for (int i = 0; i < p_message.length(); i++) {
-		if (pseudolocalization_skip_placeholders_enabled &&
-			translation_domain_pseudo_local::is_placeholder(p_message, i)) {
-			res += p_message.substr(i, 2);
-			i++;
-			continue;
-		}
-		res += p_message[i];
-		if (translation_domain_pseudo_local::is_vowel(p_message[i])) {
-			res += p_message[i];
-		}
-	}
-	return res;
+	return translation_domain_pseudo_local::map_outside_placeholders(
+			p_message, pseudolocalization_skip_placeholders_enabled, [](String &r_res, char32_t p_char) {
+				r_res += p_char;
+				if (translation_domain_pseudo_local::is_vowel(p_char)) {
+					r_res += p_char;
+				}
+			});
 }
 
 String TranslationDomain::_replace_with_accented_string(const String &p_message) const {
-	String res;
-	for (int i = 0; i < p_message.length(); i++) {
-		if (pseudolocalization_skip_placeholders_enabled &&
-			translation_domain_pseudo_local::is_placeholder(p_message, i)) {
-			res += p_message.substr(i, 2);
-			i++;
-			continue;
-		}
-		translation_domain_pseudo_local::append_accented(res, p_message[i]);
-	}
-	return res;
+	return translation_domain_pseudo_local::map_outside_placeholders(
+			p_message, pseudolocalization_skip_placeholders_enabled, translation_domain_pseudo_local::append_accented);
 }
 
 String TranslationDomain::_wrap_with_fakebidi_characters(const String &p_message) const {
