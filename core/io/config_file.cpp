@@ -40,7 +40,10 @@ String encode(const HashMap<String, HashMap<String, Variant>> &p_values) {
 		}
 		first = false;
 		if (!section.key.is_empty()) {
-			text += "[" + section.key.replace("]", "\\]") + "]\n\n";
+			// A name ending in a backslash would escape the closing bracket; the
+			// reader strips the space written between them.
+			const String name = section.key.replace("]", "\\]");
+			text += "[" + name + (name.ends_with("\\") ? " ]\n\n" : "]\n\n");
 		}
 		for (const KeyValue<String, Variant> &entry : section.value) {
 			String value_text;

@@ -30,6 +30,12 @@ TEST_F(ConfigFileTest, WritesTheDocumentedText) {
 	ASSERT_EQ(back->parse(config->encode_to_text()), OK);
 	EXPECT_EQ(back->encode_to_text(), config->encode_to_text());
 	EXPECT_TRUE(back->has_section_key("a]b", "q"));
+	// A trailing backslash must not escape the closing bracket.
+	Ref<ConfigFile> slash(memnew(ConfigFile));
+	slash->set_value("dir\\", "k", 3);
+	Ref<ConfigFile> slash_back(memnew(ConfigFile));
+	ASSERT_EQ(slash_back->parse(slash->encode_to_text()), OK);
+	EXPECT_TRUE(slash_back->has_section_key("dir\\", "k"));
 	EXPECT_EQ(Ref<ConfigFile>(memnew(ConfigFile))->encode_to_text(), "");
 }
 
