@@ -7,6 +7,10 @@
 #   ZV_UNITY         compile each target in unity batches of ZV_UNITY_BATCH sources
 #   ZV_TESTS_MATCHING  build only the test files whose text matches this regular
 #                    expression ("Concurrency" for the thread-sanitizer build)
+#   ZV_TEST_SHARDS   0: one ctest entry per test case (each in its own process);
+#                    N: each test program runs as N shards, so a program starts
+#                    N times instead of once per test (CI: start-up under the
+#                    sanitizers costs about a second per process)
 
 if("$ENV{CI}" STREQUAL "true")
   set(ZV_WERROR_DEFAULT ON)
@@ -19,6 +23,7 @@ option(ZV_FUZZ "Add libFuzzer coverage hooks everywhere and build the fuzz targe
 option(ZV_UNITY "Compile in unity batches" OFF)
 set(ZV_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 set(ZV_TESTS_MATCHING "" CACHE STRING "Build only the test files matching this regular expression")
+set(ZV_TEST_SHARDS 0 CACHE STRING "Run each test program as this many shards (0: one process per test case)")
 
 if(ZV_FUZZ AND NOT ZV_SANITIZE)
   set(ZV_SANITIZE address,undefined CACHE STRING "Sanitizers: address,undefined or thread" FORCE)
@@ -90,9 +95,34 @@ function(zv_add_test_program name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE zv_test_support ${ARGN})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Concurrency*")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*Concurrency*"
-                       PROPERTIES LABELS concurrency)
+  if(ZV_TEST_SHARDS GREATER 0)
+    zv_add_test_shards(${name} "-*Concurrency*" "")
+    zv_add_test_shards(${name} "*Concurrency*" concurrency)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*Concurrency*")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*Concurrency*"
+                         PROPERTIES LABELS concurrency)
+  endif()
+endfunction()
+
+# Registers ZV_TEST_SHARDS ctest entries that together run the program's tests
+# matching the filter once, through GoogleTest's sharding variables.
+function(zv_add_test_shards name filter label)
+  if(label)
+    set(suffix "${label}")
+  else()
+    set(suffix "main")
+  endif()
+  math(EXPR last "${ZV_TEST_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(test "${name}.${suffix}.shard${index}")
+    add_test(NAME ${test} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ZV_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    if(label)
+      set_tests_properties(${test} PROPERTIES LABELS ${label})
+    endif()
+  endforeach()
 endfunction()
 
 # Checks that every header of an area compiles on its own: one generated

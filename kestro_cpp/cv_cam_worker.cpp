@@ -8,6 +8,7 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -183,7 +184,10 @@ void CvCamWorker::complete_recording() {
 		rst_save = write_recording(path, speed);
 		wrote_file = rst_save == 0;
 	}
-	const int32_t nr_drops = truncate_to_int32(double(fps) * (double(t1 - trigger_time) / 1e9)) - after_frames;
+	// Frames a camera had queued arrive faster than its rate, which would make the
+	// estimate negative: a count of dropped frames is never below zero.
+	const int32_t nr_drops =
+			std::max(0, truncate_to_int32(double(fps) * (double(t1 - trigger_time) / 1e9)) - after_frames);
 	// The cancel is consumed here, so one cancel gives one record_done, and only
 	// the file this pass wrote is removed, never one that was there before.
 	if (cam.cancel_requested.exchange(false)) {
