@@ -7,6 +7,18 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
 
+namespace variant_conversion_local {
+
+// The value p_variant holds, wherever its type keeps it.
+template <typename T>
+const T &held(const Variant &p_variant) {
+	return VariantInternal::get<T>(p_variant);
+}
+
+} // namespace variant_conversion_local
+
+using namespace variant_conversion_local;
+
 // Integers and floats.
 
 Variant::operator int64_t() const {
@@ -18,7 +30,7 @@ Variant::operator int64_t() const {
 		case FLOAT:
 			return double_to_int64(_data._float);
 		case STRING:
-			return _payload<String>()->to_int();
+			return held<String>(*this).to_int();
 		default:
 			return 0;
 	}
@@ -60,7 +72,7 @@ Variant::operator double() const {
 		case FLOAT:
 			return _data._float;
 		case STRING:
-			return _payload<String>()->to_float();
+			return held<String>(*this).to_float();
 		default:
 			return 0.0;
 	}
@@ -79,9 +91,9 @@ Variant::operator float() const {
 Variant::operator StringName() const {
 	switch (type) {
 		case STRING_NAME:
-			return *_payload<StringName>();
+			return held<StringName>(*this);
 		case STRING:
-			return StringName(*_payload<String>());
+			return StringName(held<String>(*this));
 		default:
 			return StringName();
 	}
@@ -90,9 +102,9 @@ Variant::operator StringName() const {
 Variant::operator NodePath() const {
 	switch (type) {
 		case NODE_PATH:
-			return *_payload<NodePath>();
+			return held<NodePath>(*this);
 		case STRING:
-			return NodePath(*_payload<String>());
+			return NodePath(held<String>(*this));
 		default:
 			return NodePath();
 	}
@@ -102,7 +114,7 @@ Variant::operator NodePath() const {
 // never called, so an object that is not reference-counted is validated first.
 Variant::operator ::RID() const {
 	if (type == RID) {
-		return *_payload<::RID>();
+		return held<::RID>(*this);
 	}
 	if (type != OBJECT || _get_obj().obj == nullptr) {
 		return ::RID();
@@ -114,21 +126,21 @@ Variant::operator ::RID() const {
 	Callable::CallError error;
 	const Variant result = object->callp(StringName("get_rid"), nullptr, 0, error);
 	if (error.error == Callable::CallError::CALL_OK && result.type == RID) {
-		return *result._payload<::RID>();
+		return held<::RID>(result);
 	}
 	return ::RID();
 }
 
 Variant::operator Callable() const {
-	return type == CALLABLE ? *_payload<Callable>() : Callable();
+	return type == CALLABLE ? held<Callable>(*this) : Callable();
 }
 
 Variant::operator Signal() const {
-	return type == SIGNAL ? *_payload<Signal>() : Signal();
+	return type == SIGNAL ? held<Signal>(*this) : Signal();
 }
 
 Variant::operator Dictionary() const {
-	return type == DICTIONARY ? *_payload<Dictionary>() : Dictionary();
+	return type == DICTIONARY ? held<Dictionary>(*this) : Dictionary();
 }
 
 // Vectors. Float components go to integers truncated toward zero; integer
@@ -137,17 +149,17 @@ Variant::operator Dictionary() const {
 Variant::operator Vector2() const {
 	switch (type) {
 		case VECTOR2:
-			return *_payload<Vector2>();
+			return held<Vector2>(*this);
 		case VECTOR2I:
-			return Vector2(*_payload<Vector2i>());
+			return Vector2(held<Vector2i>(*this));
 		case VECTOR3:
-			return Vector2(_payload<Vector3>()->x, _payload<Vector3>()->y);
+			return Vector2(held<Vector3>(*this).x, held<Vector3>(*this).y);
 		case VECTOR3I:
-			return Vector2(real_t(_payload<Vector3i>()->x), real_t(_payload<Vector3i>()->y));
+			return Vector2(real_t(held<Vector3i>(*this).x), real_t(held<Vector3i>(*this).y));
 		case VECTOR4:
-			return Vector2(_payload<Vector4>()->x, _payload<Vector4>()->y);
+			return Vector2(held<Vector4>(*this).x, held<Vector4>(*this).y);
 		case VECTOR4I:
-			return Vector2(real_t(_payload<Vector4i>()->x), real_t(_payload<Vector4i>()->y));
+			return Vector2(real_t(held<Vector4i>(*this).x), real_t(held<Vector4i>(*this).y));
 		default:
 			return Vector2();
 	}
@@ -158,7 +170,7 @@ Variant::operator Vector2() const {
 Variant::operator Vector2i() const {
 	switch (type) {
 		case VECTOR2I:
-			return *_payload<Vector2i>();
+			return held<Vector2i>(*this);
 		case VECTOR2:
 		case VECTOR3:
 		case VECTOR4:
@@ -173,9 +185,9 @@ Variant::operator Vector2i() const {
 Variant::operator Rect2() const {
 	switch (type) {
 		case RECT2:
-			return *_payload<Rect2>();
+			return held<Rect2>(*this);
 		case RECT2I:
-			return Rect2(Vector2(_payload<Rect2i>()->position), Vector2(_payload<Rect2i>()->size));
+			return Rect2(Vector2(held<Rect2i>(*this).position), Vector2(held<Rect2i>(*this).size));
 		default:
 			return Rect2();
 	}
@@ -184,9 +196,9 @@ Variant::operator Rect2() const {
 Variant::operator Rect2i() const {
 	switch (type) {
 		case RECT2I:
-			return *_payload<Rect2i>();
+			return held<Rect2i>(*this);
 		case RECT2:
-			return Rect2i(Vector2i(_payload<Rect2>()->position), Vector2i(_payload<Rect2>()->size));
+			return Rect2i(Vector2i(held<Rect2>(*this).position), Vector2i(held<Rect2>(*this).size));
 		default:
 			return Rect2i();
 	}
@@ -195,17 +207,17 @@ Variant::operator Rect2i() const {
 Variant::operator Vector3() const {
 	switch (type) {
 		case VECTOR3:
-			return *_payload<Vector3>();
+			return held<Vector3>(*this);
 		case VECTOR3I:
-			return Vector3(*_payload<Vector3i>());
+			return Vector3(held<Vector3i>(*this));
 		case VECTOR2:
-			return Vector3(_payload<Vector2>()->x, _payload<Vector2>()->y, 0);
+			return Vector3(held<Vector2>(*this).x, held<Vector2>(*this).y, 0);
 		case VECTOR2I:
-			return Vector3(real_t(_payload<Vector2i>()->x), real_t(_payload<Vector2i>()->y), 0);
+			return Vector3(real_t(held<Vector2i>(*this).x), real_t(held<Vector2i>(*this).y), 0);
 		case VECTOR4:
-			return Vector3(_payload<Vector4>()->x, _payload<Vector4>()->y, _payload<Vector4>()->z);
+			return Vector3(held<Vector4>(*this).x, held<Vector4>(*this).y, held<Vector4>(*this).z);
 		case VECTOR4I: {
-			const Vector4i &v = *_payload<Vector4i>();
+			const Vector4i &v = held<Vector4i>(*this);
 			return Vector3(real_t(v.x), real_t(v.y), real_t(v.z));
 		}
 		default:
@@ -216,11 +228,11 @@ Variant::operator Vector3() const {
 Variant::operator Vector3i() const {
 	switch (type) {
 		case VECTOR3I:
-			return *_payload<Vector3i>();
+			return held<Vector3i>(*this);
 		case VECTOR2I:
-			return Vector3i(_payload<Vector2i>()->x, _payload<Vector2i>()->y, 0);
+			return Vector3i(held<Vector2i>(*this).x, held<Vector2i>(*this).y, 0);
 		case VECTOR4I:
-			return Vector3i(_payload<Vector4i>()->x, _payload<Vector4i>()->y, _payload<Vector4i>()->z);
+			return Vector3i(held<Vector4i>(*this).x, held<Vector4i>(*this).y, held<Vector4i>(*this).z);
 		case VECTOR2:
 		case VECTOR3:
 		case VECTOR4:
@@ -233,9 +245,9 @@ Variant::operator Vector3i() const {
 Variant::operator Vector4() const {
 	switch (type) {
 		case VECTOR4:
-			return *_payload<Vector4>();
+			return held<Vector4>(*this);
 		case VECTOR4I:
-			return Vector4(*_payload<Vector4i>());
+			return Vector4(held<Vector4i>(*this));
 		case VECTOR2:
 		case VECTOR2I:
 		case VECTOR3:
@@ -251,13 +263,13 @@ Variant::operator Vector4() const {
 Variant::operator Vector4i() const {
 	switch (type) {
 		case VECTOR4I:
-			return *_payload<Vector4i>();
+			return held<Vector4i>(*this);
 		case VECTOR4:
-			return Vector4i(*_payload<Vector4>());
+			return Vector4i(held<Vector4>(*this));
 		case VECTOR2I:
-			return Vector4i(_payload<Vector2i>()->x, _payload<Vector2i>()->y, 0, 0);
+			return Vector4i(held<Vector2i>(*this).x, held<Vector2i>(*this).y, 0, 0);
 		case VECTOR3I:
-			return Vector4i(_payload<Vector3i>()->x, _payload<Vector3i>()->y, _payload<Vector3i>()->z, 0);
+			return Vector4i(held<Vector3i>(*this).x, held<Vector3i>(*this).y, held<Vector3i>(*this).z, 0);
 		case VECTOR2:
 		case VECTOR3: {
 			const Vector3i v(operator Vector3());
@@ -269,11 +281,11 @@ Variant::operator Vector4i() const {
 }
 
 Variant::operator Plane() const {
-	return type == PLANE ? *_payload<Plane>() : Plane();
+	return type == PLANE ? held<Plane>(*this) : Plane();
 }
 
 Variant::operator ::AABB() const {
-	return type == AABB ? *_data._aabb : ::AABB();
+	return type == AABB ? held<::AABB>(*this) : ::AABB();
 }
 
 // Rotations and transforms; every other source gives the identity.
@@ -281,11 +293,11 @@ Variant::operator ::AABB() const {
 Variant::operator Basis() const {
 	switch (type) {
 		case BASIS:
-			return *_data._basis;
+			return held<Basis>(*this);
 		case TRANSFORM3D:
-			return _data._transform3d->basis;
+			return held<Transform3D>(*this).basis;
 		case QUATERNION:
-			return Basis(*_payload<Quaternion>());
+			return Basis(held<Quaternion>(*this));
 		default:
 			return Basis();
 	}
@@ -294,11 +306,11 @@ Variant::operator Basis() const {
 Variant::operator Quaternion() const {
 	switch (type) {
 		case QUATERNION:
-			return *_payload<Quaternion>();
+			return held<Quaternion>(*this);
 		case BASIS:
-			return _data._basis->get_quaternion();
+			return held<Basis>(*this).get_quaternion();
 		case TRANSFORM3D:
-			return _data._transform3d->basis.get_quaternion();
+			return held<Transform3D>(*this).basis.get_quaternion();
 		default:
 			return Quaternion();
 	}
@@ -307,9 +319,9 @@ Variant::operator Quaternion() const {
 Variant::operator Transform2D() const {
 	switch (type) {
 		case TRANSFORM2D:
-			return *_data._transform2d;
+			return held<Transform2D>(*this);
 		case TRANSFORM3D: {
-			const Transform3D &t = *_data._transform3d;
+			const Transform3D &t = held<Transform3D>(*this);
 			return Transform2D(t.basis.rows[0].x, t.basis.rows[1].x, t.basis.rows[0].y, t.basis.rows[1].y, t.origin.x,
 							   t.origin.y);
 		}
@@ -321,18 +333,18 @@ Variant::operator Transform2D() const {
 Variant::operator Transform3D() const {
 	switch (type) {
 		case TRANSFORM3D:
-			return *_data._transform3d;
+			return held<Transform3D>(*this);
 		case TRANSFORM2D: {
-			const Transform2D &t = *_data._transform2d;
+			const Transform2D &t = held<Transform2D>(*this);
 			return Transform3D(Basis(t.columns[0].x, t.columns[1].x, 0, t.columns[0].y, t.columns[1].y, 0, 0, 0, 1),
 							   Vector3(t.columns[2].x, t.columns[2].y, 0));
 		}
 		case QUATERNION:
-			return Transform3D(Basis(*_payload<Quaternion>()));
+			return Transform3D(Basis(held<Quaternion>(*this)));
 		case BASIS:
-			return Transform3D(*_data._basis);
+			return Transform3D(held<Basis>(*this));
 		case PROJECTION: {
-			const Projection &p = *_data._projection;
+			const Projection &p = held<Projection>(*this);
 			const auto xyz = [](const Vector4 &p_column) { return Vector3(p_column.x, p_column.y, p_column.z); };
 			return Transform3D(xyz(p.columns[0]), xyz(p.columns[1]), xyz(p.columns[2]), xyz(p.columns[3]));
 		}
@@ -344,7 +356,7 @@ Variant::operator Transform3D() const {
 Variant::operator Projection() const {
 	switch (type) {
 		case PROJECTION:
-			return *_data._projection;
+			return held<Projection>(*this);
 		case TRANSFORM2D:
 		case QUATERNION:
 		case BASIS:
@@ -361,9 +373,9 @@ Variant::operator Projection() const {
 Variant::operator Color() const {
 	switch (type) {
 		case COLOR:
-			return *_payload<Color>();
+			return held<Color>(*this);
 		case STRING:
-			return Color::from_code(*_payload<String>());
+			return Color::from_code(held<String>(*this));
 		case INT: {
 			const uint32_t rgba = uint32_t(operator int32_t());
 			const auto channel = [rgba](int p_shift) { return float((rgba >> p_shift) & 0xFF) / 255.0f; };
@@ -378,7 +390,7 @@ Variant::operator Color() const {
 // anything converts to NIL, and NIL converts only to OBJECT. Then each target's
 // list of accepted sources decides.
 
-namespace {
+namespace variant_conversion_local {
 
 constexpr uint64_t bit(Variant::Type p_type) {
 	return uint64_t(1) << p_type;
@@ -470,7 +482,7 @@ bool convertible(Variant::Type p_from, Variant::Type p_to, uint64_t (*p_sources)
 	return (p_sources(p_to) & bit(p_from)) != 0;
 }
 
-} // namespace
+} // namespace variant_conversion_local
 
 bool Variant::can_convert(Type p_from, Type p_to) {
 	return convertible(p_from, p_to, loose_sources);

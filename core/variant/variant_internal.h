@@ -4,6 +4,7 @@
 // The caller has checked the type; nothing here validates it.
 
 #include "core/variant/variant.h"
+#include "core/variant/variant_pools.h"
 
 #include <type_traits>
 
@@ -17,16 +18,8 @@ struct VariantInternal {
 			return p_variant._data._int;
 		} else if constexpr (std::is_same_v<T, double>) {
 			return p_variant._data._float;
-		} else if constexpr (std::is_same_v<T, Transform2D>) {
-			return *p_variant._data._transform2d;
-		} else if constexpr (std::is_same_v<T, AABB>) {
-			return *p_variant._data._aabb;
-		} else if constexpr (std::is_same_v<T, Basis>) {
-			return *p_variant._data._basis;
-		} else if constexpr (std::is_same_v<T, Transform3D>) {
-			return *p_variant._data._transform3d;
-		} else if constexpr (std::is_same_v<T, Projection>) {
-			return *p_variant._data._projection;
+		} else if constexpr (VariantPools::BoxedPool<T>::BOXED) {
+			return **reinterpret_cast<T *const *>(p_variant._data._mem);
 		} else {
 			return *p_variant._payload<T>();
 		}

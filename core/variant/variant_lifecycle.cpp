@@ -3,6 +3,7 @@
 #include "core/object/object.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 #include "core/variant/variant_storage.h"
 
 static_assert(sizeof(Callable) <= 16 && sizeof(Signal) <= 16 && sizeof(Variant::ObjData) <= 16);
@@ -47,7 +48,7 @@ void Variant::_init_boxed(Type p_type, const T &p_value) {
 		type = NIL;
 		return;
 	}
-	boxed_slot<T>(_data._mem) = memnew_placement(&(bucket->*Pool::MEMBER), T(p_value));
+	boxed_slot<T>(_data._mem) = memnew_placement(bucket->bytes, T(p_value));
 	type = p_type;
 }
 
@@ -341,6 +342,14 @@ void Variant::_assign_packed(const Variant &p_variant) {
 // Release.
 
 void Variant::_clear_internal() {
+	// clear() comes here only for the types NEEDS_DEINIT marks: they must be
+	// exactly the ones whose storage owns something.
+#define ZV_VARIANT_CHECK_DEINIT(m_type, m_cpp)                                                                         \
+	static_assert(NEEDS_DEINIT[m_type] == VariantStorage::owns_payload<m_cpp>(), #m_type);
+	ZV_VALUE_TYPES(ZV_VARIANT_CHECK_DEINIT)
+#undef ZV_VARIANT_CHECK_DEINIT
+	static_assert(!NEEDS_DEINIT[NIL] && NEEDS_DEINIT[OBJECT]);
+
 	VariantStorage::visit(type, [&]<typename T>() {
 		constexpr VariantStorage::Kind KIND = VariantStorage::kind_of<T>();
 		if constexpr (KIND == VariantStorage::INLINE) {

@@ -2,7 +2,7 @@
 
 // The per-type storage table of Variant, for the files that implement Variant:
 // for each type its C++ type, how the payload holds it and, for the values too
-// large for the payload, the pool their block comes from.
+// large for the payload, the pool their block comes from (VariantPools::BoxedPool).
 //
 // - PLAIN: trivially copyable, held in the payload; copied by copying the payload.
 // - INLINE: constructed in the payload; copied and destroyed as a C++ value.
@@ -13,7 +13,6 @@
 
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
-#include "core/variant/variant_internal.h"
 #include "core/variant/variant_pools.h"
 #include "core/variant/variant_type_list.h"
 
@@ -30,28 +29,7 @@ enum Kind {
 	OBJECT,
 };
 
-// The pool and bucket member of each boxed type.
-template <typename T>
-struct BoxedPool {
-	static constexpr bool BOXED = false;
-};
-
-#define ZV_VARIANT_BOXED_POOL(m_type, m_bucket, m_pool, m_member)                                                      \
-	template <>                                                                                                        \
-	struct BoxedPool<m_type> {                                                                                         \
-		static constexpr bool BOXED = true;                                                                            \
-		using Bucket = VariantPools::m_bucket;                                                                         \
-		static PagedAllocator<Bucket, true> &pool() { return VariantPools::m_pool(); }                                 \
-		static constexpr m_type Bucket::*MEMBER = &Bucket::m_member;                                                   \
-	};
-
-ZV_VARIANT_BOXED_POOL(Transform2D, BucketSmall, get_bucket_small, _transform2d)
-ZV_VARIANT_BOXED_POOL(::AABB, BucketSmall, get_bucket_small, _aabb)
-ZV_VARIANT_BOXED_POOL(Basis, BucketMedium, get_bucket_medium, _basis)
-ZV_VARIANT_BOXED_POOL(Transform3D, BucketMedium, get_bucket_medium, _transform3d)
-ZV_VARIANT_BOXED_POOL(Projection, BucketLarge, get_bucket_large, _projection)
-
-#undef ZV_VARIANT_BOXED_POOL
+using VariantPools::BoxedPool;
 
 template <typename T>
 struct IsVector : std::false_type {};
@@ -77,6 +55,12 @@ constexpr Kind kind_of() {
 	} else {
 		return INLINE;
 	}
+}
+
+// Whether a value of T owns something that must be released when its Variant is cleared.
+template <typename T>
+constexpr bool owns_payload() {
+	return kind_of<T>() != NONE && kind_of<T>() != PLAIN;
 }
 
 // Calls p_visit.template operator()<T>() with the C++ type of p_type (NilTag for

@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/logger.h"
 #include "core/io/remote_filesystem_client.h"
+#include "core/io/tcp_server.h"
 #include "core/math/rect2.h"
 #include "core/object/script_backtrace.h"
 #include "core/os/memory.h"
@@ -410,15 +411,22 @@ TEST(OS, ReportsDuringTeardownGoToTheStandardStream) {
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Logger going away."});
 }
 
-// Without network streams the client cannot reach a server: the call answers
-// ERR_UNAVAILABLE, hands back no path and leaves the client cleared.
+// The OS runs its own client and clears it whatever the outcome: here the client
+// has taken its cache folder before finding no server.
 TEST(OS, SyncRemoteFilesystemRunsTheClientAndClearsIt) {
+	Ref<TCPServer> closed;
+	closed.instantiate();
+	ASSERT_EQ(closed->listen(0, IPAddress("127.0.0.1")), OK);
+	const int port = closed->get_local_port();
+	closed->stop();
 	CaptureOS os;
-	String project_path = "unchanged";
-	EXPECT_EQ(os.sync_remote_filesystem("127.0.0.1", 6010, "secret", project_path), ERR_UNAVAILABLE);
-	EXPECT_EQ(project_path, "unchanged");
+	String project_path = ".";
+	EXPECT_EQ(os.sync_remote_filesystem("127.0.0.1", port, "secret", project_path), ERR_CANT_CONNECT);
+	EXPECT_EQ(project_path, ".");
 	EXPECT_FALSE(os.get_remote_filesystem_client()->has_cache_path());
 	EXPECT_EQ(os.get_remote_filesystem_client()->get_created_directory_count(), 0u);
-	EXPECT_TRUE(os.logger->get_lines().empty());
+	ASSERT_EQ(os.logger->get_reports().size(), 1u);
+	EXPECT_EQ(os.logger->get_reports()[0].rationale,
+			  "Connection to remote file server (127.0.0.1, port " + std::to_string(port) + ") failed.");
 }
 } // namespace test_os_local
