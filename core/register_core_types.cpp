@@ -42,6 +42,7 @@
 #include "core/io/tcp_server.h"
 #include "core/io/translation_loader_po.h"
 #include "core/io/udp_server.h"
+#include "core/io/uds_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -138,6 +139,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(StreamPeerTCP),
 		ZV_CORE_ABSTRACT_CLASS(SocketServer),
 		ZV_CORE_CLASS(TCPServer),
+		ZV_CORE_CLASS(StreamPeerUDS),
+		ZV_CORE_CLASS(UDSServer),
 		ZV_CORE_CUSTOM_CLASS(StreamPeerTLS),
 		ZV_CORE_CUSTOM_CLASS(HTTPClient),
 		ZV_CORE_CLASS(StreamPeerGZIP),
