@@ -244,12 +244,12 @@ void register_core_types() {
 	// Before the importer's saver, whose error a UID update that no saver takes reports.
 	register_core_types_local::json_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
+	register_core_types_local::crypto_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::crypto_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::translation_loader_po.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::translation_loader_po);
-	register_core_types_local::crypto_saver.instantiate();
-	ResourceSaver::add_resource_format_saver(register_core_types_local::crypto_saver);
 	register_core_types_local::crypto_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::crypto_loader);
 	if (!was_main_thread) {
