@@ -183,7 +183,7 @@ void close_direct_tls() {
 	}
 }
 
-const uint8_t AES_KEY[32] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+const uint8_t AES_KEY[32] = {1,	 2,	 3,	 4,	 5,	 6,	 7,	 8,	 9,	 10, 11, 12, 13, 14, 15, 16,
 							 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 
 void aes_engine(benchmark::State &p_state) {
@@ -222,6 +222,18 @@ void aes_direct(benchmark::State &p_state) {
 	p_state.SetBytesProcessed(int64_t(p_state.iterations()) * AES_BYTES);
 }
 
+// Releases the connections, key and certificate with the fixtures, before the
+// core types go.
+struct Teardown {
+	~Teardown() {
+		close_direct_tls();
+		delete engine_tls;
+		key.unref();
+		certificate.unref();
+		uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+	}
+};
+
 void register_all() {
 	NetSocketUnix::make_default();
 	IPUnix::make_default();
@@ -232,6 +244,7 @@ void register_all() {
 	certificate = crypto->generate_self_signed_certificate(key, "CN=localhost", "20140101000000", "20340101000000");
 	connect_engine_tls();
 	connect_direct_tls();
+	bench::fixtures.push_back(std::make_shared<Teardown>());
 	bench::add_benchmark({"tls_loopback", bench::ENGINE, "1MiB"}, tls_engine);
 	bench::add_benchmark({"tls_loopback", "mbedtls", "1MiB"}, tls_direct);
 	bench::add_benchmark({"aes_cbc_256", bench::ENGINE, "64KiB"}, aes_engine);
@@ -241,11 +254,5 @@ void register_all() {
 } // namespace
 
 int main(int argc, char **argv) {
-	const int result = bench::run(argc, argv, register_all);
-	close_direct_tls();
-	delete engine_tls;
-	key.unref();
-	certificate.unref();
-	uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
-	return result;
+	return bench::run(argc, argv, register_all);
 }
