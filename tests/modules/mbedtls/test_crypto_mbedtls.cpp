@@ -202,6 +202,22 @@ TEST_F(MbedTLSModule, SelfSignedCertificateCarriesTheRequestedFields) {
 	EXPECT_EQ(mbedtls_mpi_cmp_int(&rsa->E, 65537), 0);
 	EXPECT_EQ(mbedtls_pk_get_bitlen(key_impl(trusted().key)->get_context()), 2048u);
 	EXPECT_FALSE(trusted().key->is_public_only());
+
+	// Called from a script with only a key, the method takes its defaults.
+	Ref<Crypto> crypto = Crypto::create();
+	const Variant key = Variant(trusted().key.ptr());
+	const Variant *arguments[] = {&key};
+	Callable::CallError error;
+	const Variant made = crypto->callp("generate_self_signed_certificate", arguments, 1, error);
+	ASSERT_EQ(error.error, Callable::CallError::CALL_OK);
+	const Ref<X509Certificate> defaults =
+			Ref<X509Certificate>(Object::cast_to<X509Certificate>(made.operator Object *()));
+	ASSERT_TRUE(defaults.is_valid());
+	const mbedtls_x509_crt *default_crt = certificate_impl(defaults)->get_chain();
+	mbedtls_x509_dn_gets(subject, sizeof(subject), &default_crt->subject);
+	EXPECT_STREQ(subject, "CN=myserver, O=myorganisation, C=IT");
+	EXPECT_EQ(default_crt->valid_from.year, 2014);
+	EXPECT_EQ(default_crt->valid_to.year, 2034);
 }
 
 TEST_F(MbedTLSModule, SignaturesVerifyWithThePublicHalfOnly) {
