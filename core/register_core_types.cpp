@@ -10,6 +10,7 @@
 #include "core/core_bind_resource_saver.h"
 #include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
+#include "core/crypto/crypto_resource_format.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -17,6 +18,7 @@
 #include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/config_file.h"
+#include "core/io/dtls_server.h"
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/http_client.h"
@@ -40,6 +42,7 @@
 #include "core/io/tcp_server.h"
 #include "core/io/translation_loader_po.h"
 #include "core/io/udp_server.h"
+#include "core/io/uds_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/object/class_db.h"
@@ -136,14 +139,19 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(StreamPeerTCP),
 		ZV_CORE_ABSTRACT_CLASS(SocketServer),
 		ZV_CORE_CLASS(TCPServer),
+		ZV_CORE_CLASS(StreamPeerUDS),
+		ZV_CORE_CLASS(UDSServer),
 		ZV_CORE_CUSTOM_CLASS(StreamPeerTLS),
 		ZV_CORE_CUSTOM_CLASS(HTTPClient),
 		ZV_CORE_CLASS(StreamPeerGZIP),
-		ZV_CORE_ABSTRACT_CLASS(X509Certificate),
-		ZV_CORE_ABSTRACT_CLASS(CryptoKey),
+		ZV_CORE_CUSTOM_CLASS(X509Certificate),
+		ZV_CORE_CUSTOM_CLASS(CryptoKey),
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
 		ZV_CORE_CLASS(AESContext),
 		ZV_CORE_CUSTOM_CLASS(HMACContext),
+		ZV_CORE_CUSTOM_CLASS(Crypto),
+		ZV_CORE_CUSTOM_CLASS(PacketPeerDTLS),
+		ZV_CORE_CUSTOM_CLASS(DTLSServer),
 		// Translations and the translation server.
 		ZV_CORE_CLASS(Translation),
 		ZV_CORE_CLASS(OptimizedTranslation),
@@ -168,6 +176,8 @@ Ref<ResourceFormatImporterSaver> importer_saver;
 Ref<ResourceFormatLoaderJSON> json_loader;
 Ref<ResourceFormatSaverJSON> json_saver;
 Ref<TranslationLoaderPO> translation_loader_po;
+Ref<ResourceFormatSaverCrypto> crypto_saver;
+Ref<ResourceFormatLoaderCrypto> crypto_loader;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -234,10 +244,14 @@ void register_core_types() {
 	// Before the importer's saver, whose error a UID update that no saver takes reports.
 	register_core_types_local::json_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::json_saver);
+	register_core_types_local::crypto_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(register_core_types_local::crypto_saver);
 	register_core_types_local::importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(register_core_types_local::importer_saver);
 	register_core_types_local::translation_loader_po.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::translation_loader_po);
+	register_core_types_local::crypto_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::crypto_loader);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -265,6 +279,10 @@ void unregister_core_types() {
 	register_core_types_local::json_saver.unref();
 	ResourceLoader::remove_resource_format_loader(register_core_types_local::translation_loader_po);
 	register_core_types_local::translation_loader_po.unref();
+	ResourceSaver::remove_resource_format_saver(register_core_types_local::crypto_saver);
+	register_core_types_local::crypto_saver.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::crypto_loader);
+	register_core_types_local::crypto_loader.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

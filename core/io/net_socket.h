@@ -15,7 +15,7 @@
 #include "core/io/ip_address.h"
 #include "core/object/ref_counted.h"
 
-// The address of a socket: an internet address and port.
+// The address of a socket: an internet address and port, or a Unix-domain path.
 struct SocketAddress {
 	enum class Family {
 		NONE,
@@ -24,11 +24,14 @@ struct SocketAddress {
 	};
 
 	Family family = Family::NONE;
+	// The Unix-domain path in UTF-8; empty for the internet family.
+	CharString path;
 	IPAddress ip;
 	uint16_t port = 0;
 
 	SocketAddress() = default;
 	SocketAddress(const IPAddress &p_ip, uint16_t p_port) : family(Family::INET), ip(p_ip), port(p_port) {}
+	explicit SocketAddress(const CharString &p_path) : family(Family::UNIX), path(p_path) {}
 };
 
 class NetSocket : public RefCounted {

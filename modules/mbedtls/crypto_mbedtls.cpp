@@ -1,91 +1,224 @@
 #include "modules/mbedtls/crypto_mbedtls.h"
 
-#include <mbedtls/md.h>
-#include <mbedtls/platform_util.h>
+#include "core/os/os.h"
+#include "core/string/print_string.h"
+
+#include <mbedtls/bignum.h>
+#include <mbedtls/rsa.h>
+#include <mbedtls/x509_crt.h>
 
 namespace crypto_mbedtls_local {
 
-mbedtls_md_context_t *md_of(void *p_ctx) {
-	return static_cast<mbedtls_md_context_t *>(p_ctx);
+// The generator's largest single request.
+constexpr int MAX_RANDOM_REQUEST = 1024;
+constexpr int SERIAL_BYTES = 20;
+constexpr int RSA_PUBLIC_EXPONENT = 65537;
+constexpr size_t CERTIFICATE_PEM_BUFFER_SIZE = 4096;
+constexpr size_t SIGNATURE_BUFFER_SIZE = 1024;
+constexpr size_t CIPHERTEXT_BUFFER_SIZE = 1024;
+constexpr size_t PLAINTEXT_BUFFER_SIZE = 2048;
+// "YYYYMMDDhhmmss".
+constexpr int VALIDITY_TEXT_LENGTH = 14;
+
+// The back end's own key behind a front reference, or null for a foreign one.
+CryptoKeyMbedTLS *key_of(const Ref<CryptoKey> &p_key) {
+	return Object::cast_to<CryptoKeyMbedTLS>(p_key.ptr());
 }
 
-// The library's digest for a hash type, with its length in r_size (0 for none).
-mbedtls_md_type_t md_type_from_hashtype(HashingContext::HashType p_type, int &r_size) {
-	switch (p_type) {
-		case HashingContext::HASH_MD5:
-			r_size = 16;
-			return MBEDTLS_MD_MD5;
-		case HashingContext::HASH_SHA1:
-			r_size = 20;
-			return MBEDTLS_MD_SHA1;
-		case HashingContext::HASH_SHA256:
-			r_size = 32;
-			return MBEDTLS_MD_SHA256;
+// Fills a certificate writer for a self-signed version 3 CA certificate; the
+// library's first failing result, or 0.
+int describe_certificate(mbedtls_x509write_cert &r_crt, mbedtls_pk_context *p_key, const CharString &p_name,
+						 const uint8_t p_serial[SERIAL_BYTES], const String &p_not_before, const String &p_not_after) {
+	mbedtls_x509write_crt_set_subject_key(&r_crt, p_key);
+	mbedtls_x509write_crt_set_issuer_key(&r_crt, p_key);
+	int ret = mbedtls_x509write_crt_set_subject_name(&r_crt, p_name.get_data());
+	if (ret == 0) {
+		ret = mbedtls_x509write_crt_set_issuer_name(&r_crt, p_name.get_data());
 	}
-	r_size = 0;
-	ERR_FAIL_V_MSG(MBEDTLS_MD_NONE, "Invalid hash type.");
+	mbedtls_x509write_crt_set_version(&r_crt, MBEDTLS_X509_CRT_VERSION_3);
+	mbedtls_x509write_crt_set_md_alg(&r_crt, MBEDTLS_MD_SHA256);
+	mbedtls_mpi serial;
+	mbedtls_mpi_init(&serial);
+	if (ret == 0) {
+		ret = mbedtls_mpi_read_binary(&serial, p_serial, SERIAL_BYTES);
+	}
+	if (ret == 0) {
+		ret = mbedtls_x509write_crt_set_serial(&r_crt, &serial);
+	}
+	mbedtls_mpi_free(&serial);
+	if (ret == 0 && p_not_before.length() == VALIDITY_TEXT_LENGTH && p_not_after.length() == VALIDITY_TEXT_LENGTH) {
+		ret = mbedtls_x509write_crt_set_validity(&r_crt, p_not_before.utf8().get_data(), p_not_after.utf8().get_data());
+	}
+	if (ret == 0) {
+		ret = mbedtls_x509write_crt_set_basic_constraints(&r_crt, 1, 0);
+	}
+	return ret;
 }
 
 } // namespace crypto_mbedtls_local
 
 using namespace crypto_mbedtls_local;
 
-HMACContext *HMACContextMbedTLS::create(bool p_notify_postinitialize) {
-	(void)p_notify_postinitialize;
-	return memnew(HMACContextMbedTLS);
+Ref<X509CertificateMbedTLS> CryptoMbedTLS::default_certs;
+
+Crypto *CryptoMbedTLS::create(bool p_notify_postinitialize) {
+	return mbedtls_create_object<CryptoMbedTLS>(p_notify_postinitialize);
 }
 
-HMACContextMbedTLS::~HMACContextMbedTLS() {
-	free_context();
+void CryptoMbedTLS::make_default() {
+	set_create_hook(create);
+	set_default_certificates_loader(load_default_certificates);
 }
 
-void HMACContextMbedTLS::free_context() {
-	if (ctx == nullptr) {
+void CryptoMbedTLS::finalize() {
+	set_create_hook(nullptr);
+	set_default_certificates_loader(nullptr);
+	default_certs.unref();
+}
+
+CryptoMbedTLS::CryptoMbedTLS() {
+	random.init();
+	const int ret = random.seed();
+	if (ret != 0) {
+		ERR_PRINT(" failed\n  ! mbedtls_ctr_drbg_seed returned an error" + itos(ret));
+	}
+}
+
+CryptoMbedTLS::~CryptoMbedTLS() {
+	random.free();
+}
+
+void CryptoMbedTLS::load_default_certificates(const String &p_path) {
+	ERR_FAIL_COND(default_certs.is_valid());
+	default_certs.instantiate();
+	ERR_FAIL_COND(default_certs.is_null());
+	if (!p_path.is_empty()) {
+		default_certs->load(p_path);
 		return;
 	}
-	mbedtls_md_free(md_of(ctx));
-	mbedtls_platform_zeroize(ctx, sizeof(mbedtls_md_context_t));
-	memdelete(md_of(ctx));
-	ctx = nullptr;
-	hash_len = 0;
+	// There is no built-in bundle to fall back on: without system certificates
+	// the chain stays empty and verifying clients trust no default root.
+	const String system_certificates = OS::get_singleton()->get_system_ca_certificates();
+	if (system_certificates.is_empty()) {
+		return;
+	}
+	const CharString text = system_certificates.utf8();
+	default_certs->load_from_memory(reinterpret_cast<const uint8_t *>(text.get_data()), text.length() + 1);
+	print_verbose("Loaded system CA certificates");
 }
 
-Error HMACContextMbedTLS::start(HashingContext::HashType p_hash_type, const Vector<uint8_t> &p_key) {
-	ERR_FAIL_COND_V_MSG(ctx != nullptr, ERR_FILE_ALREADY_IN_USE, "HMACContext already started.");
-	ERR_FAIL_COND_V_MSG(p_key.is_empty(), ERR_INVALID_PARAMETER, "Key must not be empty.");
-	hash_type = p_hash_type;
-	const mbedtls_md_type_t type = md_type_from_hashtype(p_hash_type, hash_len);
-	const bool allowed = type == MBEDTLS_MD_SHA1 || type == MBEDTLS_MD_SHA256;
-	if (!allowed) {
-		hash_len = 0;
-		ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, "Unsupported hash type.");
+Vector<uint8_t> CryptoMbedTLS::generate_random_bytes(int p_bytes) {
+	ERR_FAIL_COND_V(p_bytes < 0, Vector<uint8_t>());
+	Vector<uint8_t> out;
+	out.resize(p_bytes);
+	for (int done = 0; done < p_bytes; done += MAX_RANDOM_REQUEST) {
+		const int piece = MIN(MAX_RANDOM_REQUEST, p_bytes - done);
+		const int ret = mbedtls_ctr_drbg_random(&random.ctr_drbg, out.ptrw() + done, size_t(piece));
+		ERR_FAIL_COND_V_MSG(ret != 0, Vector<uint8_t>(),
+							vformat("Failed to generate %d random bytes(s). Error: %d.", p_bytes, ret));
 	}
-	ctx = memnew(mbedtls_md_context_t);
-	mbedtls_md_init(md_of(ctx));
-	int err = mbedtls_md_setup(md_of(ctx), mbedtls_md_info_from_type(type), 1);
-	if (err == 0) {
-		err = mbedtls_md_hmac_starts(md_of(ctx), p_key.ptr(), size_t(p_key.size()));
-	}
-	if (err != 0) {
-		free_context();
-		return FAILED;
-	}
-	return OK;
+	return out;
 }
 
-Error HMACContextMbedTLS::update(const Vector<uint8_t> &p_data) {
-	ERR_FAIL_NULL_V_MSG(ctx, ERR_INVALID_DATA, "Start must be called before update.");
-	ERR_FAIL_COND_V_MSG(p_data.is_empty(), ERR_INVALID_PARAMETER, "Src must not be empty.");
-	return mbedtls_md_hmac_update(md_of(ctx), p_data.ptr(), size_t(p_data.size())) == 0 ? OK : FAILED;
+Ref<CryptoKey> CryptoMbedTLS::generate_rsa(int p_bits) {
+	Ref<CryptoKeyMbedTLS> out;
+	out.instantiate();
+	int ret = mbedtls_pk_setup(&out->pkey, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA));
+	ERR_FAIL_COND_V(ret != 0, Ref<CryptoKey>());
+	ret = mbedtls_rsa_gen_key(mbedtls_pk_rsa(out->pkey), mbedtls_ctr_drbg_random, &random.ctr_drbg,
+							  unsigned(MAX(p_bits, 0)), RSA_PUBLIC_EXPONENT);
+	out->public_only = false;
+	ERR_FAIL_COND_V(ret != 0, Ref<CryptoKey>());
+	return out;
 }
 
-Vector<uint8_t> HMACContextMbedTLS::finish() {
-	ERR_FAIL_NULL_V_MSG(ctx, Vector<uint8_t>(), "Start must be called before finish.");
-	ERR_FAIL_COND_V_MSG(hash_len == 0, Vector<uint8_t>(), "Unsupported hash type.");
-	Vector<uint8_t> digest;
-	digest.resize(hash_len);
-	const int err = mbedtls_md_hmac_finish(md_of(ctx), digest.ptrw());
-	free_context();
-	ERR_FAIL_COND_V_MSG(err != 0, Vector<uint8_t>(), "Error received while finishing HMAC");
-	return digest;
+Ref<X509Certificate> CryptoMbedTLS::generate_self_signed_certificate(Ref<CryptoKey> p_key, const String &p_issuer_name,
+																	 const String &p_not_before,
+																	 const String &p_not_after) {
+	CryptoKeyMbedTLS *key = key_of(p_key);
+	ERR_FAIL_NULL_V_MSG(key, Ref<X509Certificate>(), "Invalid private key argument.");
+	uint8_t serial[SERIAL_BYTES];
+	int ret = mbedtls_ctr_drbg_random(&random.ctr_drbg, serial, sizeof(serial));
+	mbedtls_x509write_cert crt;
+	mbedtls_x509write_crt_init(&crt);
+	if (ret == 0) {
+		ret = describe_certificate(crt, key->get_context(), p_issuer_name.utf8(), serial, p_not_before, p_not_after);
+	}
+	unsigned char pem[CERTIFICATE_PEM_BUFFER_SIZE] = {};
+	if (ret == 0) {
+		ret = mbedtls_x509write_crt_pem(&crt, pem, sizeof(pem), mbedtls_ctr_drbg_random, &random.ctr_drbg);
+	}
+	mbedtls_x509write_crt_free(&crt);
+	ERR_FAIL_COND_V_MSG(ret != 0, Ref<X509Certificate>(), "Failed to generate certificate: " + itos(ret));
+	pem[sizeof(pem) - 1] = 0;
+	Ref<X509CertificateMbedTLS> out;
+	out.instantiate();
+	out->load_from_memory(pem, int(strlen(reinterpret_cast<const char *>(pem))) + 1);
+	return out;
+}
+
+Vector<uint8_t> CryptoMbedTLS::sign(HashingContext::HashType p_hash_type, const Vector<uint8_t> &p_hash,
+									Ref<CryptoKey> p_key) {
+	int size = 0;
+	const mbedtls_md_type_t type = md_type_from_hashtype(p_hash_type, size);
+	ERR_FAIL_COND_V_MSG(type == MBEDTLS_MD_NONE, Vector<uint8_t>(), "Invalid hash type.");
+	ERR_FAIL_COND_V_MSG(p_hash.size() != size, Vector<uint8_t>(), "Invalid hash provided. Size must be " + itos(size));
+	CryptoKeyMbedTLS *key = key_of(p_key);
+	ERR_FAIL_NULL_V_MSG(key, Vector<uint8_t>(), "Invalid key provided.");
+	ERR_FAIL_COND_V_MSG(key->is_public_only(), Vector<uint8_t>(),
+						"Invalid key provided. Cannot sign with public_only keys.");
+	// The library's signature writer takes no buffer size: keys it can hold sign
+	// into at most MBEDTLS_PK_SIGNATURE_MAX_SIZE bytes.
+	static_assert(MBEDTLS_PK_SIGNATURE_MAX_SIZE <= SIGNATURE_BUFFER_SIZE);
+	uint8_t buffer[SIGNATURE_BUFFER_SIZE];
+	size_t written = 0;
+	const int ret = mbedtls_pk_sign(key->get_context(), type, p_hash.ptr(), size_t(size), buffer, &written,
+									mbedtls_ctr_drbg_random, &random.ctr_drbg);
+	ERR_FAIL_COND_V_MSG(ret != 0, Vector<uint8_t>(), "Error while signing: " + itos(ret));
+	Vector<uint8_t> out;
+	out.resize(int64_t(written));
+	memcpy(out.ptrw(), buffer, written);
+	return out;
+}
+
+bool CryptoMbedTLS::verify(HashingContext::HashType p_hash_type, const Vector<uint8_t> &p_hash,
+						   const Vector<uint8_t> &p_signature, Ref<CryptoKey> p_key) {
+	int size = 0;
+	const mbedtls_md_type_t type = md_type_from_hashtype(p_hash_type, size);
+	ERR_FAIL_COND_V_MSG(type == MBEDTLS_MD_NONE, false, "Invalid hash type.");
+	ERR_FAIL_COND_V_MSG(p_hash.size() != size, false, "Invalid hash provided. Size must be " + itos(size));
+	CryptoKeyMbedTLS *key = key_of(p_key);
+	ERR_FAIL_NULL_V_MSG(key, false, "Invalid key provided.");
+	return mbedtls_pk_verify(key->get_context(), type, p_hash.ptr(), size_t(size), p_signature.ptr(),
+							 size_t(p_signature.size())) == 0;
+}
+
+Vector<uint8_t> CryptoMbedTLS::encrypt(Ref<CryptoKey> p_key, const Vector<uint8_t> &p_plaintext) {
+	CryptoKeyMbedTLS *key = key_of(p_key);
+	ERR_FAIL_NULL_V_MSG(key, Vector<uint8_t>(), "Invalid key provided.");
+	uint8_t buffer[CIPHERTEXT_BUFFER_SIZE];
+	size_t written = 0;
+	const int ret = mbedtls_pk_encrypt(key->get_context(), p_plaintext.ptr(), size_t(p_plaintext.size()), buffer,
+									   &written, sizeof(buffer), mbedtls_ctr_drbg_random, &random.ctr_drbg);
+	ERR_FAIL_COND_V_MSG(ret != 0, Vector<uint8_t>(), "Error while encrypting: " + itos(ret));
+	Vector<uint8_t> out;
+	out.resize(int64_t(written));
+	memcpy(out.ptrw(), buffer, written);
+	return out;
+}
+
+Vector<uint8_t> CryptoMbedTLS::decrypt(Ref<CryptoKey> p_key, const Vector<uint8_t> &p_ciphertext) {
+	CryptoKeyMbedTLS *key = key_of(p_key);
+	ERR_FAIL_NULL_V_MSG(key, Vector<uint8_t>(), "Invalid key provided.");
+	ERR_FAIL_COND_V_MSG(key->is_public_only(), Vector<uint8_t>(),
+						"Invalid key provided. Cannot decrypt using a public_only key.");
+	uint8_t buffer[PLAINTEXT_BUFFER_SIZE];
+	size_t written = 0;
+	const int ret = mbedtls_pk_decrypt(key->get_context(), p_ciphertext.ptr(), size_t(p_ciphertext.size()), buffer,
+									   &written, sizeof(buffer), mbedtls_ctr_drbg_random, &random.ctr_drbg);
+	ERR_FAIL_COND_V_MSG(ret != 0, Vector<uint8_t>(), "Error while decrypting: " + itos(ret));
+	Vector<uint8_t> out;
+	out.resize(int64_t(written));
+	memcpy(out.ptrw(), buffer, written);
+	return out;
 }
