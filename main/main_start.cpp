@@ -4,6 +4,7 @@
 #include "main/main.h"
 
 #include "core/config/project_settings.h"
+#include "core/crypto/crypto.h"
 #include "core/object/class_db.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
@@ -99,6 +100,8 @@ int Main::start() {
 	if (!check_arguments(OS::get_singleton()->get_cmdline_args())) {
 		return 1;
 	}
+	// Verifying TLS clients trust this bundle; empty leaves the choice to the crypto back end.
+	Crypto::load_default_certificates(GLOBAL_DEF("network/tls/certificate_bundle_override", String()));
 	// A negative time from the project means no wait, not an unsigned wrap.
 	const int64_t minimum_display_msec = GLOBAL_DEF("application/boot_splash/minimum_display_time", 0);
 	const uint64_t minimum_display_usec = uint64_t(MAX(minimum_display_msec, int64_t(0))) * 1000;

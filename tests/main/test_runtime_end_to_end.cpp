@@ -74,6 +74,14 @@ TEST_F(RuntimeEndToEndTest, FailuresExitWithOne) {
 	}
 }
 
+TEST_F(RuntimeEndToEndTest, StartLoadsTheCertificateBundleTheProjectNames) {
+	std::ofstream(path_of("game/project.zorva"), std::ios::app)
+			<< "\n[network]\n\ntls/certificate_bundle_override=\"res://missing.crt\"\n";
+	std::string output;
+	EXPECT_EQ(run("--headless --quit-after 1 x", output), 0) << output;
+	EXPECT_NE(output.find("Cannot open X509CertificateMbedTLS file 'res://missing.crt'."), std::string::npos) << output;
+}
+
 TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
 	std::filesystem::rename(path_of("game/project.zorva"), path_of("project.zorva"));
 	std::string output;
