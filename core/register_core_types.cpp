@@ -46,6 +46,7 @@
 #include "core/io/uds_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/math/triangle_mesh.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -111,6 +112,7 @@ void (*const CORE_CLASSES[])() = {
 		// Math and geometry.
 		ZV_CORE_CLASS(RandomNumberGenerator),
 		ZV_CORE_CLASS(Expression),
+		ZV_CORE_CLASS(TriangleMesh),
 		// Input events, shortcuts, the input map and the input state.
 		ZV_CORE_ABSTRACT_CLASS(InputEvent),
 		ZV_CORE_ABSTRACT_CLASS(InputEventFromWindow),
