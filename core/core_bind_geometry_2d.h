@@ -25,18 +25,20 @@ protected:
 	static void _bind_methods();
 
 public:
-	enum PolyBooleanOperation {
+	// A fixed underlying type: scripts may pass any integer, and values outside a
+	// table fall back to its first entry.
+	enum PolyBooleanOperation : int32_t {
 		OPERATION_UNION,
 		OPERATION_DIFFERENCE,
 		OPERATION_INTERSECTION,
 		OPERATION_XOR,
 	};
-	enum PolyJoinType {
+	enum PolyJoinType : int32_t {
 		JOIN_SQUARE,
 		JOIN_ROUND,
 		JOIN_MITER,
 	};
-	enum PolyEndType {
+	enum PolyEndType : int32_t {
 		END_POLYGON,
 		END_JOINED,
 		END_BUTT,

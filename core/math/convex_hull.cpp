@@ -14,7 +14,6 @@
 namespace ConvexHullInternal {
 
 constexpr float GRID_STEPS = 10216.0f;
-constexpr uint32_t POOL_PAGE = 4096;
 
 Vertex *Computation::new_vertex(const Point32 &p_point) {
 	Vertex *v = vertex_pool.alloc();

@@ -139,6 +139,10 @@ TEST(Geometry2DClipper, Offsets) {
 	const double square_join = total_area(Geometry2D::offset_polygon(box, 1, Geometry2D::JOIN_SQUARE));
 	EXPECT_GT(square_join, round_join);
 	EXPECT_LT(square_join, 16);
+	// A join or end type outside its table falls back to the first entry.
+	EXPECT_EQ(total_area(Geometry2D::offset_polygon(box, 1, Geometry2D::PolyJoinType(7))), square_join);
+	EXPECT_EQ(Geometry2D::offset_path(box, 1, Geometry2D::JOIN_MITER, Geometry2D::PolyEndType(-3)),
+			  Geometry2D::offset_polygon(box, 1, Geometry2D::JOIN_MITER));
 
 	ErrorCapture capture;
 	EXPECT_TRUE(Geometry2D::offset_polyline(segment, 1, Geometry2D::JOIN_SQUARE, Geometry2D::END_POLYGON).is_empty());
