@@ -297,10 +297,15 @@ Error ConvexHullComputer::convex_hull(const Vector<Vector3> &p_points, Geometry3
 	if (p_points.is_empty()) {
 		return FAILED;
 	}
+	// Grid coordinates must stay within the grid for the exact predicates to hold:
+	// a non-finite point, or a cloud whose extent overflows, would make the merge
+	// loop forever.
 	AABB box(p_points[0], Vector3());
 	for (const Vector3 &point : p_points) {
+		ERR_FAIL_COND_V_MSG(!point.is_finite(), ERR_INVALID_PARAMETER, "Convex hull points must be finite.");
 		box = box.expand(point);
 	}
+	ERR_FAIL_COND_V_MSG(!box.size.is_finite(), ERR_INVALID_PARAMETER, "Convex hull points must be finite.");
 	const GridFrame frame = make_frame(box);
 
 	LocalVector<Point32> grid;

@@ -12,7 +12,8 @@
 
 class ConvexHullComputer {
 public:
-	// FAILED for no points; otherwise OK, also for a degenerate hull (one point:
+	// FAILED for no points, ERR_INVALID_PARAMETER (reported) for a non-finite point
+	// or extent; otherwise OK, also for a degenerate hull (one point:
 	// one vertex; points on a line: two vertices and one two-corner face; points in
 	// a plane: a flat polygon with a face for each side).
 	static Error convex_hull(const Vector<Vector3> &p_points, Geometry3D::MeshData &r_mesh);

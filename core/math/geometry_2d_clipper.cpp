@@ -16,6 +16,12 @@ namespace geometry_2d_clipper_local {
 constexpr double PRECISION_SCALE = 100000.0; // Five decimal places.
 constexpr double MERGE_SCALE = 100.0;		 // Two decimal places for merging polygon lists.
 constexpr double MERGE_CLEAN_DISTANCE = 0.01;
+constexpr double ARC_TOLERANCE = 0.25;
+// Round joins and ends draw at most about 222 segments per full turn: past an
+// offset of 2500 the arc tolerance grows with it, so a huge offset from outside
+// data cannot exhaust memory. Offsets beyond the fixed-point range give nothing.
+constexpr double MIN_ARC_FRACTION = 0.0001;
+constexpr double MAX_OFFSET = 1e12;
 
 ClipperLib::cInt to_fixed(double p_value, double p_scale) {
 	const double scaled = std::round(p_value * p_scale);
@@ -132,11 +138,16 @@ Vector<Vector<Vector2>> Geometry2D::polygon_boolean(PolyBooleanOperation p_opera
 Vector<Vector<Vector2>> Geometry2D::offset_path(const Vector<Vector2> &p_path, real_t p_delta, PolyJoinType p_join_type,
 												PolyEndType p_end_type) {
 	using namespace geometry_2d_clipper_local;
+	if (!(std::fabs(double(p_delta)) <= MAX_OFFSET)) {
+		return Vector<Vector<Vector2>>();
+	}
+	const double delta = double(p_delta) * PRECISION_SCALE;
 	try {
-		ClipperLib::ClipperOffset offset(2.0, 0.25 * PRECISION_SCALE);
+		ClipperLib::ClipperOffset offset(2.0,
+										 MAX(ARC_TOLERANCE * PRECISION_SCALE, std::fabs(delta) * MIN_ARC_FRACTION));
 		offset.AddPath(to_path(p_path, PRECISION_SCALE), join_type(p_join_type), end_type(p_end_type));
 		ClipperLib::Paths paths;
-		offset.Execute(paths, double(p_delta) * PRECISION_SCALE);
+		offset.Execute(paths, delta);
 		return from_paths(paths, PRECISION_SCALE);
 	} catch (...) {
 		return Vector<Vector<Vector2>>();

@@ -135,6 +135,27 @@ TEST(ConvexHull, FlatAndDegenerateClouds) {
 	EXPECT_EQ(mesh.vertices.size(), 0u);
 }
 
+// Points off the grid would break the exact predicates (the merge never ended).
+TEST(ConvexHull, NonFinitePointsAreRefused) {
+	const struct {
+		const char *label;
+		Vector<Vector3> points;
+	} rows[] = {
+			{"NaN", {Vector3(0, 0, 0), Vector3(1, NAN, 0), Vector3(0, 1, 1), Vector3(1, 1, 0)}},
+			{"infinity", {Vector3(0, 0, 0), Vector3(INFINITY, 0, 0), Vector3(0, 1, 1), Vector3(1, 1, 0)}},
+			{"extent beyond float", {Vector3(-3e38f, 0, 0), Vector3(3e38f, 0, 1), Vector3(0, 1, 1), Vector3(1, 1, 0)}},
+	};
+	for (const auto &row : rows) {
+		ErrorCapture capture;
+		MeshData mesh;
+		mesh.vertices.push_back(Vector3());
+		EXPECT_EQ(ConvexHullComputer::convex_hull(row.points, mesh), ERR_INVALID_PARAMETER) << row.label;
+		EXPECT_EQ(mesh.vertices.size(), 0u) << row.label;
+		ASSERT_EQ(capture.get_errors().size(), 1u) << row.label;
+		EXPECT_EQ(capture.get_errors()[0].message, "Convex hull points must be finite.") << row.label;
+	}
+}
+
 TEST(ConvexHull, CornersAreSnappedToTheGrid) {
 	// Extent 10216 on x: one grid step per unit. 2.7 truncates to 2; the zero
 	// extent on z keeps the box position there.

@@ -180,6 +180,16 @@ TEST(Geometry2DClipper, MergingAListIntoOutlinesAndHoles) {
 	}
 }
 
+TEST(Geometry2DClipper, HugeOffsetsStayBounded) {
+	const Polygon box = square(0, 0, 2);
+	const Polygons huge = Geometry2D::offset_polygon(box, 1e8f, Geometry2D::JOIN_ROUND);
+	ASSERT_EQ(huge.size(), 1);
+	EXPECT_LT(huge[0].size(), 4 * 70);
+	EXPECT_NEAR(huge[0][0].length(), 1e8f, 1e5f);
+	EXPECT_TRUE(Geometry2D::offset_polygon(box, 1e13f, Geometry2D::JOIN_ROUND).is_empty());
+	EXPECT_TRUE(Geometry2D::offset_polygon(box, NAN, Geometry2D::JOIN_MITER).is_empty());
+}
+
 TEST(Geometry2DClipper, CoordinatesBeyondTheIntegerRangeGiveNothing) {
 	const Polygon huge{Vector2(0, 0), Vector2(1e38f, 0), Vector2(0, 1e38f)};
 	EXPECT_TRUE(Geometry2D::merge_polygons(huge, square(0, 0, 1)).size() <= 2);
