@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/core_bind.h"
+#include "core/core_bind_geometry_2d.h"
 #include "core/core_bind_geometry_3d.h"
 #include "core/core_bind_logger.h"
 #include "core/core_bind_marshalls.h"
@@ -45,6 +46,7 @@
 #include "core/io/uds_server.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/math/triangle_mesh.h"
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "core/object/ref_counted.h"
@@ -84,6 +86,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::ResourceSaver),
 		ZV_CORE_CLASS(UndoRedo),
 		ZV_CORE_CLASS(CoreBind::Marshalls),
+		ZV_CORE_CLASS(CoreBind::Geometry2D),
 		ZV_CORE_CLASS(CoreBind::Geometry3D),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
@@ -109,6 +112,7 @@ void (*const CORE_CLASSES[])() = {
 		// Math and geometry.
 		ZV_CORE_CLASS(RandomNumberGenerator),
 		ZV_CORE_CLASS(Expression),
+		ZV_CORE_CLASS(TriangleMesh),
 		// Input events, shortcuts, the input map and the input state.
 		ZV_CORE_ABSTRACT_CLASS(InputEvent),
 		ZV_CORE_ABSTRACT_CLASS(InputEventFromWindow),
@@ -182,7 +186,7 @@ Ref<ResourceFormatLoaderCrypto> crypto_loader;
 ZVExtensionManager *zvextension_manager = nullptr;
 
 // The script-facing singletons, registered with the engine under their script names.
-Object *core_bind_singletons[5] = {};
+Object *core_bind_singletons[6] = {};
 
 void register_core_singletons() {
 	core_bind_singletons[0] = memnew(CoreBind::OS);
@@ -190,6 +194,7 @@ void register_core_singletons() {
 	core_bind_singletons[2] = memnew(CoreBind::ResourceSaver);
 	core_bind_singletons[3] = memnew(CoreBind::Marshalls);
 	core_bind_singletons[4] = memnew(CoreBind::Geometry3D);
+	core_bind_singletons[5] = memnew(CoreBind::Geometry2D);
 	if (Engine *engine = Engine::get_singleton()) {
 		for (Object *singleton : core_bind_singletons) {
 			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));

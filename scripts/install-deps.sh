@@ -21,6 +21,7 @@ packages=(
   libminizip-dev  # core: ZIP archives (ZIP reader and packer, ZIP packs)
   libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference
   libbullet-dev  # benchmarks: Bullet's btDbvt and btConvexHullComputer as the BVH and convex hull references
+  libpolyclipping-dev  # core: polygon boolean operations and offsetting of Geometry2D (Clipper 1)
   libpng-dev  # drivers: PNG decoding and encoding of images (libpng simplified API; zlib for test fixtures)
   libturbojpeg0-dev libwebp-dev  # modules/jpg, modules/webp: JPEG (TurboJPEG) and WebP image codecs
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang

@@ -6,10 +6,34 @@
 
 #include "core/math/plane.h"
 #include "core/math/vector3.h"
+#include "core/templates/local_vector.h"
 #include "core/templates/vector.h"
 
 class Geometry3D {
 public:
+	// A convex polyhedron: faces with their planes (outward normals) and corner
+	// indices in order, edges with the faces on either side (-1 until known), and
+	// the vertices.
+	struct MeshData {
+		struct Face {
+			Plane plane;
+			LocalVector<int32_t> indices;
+		};
+		struct Edge {
+			int32_t vertex_first = -1;
+			int32_t vertex_second = -1;
+			int32_t face_first = -1;
+			int32_t face_second = -1;
+		};
+		LocalVector<Face> faces;
+		LocalVector<Edge> edges;
+		LocalVector<Vector3> vertices;
+	};
+
+	// The polyhedron the planes bound, built by clipping a 2048-wide square in
+	// each plane by all the others. A region open on some side gives faces of
+	// that width there.
+	static MeshData convex_mesh_from_planes(const Vector<Plane> &p_planes);
 	// The point of segment A and the point of segment B closest to each other.
 	static void get_closest_points_between_segments(const Vector3 &p_from_a, const Vector3 &p_to_a,
 													const Vector3 &p_from_b, const Vector3 &p_to_b, Vector3 &r_point_a,

@@ -49,6 +49,9 @@ protected:
 	static const char *_extract_type_name(const char *p_signature, char *r_buffer, size_t p_buffer_size);
 
 public:
+	// A new identifier from the same process-wide counter: distinct and increasing.
+	static uint64_t _gen_id() { return base_id.increment(); }
+
 	virtual ~RID_AllocBase() = default;
 };
 

@@ -110,6 +110,9 @@ struct VariantUtilityFunctions {
 	static int64_t type_of(const Variant &p_variable);
 	static String type_string(int64_t p_type);
 	static String error_string(int64_t p_error);
+	// Only the low 32 bits of p_type count; a number that names no type gives
+	// the value back (with a report for the type count itself).
+	static Variant type_convert(const Variant &p_variant, int64_t p_type);
 	static void str(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	static void print(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	static void print_rich(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
@@ -122,10 +125,18 @@ struct VariantUtilityFunctions {
 	static void push_warning(Variant &r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 	static String var_to_str(const Variant &p_var);
 	static Variant str_to_var(const String &p_var);
+	// The binary encoding; an encoding that fails gives an empty array and a
+	// decoding that fails gives nil. Objects are decoded only by the _with_objects form.
+	static Vector<uint8_t> var_to_bytes(const Variant &p_var);
+	static Variant bytes_to_var(const Vector<uint8_t> &p_arr);
+	static Vector<uint8_t> var_to_bytes_with_objects(const Variant &p_var);
+	static Variant bytes_to_var_with_objects(const Vector<uint8_t> &p_arr);
 	static int64_t hash(const Variant &p_arr);
 	static Object *instance_from_id(int64_t p_id);
 	static bool is_instance_id_valid(int64_t p_id);
 	static bool is_instance_valid(const Variant &p_instance);
+	// Draws from the counter every RID allocator uses.
+	static int64_t rid_allocate_id();
 	static RID rid_from_int64(uint64_t p_base);
 	static bool is_same(const Variant &p_a, const Variant &p_b);
 

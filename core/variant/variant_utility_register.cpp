@@ -135,11 +135,10 @@ const UtilityRow RANDOM_ROWS[] = {
 #define ZV_GENERAL_VARARG(m_name, m_return)                                                                            \
 	{ #m_name, {}, &make_vararg_row < &VUF::m_name, m_return, GENERAL, 1> }
 
-// type_convert, the four binary encoding functions and rid_allocate_id
-// join this table in their places when their services exist.
 const UtilityRow GENERAL_ROWS[] = {
 		ZV_GENERAL(weakref, "obj"),
 		{"_typeof", {"variable"}, &make_row<&VUF::type_of, GENERAL>},
+		ZV_GENERAL(type_convert, "variant", "type"),
 		ZV_GENERAL_VARARG(str, Variant::STRING),
 		ZV_GENERAL(error_string, "error"),
 		ZV_GENERAL(type_string, "type"),
@@ -154,10 +153,15 @@ const UtilityRow GENERAL_ROWS[] = {
 		ZV_GENERAL_VARARG(push_warning, -1),
 		ZV_GENERAL(var_to_str, "variable"),
 		ZV_GENERAL(str_to_var, "string"),
+		ZV_GENERAL(var_to_bytes, "variable"),
+		ZV_GENERAL(bytes_to_var, "bytes"),
+		ZV_GENERAL(var_to_bytes_with_objects, "variable"),
+		ZV_GENERAL(bytes_to_var_with_objects, "bytes"),
 		ZV_GENERAL(hash, "variable"),
 		ZV_GENERAL(instance_from_id, "instance_id"),
 		ZV_GENERAL(is_instance_id_valid, "id"),
 		ZV_GENERAL(is_instance_valid, "instance"),
+		ZV_GENERAL(rid_allocate_id),
 		ZV_GENERAL(rid_from_int64, "base"),
 		ZV_GENERAL(is_same, "a", "b"),
 };

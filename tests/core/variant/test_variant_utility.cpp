@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace test_variant_utility_local {
 
@@ -126,6 +127,63 @@ TEST(VariantUtilityRegistry, SignatureHashes) {
 	EXPECT_EQ(Variant::get_utility_function_hash("missing"), 0u);
 	ASSERT_EQ(capture.get_errors().size(), 1u);
 	EXPECT_EQ(capture.get_errors()[0].error, "Parameter \"bfi\" is null.");
+}
+
+// The whole catalogue in registration order; the position decides the category.
+const char *const CATALOGUE[] = {
+		"sin", "cos", "tan", "sinh", "cosh", "tanh", "asin", "acos", "atan", "atan2", "asinh", "acosh", "atanh", "sqrt",
+		"fmod", "fposmod", "posmod", "floor", "floorf", "floori", "ceil", "ceilf", "ceili", "round", "roundf", "roundi",
+		"abs", "absf", "absi", "sign", "signf", "signi", "snapped", "snappedf", "snappedi", "pow", "log", "exp",
+		"is_nan", "is_inf", "is_equal_approx", "is_zero_approx", "is_finite", "ease", "step_decimals", "lerp", "lerpf",
+		"cubic_interpolate", "cubic_interpolate_angle", "cubic_interpolate_in_time", "cubic_interpolate_angle_in_time",
+		"bezier_interpolate", "bezier_derivative", "angle_difference", "lerp_angle", "inverse_lerp", "remap",
+		"smoothstep", "move_toward", "rotate_toward", "deg_to_rad", "rad_to_deg", "linear_to_db", "db_to_linear",
+		"wrap", "wrapi", "wrapf", "max", "maxi", "maxf", "min", "mini", "minf", "clamp", "clampi", "clampf",
+		"nearest_po2", "pingpong",
+		// Random.
+		"randomize", "randi", "randf", "randi_range", "randf_range", "randfn", "seed", "rand_from_seed",
+		// General.
+		"weakref", "typeof", "type_convert", "str", "error_string", "type_string", "print", "print_rich", "printerr",
+		"printt", "prints", "printraw", "print_verbose", "push_error", "push_warning", "var_to_str", "str_to_var",
+		"var_to_bytes", "bytes_to_var", "var_to_bytes_with_objects", "bytes_to_var_with_objects", "hash",
+		"instance_from_id", "is_instance_id_valid", "is_instance_valid", "rid_allocate_id", "rid_from_int64",
+		"is_same"};
+
+TEST(VariantUtilityRegistry, EveryCatalogueNameIsRegisteredUnderItsCategory) {
+	constexpr int FIRST_RANDOM = 78;
+	constexpr int FIRST_GENERAL = 86;
+	for (int i = 0; i < int(std::size(CATALOGUE)); i++) {
+		const StringName name(CATALOGUE[i]);
+		ASSERT_TRUE(Variant::has_utility_function(name)) << CATALOGUE[i];
+		const Variant::UtilityFunctionCategory expected = i < FIRST_RANDOM	  ? Variant::UTILITY_CATEGORY_MATH
+														  : i < FIRST_GENERAL ? Variant::UTILITY_CATEGORY_RANDOM
+																			  : Variant::UTILITY_CATEGORY_GENERAL;
+		EXPECT_EQ(Variant::get_utility_function_category(name), expected) << CATALOGUE[i];
+	}
+}
+
+TEST(VariantUtilityRegistry, SignaturesOfTheConversionAndEncodingFunctions) {
+	EXPECT_EQ(Variant::get_utility_function_hash("type_convert"), 0x9236C45Au);
+	const struct {
+		const char *name;
+		int argcount;
+		Variant::Type argument;
+		Variant::Type result;
+	} rows[] = {
+			{"type_convert", 2, Variant::NIL, Variant::NIL},
+			{"var_to_bytes", 1, Variant::NIL, Variant::PACKED_BYTE_ARRAY},
+			{"var_to_bytes_with_objects", 1, Variant::NIL, Variant::PACKED_BYTE_ARRAY},
+			{"bytes_to_var", 1, Variant::PACKED_BYTE_ARRAY, Variant::NIL},
+			{"bytes_to_var_with_objects", 1, Variant::PACKED_BYTE_ARRAY, Variant::NIL},
+			{"rid_allocate_id", 0, Variant::NIL, Variant::INT},
+	};
+	for (const auto &row : rows) {
+		EXPECT_EQ(Variant::get_utility_function_argument_count(row.name), row.argcount) << row.name;
+		EXPECT_EQ(Variant::get_utility_function_argument_type(row.name, 0), row.argument) << row.name;
+		EXPECT_TRUE(Variant::has_utility_function_return_value(row.name)) << row.name;
+		EXPECT_EQ(Variant::get_utility_function_return_type(row.name), row.result) << row.name;
+	}
+	EXPECT_EQ(Variant::get_utility_function_argument_type("type_convert", 1), Variant::INT);
 }
 
 double twice(double p_x) {
