@@ -261,8 +261,10 @@ Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects
 		return OK;
 	}
 	const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
-	write_container_type(w, key_type(d), p_full_objects);
-	write_container_type(w, value_type(d), p_full_objects);
+	if (d.is_typed()) {
+		write_container_type(w, key_type(d), p_full_objects);
+		write_container_type(w, value_type(d), p_full_objects);
+	}
 	w.u32(uint32_t(d.size()));
 	EntryWriter entries{w, p_full_objects, p_depth};
 	d.visit_entries(write_entry, &entries);
@@ -386,7 +388,11 @@ uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 		case Variant::ARRAY:
 			return container_kind(VariantInternal::get<Array>(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
 		case Variant::DICTIONARY: {
+			// Most dictionaries are untyped: their type records are not built.
 			const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
+			if (!d.is_typed()) {
+				return 0;
+			}
 			return container_kind(key_type(d)) << VARIANT_HEADER_KIND_SHIFT |
 				   container_kind(value_type(d)) << VARIANT_HEADER_VALUE_KIND_SHIFT;
 		}
