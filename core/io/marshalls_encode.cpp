@@ -380,9 +380,9 @@ bool float_is_wide(double p_value) {
 uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 	switch (p_variant.get_type()) {
 		case Variant::INT:
-			return int_is_wide(p_variant) ? VARIANT_HEADER_WIDE : 0;
+			return int_is_wide(VariantInternal::get<int64_t>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
 		case Variant::FLOAT:
-			return float_is_wide(p_variant) ? VARIANT_HEADER_WIDE : 0;
+			return float_is_wide(VariantInternal::get<double>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
 		case Variant::OBJECT:
 			return p_full_objects ? 0 : VARIANT_HEADER_AS_ID;
 		case Variant::ARRAY:
@@ -416,15 +416,15 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 		case Variant::CALLABLE:
 			return OK;
 		case Variant::BOOL:
-			w.u32(bool(p_variant) ? 1 : 0);
+			w.u32(VariantInternal::get<bool>(p_variant) ? 1 : 0);
 			return OK;
 		case Variant::INT: {
-			const int64_t value = p_variant;
+			const int64_t value = VariantInternal::get<int64_t>(p_variant);
 			int_is_wide(value) ? w.u64(uint64_t(value)) : w.u32(uint32_t(value));
 			return OK;
 		}
 		case Variant::FLOAT: {
-			const double value = p_variant;
+			const double value = VariantInternal::get<double>(p_variant);
 			if (float_is_wide(value)) {
 				uint64_t bits;
 				memcpy(&bits, &value, 8);
