@@ -17,8 +17,19 @@ bool overrides_allowed(const ProjectSettings *p_settings) {
 	return !bool(p_settings->get_setting("application/config/disable_project_settings_override", false));
 }
 
+// The cap on decompressed outside data; a value that is not positive would lift
+// or break it, so the cap in force is kept and the value reported.
+void apply_decompression_limit(const ProjectSettings *p_settings) {
+	const String key = "compression/limits/max_decompressed_size";
+	const int64_t limit = p_settings->get_setting_with_override(key);
+	ERR_FAIL_COND_MSG(limit <= 0, vformat("Project setting '%s' must be greater than zero; keeping %d bytes.", key,
+										  Compression::max_decompressed_size));
+	Compression::max_decompressed_size = limit;
+}
+
 } // namespace project_settings_setup_local
 
+using project_settings_setup_local::apply_decompression_limit;
 using project_settings_setup_local::overrides_allowed;
 
 Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bool p_upwards, bool p_ignore_override) {
@@ -43,6 +54,7 @@ Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bo
 			int(int64_t(get_setting_with_override("compression/formats/zstd/window_log_size")));
 	Compression::zlib_level = int(int64_t(get_setting_with_override("compression/formats/zlib/compression_level")));
 	Compression::gzip_level = int(int64_t(get_setting_with_override("compression/formats/gzip/compression_level")));
+	apply_decompression_limit(this);
 	project_loaded = err == OK;
 	return err;
 }

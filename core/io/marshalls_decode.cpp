@@ -27,6 +27,7 @@
 #include "core/variant/callable.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 
 #include <cstring>
 
@@ -35,16 +36,64 @@
 
 namespace marshalls_decode_local {
 
-// The read position: the next byte, the bytes that remain and the bytes used.
+// Short ASCII texts already decoded within one call, by content. Keys repeat
+// across the records of a payload: sharing the first copy (strings are
+// copy-on-write) saves a conversion and an allocation per repeat.
+class TextCache {
+	static constexpr int SLOTS = 64;
+	static constexpr int32_t MAX_LENGTH = 32;
+	String slots[SLOTS];
+
+public:
+	// The slot for text of these bytes when such text is cached at all, else null.
+	String *slot_for(const uint8_t *p_bytes, int32_t p_length) {
+		if (p_length == 0 || p_length > MAX_LENGTH || !is_plain_ascii(p_bytes, p_length)) {
+			return nullptr;
+		}
+		uint32_t hash = 2166136261u;
+		for (int32_t i = 0; i < p_length; i++) {
+			hash = (hash ^ p_bytes[i]) * 16777619u;
+		}
+		return &slots[hash % SLOTS];
+	}
+	// Whether p_text is the text of the bytes, which are plain ASCII.
+	static bool holds(const String &p_text, const uint8_t *p_bytes, int32_t p_length) {
+		if (p_text.length() != p_length) {
+			return false;
+		}
+		const char32_t *chars = p_text.ptr();
+		for (int32_t i = 0; i < p_length; i++) {
+			if (chars[i] != p_bytes[i]) {
+				return false;
+			}
+		}
+		return true;
+	}
+	// ASCII without a zero byte: its UTF-8 decoding is the bytes themselves.
+	static bool is_plain_ascii(const uint8_t *p_bytes, int32_t p_length) {
+		for (int32_t i = 0; i < p_length; i++) {
+			if (p_bytes[i] == 0 || p_bytes[i] >= 0x80) {
+				return false;
+			}
+		}
+		return true;
+	}
+};
+
+// The read position (the next byte, the bytes that remain and the bytes used)
+// and the texts decoded so far.
 struct Cursor {
-	const uint8_t *buf;
-	int len;
-	int used = 0;
+	struct Position {
+		const uint8_t *buf;
+		int len;
+		int used = 0;
+	} at;
+	TextCache texts;
 
 	void advance(int p_count) {
-		buf += p_count;
-		len -= p_count;
-		used += p_count;
+		at.buf += p_count;
+		at.len -= p_count;
+		at.used += p_count;
 	}
 };
 
@@ -66,19 +115,70 @@ constexpr uint32_t RESERVE_CAP = 1 << 16;
 	ERR_FAIL_COND_V(((int32_t)(m_a)) < 0 || ((int32_t)(m_b)) <= 0 || ((int32_t)(m_a)) > 2147483647 / ((int32_t)(m_b)), \
 					m_err)
 
-Error _decode_string(Cursor &c, String &r_string) {
-	auto &[buf, len, used] = c;
+// Checks one string field and moves past it; r_text and r_length give its bytes.
+Error read_string_field(Cursor &c, const uint8_t *&r_text, int32_t &r_length) {
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const int32_t strlen = int32_t(load_le_uint32(buf));
 	c.advance(4);
 	const int32_t pad = strlen % 4 ? 4 - strlen % 4 : 0;
 	MARSHALLS_FAIL_ADD_OF(strlen, pad, ERR_FILE_EOF);
 	ERR_FAIL_COND_V(strlen < 0 || strlen + pad > len, ERR_FILE_EOF);
-	String str;
-	ERR_FAIL_COND_V(str.append_utf8((const char *)buf, strlen) != OK, ERR_INVALID_DATA);
+	r_text = buf;
+	r_length = strlen;
 	c.advance(strlen + pad);
-	r_string = str;
 	return OK;
+}
+
+// Decodes strlen bytes of UTF-8 into str, which is empty. Plain ASCII is
+// widened straight into a string sized once.
+Error decode_text(String &str, const uint8_t *buf, int32_t strlen) {
+	if (!TextCache::is_plain_ascii(buf, strlen)) {
+		ERR_FAIL_COND_V(str.append_utf8((const char *)buf, strlen) != OK, ERR_INVALID_DATA);
+		return OK;
+	}
+	if (strlen == 0) {
+		return OK;
+	}
+	ERR_FAIL_COND_V(str.resize(strlen + 1) != OK, ERR_OUT_OF_MEMORY);
+	char32_t *chars = str.ptrw();
+	for (int32_t i = 0; i < strlen; i++) {
+		chars[i] = buf[i];
+	}
+	chars[strlen] = 0;
+	return OK;
+}
+
+// One string field into r_string, which is empty.
+Error _decode_string(Cursor &c, String &r_string) {
+	const uint8_t *text = nullptr;
+	int32_t length = 0;
+	const Error err = read_string_field(c, text, length);
+	return err == OK ? decode_text(r_string, text, length) : err;
+}
+
+// A String value, decoded in place in r_variant or shared with an equal one
+// decoded before.
+Error decode_string_value(Variant &r_variant, Cursor &c) {
+	const uint8_t *text = nullptr;
+	int32_t length = 0;
+	Error err = read_string_field(c, text, length);
+	if (err != OK) {
+		return err;
+	}
+	String *cached = c.texts.slot_for(text, length);
+	if (cached && TextCache::holds(*cached, text, length)) {
+		r_variant = *cached;
+		return OK;
+	}
+	r_variant = String();
+	// The Variant is ours and holds a String: its text is written where it stays.
+	String &str = const_cast<String &>(VariantInternal::get<String>(r_variant));
+	err = decode_text(str, text, length);
+	if (err == OK && cached) {
+		*cached = str;
+	}
+	return err;
 }
 
 // The container type of a script: the native class its instances extend.
@@ -92,7 +192,7 @@ Error decode_script_type(const String &path, TypeInfo &r_type) {
 }
 
 Error _decode_container_type(Cursor &c, bool p_allow_objects, uint32_t p_kind, TypeInfo &r_type) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	switch (p_kind) {
 		case CONTAINER_KIND_NONE:
 			return OK;
@@ -146,7 +246,7 @@ Error decode_element(Variant &r_variant, Cursor &c, bool p_allow_objects, int p_
 }
 
 Error decode_array(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allow_objects, int p_depth) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	TypeInfo type;
 	Error err = _decode_container_type(c, p_allow_objects, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, type);
 	if (err != OK) {
@@ -160,9 +260,21 @@ Error decode_array(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allo
 		a.set_typed(type.type, type.class_name);
 	}
 	// Every element takes at least 4 bytes, so the loop ends with the buffer; the
-	// room made up front is bounded by the buffer and by a fixed cap.
-	a.reserve(int(MIN(MIN(count, uint32_t(len / 4)), RESERVE_CAP)));
+	// room made up front is bounded by the buffer and by a fixed cap. An untyped
+	// array takes each element as it is, decoded straight into its slot; a typed
+	// one checks each element as it is appended.
+	const uint32_t room = MIN(MIN(count, uint32_t(len / 4)), RESERVE_CAP);
+	const uint32_t in_place = type.type == Variant::NIL ? room : 0;
+	ERR_FAIL_COND_V((in_place ? a.resize(int(in_place)) : a.reserve(int(room))) != OK, ERR_OUT_OF_MEMORY);
+	Variant *slots = in_place ? &a[0] : nullptr;
 	for (uint32_t i = 0; i < count; i++) {
+		if (i < in_place) {
+			err = decode_element(slots[i], c, p_allow_objects, p_depth);
+			if (err != OK) {
+				return err;
+			}
+			continue;
+		}
 		Variant value;
 		err = decode_element(value, c, p_allow_objects, p_depth);
 		if (err != OK) {
@@ -175,7 +287,7 @@ Error decode_array(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allo
 }
 
 Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_allow_objects, int p_depth) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	TypeInfo key_type, value_type;
 	Error err = _decode_container_type(c, p_allow_objects, (p_header >> VARIANT_HEADER_KIND_SHIFT) & 3, key_type);
 	if (err == OK) {
@@ -194,23 +306,23 @@ Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p
 	}
 	// Every pair takes at least 8 bytes.
 	d.reserve(int(MIN(MIN(count, uint32_t(len / 8)), RESERVE_CAP)));
+	// Each value is decoded straight into the slot the key's write access gives.
 	for (uint32_t i = 0; i < count; i++) {
-		Variant key, value;
+		Variant key;
 		err = decode_element(key, c, p_allow_objects, p_depth);
 		if (err == OK) {
-			err = decode_element(value, c, p_allow_objects, p_depth);
+			err = decode_element(d[key], c, p_allow_objects, p_depth);
 		}
 		if (err != OK) {
 			return err;
 		}
-		d[key] = value;
 	}
 	r_variant = d;
 	return OK;
 }
 
 Error decode_object_by_id(Variant &r_variant, Cursor &c) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
 	const uint64_t id = load_le_uint64(buf);
 	c.advance(8);
@@ -239,7 +351,7 @@ Error decode_object_script(Object *p_object, const Variant &value) {
 }
 
 Error decode_object_properties(Object *p_object, Cursor &c, bool p_allow_objects, int p_depth) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const int32_t count = int32_t(load_le_uint32(buf));
 	c.advance(4);
@@ -295,7 +407,7 @@ Error decode_object(Variant &r_variant, Cursor &c, uint32_t p_header, bool p_all
 }
 
 Error decode_node_path(Variant &r_variant, Cursor &c) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	// Only the layout with bit 31 set is read.
 	if (!(load_le_uint32(buf) & 0x80000000u)) {
@@ -339,7 +451,7 @@ void read_words(const uint8_t *p_src, bool p_wide, T &r_value) {
 template <typename T>
 Error read_math(Variant &r_variant, Cursor &c, bool p_wide) {
 	T value;
-	read_words(c.buf, p_wide, value);
+	read_words(c.at.buf, p_wide, value);
 	c.advance(int(p_wide ? sizeof(T) * 2 : sizeof(T)));
 	r_variant = value;
 	return OK;
@@ -361,7 +473,7 @@ Error read_math(Variant &r_variant, Cursor &c, bool p_wide) {
 		return read_math<m_class>(r_variant, c, false);
 
 Error decode_math(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	switch (p_type) {
 		MARSHALLS_REAL_CASE(VECTOR2, Vector2, 2)
 		MARSHALLS_WORD_CASE(VECTOR2I, Vector2i, 2)
@@ -395,10 +507,10 @@ Error read_packed(Variant &r_variant, Cursor &c, int32_t p_count, bool p_wide) {
 	const int element = int(p_wide ? sizeof(T) * 2 : sizeof(T));
 	if (!p_wide && p_count) {
 		// The host is little-endian, as the encoding is: one block copy.
-		memcpy(static_cast<void *>(dst), c.buf, size_t(p_count) * sizeof(T));
+		memcpy(static_cast<void *>(dst), c.at.buf, size_t(p_count) * sizeof(T));
 	} else {
 		for (int32_t i = 0; i < p_count; i++) {
-			read_words(c.buf + int64_t(i) * element, true, dst[i]);
+			read_words(c.at.buf + int64_t(i) * element, true, dst[i]);
 		}
 	}
 	c.advance(p_count * element);
@@ -428,7 +540,7 @@ Error read_packed(Variant &r_variant, Cursor &c, int32_t p_count, bool p_wide) {
 // clang-format on
 
 Error decode_number_array(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const int32_t count = int32_t(load_le_uint32(buf));
 	c.advance(4);
@@ -450,7 +562,7 @@ Error decode_number_array(Variant &r_variant, Cursor &c, Variant::Type p_type, b
 #undef MARSHALLS_VECTOR_CASE
 
 Error decode_byte_array(Variant &r_variant, Cursor &c) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const int32_t count = int32_t(load_le_uint32(buf));
 	c.advance(4);
@@ -465,13 +577,13 @@ Error decode_byte_array(Variant &r_variant, Cursor &c) {
 	c.advance(count);
 	const int present = MIN(pad, len);
 	c.advance(present);
-	c.used += pad - present;
+	c.at.used += pad - present;
 	r_variant = bytes;
 	return OK;
 }
 
 Error decode_string_array(Variant &r_variant, Cursor &c) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const int32_t count = int32_t(load_le_uint32(buf));
 	c.advance(4);
@@ -490,7 +602,7 @@ Error decode_string_array(Variant &r_variant, Cursor &c) {
 }
 
 Error decode_scalar(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wide) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	if (p_type == Variant::FLOAT) {
 		if (wide) {
 			ERR_FAIL_COND_V((size_t)len < sizeof(double), ERR_INVALID_DATA);
@@ -517,7 +629,7 @@ Error decode_scalar(Variant &r_variant, Cursor &c, Variant::Type p_type, bool wi
 }
 
 Error decode_signal(Variant &r_variant, Cursor &c, bool p_allow_objects) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	String name;
 	const Error err = _decode_string(c, name);
 	if (err != OK) {
@@ -532,23 +644,26 @@ Error decode_signal(Variant &r_variant, Cursor &c, bool p_allow_objects) {
 }
 
 Error decode_text_or_handle(Variant &r_variant, Cursor &c, Variant::Type p_type) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	if (p_type == Variant::RID) {
 		ERR_FAIL_COND_V(len < 8, ERR_INVALID_DATA);
 		r_variant = ::RID::from_uint64(load_le_uint64(buf));
 		c.advance(8);
 		return OK;
 	}
+	if (p_type == Variant::STRING) {
+		return decode_string_value(r_variant, c);
+	}
 	String s;
 	const Error err = _decode_string(c, s);
 	if (err == OK) {
-		r_variant = p_type == Variant::STRING ? Variant(s) : Variant(StringName(s));
+		r_variant = StringName(s);
 	}
 	return err;
 }
 
 Error decode_variant_at(Variant &r_variant, Cursor &c, bool p_allow_objects, int p_depth) {
-	auto &[buf, len, used] = c;
+	auto &[buf, len, used] = c.at;
 	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
 	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const uint32_t header = load_le_uint32(buf);
@@ -602,7 +717,7 @@ Error decode_variant_at(Variant &r_variant, Cursor &c, bool p_allow_objects, int
 Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int *r_len, bool p_allow_objects,
 					 int p_depth) {
 	ERR_FAIL_COND_V(p_len < 0 || (p_len > 0 && !p_buffer), ERR_INVALID_PARAMETER);
-	marshalls_decode_local::Cursor c{p_buffer, p_len};
+	marshalls_decode_local::Cursor c{{p_buffer, p_len}, {}};
 	Variant value;
 	const Error err = marshalls_decode_local::decode_variant_at(value, c, p_allow_objects, p_depth);
 	if (err != OK) {
@@ -610,7 +725,7 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 	}
 	r_variant = value;
 	if (r_len) {
-		*r_len = c.used;
+		*r_len = c.at.used;
 	}
 	return OK;
 }

@@ -261,8 +261,10 @@ Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects
 		return OK;
 	}
 	const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
-	write_container_type(w, key_type(d), p_full_objects);
-	write_container_type(w, value_type(d), p_full_objects);
+	if (d.is_typed()) {
+		write_container_type(w, key_type(d), p_full_objects);
+		write_container_type(w, value_type(d), p_full_objects);
+	}
 	w.u32(uint32_t(d.size()));
 	EntryWriter entries{w, p_full_objects, p_depth};
 	d.visit_entries(write_entry, &entries);
@@ -378,15 +380,19 @@ bool float_is_wide(double p_value) {
 uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
 	switch (p_variant.get_type()) {
 		case Variant::INT:
-			return int_is_wide(p_variant) ? VARIANT_HEADER_WIDE : 0;
+			return int_is_wide(VariantInternal::get<int64_t>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
 		case Variant::FLOAT:
-			return float_is_wide(p_variant) ? VARIANT_HEADER_WIDE : 0;
+			return float_is_wide(VariantInternal::get<double>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
 		case Variant::OBJECT:
 			return p_full_objects ? 0 : VARIANT_HEADER_AS_ID;
 		case Variant::ARRAY:
 			return container_kind(VariantInternal::get<Array>(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
 		case Variant::DICTIONARY: {
+			// Most dictionaries are untyped: their type records are not built.
 			const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
+			if (!d.is_typed()) {
+				return 0;
+			}
 			return container_kind(key_type(d)) << VARIANT_HEADER_KIND_SHIFT |
 				   container_kind(value_type(d)) << VARIANT_HEADER_VALUE_KIND_SHIFT;
 		}
@@ -410,15 +416,15 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 		case Variant::CALLABLE:
 			return OK;
 		case Variant::BOOL:
-			w.u32(bool(p_variant) ? 1 : 0);
+			w.u32(VariantInternal::get<bool>(p_variant) ? 1 : 0);
 			return OK;
 		case Variant::INT: {
-			const int64_t value = p_variant;
+			const int64_t value = VariantInternal::get<int64_t>(p_variant);
 			int_is_wide(value) ? w.u64(uint64_t(value)) : w.u32(uint32_t(value));
 			return OK;
 		}
 		case Variant::FLOAT: {
-			const double value = p_variant;
+			const double value = VariantInternal::get<double>(p_variant);
 			if (float_is_wide(value)) {
 				uint64_t bits;
 				memcpy(&bits, &value, 8);

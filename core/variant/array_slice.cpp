@@ -3,6 +3,7 @@
 
 #include "core/variant/array.h"
 
+#include "core/io/resource.h"
 #include "core/variant/array_shared.h"
 #include "core/variant/dictionary.h"
 
@@ -72,6 +73,11 @@ Array Array::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_re
 	Variant *write = result._p->array.ptrw();
 	for (int i = 0; i < count; i++) {
 		write[i] = _p->array[i].recursive_duplicate(true, p_mode, p_recursion_count + 1);
+	}
+	// The outermost copy ends the resource copies it started, so one resource
+	// met twice within it maps to one copy.
+	if (p_recursion_count == 0) {
+		Resource::end_variant_duplication();
 	}
 	return result;
 }

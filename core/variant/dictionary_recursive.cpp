@@ -2,6 +2,7 @@
 // duplication. Each counts its depth and stops past 100 levels, so a dictionary
 // that holds itself is reported instead of overflowing the stack.
 
+#include "core/io/resource.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/dictionary_private.h"
@@ -63,6 +64,10 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode
 		} else {
 			result[entry.key] = entry.value;
 		}
+	}
+	// The outermost copy ends the resource copies it started.
+	if (p_deep && p_recursion_count == 0) {
+		Resource::end_variant_duplication();
 	}
 	return result;
 }

@@ -231,7 +231,7 @@ public:
 	bool is_zero() const;
 	// A copy for a duplicated container: with p_deep, nested arrays and dictionaries
 	// are duplicated at p_recursion_count; packed arrays get a holder of their own;
-	// objects are shared.
+	// resources are copied unless p_mode is none below the top; other objects shared.
 	Variant recursive_duplicate(bool p_deep, DeepDuplicateMode p_mode, int p_recursion_count) const;
 
 	// The stored address for OBJECT, unvalidated; null for other types.

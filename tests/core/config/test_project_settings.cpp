@@ -1,5 +1,6 @@
 #include "core/config/project_settings.h"
 
+#include "core/io/compression.h"
 #include "core/io/file_access.h"
 #include "core/object/callable_mp.h"
 #include "core/object/message_queue.h"
@@ -265,6 +266,33 @@ TEST_F(ProjectSettingsTest, OverrideFilesFromOutsideTheProjectAreRefused) {
 	ASSERT_EQ(settings.setup(host("q"), ""), OK);
 	EXPECT_EQ(int64_t(settings.get_setting("a/v")), 1);
 	EXPECT_EQ(capture.get_errors().size(), 1u);
+}
+
+TEST_F(ProjectSettingsTest, TheDecompressionCapFollowsItsSetting) {
+	const int64_t previous = Compression::max_decompressed_size;
+	const struct {
+		const char *name;
+		const char *line;
+		int64_t expected;
+		bool reported;
+	} cases[] = {
+			{"unset", "", previous, false},
+			{"smaller", "limits/max_decompressed_size=4096\n", 4096, false},
+			{"larger", "limits/max_decompressed_size=1073741824\n", 1073741824, false},
+			// Zero would refuse every decompression and a negative cap would lift it.
+			{"zero", "limits/max_decompressed_size=0\n", previous, true},
+			{"negative", "limits/max_decompressed_size=-1\n", previous, true},
+	};
+	for (const auto &c : cases) {
+		write_bytes(std::string(c.name) + "/project.zorva", std::string("config_version=5\n[compression]\n") + c.line);
+		settings.set_setting("compression/limits/max_decompressed_size", previous);
+		ErrorCapture capture;
+		ASSERT_EQ(settings.setup(host(c.name), ""), OK) << c.name;
+		EXPECT_EQ(Compression::max_decompressed_size, c.expected) << c.name;
+		EXPECT_EQ(!capture.get_errors().empty(), c.reported) << c.name;
+		Compression::max_decompressed_size = previous;
+	}
+	EXPECT_EQ(int64_t(settings.property_get_revert("compression/limits/max_decompressed_size")), int64_t(256) << 20);
 }
 
 TEST_F(ProjectSettingsTest, DeferredChangesEmitOncePerFlush) {

@@ -168,6 +168,19 @@ std::vector<DecodeFailure> failures() {
 			{"signal without its id", concat({{26, 0, 0, 0}, string_field("s"), {1, 0, 0, 0}}), false, ERR_INVALID_DATA,
 			 condition("len < 8", "ERR_INVALID_DATA"), ""},
 			{"array without count", {28, 0, 0, 0}, false, ERR_INVALID_DATA, len4, ""},
+			// More elements than the bytes can hold: the first missing one fails.
+			{"array count beyond the buffer",
+			 {28, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0},
+			 false,
+			 ERR_INVALID_DATA,
+			 len4,
+			 ""},
+			{"dictionary count beyond the buffer",
+			 {27, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0},
+			 false,
+			 ERR_INVALID_DATA,
+			 len4,
+			 ""},
 			{"array typed to type 99",
 			 {28, 0, 1, 0, 99, 0, 0, 0, 0, 0, 0, 0},
 			 false,
@@ -233,6 +246,72 @@ TEST(MarshallsDecodeErrors, EachRefusalQuotesItsCheck) {
 		EXPECT_EQ(own->error, f.text);
 		EXPECT_EQ(own->message, f.message);
 	}
+}
+
+// Text is decoded once per distinct content within a call and shared after;
+// texts that differ by a byte, hold a zero byte, are not ASCII or are long
+// must still each come back as their own decoding.
+TEST(MarshallsDecode, RepeatedTextsComeBackAsTheirOwnDecoding) {
+	const std::string long_text(40, 'k');
+	const struct {
+		std::string bytes;
+		String expected;
+	} texts[] = {
+			{"id", "id"},
+			{"id", "id"},
+			{"di", "di"},
+			{std::string("id\0x", 4), "id"},
+			{"caf\xC3\xA9", String(U"caf\u00E9")},
+			{"caf\xC3\xA9", String(U"caf\u00E9")},
+			{long_text, String(long_text.c_str())},
+			{long_text + "!", String((long_text + "!").c_str())},
+			{"", ""},
+			{"id", "id"},
+	};
+	// Enough distinct keys to make cached texts replace one another.
+	std::vector<std::string> keys;
+	for (int i = 0; i < 300; i++) {
+		keys.push_back("key" + std::to_string(i % 150));
+	}
+	std::vector<uint8_t> bytes = {28, 0, 0, 0};
+	bytes.resize(8);
+	store_le_uint32(uint32_t(std::size(texts) + keys.size()), bytes.data() + 4);
+	for (const auto &text : texts) {
+		bytes = concat({bytes, {4, 0, 0, 0}, string_field(text.bytes)});
+	}
+	for (const std::string &key : keys) {
+		bytes = concat({bytes, {4, 0, 0, 0}, string_field(key)});
+	}
+	Variant back;
+	ASSERT_EQ(decode_variant(back, bytes.data(), int(bytes.size())), OK);
+	const Array array = back;
+	ASSERT_EQ(array.size(), int(std::size(texts) + keys.size()));
+	for (size_t i = 0; i < std::size(texts); i++) {
+		EXPECT_EQ(String(array[int(i)]), texts[i].expected) << i;
+	}
+	for (size_t i = 0; i < keys.size(); i++) {
+		EXPECT_EQ(String(array[int(std::size(texts) + i)]), String(keys[i].c_str())) << keys[i];
+	}
+}
+
+// Elements past the room made up front are appended one by one.
+TEST(MarshallsDecode, LongArraysKeepEveryElement) {
+	const int count = 70000;
+	std::vector<uint8_t> bytes(8 + 8 * size_t(count));
+	store_le_uint32(28, bytes.data());
+	store_le_uint32(uint32_t(count), bytes.data() + 4);
+	for (int i = 0; i < count; i++) {
+		store_le_uint32(2, bytes.data() + 8 + 8 * i);
+		store_le_uint32(uint32_t(i), bytes.data() + 12 + 8 * i);
+	}
+	Variant back;
+	ASSERT_EQ(decode_variant(back, bytes.data(), int(bytes.size())), OK);
+	const Array array = back;
+	ASSERT_EQ(array.size(), count);
+	for (int i = 0; i < count; i += 4999) {
+		EXPECT_EQ(int64_t(array[i]), i);
+	}
+	EXPECT_EQ(int64_t(array[count - 1]), count - 1);
 }
 
 TEST(MarshallsDecode, ScriptTypedArrayWithoutObjectsLoadsNothing) {
