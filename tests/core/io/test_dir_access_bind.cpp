@@ -3,6 +3,7 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "tests/support/file_fixture.h"
+#include "tests/support/test_os.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,22 @@ Ref<DirAccess> dir_of(const Variant &p_value) {
 	return Ref<DirAccess>(Object::cast_to<DirAccess>(p_value.get_validated_object()));
 }
 
-class DirAccessBindTest : public FileFixtureTest {};
+class BindTempOS : public TestOS {
+public:
+	String temp_dir;
+	String get_temp_dir() const override { return temp_dir; }
+};
+
+class DirAccessBindTest : public FileFixtureTest {
+protected:
+	BindTempOS os;
+
+	void SetUp() override {
+		FileFixtureTest::SetUp();
+		os.temp_dir = host("tmp");
+		std::filesystem::create_directories(path_of("tmp"));
+	}
+};
 
 TEST_F(DirAccessBindTest, OpenRecordsTheOutcome) {
 	EXPECT_TRUE(dir_of(call_dir_bound(nullptr, "open", {host("missing")})).is_null());

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace test_resource_format_binary_deps_local {
 
 // A resource that stores whatever its table holds.
@@ -76,6 +81,21 @@ protected:
 		main->values["b"] = Variant(static_cast<Object *>(with_uid.ptr()));
 		main->values["sub"] = Variant(static_cast<Object *>(sub.ptr()));
 		ASSERT_EQ(ResourceSaver::save(main, "res://main.res"), OK);
+		record_external_uid("res://with_uid.res", ext_id);
+	}
+	// Stores p_id as the UID of main.res's external entry for p_path, which
+	// follows the entry's null-terminated path.
+	void record_external_uid(const std::string &p_path, ResourceUID::ID p_id) {
+		std::fstream file(path_of("main.res"), std::ios::in | std::ios::out | std::ios::binary);
+		const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+		const size_t at = bytes.find(p_path + '\0');
+		ASSERT_NE(at, std::string::npos);
+		char id_bytes[8];
+		for (int i = 0; i < 8; i++) {
+			id_bytes[i] = char((uint64_t(p_id) >> (8 * i)) & 0xFF);
+		}
+		file.seekp(std::streamoff(at + p_path.size() + 1));
+		file.write(id_bytes, 8);
 	}
 };
 
@@ -86,15 +106,17 @@ TEST_F(BinaryDependenciesTest, ListsExternalResourcesWithAndWithoutTypes) {
 	binary->get_dependencies("res://main.res", &plain_list, false);
 	List<String> typed_list;
 	binary->get_dependencies("res://main.res", &typed_list, true);
-	const Vector<String> plain_texts = {"res://plain.res", uid_text + "::::res://with_uid.res"};
-	const Vector<String> typed_texts = {"res://plain.res::DepsProbe", uid_text + "::DepsProbe::res://with_uid.res"};
-	Vector<String> plain_seen;
+	const std::string uid = uid_text.utf8().get_data();
+	const std::vector<std::string> plain_texts = {"res://plain.res", uid + "::::res://with_uid.res"};
+	const std::vector<std::string> typed_texts = {"res://plain.res::DepsProbe",
+												  uid + "::DepsProbe::res://with_uid.res"};
+	std::vector<std::string> plain_seen;
 	for (const String &text : plain_list) {
-		plain_seen.push_back(text);
+		plain_seen.push_back(text.utf8().get_data());
 	}
-	Vector<String> typed_seen;
+	std::vector<std::string> typed_seen;
 	for (const String &text : typed_list) {
-		typed_seen.push_back(text);
+		typed_seen.push_back(text.utf8().get_data());
 	}
 	EXPECT_EQ(plain_seen, plain_texts);
 	EXPECT_EQ(typed_seen, typed_texts);

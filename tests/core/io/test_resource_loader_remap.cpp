@@ -32,35 +32,42 @@ protected:
 	}
 
 	void set_remaps(const char *p_path, const Vector<String> &p_entries) {
+		add_remaps(p_path, p_entries);
+		ResourceLoader::load_translation_remap_table();
+	}
+	void add_remaps(const char *p_path, const Vector<String> &p_entries) {
 		Array targets;
 		for (const String &entry : p_entries) {
 			targets.push_back(entry);
 		}
-		Dictionary remaps;
+		Dictionary remaps = settings->get_setting("internationalization/locale/translation_remaps", Dictionary());
 		remaps[p_path] = targets;
 		settings->set_setting("internationalization/locale/translation_remaps", remaps);
-		ResourceLoader::load_translation_remap_table();
 	}
 };
 
 TEST_F(TranslationRemapTest, ChoosesTheBestLocaleEntry) {
-	for (const char *name : {"a.png", "a_de.png", "a_de_at.png", "a_late.png", "a_fr.png"}) {
+	for (const char *name : {"a.png", "a_de.png", "a_de_at.png", "a_fr.png", "b.png", "b_at.png", "b_ch.png"}) {
 		write_file(name, "x");
 	}
-	set_remaps("res://a.png", {"res://a_de.png:de", "res://a_de_at.png: de_AT ", "no-colon-entry",
-							   "res://a_late.png:de_CH", "res://a_fr.png:fr"});
+	add_remaps("res://a.png",
+			   {"res://a_de.png:de", "res://a_de_at.png: de_AT ", "no-colon-entry", "res://a_fr.png:fr"});
+	add_remaps("res://b.png", {"res://b_at.png:de_AT", "res://b_ch.png:de_CH"});
+	ResourceLoader::load_translation_remap_table();
 	const struct {
+		const char *path;
 		const char *locale;
 		const char *target;
 	} cases[] = {
-			{"de_AT", "res://a_de_at.png"}, // exact match stops the walk; the locale is trimmed
-			{"de", "res://a_de.png"},		{"de_BE", "res://a_late.png"}, // equal partial scores: the later entry wins
-			{"fr", "res://a_fr.png"},		{"ja", "res://a.png"}, // nothing scores: the path stays, still flagged
+			{"res://a.png", "de_AT", "res://a_de_at.png"}, // an exact match stops the walk; the locale is trimmed
+			{"res://a.png", "de", "res://a_de.png"},	   {"res://a.png", "fr", "res://a_fr.png"},
+			{"res://a.png", "ja", "res://a.png"},		// nothing scores: the path stays, still flagged
+			{"res://b.png", "de_BE", "res://b_ch.png"}, // equal partial scores: the later entry wins
 	};
 	for (const auto &c : cases) {
 		server->set_locale(c.locale);
 		bool remapped = false;
-		EXPECT_EQ(ResourceLoader::_path_remap("res://a.png", &remapped), c.target) << c.locale;
+		EXPECT_EQ(ResourceLoader::_path_remap(c.path, &remapped), String(c.target)) << c.locale;
 		EXPECT_TRUE(remapped) << c.locale;
 	}
 	bool remapped = false;
