@@ -1,6 +1,7 @@
 #include "core/register_core_types.h"
 
 #include "core/config/engine.h"
+#include "core/config/project_settings.h"
 #include "core/core_bind.h"
 #include "core/core_bind_geometry_2d.h"
 #include "core/core_bind_geometry_3d.h"
@@ -12,6 +13,7 @@
 #include "core/crypto/aes_context.h"
 #include "core/crypto/crypto.h"
 #include "core/crypto/crypto_resource_format.h"
+#include "core/crypto/hashing_context.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
@@ -19,10 +21,13 @@
 #include "core/input/shortcut.h"
 #include "core/io/compression.h"
 #include "core/io/config_file.h"
+#include "core/io/dir_access.h"
 #include "core/io/dtls_server.h"
 #include "core/io/encoded_object_as_id.h"
+#include "core/io/file_access.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/http_client.h"
+#include "core/io/image_resource_format.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
@@ -88,6 +93,10 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(CoreBind::Marshalls),
 		ZV_CORE_CLASS(CoreBind::Geometry2D),
 		ZV_CORE_CLASS(CoreBind::Geometry3D),
+		// Files, directories and project settings.
+		ZV_CORE_ABSTRACT_CLASS(FileAccess),
+		ZV_CORE_ABSTRACT_CLASS(DirAccess),
+		ZV_CORE_ABSTRACT_CLASS(ProjectSettings),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
@@ -102,6 +111,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatLoaderJSON),
 		ZV_CORE_CLASS(ResourceFormatSaverJSON),
 		ZV_CORE_CLASS(ConfigFile),
+		ZV_CORE_CLASS(ResourceFormatLoaderImage),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
@@ -152,6 +162,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CUSTOM_CLASS(CryptoKey),
 		ZV_CORE_ABSTRACT_CLASS(TLSOptions),
 		ZV_CORE_CLASS(AESContext),
+		ZV_CORE_CLASS(HashingContext),
 		ZV_CORE_CUSTOM_CLASS(HMACContext),
 		ZV_CORE_CUSTOM_CLASS(Crypto),
 		ZV_CORE_CUSTOM_CLASS(PacketPeerDTLS),
@@ -182,6 +193,7 @@ Ref<ResourceFormatSaverJSON> json_saver;
 Ref<TranslationLoaderPO> translation_loader_po;
 Ref<ResourceFormatSaverCrypto> crypto_saver;
 Ref<ResourceFormatLoaderCrypto> crypto_loader;
+Ref<ResourceFormatLoaderImage> image_loader;
 
 ZVExtensionManager *zvextension_manager = nullptr;
 
@@ -257,6 +269,8 @@ void register_core_types() {
 	ResourceLoader::add_resource_format_loader(register_core_types_local::translation_loader_po);
 	register_core_types_local::crypto_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::crypto_loader);
+	register_core_types_local::image_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::image_loader);
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
@@ -288,6 +302,8 @@ void unregister_core_types() {
 	register_core_types_local::crypto_saver.unref();
 	ResourceLoader::remove_resource_format_loader(register_core_types_local::crypto_loader);
 	register_core_types_local::crypto_loader.unref();
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::image_loader);
+	register_core_types_local::image_loader.unref();
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;

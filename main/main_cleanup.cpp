@@ -6,6 +6,7 @@
 #include "core/config/project_settings.h"
 #include "core/io/logger.h"
 #include "core/io/packed_data.h"
+#include "core/io/resource_loader.h"
 #include "core/object/message_queue.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/os.h"
@@ -66,6 +67,7 @@ void cleanup_servers(MainState &p_state) {
 }
 
 void cleanup_singletons(MainState &p_state) {
+	ResourceLoader::clear_translation_remap_table();
 	delete_if_any(p_state.packed_data);
 	delete_if_any(p_state.performance);
 	delete_if_any(p_state.translation_server);

@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/io/ip.h"
+#include "core/io/resource_loader.h"
 #include "core/os/time.h"
 #include "core/string/translation_server.h"
 
@@ -21,4 +22,5 @@ void main_setup_translations(const String &p_locale) {
 		server->set_locale(p_locale);
 	}
 	server->load_translations(server->get_main_domain());
+	ResourceLoader::load_translation_remap_table();
 }

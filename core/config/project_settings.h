@@ -22,6 +22,9 @@
 #include "core/templates/rb_map.h"
 #include "core/variant/variant.h"
 
+template <typename T>
+class TypedArray;
+
 class ProjectSettings : public Object {
 	ZVCLASS(ProjectSettings, Object);
 
@@ -93,6 +96,21 @@ private:
 	Error _load_override_files(const String &p_exec_dir);
 	void _define_builtin_settings();
 
+	// The script surface.
+	Variant global_class_list; // An Array once loaded.
+	bool global_class_list_loaded = false;
+	void _set_setting_bind(const String &p_setting, const Variant &p_value);
+	Variant _get_setting_bind(const String &p_setting, const Variant &p_default_value) const;
+	void _add_property_info_bind(const Dictionary &p_info);
+	bool _load_resource_pack_bind(const String &p_pack, bool p_replace_files, int p_offset);
+	Error _save_custom_bind(const String &p_path);
+	Vector<String> _get_changed_settings_bind() const { return get_changed_settings(); }
+
+protected:
+	static void _bind_methods();
+	bool _property_can_revert(const StringName &p_name) const;
+	bool _property_get_revert(const StringName &p_name, Variant &r_property) const;
+
 public:
 	static ProjectSettings *get_singleton();
 
@@ -152,6 +170,9 @@ public:
 							 bool p_main_pack = false);
 	String get_project_data_dir_name() const { return project_data_dir_name; }
 	String get_project_data_path() const;
+	// The global script classes recorded in the project data folder, loaded once.
+	TypedArray<Dictionary> get_global_class_list();
+	String get_global_class_list_path() const;
 
 	// Autoloads and global groups.
 	const Vector<StringName> &get_autoload_order() const { return autoload_order; }

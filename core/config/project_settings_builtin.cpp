@@ -117,7 +117,6 @@ void ProjectSettings::_define_builtin_settings() {
 ProjectSettings::ProjectSettings() {
 	CRASH_COND_MSG(singleton != nullptr, "Instantiating a new ProjectSettings singleton is not supported.");
 	singleton = this;
-	add_user_signal(MethodInfo("settings_changed"));
 	_define_builtin_settings();
 }
 

@@ -22,6 +22,47 @@ public:
 	static Error sha1(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[20]);
 	static Error sha256(const uint8_t *p_src, size_t p_src_len, uint8_t r_hash[32]);
 
+	// Incremental digests. The state is zero-filled when made and wiped before
+	// it is freed. Each step answers FAILED when the library refuses. One thread at a time.
+	class MD5Context {
+		void *ctx = nullptr;
+
+	public:
+		Error start();
+		Error update(const uint8_t *p_src, size_t p_len);
+		Error finish(uint8_t r_hash[16]);
+		MD5Context();
+		~MD5Context();
+		MD5Context(const MD5Context &) = delete;
+		MD5Context &operator=(const MD5Context &) = delete;
+	};
+
+	class SHA1Context {
+		void *ctx = nullptr;
+
+	public:
+		Error start();
+		Error update(const uint8_t *p_src, size_t p_len);
+		Error finish(uint8_t r_hash[20]);
+		SHA1Context();
+		~SHA1Context();
+		SHA1Context(const SHA1Context &) = delete;
+		SHA1Context &operator=(const SHA1Context &) = delete;
+	};
+
+	class SHA256Context {
+		void *ctx = nullptr;
+
+	public:
+		Error start();
+		Error update(const uint8_t *p_src, size_t p_len);
+		Error finish(uint8_t r_hash[32]);
+		SHA256Context();
+		~SHA256Context();
+		SHA256Context(const SHA256Context &) = delete;
+		SHA256Context &operator=(const SHA256Context &) = delete;
+	};
+
 	// An AES block cipher holding one expanded key (128 or 256 bits). Its state
 	// is zero-filled when made and wiped before it is freed. One thread at a time.
 	class AESCipher {

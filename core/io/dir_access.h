@@ -43,7 +43,9 @@ private:
 	void _remove_temp();
 
 protected:
-	static void _bind_methods() {}
+	static void _bind_methods();
+	// The script form of open: records the outcome in the thread's last open error.
+	static Ref<DirAccess> _open(const String &p_path);
 
 public:
 	virtual String get_root_prefix() const;

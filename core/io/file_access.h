@@ -76,8 +76,32 @@ private:
 
 	static CreateFunc creators[ACCESS_MAX];
 
+	// The older signatures that extensions built against them still reach by hash.
+	static Ref<FileAccess> _open_encrypted_compat(const String &p_path, ModeFlags p_mode_flags,
+												  const Vector<uint8_t> &p_key);
+	static Ref<FileAccess> _create_temp_compat(int p_mode_flags, const String &p_prefix, const String &p_extension,
+											   bool p_keep);
+	void _store_8_compat(uint8_t p_dest) { store_8(p_dest); }
+	void _store_16_compat(uint16_t p_dest) { store_16(p_dest); }
+	void _store_32_compat(uint32_t p_dest) { store_32(p_dest); }
+	void _store_64_compat(uint64_t p_dest) { store_64(p_dest); }
+	void _store_half_compat(float p_dest) { store_half(p_dest); }
+	void _store_float_compat(float p_dest) { store_float(p_dest); }
+	void _store_double_compat(double p_dest) { store_double(p_dest); }
+	void _store_real_compat(float p_dest) { store_real(p_dest); }
+	void _store_buffer_compat(const Vector<uint8_t> &p_buffer);
+	void _store_line_compat(const String &p_line) { store_line(p_line); }
+	void _store_csv_line_compat(const Vector<String> &p_values, const String &p_delim) {
+		store_csv_line(p_values, p_delim);
+	}
+	void _store_string_compat(const String &p_string) { store_string(p_string); }
+	void _store_var_compat(const Variant &p_var, bool p_full_objects) { store_var(p_var, p_full_objects); }
+	void _store_pascal_string_compat(const String &p_string) { store_pascal_string(p_string); }
+	String _get_as_text_compat(bool p_strip_cr) const;
+
 protected:
-	static void _bind_methods() {}
+	static void _bind_methods();
+	static void _bind_compatibility_methods();
 
 public:
 	virtual uint32_t _get_unix_permissions(const String &p_file) = 0;
@@ -202,8 +226,14 @@ public:
 	static Error get_open_error();
 	static Ref<FileAccess> _create_temp(int p_mode_flags, const String &p_prefix = "", const String &p_extension = "",
 										bool p_keep = false);
+	static Ref<FileAccess> _create_temp_script(ModeFlags p_mode_flags, const String &p_prefix,
+											   const String &p_extension, bool p_keep);
 	static Vector<uint8_t> _get_file_as_bytes(const String &p_path);
 	static String _get_file_as_string(const String &p_path);
 
 	virtual ~FileAccess();
 };
+
+VARIANT_ENUM_CAST(FileAccess::ModeFlags);
+VARIANT_ENUM_CAST(FileAccess::CompressionMode);
+VARIANT_ENUM_CAST(FileAccess::UnixPermissionFlags);

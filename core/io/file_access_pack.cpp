@@ -1,15 +1,28 @@
 #include "core/io/file_access_pack.h"
 
 #include "core/io/file_access_encrypted.h"
+#include "core/io/file_access_patched.h"
 #include "core/os/os.h"
 #include "core/variant/variant.h"
 
 namespace file_access_pack_local {
 
+constexpr uint8_t hex_digit_value(char p_digit) {
+	if (p_digit >= '0' && p_digit <= '9') {
+		return uint8_t(p_digit - '0');
+	}
+	return uint8_t((p_digit >= 'a' ? p_digit - 'a' : p_digit - 'A') + 10);
+}
+
+// The build's pack key (ZV_PACK_KEY, checked to be 64 hexadecimal digits when configured).
 Vector<uint8_t> pack_key = [] {
+	constexpr char KEY_TEXT[] = ZV_PACK_KEY;
+	static_assert(sizeof(KEY_TEXT) == 65, "ZV_PACK_KEY must be 64 hexadecimal digits");
 	Vector<uint8_t> key;
 	key.resize(32);
-	memset(key.ptrw(), 0, 32);
+	for (int i = 0; i < 32; i++) {
+		key.ptrw()[i] = uint8_t(hex_digit_value(KEY_TEXT[2 * i]) << 4 | hex_digit_value(KEY_TEXT[2 * i + 1]));
+	}
 	return key;
 }();
 
@@ -151,7 +164,15 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 }
 
 Ref<FileAccess> PackedSourcePCK::get_file(const String &p_path, PackedData::PackedFile *p_file) {
-	return Ref<FileAccess>(memnew(FileAccessPack(p_path, *p_file)));
+	Ref<FileAccess> file = memnew(FileAccessPack(p_path, *p_file));
+	const PackedData *packs = PackedData::get_singleton();
+	if (!packs || packs->get_patches(p_path).is_empty()) {
+		return file;
+	}
+	Ref<FileAccessPatched> patched = memnew(FileAccessPatched);
+	const Error err = patched->open_custom(file);
+	ERR_FAIL_COND_V(err != OK, Ref<FileAccess>());
+	return patched;
 }
 
 bool PackedSourceDirectory::try_open_pack(const String &p_path, bool p_replace_files, uint64_t p_offset) {

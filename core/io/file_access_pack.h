@@ -33,8 +33,9 @@ enum PackFileFlags : uint32_t {
 	PACK_FILE_DELTA = 1 << 2,
 };
 
-// The key packs are read with. Its default is the all-zero key the engine is
-// built with; start-up may install another before mounting.
+// The key packs are read with. Its default is the build setting ZV_PACK_KEY
+// (all zeros unless the build names another); start-up may install another
+// before mounting.
 Vector<uint8_t> get_pack_key();
 void set_pack_key(const Vector<uint8_t> &p_key);
 

@@ -68,6 +68,15 @@ Error ImageLoader::load_image(const String &p_path, Ref<Image> p_image, Ref<File
 	return ERR_FILE_UNRECOGNIZED;
 }
 
+Ref<ImageFormatLoader> ImageLoader::recognize(const String &p_extension) {
+	for (const Ref<ImageFormatLoader> &loader : loaders) {
+		if (loader->handles_extension(p_extension)) {
+			return loader;
+		}
+	}
+	return Ref<ImageFormatLoader>();
+}
+
 void ImageLoader::register_loader(const Ref<ImageFormatLoader> &p_loader) {
 	loaders.push_back(p_loader);
 }

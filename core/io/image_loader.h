@@ -44,6 +44,8 @@ public:
 	// path then only names the extension and the messages).
 	static Error load_image(const String &p_path, Ref<Image> p_image, Ref<FileAccess> p_custom = Ref<FileAccess>(),
 							uint32_t p_flags = ImageFormatLoader::FLAG_NONE, float p_scale = 1.0f);
+	// The first registered loader that handles the extension, or null.
+	static Ref<ImageFormatLoader> recognize(const String &p_extension);
 	static void register_loader(const Ref<ImageFormatLoader> &p_loader);
 	static void unregister_loader(const Ref<ImageFormatLoader> &p_loader);
 	// Resolves a "uid://" path to its registered path; other paths are unchanged.

@@ -6,6 +6,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,30 @@ namespace json_local {
 constexpr int MAX_DECIMALS = 32;
 // Sign, the digits of the largest double, point and decimals.
 constexpr uint32_t FLOAT_TEXT_SIZE = 1 + 309 + 1 + MAX_DECIMALS;
+// Powers of ten a double holds exactly, the integers it holds exactly, and the
+// powers of ten an unsigned 64-bit integer divides by in the digit split.
+constexpr int MAX_EXACT_POWER = 22;
+constexpr double EXACT_POWERS[MAX_EXACT_POWER + 1] = {1e0,	1e1,  1e2,	1e3,  1e4,	1e5,  1e6,	1e7,
+													  1e8,	1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+													  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double MAX_EXACT_INTEGER = 9007199254740992.0; // 2^53
+// Above 10^15 no digits below 2^53 have an integer part.
+constexpr int EXACT_INTEGER_POWERS = 16;
+constexpr std::array<uint64_t, EXACT_INTEGER_POWERS> POWERS_OF_TEN = [] {
+	std::array<uint64_t, EXACT_INTEGER_POWERS> powers{};
+	uint64_t power = 1;
+	for (uint64_t &entry : powers) {
+		entry = power;
+		power *= 10;
+	}
+	return powers;
+}();
+// Step of the grid of each number of decimals, 10^-n.
+constexpr double DECIMAL_STEPS[MAX_DECIMALS + 1] = {
+		1e-0,  1e-1,  1e-2,	 1e-3,	1e-4,  1e-5,  1e-6,	 1e-7,	1e-8,  1e-9,  1e-10,
+		1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21,
+		1e-22, 1e-23, 1e-24, 1e-25, 1e-26, 1e-27, 1e-28, 1e-29, 1e-30, 1e-31, 1e-32,
+};
 
 const char *const TOKEN_NAMES[JSON::TK_MAX] = {"'{'",	 "'}'",	   "'['", "']'", "identifier",
 											   "string", "number", "':'", "','", "EOF"};
@@ -110,6 +135,48 @@ Error read_escape(const char32_t *p_str, int &r_index, char32_t &r_char, String 
 	return OK;
 }
 
+// The text of p_value rounded to p_decimals places, when a decimal with at most
+// that many places reads back as p_value: such a decimal lies within half a unit
+// in the last place of the value, so when that unit is at most half a step of
+// the grid, rounding the value to the grid gives the decimal itself. Found with
+// exact integer digits instead of a general conversion; false leaves the
+// rounding to the caller.
+bool put_short_decimal_text(double p_value, int p_decimals, LocalVector<char> &r_text) {
+	const double magnitude = std::fabs(p_value);
+	if (std::nextafter(magnitude, HUGE_VAL) - magnitude > DECIMAL_STEPS[p_decimals] * 0.5) {
+		return false;
+	}
+	for (int k = 1; k <= MIN(p_decimals, MAX_EXACT_POWER); k++) {
+		const double scaled = magnitude * EXACT_POWERS[k];
+		if (scaled >= MAX_EXACT_INTEGER) {
+			return false;
+		}
+		const uint64_t digits = uint64_t(std::nearbyint(scaled));
+		if (double(digits) / EXACT_POWERS[k] != magnitude) {
+			continue;
+		}
+		const uint64_t unit = k < EXACT_INTEGER_POWERS ? POWERS_OF_TEN[k] : 0;
+		char *to = r_text.ptr();
+		if (p_value < 0) {
+			*to++ = '-';
+		}
+		to = std::to_chars(to, r_text.ptr() + FLOAT_TEXT_SIZE, unit ? digits / unit : 0).ptr;
+		*to++ = '.';
+		uint64_t fraction = unit ? digits % unit : digits;
+		for (int i = k - 1; i >= 0; i--) {
+			to[i] = char('0' + fraction % 10);
+			fraction /= 10;
+		}
+		int end = k;
+		while (end > 1 && to[end - 1] == '0') {
+			end--;
+		}
+		r_text.resize(uint32_t(to + end - r_text.ptr()));
+		return true;
+	}
+	return false;
+}
+
 // A float as JSON text: 0.0 and infinities in fixed forms, else about 15
 // significant digits without trailing zeros (or every digit for full precision).
 // Fixed notation comes from std::to_chars, which gives the same digits as
@@ -134,6 +201,9 @@ void put_float_text(double p_value, bool p_full_precision, LocalVector<char> &r_
 	}
 	const int decimals = MIN(MAX_DECIMALS, MAX(1, 14 - int(std::floor(std::log10(std::fabs(p_value))))));
 	r_text.resize(FLOAT_TEXT_SIZE);
+	if (put_short_decimal_text(p_value, decimals, r_text)) {
+		return;
+	}
 	const std::to_chars_result written =
 			std::to_chars(r_text.ptr(), r_text.ptr() + FLOAT_TEXT_SIZE, p_value, std::chars_format::fixed, decimals);
 	uint32_t end = uint32_t(written.ptr - r_text.ptr());

@@ -103,6 +103,11 @@ public:
 	String get_resource_script_class(const String &p_path) const override;
 	int64_t get_resource_uid(const String &p_path) const override;
 	bool has_own_uid_support() const override { return true; }
+	// One text per external resource: its path, or its UID text with the path
+	// as the last "::" field; with p_add_types the type between them.
+	void get_dependencies(const String &p_path, List<String> *p_dependencies, bool p_add_types = false) override;
+	// The classes of the file's records that the class database knows.
+	void get_classes_used(const String &p_path, HashSet<StringName> *r_classes) override;
 };
 
 class ResourceFormatSaverBinaryInstance {

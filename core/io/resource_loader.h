@@ -137,6 +137,8 @@ private:
 	static bool tasks_shutting_down;
 	// The load each thread waits for, to find threads waiting for each other.
 	static HashMap<uint64_t, String> waiting_thread_paths;
+	// Resource path to its "path:locale" alternatives; filled at start-up, read-only while loading.
+	static HashMap<String, Vector<String>> translation_remap_table;
 
 	static void _lock_load();
 	static void _unlock_load();
@@ -206,6 +208,7 @@ public:
 	static String localize_resource_path(const String &p_path);
 	static String _path_remap(const String &p_path, bool *r_translation_remapped = nullptr);
 	static String path_remap(const String &p_path) { return _path_remap(p_path); }
+	static void load_translation_remap_table();
 	static void clear_translation_remap_table();
 	static void reload_translation_remapped_resources();
 

@@ -1,9 +1,6 @@
 #include "core/io/resource_loader.h"
 
-#include "core/config/project_settings.h"
-#include "core/io/file_access.h"
 #include "core/io/resource_uid.h"
-#include "core/variant/variant_parser.h"
 
 Ref<ResourceFormatLoader> ResourceLoader::loaders[MAX_LOADERS];
 int ResourceLoader::loader_count = 0;
@@ -109,73 +106,4 @@ String ResourceLoader::get_resource_script_class(const String &p_path) {
 		}
 	}
 	return String();
-}
-
-String ResourceLoader::localize_resource_path(const String &p_path) {
-	const ResourceUID::ID uid = ResourceUID::get_singleton()->text_to_id(p_path);
-	if (uid != ResourceUID::INVALID_ID) {
-		return ResourceUID::get_singleton()->get_id_path(uid);
-	}
-	const bool absolute =
-			p_path.begins_with("/") || p_path.begins_with("\\") || p_path.find(":/") != -1 || p_path.find(":\\") != -1;
-	if (absolute) {
-		ProjectSettings *settings = ProjectSettings::get_singleton();
-		return settings ? settings->localize_path(p_path) : p_path;
-	}
-	return ("res://" + p_path.replace("\\", "/")).simplify_path();
-}
-
-String ResourceLoader::_path_remap(const String &p_path, bool *) {
-	String path = p_path;
-	if (path.begins_with("uid://")) {
-		ResourceUID *uids = ResourceUID::get_singleton();
-		path = uids->get_id_path(uids->text_to_id(path));
-	}
-	const String remap_path = path + ".remap";
-	if (!FileAccess::exists(remap_path)) {
-		return path;
-	}
-	VariantParser::StreamFile stream;
-	if (stream.open(remap_path) != OK) {
-		return path;
-	}
-	int line = 1;
-	while (true) {
-		VariantParser::Tag tag;
-		String key;
-		Variant value;
-		String error_text;
-		const Error err = VariantParser::read_tag_or_assignment(&stream, line, error_text, tag, key, value);
-		if (err == ERR_FILE_EOF) {
-			break;
-		}
-		if (err != OK) {
-			ERR_PRINT(vformat("Parse error: %s.remap:%d error: %s.", p_path, line, error_text));
-			break;
-		}
-		if (key == "path") {
-			path = String(value);
-			break;
-		}
-		if (!key.is_empty() || tag.name != "remap") {
-			break;
-		}
-	}
-	return path;
-}
-
-void ResourceLoader::clear_translation_remap_table() {
-	List<Ref<Resource>> remapped;
-	ResourceCache::get_translation_remapped(&remapped);
-	for (const Ref<Resource> &resource : remapped) {
-		resource->set_translation_remapped(false);
-	}
-}
-
-void ResourceLoader::reload_translation_remapped_resources() {
-	List<Ref<Resource>> remapped;
-	ResourceCache::get_translation_remapped(&remapped);
-	for (const Ref<Resource> &resource : remapped) {
-		resource->reload_from_file();
-	}
 }

@@ -120,18 +120,32 @@ StringName NodePath::get_concatenated_subnames() const {
 	return cached_join(data->subnames_cached, data->cached_subnames, data->subpath, ":");
 }
 
+void NodePath::recompute_hash() const {
+	const uint64_t names_hash = get_concatenated_names().hash();
+	const uint64_t subnames_hash = get_concatenated_subnames().hash();
+	const uint32_t h = hash_one_uint64((names_hash << 32) | subnames_hash);
+	data->cached_hash.store(data->absolute ? h : ~h, std::memory_order_relaxed);
+	data->hash_cached.store(true, std::memory_order_release);
+}
+
 uint32_t NodePath::hash() const {
 	if (!data) {
 		return 0;
 	}
 	if (!data->hash_cached.load(std::memory_order_acquire)) {
-		const uint64_t names_hash = get_concatenated_names().hash();
-		const uint64_t subnames_hash = get_concatenated_subnames().hash();
-		const uint32_t h = hash_one_uint64((names_hash << 32) | subnames_hash);
-		data->cached_hash.store(data->absolute ? h : ~h, std::memory_order_relaxed);
-		data->hash_cached.store(true, std::memory_order_release);
+		recompute_hash();
 	}
 	return data->cached_hash.load(std::memory_order_relaxed);
+}
+
+void NodePath::prepend_dot() {
+	if (!data || data->path.is_empty() || String(data->path[0]) == ".") {
+		return;
+	}
+	data->path.insert(0, StringName("."));
+	data->cached_names = StringName();
+	data->names_cached.store(false, std::memory_order_release);
+	data->hash_cached.store(false, std::memory_order_release);
 }
 
 NodePath::operator String() const {

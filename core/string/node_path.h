@@ -8,10 +8,11 @@
 // the root, then optional subnames each introduced by ":".
 //
 // A NodePath is one pointer to a shared block, null for the empty path. The names,
-// subnames and absolute flag of a block never change once it is built; operations
-// that yield another path build another block. Only the joined names and the hash
-// are filled in later, on first use, and they are published so that values sharing
-// a block may be used on several threads at once.
+// subnames and absolute flag of a block change only through prepend_dot, which the
+// scene reader applies to a path it has just parsed; other operations that yield
+// another path build another block. The joined names and the hash are filled in
+// later, on first use, and they are published so that values sharing a block may
+// be used on several threads at once.
 class NodePath {
 	struct NodePathData;
 
@@ -35,7 +36,12 @@ public:
 	NodePath get_as_property_path() const;
 	NodePath simplified() const;
 
+	// Hashes the joined names and subnames into the shared block; needs data.
+	void recompute_hash() const;
 	uint32_t hash() const;
+	// Makes a path start with the name "." unless it already does; every copy
+	// sharing the block sees the change, so no other thread may read it meanwhile.
+	void prepend_dot();
 	bool is_empty() const { return data == nullptr; }
 
 	operator String() const;

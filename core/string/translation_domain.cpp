@@ -16,21 +16,27 @@ int TranslationDomain::score(const String &p_locale, const Ref<Translation> &p_t
 	return server->compare_locales(p_locale, p_translation->get_locale());
 }
 
-StringName TranslationDomain::find_message(const String &p_locale, const StringName &p_message,
-										   const StringName &p_context) const {
+namespace translation_domain_local {
+
+constexpr int EXACT_LOCALE_MATCH = 10;
+
+// The best-locale walk: a translation is asked only while its score is at
+// least the best so far; an empty answer leaves the best score as it was.
+template <typename TranslationSet, typename Ask>
+StringName best_answer(const TranslationSet &p_translations, const String &p_locale, Ask p_ask) {
 	StringName result;
 	int best = 0;
-	for (const Ref<Translation> &translation : translations) {
-		const int s = score(p_locale, translation);
-		if (s == 0 || s < best) {
+	for (const Ref<Translation> &translation : p_translations) {
+		const int s = TranslationDomain::score(p_locale, translation);
+		if (s <= 0 || s < best) {
 			continue;
 		}
-		const StringName answer = translation->get_message(p_message, p_context);
+		const StringName answer = p_ask(translation);
 		if (answer.is_empty()) {
 			continue;
 		}
 		result = answer;
-		if (s == 10) {
+		if (s == EXACT_LOCALE_MATCH) {
 			break;
 		}
 		best = s;
@@ -38,27 +44,29 @@ StringName TranslationDomain::find_message(const String &p_locale, const StringN
 	return result;
 }
 
-StringName TranslationDomain::find_plural_message(const String &p_locale, const StringName &p_message,
-												  const StringName &p_message_plural, int p_n,
-												  const StringName &p_context) const {
-	StringName result;
-	int best = 0;
-	for (const Ref<Translation> &translation : translations) {
-		const int s = score(p_locale, translation);
-		if (s == 0 || s < best) {
-			continue;
-		}
-		const StringName answer = translation->get_plural_message(p_message, p_message_plural, p_n, p_context);
-		if (answer.is_empty()) {
-			continue;
-		}
-		result = answer;
-		if (s == 10) {
-			break;
-		}
-		best = s;
+} // namespace translation_domain_local
+
+StringName TranslationDomain::lookup_message(const String &p_locale, const StringName &p_message,
+											 const StringName &p_context) const {
+	return translation_domain_local::best_answer(translations, p_locale, [&](const Ref<Translation> &p_translation) {
+		return p_translation->get_message(p_message, p_context);
+	});
+}
+
+StringName TranslationDomain::lookup_plural_message(const String &p_locale, const StringName &p_message,
+													const StringName &p_message_plural, int p_n,
+													const StringName &p_context) const {
+	return translation_domain_local::best_answer(translations, p_locale, [&](const Ref<Translation> &p_translation) {
+		return p_translation->get_plural_message(p_message, p_message_plural, p_n, p_context);
+	});
+}
+
+bool TranslationDomain::is_placeholder_at(const String &p_message, int p_position) {
+	if (p_position < 0 || p_position > p_message.length() - 2 || p_message[p_position] != '%') {
+		return false;
 	}
-	return result;
+	const char32_t next = p_message[p_position + 1];
+	return next == 's' || next == 'c' || next == 'd' || next == 'o' || next == 'x' || next == 'X' || next == 'f';
 }
 
 String TranslationDomain::_requested_locale() const {
@@ -79,10 +87,10 @@ StringName TranslationDomain::translate(const StringName &p_message, const Strin
 	if (!enabled) {
 		return p_message;
 	}
-	StringName res = find_message(_requested_locale(), p_message, p_context);
+	StringName res = lookup_message(_requested_locale(), p_message, p_context);
 	const String fallback = _fallback_locale();
 	if (res.is_empty() && !fallback.is_empty()) {
-		res = find_message(fallback, p_message, p_context);
+		res = lookup_message(fallback, p_message, p_context);
 	}
 	const StringName &text = res.is_empty() ? p_message : res;
 	return pseudolocalization_enabled ? pseudolocalize(text) : text;
@@ -94,10 +102,10 @@ StringName TranslationDomain::translate_plural(const StringName &p_message, cons
 	if (!enabled) {
 		return source;
 	}
-	StringName res = find_plural_message(_requested_locale(), p_message, p_message_plural, p_n, p_context);
+	StringName res = lookup_plural_message(_requested_locale(), p_message, p_message_plural, p_n, p_context);
 	const String fallback = _fallback_locale();
 	if (res.is_empty() && !fallback.is_empty()) {
-		res = find_plural_message(fallback, p_message, p_message_plural, p_n, p_context);
+		res = lookup_plural_message(fallback, p_message, p_message_plural, p_n, p_context);
 	}
 	return res.is_empty() ? source : res;
 }
@@ -109,7 +117,7 @@ Ref<Translation> TranslationDomain::get_translation_object(const String &p_local
 		const int s = score(p_locale, translation);
 		if (s > 0 && s >= best) {
 			result = translation;
-			if (s == 10) {
+			if (s == translation_domain_local::EXACT_LOCALE_MATCH) {
 				break;
 			}
 			best = s;

@@ -32,11 +32,6 @@ class TranslationDomain : public RefCounted {
 	String pseudolocalization_prefix = "[";
 	String pseudolocalization_suffix = "]";
 
-	// Score of a translation for a locale; 0 when it is no candidate.
-	static int score(const String &p_locale, const Ref<Translation> &p_translation);
-	StringName find_message(const String &p_locale, const StringName &p_message, const StringName &p_context) const;
-	StringName find_plural_message(const String &p_locale, const StringName &p_message,
-								   const StringName &p_message_plural, int p_n, const StringName &p_context) const;
 	// The locale override or the server's locale.
 	String _requested_locale() const;
 	// The server's fallback locale when it is usable, else empty.
@@ -52,6 +47,14 @@ protected:
 	static void _bind_methods();
 
 public:
+	// Score of a translation for a locale; 0 or less when it is no candidate.
+	static int score(const String &p_locale, const Ref<Translation> &p_translation);
+	// The message of the translation whose locale fits p_locale best; empty when none has it.
+	StringName lookup_message(const String &p_locale, const StringName &p_message, const StringName &p_context) const;
+	StringName lookup_plural_message(const String &p_locale, const StringName &p_message,
+									 const StringName &p_message_plural, int p_n, const StringName &p_context) const;
+	// Whether a format placeholder (%s, %c, %d, %o, %x, %X, %f) starts at p_position.
+	static bool is_placeholder_at(const String &p_message, int p_position);
 	Ref<Translation> get_translation_object(const String &p_locale) const;
 	void add_translation(const Ref<Translation> &p_translation);
 	void remove_translation(const Ref<Translation> &p_translation);

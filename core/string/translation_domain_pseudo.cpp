@@ -25,21 +25,13 @@ const char32_t ACCENTS[52][3] = {
 constexpr char32_t RLO = 0x202E;
 constexpr char32_t PDF = 0x202C;
 
-bool is_placeholder(const String &p_text, int p_index) {
-	if (p_index >= p_text.length() - 1 || p_text[p_index] != '%') {
-		return false;
-	}
-	const char32_t next = p_text[p_index + 1];
-	return next == 's' || next == 'c' || next == 'd' || next == 'o' || next == 'x' || next == 'X' || next == 'f';
-}
-
 // Rebuilds p_message character by character through p_append, copying the
 // placeholders (%s, %d, ...) unchanged when p_skip_placeholders is set.
 template <typename AppendFn>
 String map_outside_placeholders(const String &p_message, bool p_skip_placeholders, AppendFn p_append) {
 	String res;
 	for (int i = 0; i < p_message.length(); i++) {
-		if (p_skip_placeholders && is_placeholder(p_message, i)) {
+		if (p_skip_placeholders && TranslationDomain::is_placeholder_at(p_message, i)) {
 			res += p_message.substr(i, 2);
 			i++;
 			continue;
@@ -103,8 +95,7 @@ String TranslationDomain::_wrap_with_fakebidi_characters(const String &p_message
 			res += PDF;
 			res += '\n';
 			res += RLO;
-		} else if (pseudolocalization_skip_placeholders_enabled &&
-				   translation_domain_pseudo_local::is_placeholder(p_message, i)) {
+		} else if (pseudolocalization_skip_placeholders_enabled && TranslationDomain::is_placeholder_at(p_message, i)) {
 			res += PDF;
 			res += p_message.substr(i, 2);
 			res += RLO;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace test_json_local {
 
@@ -147,6 +150,60 @@ TEST(JSON, Stringify) {
 	text_keys["10"] = 1;
 	text_keys["9"] = 2;
 	EXPECT_EQ(JSON::stringify(text_keys), "{\"10\":1,\"9\":2}");
+}
+
+// The float text is the value rounded to 15 significant digits (14 minus the
+// decimal exponent decimals, 1 to 32) without trailing zeros.
+std::string rounded_float_text(double p_value) {
+	const int decimals = std::min(32, std::max(1, 14 - int(std::floor(std::log10(std::fabs(p_value))))));
+	char text[400];
+	const std::to_chars_result end =
+			std::to_chars(text, text + sizeof(text), p_value, std::chars_format::fixed, decimals);
+	std::string result(text, end.ptr);
+	while (result.back() == '0') {
+		result.pop_back();
+	}
+	if (result.back() == '.') {
+		result.push_back('0');
+	}
+	return result;
+}
+
+TEST(JSON, FloatTextRoundsToFifteenDigits) {
+	const struct {
+		double value;
+		const char *text;
+	} cases[] = {
+			{185.37, "185.37"},
+			{-0.25, "-0.25"},
+			{1e13 + 0.5, "10000000000000.5"},
+			{0.1 + 0.2, "0.3"},
+			{1.0 / 3.0, "0.333333333333333"},
+			{123456789012.345678, "123456789012.346"},
+			{1e14 + 0.015625, "100000000000000.0"},
+			{9007199254740993.0, "9007199254740992.0"},
+			{1e-20, "0.00000000000000000001"},
+			{5e-324, "0.0"},
+			{1.7976931348623157e308, nullptr},
+	};
+	for (const auto &c : cases) {
+		const std::string expected = c.text ? std::string(c.text) : rounded_float_text(c.value);
+		EXPECT_EQ(JSON::stringify(c.value).utf8().get_data(), expected) << c.value;
+	}
+	// Values over the whole range agree with the rounded form.
+	uint64_t state = 0x9E3779B97F4A7C15ull;
+	for (int i = 0; i < 20000; i++) {
+		state = state * 6364136223846793005ull + 1442695040888963407ull;
+		const int exponent = int(state >> 58) - 32; // -32 to 31
+		const double mantissa = double(state >> 11) / double(uint64_t(1) << 53);
+		const double value = std::ldexp(mantissa + 0.5, exponent * 2) * ((state & 1) ? -1.0 : 1.0);
+		ASSERT_EQ(JSON::stringify(value).utf8().get_data(), rounded_float_text(value)) << value;
+		for (const double short_form : {std::floor(value), std::round(value * 100) / 100}) {
+			if (short_form != 0.0 && std::isfinite(short_form)) {
+				ASSERT_EQ(JSON::stringify(short_form).utf8().get_data(), rounded_float_text(short_form)) << short_form;
+			}
+		}
+	}
 }
 
 TEST(JSON, StringifyBreaksCyclesAndWarnsOnNaN) {

@@ -156,6 +156,50 @@ TEST(NodePath, Hash) {
 	EXPECT_EQ(NodePath(String("a/b")).hash(), ~NodePath(String("/a/b")).hash());
 }
 
+TEST(NodePath, HashOfOneNameAndItsComplement) {
+	const NodePath relative{String("A")};
+	const NodePath absolute{String("/A")};
+	EXPECT_EQ(relative.hash(), 0xA3405A7Au);
+	EXPECT_EQ(absolute.hash(), 0x5CBFA585u);
+}
+
+TEST(NodePath, PrependDot) {
+	struct Case {
+		const char *path;
+		const char *expected;
+	};
+	const Case cases[] = {
+			{"Child/Grandchild", "./Child/Grandchild"},
+			{"./Child", "./Child"},
+			{"./.", "./."},
+			{"../Up", "./../Up"},
+			{".hidden", "./.hidden"},
+			{"/Root", "/./Root"}, // the absolute flag is not tested
+			{":sub", ":sub"},
+	};
+	for (const Case &c : cases) {
+		NodePath path{String(c.path)};
+		const NodePath copy = path;
+		const uint32_t old_hash = path.hash();
+		path.prepend_dot();
+		EXPECT_EQ(text_of(path), c.expected) << c.path;
+		EXPECT_EQ(text_of(copy), c.expected) << "a copy shares the changed data: " << c.path;
+		EXPECT_EQ(path.hash(), NodePath(String(c.expected)).hash()) << c.path;
+		if (String(c.path) != String(c.expected)) {
+			EXPECT_NE(path.hash(), old_hash) << c.path;
+			EXPECT_EQ(path.get_name(0), ".") << c.path;
+		}
+	}
+	NodePath changed{String("Child/Grandchild")};
+	changed.get_concatenated_names();
+	changed.prepend_dot();
+	EXPECT_EQ(changed.get_concatenated_names(), "./Child/Grandchild");
+	EXPECT_EQ(changed.get_name_count(), 3);
+	NodePath empty;
+	empty.prepend_dot();
+	EXPECT_TRUE(empty.is_empty());
+}
+
 TEST(NodePath, Slice) {
 	struct Case {
 		const char *path;

@@ -60,6 +60,39 @@ TEST_F(TranslationDomainTest, LowerScoreAnswersWhenTheBetterOneDoesNotKnow) {
 	EXPECT_EQ(domain->translate("Hello"), StringName("Hallo"));
 }
 
+TEST_F(TranslationDomainTest, LookupsWalkTheSetByScore) {
+	EXPECT_TRUE(domain->lookup_message("de", "Hello", StringName()).is_empty());
+	EXPECT_TRUE(domain->lookup_plural_message("de", "apple", "apples", 2, StringName()).is_empty());
+	EXPECT_TRUE(domain->get_translation_object("de").is_null());
+
+	const Ref<Translation> exact_without = translation_for("de_AT", nullptr, nullptr);
+	domain->add_translation(exact_without);
+	domain->add_translation(translation_for("de", "Hello", "Hallo"));
+	domain->add_translation(translation_for("fr", "Hello", "Bonjour"));
+	EXPECT_EQ(domain->lookup_message("de_AT", "Hello", StringName()), StringName("Hallo"));
+	EXPECT_EQ(domain->lookup_message("fr", "Hello", StringName()), StringName("Bonjour"));
+	EXPECT_TRUE(domain->lookup_message("ja", "Hello", StringName()).is_empty());
+	EXPECT_EQ(domain->get_translation_object("de_AT"), exact_without)
+			<< "the translation itself is chosen without asking for a message";
+}
+
+TEST(TranslationDomainPlaceholder, FindsFormatPlaceholders) {
+	struct Case {
+		const char *message;
+		int position;
+		bool placeholder;
+	};
+	const Case cases[] = {
+			{"%s apples", 0, true}, {"%X", 0, true},  {"a%d", 1, true},	 {"%f", 0, true},	{"%", 0, false},
+			{"%%s", 0, false},		{"%i", 0, false}, {"%F", 0, false},	 {"ab%", 2, false}, {"a%o", 0, false},
+			{"", 0, false},			{"%c", 1, false}, {"%x%x", 2, true},
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(TranslationDomain::is_placeholder_at(String(c.message), c.position), c.placeholder)
+				<< c.message << " at " << c.position;
+	}
+}
+
 TEST_F(TranslationDomainTest, FallbackAndUntranslated) {
 	domain->add_translation(translation_for("en", "Hello", "Hi"));
 	server->set_locale("ja");
