@@ -1,5 +1,6 @@
 // Image files from outside, one decoder per first byte: 0 PNG, 1 JPEG, 2 WebP
-// (plain and the texture pack form), 3 BMP, 4 TGA, 5 Radiance HDR. Every
+// (plain and the texture pack form), 3 BMP, 4 TGA, 5 Radiance HDR, 6 DDS,
+// 7 KTX, 8 block data through the BCn, ETC and ASTC decompressors. Every
 // header field is untrusted: a decoder either fails or returns an image whose
 // bytes are exactly as long as its size and format require.
 
@@ -8,9 +9,14 @@
 #include "core/io/file_access_memory.h"
 #include "core/io/image.h"
 #include "drivers/png/image_loader_png.h"
+#include "modules/astcenc/image_decompress_astcenc.h"
+#include "modules/bcdec/image_decompress_bcdec.h"
 #include "modules/bmp/image_loader_bmp.h"
+#include "modules/dds/texture_loader_dds.h"
+#include "modules/etcpak/image_decompress_etcpak.h"
 #include "modules/hdr/image_loader_hdr.h"
 #include "modules/jpg/image_loader_libjpeg_turbo.h"
+#include "modules/ktx/texture_loader_ktx.h"
 #include "modules/tga/image_loader_tga.h"
 #include "modules/webp/image_loader_webp.h"
 #include "modules/webp/webp_common.h"
@@ -39,6 +45,33 @@ Ref<Image> load_hdr(const uint8_t *p_data, int p_size) {
 	return loader->load_image(image, file, ImageFormatLoader::FLAG_NONE, 1.0f) == OK ? image : Ref<Image>();
 }
 
+// Bytes 0-2 choose a block format and the edges (1 to 64); the rest fills the
+// blocks, repeated as needed. The image either decodes in full or stays as it was.
+void decompress_blocks(const uint8_t *p_data, int p_size) {
+	if (p_size < 4) {
+		return;
+	}
+	const int span = Image::FORMAT_ASTC_8x8_HDR - Image::FORMAT_DXT1 + 1;
+	const Image::Format format = Image::Format(Image::FORMAT_DXT1 + p_data[0] % span);
+	const int width = 1 + p_data[1] % 64, height = 1 + p_data[2] % 64;
+	const bool mipmaps = p_data[1] & 0x80;
+	Vector<uint8_t> blocks;
+	blocks.resize(Image::get_image_data_size(width, height, format, mipmaps));
+	for (int64_t i = 0; i < blocks.size(); i++) {
+		blocks.set(i, p_data[3 + i % (p_size - 3)]);
+	}
+	Ref<Image> image = Image::create_from_data(width, height, mipmaps, format, blocks);
+	if (format >= Image::FORMAT_ASTC_4x4) {
+		_decompress_astc(image.ptr());
+	} else if (format >= Image::FORMAT_ETC && format <= Image::FORMAT_ETC2_RA_AS_RG) {
+		_decompress_etc(image.ptr());
+	} else {
+		image_decompress_bcdec(image.ptr());
+	}
+	FUZZ_CHECK(image->get_width() == width && image->get_height() == height);
+	check_image(image);
+}
+
 } // namespace fuzz_image_loaders_local
 
 using namespace fuzz_image_loaders_local;
@@ -49,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	const uint8_t *data = p_data + 1;
 	const int size = int(p_size - 1);
-	switch (p_data[0] % 6) {
+	switch (p_data[0] % 9) {
 		case 0:
 			check_image(ImageLoaderPNG::load_mem_png(data, size));
 			break;
@@ -72,8 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		case 4:
 			check_image(_tga_mem_loader_func(data, size));
 			break;
-		default:
+		case 5:
 			check_image(load_hdr(data, size));
+			break;
+		case 6:
+			check_image(load_mem_dds(data, size));
+			break;
+		case 7:
+			check_image(_ktx_mem_loader_func(data, size));
+			break;
+		default:
+			decompress_blocks(data, size);
 			break;
 	}
 	return 0;
