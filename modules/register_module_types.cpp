@@ -10,6 +10,7 @@
 #include "modules/ktx/register_types.h"
 #include "modules/mbedtls/register_types.h"
 #include "modules/tga/register_types.h"
+#include "modules/tinyexr/register_types.h"
 #include "modules/webp/register_types.h"
 
 namespace register_module_types_local {
@@ -32,6 +33,7 @@ constexpr ModuleEntry MODULES[] = {
 		{initialize_astcenc_module, uninitialize_astcenc_module},
 		{initialize_dds_module, uninitialize_dds_module},
 		{initialize_ktx_module, uninitialize_ktx_module},
+		{initialize_tinyexr_module, uninitialize_tinyexr_module},
 };
 
 } // namespace register_module_types_local
