@@ -1,6 +1,7 @@
 // Image files from outside, one decoder per first byte: 0 PNG, 1 JPEG, 2 WebP
 // (plain and the texture pack form), 3 BMP, 4 TGA, 5 Radiance HDR, 6 DDS,
-// 7 KTX, 8 OpenEXR, 9 block data through the BCn, ETC and ASTC decompressors. Every
+// 7 KTX, 8 OpenEXR, 9 SVG, 10 block data through the BCn, ETC and ASTC
+// decompressors. Every
 // header field is untrusted: a decoder either fails or returns an image whose
 // bytes are exactly as long as its size and format require.
 
@@ -17,6 +18,7 @@
 #include "modules/hdr/image_loader_hdr.h"
 #include "modules/jpg/image_loader_libjpeg_turbo.h"
 #include "modules/ktx/texture_loader_ktx.h"
+#include "modules/svg/image_loader_svg.h"
 #include "modules/tga/image_loader_tga.h"
 #include "modules/tinyexr/image_loader_tinyexr.h"
 #include "modules/webp/image_loader_webp.h"
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	const uint8_t *data = p_data + 1;
 	const int size = int(p_size - 1);
-	switch (p_data[0] % 10) {
+	switch (p_data[0] % 11) {
 		case 0:
 			check_image(ImageLoaderPNG::load_mem_png(data, size));
 			break;
@@ -117,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 			break;
 		case 8:
 			check_image(_tinyexr_mem_loader_func(data, size));
+			break;
+		case 9:
+			check_image(ImageLoaderSVG::load_mem_svg(data, size, 1.0f));
 			break;
 		default:
 			decompress_blocks(data, size);

@@ -9,6 +9,7 @@
 #include "modules/jpg/register_types.h"
 #include "modules/ktx/register_types.h"
 #include "modules/mbedtls/register_types.h"
+#include "modules/svg/register_types.h"
 #include "modules/tga/register_types.h"
 #include "modules/tinyexr/register_types.h"
 #include "modules/webp/register_types.h"
@@ -34,6 +35,7 @@ constexpr ModuleEntry MODULES[] = {
 		{initialize_dds_module, uninitialize_dds_module},
 		{initialize_ktx_module, uninitialize_ktx_module},
 		{initialize_tinyexr_module, uninitialize_tinyexr_module},
+		{initialize_svg_module, uninitialize_svg_module},
 };
 
 } // namespace register_module_types_local
