@@ -23,6 +23,7 @@
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/http_client.h"
+#include "core/io/image.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
@@ -102,6 +103,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatLoaderJSON),
 		ZV_CORE_CLASS(ResourceFormatSaverJSON),
 		ZV_CORE_CLASS(ConfigFile),
+		// Images.
+		ZV_CORE_CLASS(Image),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
