@@ -124,8 +124,10 @@ Vector<Ref<Image>> _dds_load_images(const Ref<FileAccess> &p_file, DDSFormat p_d
 									uint32_t p_layer_count, const String &p_path) {
 	const int64_t per_layer =
 			layer_size(dds_format_records[p_dds_format], p_width, p_height, p_mipmaps, remaining(p_file));
-	// Checked before the layer list is allocated: the count comes from the header.
-	ERR_FAIL_COND_V_MSG(per_layer > 0 && int64_t(p_layer_count) > remaining(p_file) / per_layer, Vector<Ref<Image>>(),
+	// Checked before the layer list is allocated: the count comes from the header,
+	// and even layers of no bytes (an edge of 0) cannot outnumber the bytes left.
+	const int64_t unit = per_layer > 0 ? per_layer : 1;
+	ERR_FAIL_COND_V_MSG(p_layer_count > 1 && int64_t(p_layer_count) > remaining(p_file) / unit, Vector<Ref<Image>>(),
 						vformat("DDS texture file '%s' is shorter than its header says.", p_path));
 	Vector<Ref<Image>> images;
 	images.resize(p_layer_count);

@@ -54,8 +54,8 @@ bool check_shape(const KTXShape &p_shape) {
 	ERR_FAIL_COND_V_MSG(p_shape.height == 0 || p_shape.depth > 0, false, "Unsupported non-2D KTX texture file.");
 	ERR_FAIL_COND_V_MSG(p_shape.faces != 1, false, "Unsupported cube map KTX texture file.");
 	ERR_FAIL_COND_V_MSG(p_shape.layers > 0, false, "Unsupported array KTX texture file.");
-	ERR_FAIL_COND_V_MSG(p_shape.width > uint32_t(Image::MAX_WIDTH) || p_shape.height > uint32_t(Image::MAX_HEIGHT) ||
-								p_shape.levels > MAX_LEVELS,
+	ERR_FAIL_COND_V_MSG(p_shape.width == 0 || p_shape.width > uint32_t(Image::MAX_WIDTH) ||
+								p_shape.height > uint32_t(Image::MAX_HEIGHT) || p_shape.levels > MAX_LEVELS,
 						false, "Invalid or unsupported KTX texture file.");
 	return true;
 }

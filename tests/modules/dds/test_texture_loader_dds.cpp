@@ -234,6 +234,8 @@ TEST(TextureLoaderDDS, DamagedAndHostileFilesAreRefused) {
 	cases.back().file.width = 0xFFFFFFFF, cases.back().file.height = 0xFFFFFFFF;
 	cases.push_back({"huge layer count", base, "DDS texture file '' is shorter than its header says."});
 	cases.back().file.caps2 = 0x200000, cases.back().file.depth = 0xFFFFFFFF;
+	cases.push_back({"huge layer count of empty layers", base, "DDS texture file '' is shorter than its header says."});
+	cases.back().file.caps2 = 0x200000, cases.back().file.depth = 0xFFFFFFFF, cases.back().file.width = 0;
 	cases.push_back({"huge mip count", base, "DDS texture file '' is shorter than its header says."});
 	cases.back().file.flags = MIPMAP_COUNT, cases.back().file.mipmaps = 0xFFFFFFFF;
 	cases.push_back({"linear size that does not match", base,

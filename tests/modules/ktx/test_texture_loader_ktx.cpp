@@ -143,6 +143,7 @@ TEST(TextureLoaderKTX, UnsupportedAndHostileFilesAreRefused) {
 			{"level size past the end", bad_size, "Invalid or unsupported KTX texture file."},
 			{"huge edges", ktx2(41, {Bytes(16, 0)}, {0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 1}),
 			 "Invalid or unsupported KTX texture file."},
+			{"no width", ktx2(41, {Bytes(16, 0)}, {0, 2, 0, 0, 1}), "Invalid or unsupported KTX texture file."},
 			{"not KTX", Bytes(64, 'k'), "Invalid or unsupported KTX texture file."},
 	};
 	for (const Case &c : cases) {
