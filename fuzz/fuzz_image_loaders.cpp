@@ -1,7 +1,10 @@
 // Image files from outside, one decoder per first byte: 0 PNG, 1 JPEG, 2 WebP
 // (plain and the texture pack form), 3 BMP, 4 TGA, 5 Radiance HDR, 6 DDS,
 // 7 KTX, 8 OpenEXR, 9 SVG, 10 block data through the BCn, ETC and ASTC
-// decompressors. Every
+// decompressors. OpenEXR and SVG sizes are legitimately large for few bytes
+// (compressed or vector data), so EXR files declaring more than 2^20 pixels are
+// skipped and SVG input is the body of a 32x32 document, keeping within the
+// fuzzer's memory limit. Every
 // header field is untrusted: a decoder either fails or returns an image whose
 // bytes are exactly as long as its size and format require.
 
@@ -24,6 +27,9 @@
 #include "modules/webp/image_loader_webp.h"
 #include "modules/webp/webp_common.h"
 
+#include <tinyexr.h>
+
+#include <string>
 #include <vector>
 
 FUZZ_SETUP_WITH_CORE_TYPES
@@ -75,6 +81,32 @@ void decompress_blocks(const uint8_t *p_data, int p_size) {
 	check_image(image);
 }
 
+Ref<Image> load_small_exr(const uint8_t *p_data, int p_size) {
+	EXRVersion version;
+	EXRHeader header;
+	InitEXRHeader(&header);
+	if (ParseEXRVersionFromMemory(&version, p_data, size_t(p_size)) != TINYEXR_SUCCESS ||
+		ParseEXRHeaderFromMemory(&header, &version, p_data, size_t(p_size), nullptr) != TINYEXR_SUCCESS) {
+		return _tinyexr_mem_loader_func(p_data, p_size);
+	}
+	const EXRBox2i window = header.data_window;
+	FreeEXRHeader(&header);
+	const int64_t pixels = (int64_t(window.max_x) - window.min_x + 1) * (int64_t(window.max_y) - window.min_y + 1);
+	return pixels > (1 << 20) ? Ref<Image>() : _tinyexr_mem_loader_func(p_data, p_size);
+}
+
+Ref<Image> load_svg_body(const uint8_t *p_data, int p_size) {
+	const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\">" +
+							 std::string(reinterpret_cast<const char *>(p_data), size_t(p_size)) + "</svg>";
+	SVGColorMap map;
+	map.insert(Color(1, 0, 0), Color(0, 0, 1));
+	Ref<Image> image = memnew(Image);
+	Ref<ImageLoaderSVG> loader = memnew(ImageLoaderSVG);
+	String svg;
+	svg.append_utf8(text.data(), int(text.size()));
+	return loader->create_image_from_text(image, svg, 1.0f, false, map) == OK ? image : Ref<Image>();
+}
+
 } // namespace fuzz_image_loaders_local
 
 using namespace fuzz_image_loaders_local;
@@ -118,10 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 			check_image(_ktx_mem_loader_func(data, size));
 			break;
 		case 8:
-			check_image(_tinyexr_mem_loader_func(data, size));
+			check_image(load_small_exr(data, size));
 			break;
 		case 9:
-			check_image(ImageLoaderSVG::load_mem_svg(data, size, 1.0f));
+			check_image(load_svg_body(data, size));
 			break;
 		default:
 			decompress_blocks(data, size);
