@@ -1,6 +1,8 @@
-// Image codecs and resizing against the libraries called directly: PNG through
-// libpng's simplified API, JPEG through TurboJPEG, resizing through OpenCV's
-// cv::resize, all on the same pixels in one process.
+// Image codecs, resizing and mipmaps against the libraries called directly: PNG
+// through libpng's simplified API, JPEG through TurboJPEG, resizing through
+// OpenCV's cv::resize, the mip chain through chains of OpenCV's pyrDown (a 5x5
+// Gaussian, more work per pixel) and of cv::resize INTER_AREA halvings (the
+// same 2x2 box average), all on the same pixels in one process.
 
 #include "bench_ratio.h"
 
@@ -146,6 +148,37 @@ void resize_opencv(benchmark::State &p_state, const Fixture *p_fixture, int p_mo
 	}
 }
 
+void mipmaps_engine(benchmark::State &p_state, const Fixture *p_fixture) {
+	for (auto _ : p_state) {
+		Ref<Image> image = Image::create_from_data(p_fixture->picture->get_width(), p_fixture->picture->get_height(),
+												   false, Image::FORMAT_RGBA8, p_fixture->picture->get_data());
+		image->generate_mipmaps();
+		benchmark::DoNotOptimize(image->get_data().ptr());
+	}
+}
+
+// Every level down to 1x1 from the previous one, as the engine's chain is built.
+void mipmaps_opencv(benchmark::State &p_state, const Fixture *p_fixture, bool p_pyramid) {
+	const Vector<uint8_t> pixels = p_fixture->picture->get_data();
+	const cv::Mat source(p_fixture->picture->get_height(), p_fixture->picture->get_width(), CV_8UC4,
+						 const_cast<uint8_t *>(pixels.ptr()));
+	cv::setNumThreads(0);
+	for (auto _ : p_state) {
+		cv::Mat level = source.clone();
+		while (level.cols > 1 || level.rows > 1) {
+			cv::Mat next;
+			const cv::Size size(level.cols > 1 ? level.cols / 2 : 1, level.rows > 1 ? level.rows / 2 : 1);
+			if (p_pyramid) {
+				cv::pyrDown(level, next, size);
+			} else {
+				cv::resize(level, next, size, 0, 0, cv::INTER_AREA);
+			}
+			level = next;
+		}
+		benchmark::DoNotOptimize(level.data);
+	}
+}
+
 void register_all() {
 	bench::use_core_types();
 	register_core_driver_types();
@@ -176,6 +209,9 @@ void register_all() {
 		bench::add_benchmark({"resize_to_1024", "engine", mode.name}, resize_engine, f, mode.engine);
 		bench::add_benchmark({"resize_to_1024", "opencv", mode.name}, resize_opencv, f, mode.opencv);
 	}
+	bench::add_benchmark({"mipmaps", "engine", "2048"}, mipmaps_engine, f);
+	bench::add_benchmark({"mipmaps", "opencv_pyrdown", "2048"}, mipmaps_opencv, f, true);
+	bench::add_benchmark({"mipmaps", "opencv_area", "2048"}, mipmaps_opencv, f, false);
 }
 
 } // namespace bench_image_local

@@ -27,6 +27,7 @@
 #include "core/io/file_access.h"
 #include "core/io/file_access_encrypted.h"
 #include "core/io/http_client.h"
+#include "core/io/image.h"
 #include "core/io/image_resource_format.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
@@ -112,6 +113,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatSaverJSON),
 		ZV_CORE_CLASS(ConfigFile),
 		ZV_CORE_CLASS(ResourceFormatLoaderImage),
+		// Images.
+		ZV_CORE_CLASS(Image),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),

@@ -24,6 +24,9 @@ packages=(
   libpolyclipping-dev  # core: polygon boolean operations and offsetting of Geometry2D (Clipper 1)
   libpng-dev  # drivers: PNG decoding and encoding of images (libpng simplified API; zlib for test fixtures)
   libturbojpeg0-dev libwebp-dev  # modules/jpg, modules/webp: JPEG (TurboJPEG) and WebP image codecs
+  libsquish-dev libastcenc-dev  # modules/bcdec, modules/astcenc: BC1-BC3 and ASTC block decoding
+  libtinyexr-dev  # modules/tinyexr: OpenEXR images read and written
+  librsvg2-dev  # modules/svg: SVG documents rasterised into images
   clang-14 libclang-rt-14-dev  # fuzz.sh: libFuzzer, ASan and UBSan runtimes for clang
   # libkestro_cpp: OpenCV's video capture and writing, images and colour conversion
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev

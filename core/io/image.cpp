@@ -3,6 +3,7 @@
 #include "core/io/image.h"
 
 #include "core/error/error_macros.h"
+#include "core/math/vector2i.h"
 #include "core/string/ustring.h"
 #include "core/variant/variant.h"
 
@@ -82,4 +83,8 @@ Image::Image(int p_width, int p_height, bool p_use_mipmaps, Format p_format) {
 
 Image::Image(int p_width, int p_height, bool p_use_mipmaps, Format p_format, const Vector<uint8_t> &p_data) {
 	initialize_data(p_width, p_height, p_use_mipmaps, p_format, p_data);
+}
+
+Vector2i Image::get_size() const {
+	return Vector2i(width, height);
 }

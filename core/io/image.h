@@ -225,6 +225,15 @@ private:
 	void _check_mask_args(const Ref<Image> &p_src, const Ref<Image> &p_mask, bool &r_valid) const;
 	// Blends source colour s over the target pixel (p_x, p_y).
 	void _blend_pixel(int p_x, int p_y, const Color &p_src);
+	// Normal-map renormalisation of the first three channels of p_pixels pixels (formats with RGB only).
+	void _renormalize_level(uint8_t *p_level, int64_t p_pixels) const;
+
+protected:
+	static void _bind_methods();
+	static void _bind_compatibility_methods();
+	// Older script forms of the EXR savers, without the clamps.
+	Error _save_exr_bind_compat(const String &p_path, bool p_grayscale) const;
+	Vector<uint8_t> _save_exr_to_buffer_bind_compat(bool p_grayscale) const;
 
 public:
 	// Per-format table queries (see the format table in image_format.cpp).
@@ -244,6 +253,7 @@ public:
 
 	int get_width() const { return width; }
 	int get_height() const { return height; }
+	Vector2i get_size() const;
 	Format get_format() const { return format; }
 	bool has_mipmaps() const { return mipmaps; }
 	Vector<uint8_t> get_data() const { return data; }
@@ -270,8 +280,9 @@ public:
 	// DXT3 and DXT5 always blend; every other format has none.
 	AlphaMode detect_alpha() const;
 
-	// Builds the full chain from level 0 (one 2x2 reduction per level).
-	Error generate_mipmaps();
+	// Builds the full chain from level 0 (one 2x2 reduction per level); with
+	// p_renormalize each new level's RGB is made a unit normal again.
+	Error generate_mipmaps(bool p_renormalize = false);
 	void clear_mipmaps();
 	// Halves the image: the chain drops its first level, or level 0 is reduced 2x2.
 	void shrink_x2();
@@ -396,3 +407,13 @@ public:
 	// Decodes PNG, JPEG or WebP bytes through the loader slots; empty when none takes them.
 	Image(const uint8_t *p_mem, int p_len);
 };
+
+VARIANT_ENUM_CAST(Image::Format)
+VARIANT_ENUM_CAST(Image::Interpolation)
+VARIANT_ENUM_CAST(Image::AlphaMode)
+VARIANT_ENUM_CAST(Image::CompressMode)
+VARIANT_ENUM_CAST(Image::UsedChannels)
+VARIANT_ENUM_CAST(Image::CompressSource)
+VARIANT_ENUM_CAST(Image::ASTCFormat)
+// The engine-wide rotation sense, first bound by Image::rotate_90.
+VARIANT_ENUM_CAST(ClockDirection)

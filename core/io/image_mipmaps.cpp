@@ -114,7 +114,7 @@ void Image::_reduce_level(const uint8_t *p_src, int p_width, int p_height, uint8
 	}
 }
 
-Error Image::generate_mipmaps() {
+Error Image::generate_mipmaps(bool p_renormalize) {
 	ERR_FAIL_COND_V_MSG(is_compressed(), ERR_UNAVAILABLE, "Cannot generate mipmaps from compressed image formats.");
 	ERR_FAIL_COND_V_MSG(width == 0 || height == 0, ERR_UNCONFIGURED,
 						"Cannot generate mipmaps with width or height equal to 0.");
@@ -127,6 +127,10 @@ Error Image::generate_mipmaps() {
 		const int64_t src_ofs = get_image_mipmap_offset_and_dimensions(width, height, format, i - 1, w, h);
 		const int64_t dst_ofs = get_image_mipmap_offset(width, height, format, i);
 		_reduce_level(bytes + src_ofs, w, h, bytes + dst_ofs);
+		if (p_renormalize) {
+			const int64_t pixels = int64_t(w / 2 > 1 ? w / 2 : 1) * (h / 2 > 1 ? h / 2 : 1);
+			_renormalize_level(bytes + dst_ofs, pixels);
+		}
 	}
 	mipmaps = true;
 	return OK;
