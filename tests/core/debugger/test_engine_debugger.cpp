@@ -31,15 +31,15 @@ struct ProfilerLog {
 
 	static void toggle(void *p_user, bool p_enable, const Array &p_opts) {
 		static_cast<ProfilerLog *>(p_user)->calls.push_back(std::string(p_enable ? "on" : "off") + ":" +
-																 std::to_string(p_opts.size()));
+															std::to_string(p_opts.size()));
 	}
 	static void add(void *p_user, const Array &p_data) {
 		static_cast<ProfilerLog *>(p_user)->calls.push_back("add:" + std::to_string(p_data.size()));
 	}
 	static void tick(void *p_user, double p_frame, double p_process, double p_physics, double p_step) {
 		static_cast<ProfilerLog *>(p_user)->calls.push_back("tick:" + std::to_string(p_frame) + "," +
-															 std::to_string(p_process) + "," +
-															 std::to_string(p_physics) + "," + std::to_string(p_step));
+															std::to_string(p_process) + "," +
+															std::to_string(p_physics) + "," + std::to_string(p_step));
 	}
 	EngineDebugger::Profiler record() { return EngineDebugger::Profiler(this, toggle, add, tick); }
 };
@@ -84,7 +84,8 @@ TEST_F(EngineDebuggerTest, RegistryMisuseIsRefusedWithItsMessage) {
 			{[] { EngineDebugger::unregister_message_capture("d"); }, "Capture not registered: 'd'."},
 			{[&] { EXPECT_EQ(debugger.capture_parse("d", "m", Array(), captured), ERR_UNCONFIGURED); },
 			 "Capture not registered: 'd'."},
-			{[] { EngineDebugger::register_uri_handler("x://", nullptr); }, "Protocol handler already registered: 'x://'."},
+			{[] { EngineDebugger::register_uri_handler("x://", nullptr); },
+			 "Protocol handler already registered: 'x://'."},
 	};
 	for (const Case &c : cases) {
 		capture.clear();
@@ -120,8 +121,8 @@ TEST_F(EngineDebuggerTest, ProfilersAreToggledFedAndTickedOnlyWhileActive) {
 	// Removing an active profiler switches it off first.
 	EngineDebugger::unregister_profiler("p");
 	EXPECT_FALSE(EngineDebugger::has_profiler("p"));
-	EXPECT_EQ(log.calls, (std::vector<std::string>{"add:2", "on:1", "tick:2.000000,0.000000,0.000000,0.250000",
-												   "off:0"}));
+	EXPECT_EQ(log.calls,
+			  (std::vector<std::string>{"add:2", "on:1", "tick:2.000000,0.000000,0.000000,0.250000", "off:0"}));
 }
 
 TEST_F(EngineDebuggerTest, CaptureParseReturnsTheCallbacksResult) {

@@ -129,7 +129,8 @@ TEST_F(RemoteDebuggerTest, OutputBeyondTheCharacterBudgetIsCutThenDropped) {
 	debugger()->poll_events(false);
 	const std::vector<Array> output = peer->data_of("output");
 	ASSERT_EQ(output.size(), 1u);
-	EXPECT_EQ(PackedStringArray(output[0][0]), (PackedStringArray{"12345678\nab[...]", "[output overflow, print less text!]"}));
+	EXPECT_EQ(PackedStringArray(output[0][0]),
+			  (PackedStringArray{"12345678\nab[...]", "[output overflow, print less text!]"}));
 	EXPECT_EQ(PackedInt32Array(output[0][1]), (PackedInt32Array{0, 1}));
 }
 
@@ -169,10 +170,9 @@ TEST_F(RemoteDebuggerTest, RefusedMessagesAreCountedAndReportedOnce) {
 TEST_F(RemoteDebuggerTest, CommandsOutsideABreakReachTheirCaptures) {
 	bool toggled = false;
 	EngineDebugger::register_profiler(
-			"p", EngineDebugger::Profiler(&toggled, [](void *p_user, bool p_on, const Array &) {
-				*static_cast<bool *>(p_user) = p_on;
-			},
-										  nullptr, nullptr));
+			"p", EngineDebugger::Profiler(
+						 &toggled, [](void *p_user, bool p_on, const Array &) { *static_cast<bool *>(p_user) = p_on; },
+						 nullptr, nullptr));
 	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
 	editor_sends("breakpoint", Array{"res://a.zs", 5, true});
 	editor_sends("breakpoint", Array{"res://a.zs", 6, true});
@@ -197,12 +197,14 @@ TEST_F(RemoteDebuggerTest, CommandsOutsideABreakReachTheirCaptures) {
 			{Array{1, 1, Array()}, "Condition \"cmd[0].get_type() != Variant::STRING\" is true. Continuing."},
 			{Array{"x", "1", Array()}, "Condition \"cmd[1].get_type() != Variant::INT\" is true. Continuing."},
 			{Array{"x", 1, 2}, "Condition \"cmd[2].get_type() != Variant::ARRAY\" is true. Continuing."},
-			{Array{"breakpoint", 1, Array{"a", 1}}, "Condition \"p_data.size() < 3\" is true. Returning: ERR_INVALID_DATA"},
+			{Array{"breakpoint", 1, Array{"a", 1}},
+			 "Condition \"p_data.size() < 3\" is true. Returning: ERR_INVALID_DATA"},
 			{Array{"set_ignore_error_breaks", 1, Array()},
 			 "Condition \"p_data.is_empty()\" is true. Returning: ERR_INVALID_DATA"},
 			{Array{"profiler:p", 1, Array{"on"}},
 			 "Condition \"p_data[0].get_type() != Variant::BOOL\" is true. Returning: ERR_INVALID_DATA"},
-			{Array{"profiler:q", 1, Array{true}}, "Condition \"!has_profiler(p_cmd)\" is true. Returning: ERR_UNAVAILABLE"},
+			{Array{"profiler:q", 1, Array{true}},
+			 "Condition \"!has_profiler(p_cmd)\" is true. Returning: ERR_UNAVAILABLE"},
 			{Array{"profiler:p", 1, Array{false, 3}},
 			 "Condition \"p_data[1].get_type() != Variant::ARRAY\" is true. Returning: ERR_INVALID_DATA"},
 	};
@@ -276,7 +278,8 @@ TEST_F(RemoteDebuggerTest, RefusedBreaksReturnAtOnce) {
 	peer->connected = false;
 	script_debugger->enter_break(nullptr, true, false);
 	EXPECT_TRUE(peer->sent.empty());
-	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Script Debugger failed to connect, but being used anyway."});
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Script Debugger failed to connect, but being used anyway."});
 }
 
 } // namespace test_remote_debugger_local

@@ -141,7 +141,8 @@ TEST_F(RemoteDebuggerPeerConcurrency, MalformedPacketsAreDroppedAndTheConnection
 			{frame("not an array"), "Malformed packet received, not an Array."},
 			{bad, "Condition \"read != in_pos || err != OK\" is true."},
 			// Objects from the peer are never created.
-			{frame(Array{"evaluate", 1, Array{Variant(object.ptr())}}, true), "Condition \"read != in_pos || err != OK\" is true."},
+			{frame(Array{"evaluate", 1, Array{Variant(object.ptr())}}, true),
+			 "Condition \"read != in_pos || err != OK\" is true."},
 	};
 	for (const Case &c : cases) {
 		capture.clear();
@@ -225,7 +226,8 @@ TEST_F(RemoteDebuggerPeerConcurrency, EmptyQueueAndBadAddressesAreReported) {
 	capture.clear();
 	EXPECT_TRUE(RemoteDebuggerPeerTCP::create_tcp("udp://127.0.0.1:1").is_null());
 	EXPECT_EQ(capture.get_shown_errors(),
-			  std::vector<std::string>{"Condition \"!p_uri.begins_with(\"tcp://\")\" is true. Returning: Ref<RemoteDebuggerPeer>()"});
+			  std::vector<std::string>{
+					  "Condition \"!p_uri.begins_with(\"tcp://\")\" is true. Returning: Ref<RemoteDebuggerPeer>()"});
 
 	// Port 70000 keeps 16 bits (4464); an empty port is 0, which the stream refuses.
 	capture.clear();
