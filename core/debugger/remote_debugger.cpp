@@ -57,6 +57,9 @@ RemoteDebugger::~RemoteDebugger() {
 }
 
 bool RemoteDebugger::_is_flushing_thread() const {
+	// The flushing thread holds the mutex for the whole flush; any other thread
+	// gets it only once the flush is over.
+	MutexLock lock(mutex);
 	return flush_active && flush_thread_id == Thread::get_caller_id();
 }
 
@@ -81,6 +84,7 @@ Error RemoteDebugger::_post_message(const String &p_name, const Array &p_data) {
 
 void RemoteDebugger::_on_print(void *p_this, const String &p_string, bool p_error, bool p_rich) {
 	RemoteDebugger *rd = static_cast<RemoteDebugger *>(p_this);
+	MutexLock lock(rd->mutex);
 	if (rd->_is_flushing_thread()) {
 		return;
 	}
@@ -89,7 +93,6 @@ void RemoteDebugger::_on_print(void *p_this, const String &p_string, bool p_erro
 		return;
 	}
 	String text = allowed < p_string.length() ? p_string.substr(0, allowed) : p_string;
-	MutexLock lock(rd->mutex);
 	rd->chars_this_second += allowed;
 	const bool exhausted = rd->chars_this_second >= rd->max_chars_per_second;
 	if (!rd->peer->is_peer_connected()) {
@@ -137,10 +140,10 @@ void RemoteDebugger::report_error(const String &p_func, const String &p_file, in
 	oe.error_descr = p_descr;
 	oe.warning = p_type == ERROR_TYPE_WARNING;
 	oe.callstack = remote_debugger_local::error_stack;
+	MutexLock lock(mutex);
 	if (_is_flushing_thread()) {
 		return;
 	}
-	MutexLock lock(mutex);
 	_queue_error(oe);
 }
 

@@ -59,11 +59,19 @@ Error RemoteDebuggerPeerTCP::queue_message(const Array &p_arr) {
 }
 
 Array RemoteDebuggerPeerTCP::get_message() {
-	MutexLock lock(mutex);
-	ERR_FAIL_COND_V_MSG(in_queue.is_empty(), Array(), "No remote debugger messages in queue.");
-	const Incoming incoming = in_queue.front()->get();
-	in_queue.pop_front();
-	in_queued_bytes -= incoming.bytes;
+	Incoming incoming;
+	bool found = false;
+	{
+		MutexLock lock(mutex);
+		if (!in_queue.is_empty()) {
+			incoming = in_queue.front()->get();
+			in_queue.pop_front();
+			in_queued_bytes -= incoming.bytes;
+			found = true;
+		}
+	}
+	// Reported outside the lock: the error handlers may take the debugger's locks.
+	ERR_FAIL_COND_V_MSG(!found, Array(), "No remote debugger messages in queue.");
 	return incoming.message;
 }
 

@@ -3,12 +3,18 @@
 #include "core/config/project_settings.h"
 #include "core/debugger/remote_debugger_peer.h"
 #include "core/debugger/script_debugger.h"
+#include "core/io/marshalls.h"
+#include "core/io/stream_peer_tcp.h"
+#include "core/io/tcp_server.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_os.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_remote_debugger_local {
@@ -65,11 +71,18 @@ Ref<RemoteDebuggerPeer> create_memory_peer(const String &) {
 	return Ref<RemoteDebuggerPeer>(current_peer);
 }
 
+// A host clock that a test may pin.
+class PinnedClockOS : public TestOS {
+public:
+	uint64_t pinned_usec = 0;
+	uint64_t get_ticks_usec() const override { return pinned_usec ? pinned_usec : TestOS::get_ticks_usec(); }
+};
+
 // A remote debugger over a memory peer, created through the engine debugger as
 // start-up does; the test thread is the main thread.
 class RemoteDebuggerTest : public testing::Test {
 protected:
-	TestOS os;
+	PinnedClockOS os;
 	ProjectSettings settings;
 	ErrorCapture capture;
 	Ref<MemoryDebuggerPeer> peer;
@@ -132,6 +145,32 @@ TEST_F(RemoteDebuggerTest, OutputBeyondTheCharacterBudgetIsCutThenDropped) {
 	EXPECT_EQ(PackedStringArray(output[0][0]),
 			  (PackedStringArray{"12345678\nab[...]", "[output overflow, print less text!]"}));
 	EXPECT_EQ(PackedInt32Array(output[0][1]), (PackedInt32Array{0, 1}));
+}
+
+TEST_F(RemoteDebuggerTest, BudgetsStillHoldAfterWeeksOfUptime) {
+	// About 34 days: past what 32-bit milliseconds can hold.
+	os.pinned_usec = uint64_t(3000000000000);
+	debugger()->poll_events(false);
+	print_line("12345678");
+	debugger()->poll_events(false);
+	print_line("abcdefgh");
+	debugger()->poll_events(false);
+	print_line("x");
+	debugger()->poll_events(false);
+	std::vector<std::string> texts;
+	for (const Array &output : peer->data_of("output")) {
+		for (const String &text : PackedStringArray(output[0])) {
+			texts.push_back(text.utf8().get_data());
+		}
+	}
+	EXPECT_EQ(texts, (std::vector<std::string>{"12345678", "ab[...]", "[output overflow, print less text!]"}));
+	// A second later the budget is back.
+	os.pinned_usec += 1001000;
+	debugger()->poll_events(false);
+	print_line("x");
+	peer->sent.clear();
+	debugger()->poll_events(false);
+	ASSERT_EQ(peer->data_of("output").size(), 1u);
 }
 
 TEST_F(RemoteDebuggerTest, ErrorsAndWarningsHaveTheirOwnBudgets) {
@@ -280,6 +319,108 @@ TEST_F(RemoteDebuggerTest, RefusedBreaksReturnAtOnce) {
 	EXPECT_TRUE(peer->sent.empty());
 	EXPECT_EQ(capture.get_shown_errors(),
 			  std::vector<std::string>{"Script Debugger failed to connect, but being used anyway."});
+}
+
+// An editor on loopback driving a debugger started from a "tcp://" address.
+class RemoteDebuggerOverTCPConcurrency : public testing::Test {
+protected:
+	TestOS os;
+	ProjectSettings settings;
+	ErrorCapture capture;
+	Ref<TCPServer> server;
+	Ref<StreamPeerTCP> editor;
+
+	static bool wait_for(const std::function<bool()> &p_done) {
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (!p_done()) {
+			if (std::chrono::steady_clock::now() > deadline) {
+				return false;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		return true;
+	}
+
+	void SetUp() override {
+		os.set_stdout_enabled(false);
+		os.set_stderr_enabled(false);
+		settings.set_setting("network/limits/debugger/max_queued_messages", 64);
+		Thread::make_main_thread();
+		server.instantiate();
+		ASSERT_EQ(server->listen(0, IPAddress("127.0.0.1")), OK);
+		EngineDebugger::initialize("tcp://127.0.0.1:" + itos(server->get_local_port()), false, false, Vector<String>(),
+								   nullptr);
+		ASSERT_TRUE(EngineDebugger::is_active());
+		ASSERT_TRUE(wait_for([&] { return server->is_connection_available(); }));
+		editor = server->take_connection();
+	}
+
+	void TearDown() override {
+		EngineDebugger::deinitialize();
+		Thread::release_main_thread();
+	}
+
+	void editor_sends(const Array &p_message) {
+		int len = 0;
+		ASSERT_EQ(encode_variant(p_message, nullptr, len), OK);
+		std::vector<uint8_t> bytes(size_t(len) + 4);
+		store_le_uint32(uint32_t(len), bytes.data());
+		ASSERT_EQ(encode_variant(p_message, bytes.data() + 4, len), OK);
+		ASSERT_EQ(editor->put_data(bytes.data(), int(bytes.size())), OK);
+	}
+
+	// The next message the engine sent, or an empty Array after five seconds.
+	Array editor_receives() {
+		if (!wait_for([&] { return editor->get_available_bytes() >= 4; })) {
+			return Array();
+		}
+		uint8_t header[4];
+		EXPECT_EQ(editor->get_data(header, 4), OK);
+		std::vector<uint8_t> payload(load_le_uint32(header));
+		EXPECT_EQ(editor->get_data(payload.data(), int(payload.size())), OK);
+		Variant value;
+		EXPECT_EQ(decode_variant(value, payload.data(), int(payload.size())), OK);
+		return value;
+	}
+};
+
+TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo) {
+	const Array pid = editor_receives();
+	ASSERT_EQ(pid.size(), 3);
+	EXPECT_EQ(String(pid[0]), "set_pid");
+
+	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
+	std::thread worker([&] {
+		script_debugger->set_depth(5);
+		script_debugger->enter_break(nullptr, true, false);
+		// The editor's "next" reached this thread's own step state.
+		EXPECT_EQ(script_debugger->get_depth(), 0);
+	});
+	const Array enter = editor_receives();
+	ASSERT_EQ(enter.size(), 3);
+	EXPECT_EQ(String(enter[0]), "debug_enter");
+	const int64_t worker_id = enter[1];
+	EXPECT_NE(worker_id, int64_t(Thread::MAIN_ID));
+	EXPECT_EQ(int64_t(Array(enter[2])[3]), worker_id);
+
+	// A command for the main thread waits for the main thread's poll.
+	editor_sends(Array{"set_skip_breakpoints", int64_t(Thread::MAIN_ID), Array{true}});
+	editor_sends(Array{"get_stack_dump", worker_id, Array()});
+	const Array dump = editor_receives();
+	EXPECT_EQ(String(dump[0]), "stack_dump");
+	EXPECT_EQ(Array(dump[2]), Array{0});
+	editor_sends(Array{"next", worker_id, Array()});
+	const Array exit = editor_receives();
+	EXPECT_EQ(String(exit[0]), "debug_exit");
+	EXPECT_EQ(int64_t(exit[1]), worker_id);
+	worker.join();
+
+	EXPECT_FALSE(script_debugger->is_skipping_breakpoints());
+	ASSERT_TRUE(wait_for([&] {
+		EngineDebugger::get_singleton()->poll_events(false);
+		return script_debugger->is_skipping_breakpoints();
+	}));
+	EXPECT_TRUE(capture.get_shown_errors().empty());
 }
 
 } // namespace test_remote_debugger_local
