@@ -183,6 +183,18 @@ TEST_F(RemoteDebuggerPeerConcurrency, HostileLengthsEndTheConnection) {
 	}
 }
 
+TEST_F(RemoteDebuggerPeerConcurrency, OversizedOutgoingMessagesAreDroppedAndTheConnectionStays) {
+	// [name, thread, [bytes]]: the byte array's encoding alone fills the buffer.
+	PackedByteArray bytes;
+	bytes.resize(RemoteDebuggerPeerTCP::OUT_BUFFER_SIZE);
+	EXPECT_EQ(peer->queue_message(Array{"big", 1, Array{bytes}}), OK);
+	EXPECT_EQ(peer->queue_message(Array{"small", 1, Array()}), OK);
+	EXPECT_EQ(receive(), (Array{"small", 1, Array()}));
+	EXPECT_EQ(capture.get_shown_errors(),
+			  std::vector<std::string>{"Condition \"err != OK || size > out_buf.size() - 4\" is true. Continuing."});
+	EXPECT_TRUE(peer->is_peer_connected());
+}
+
 TEST_F(RemoteDebuggerPeerConcurrency, ClosingTheEditorEndsTheConnectionForGood) {
 	editor->disconnect_from_host();
 	ASSERT_TRUE(wait_for_disconnect());
