@@ -180,4 +180,65 @@ TEST_F(LocalDebuggerTest, HelpListsTheCommands) {
 	EXPECT_EQ(printed.back(), "\tq,quit\t\t\t Quit application.");
 }
 
+// A language with two profiled functions.
+class ProfiledTestLanguage : public ScriptLanguageExtension {
+	static int fill(ProfilingInfo *p_info, int p_max) {
+		if (p_max < 2) {
+			return 0;
+		}
+		p_info[0] = ProfilingInfo{StringName("small"), 3, 250000, 250000, 0};
+		p_info[1] = ProfilingInfo{StringName("big"), 1, 1000000, 500000, 0};
+		return 2;
+	}
+
+public:
+	void profiling_start() override {}
+	void profiling_stop() override {}
+	int profiling_get_accumulated_data(ProfilingInfo *p_info, int p_max) override { return fill(p_info, p_max); }
+	int profiling_get_frame_data(ProfilingInfo *p_info, int p_max) override { return fill(p_info, p_max); }
+};
+
+// A host clock that a test sets.
+class SteppedClockOS : public TestOS {
+public:
+	uint64_t now = 1000000;
+	uint64_t get_ticks_usec() const override { return now; }
+};
+
+TEST(LocalDebuggerProfiling, ScriptTimingsPrintAtMostOnceASecondAndInFullAtTheEnd) {
+	SteppedClockOS os;
+	os.set_stdout_enabled(false);
+	ErrorCapture capture;
+	ProfiledTestLanguage *language = memnew(ProfiledTestLanguage);
+	ASSERT_EQ(ScriptServer::register_language(language), OK);
+	EngineDebugger::initialize("local://", false, false, Vector<String>(), nullptr);
+	EngineDebugger *debugger = EngineDebugger::get_singleton();
+	debugger->profiler_enable("scripts", true);
+
+	// A frame of length 0 gives 0 % rather than a division by zero.
+	os.now += 1500000;
+	debugger->iteration(0, 0, 0, 0.0);
+	os.now += 100000;
+	debugger->iteration(0, 0, 0, 0.0);
+	const std::vector<std::string> frame = {
+			"BEGIN PROFILING", "FRAME: total: 0.0 script: 0.75/0 %",
+			"0:big",		   "\ttotal: 1.0/0 % \tself: 0.5/0 % tcalls: 1",
+			"1:small",		   "\ttotal: 0.25/0 % \tself: 0.25/0 % tcalls: 3",
+	};
+	EXPECT_EQ(capture.get_printed_texts(), frame);
+
+	capture.clear();
+	debugger->profiler_enable("scripts", false);
+	EXPECT_EQ(capture.get_printed_texts(), (std::vector<std::string>{
+												   "ACCUMULATED: total: 0.75",
+												   "0:big",
+												   "\ttotal: 1.0/133 % \tself: 0.5/66 % tcalls: 1",
+												   "1:small",
+												   "\ttotal: 0.25/33 % \tself: 0.25/33 % tcalls: 3",
+										   }));
+	EngineDebugger::deinitialize();
+	ScriptServer::unregister_language(language);
+	memdelete(language);
+}
+
 } // namespace test_local_debugger_local
