@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/core_bind.h"
+#include "core/core_bind_engine_debugger.h"
 #include "core/core_bind_geometry_2d.h"
 #include "core/core_bind_geometry_3d.h"
 #include "core/core_bind_logger.h"
@@ -184,6 +185,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(ScriptLanguage),
 		ZV_CORE_CLASS(ScriptLanguageExtension),
 		ZV_CORE_CLASS(ScriptBacktrace),
+		// Debugger profilers and the script-facing engine debugger.
+		ZV_CORE_CLASS(EngineProfiler),
+		ZV_CORE_CLASS(CoreBind::EngineDebugger),
 };
 
 ResourceUID *resource_uid = nullptr;
@@ -223,6 +227,9 @@ void unregister_core_singletons() {
 		singleton = nullptr;
 	}
 }
+
+// The script-facing engine debugger, registered under the name "EngineDebugger".
+CoreBind::EngineDebugger *engine_debugger_singleton = nullptr;
 
 // The resolver singleton, when the platform installed its factory.
 IP *ip = nullptr;
@@ -279,12 +286,19 @@ void register_core_types() {
 	}
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 	register_core_types_local::register_core_singletons();
+	register_core_types_local::engine_debugger_singleton = memnew(CoreBind::EngineDebugger);
+	if (Engine *engine = Engine::get_singleton()) {
+		engine->add_singleton(
+				Engine::Singleton("EngineDebugger", register_core_types_local::engine_debugger_singleton));
+	}
 	if (IP::has_create_func()) {
 		register_core_types_local::ip = IP::create();
 	}
 }
 
 void unregister_core_types() {
+	memdelete(register_core_types_local::engine_debugger_singleton);
+	register_core_types_local::engine_debugger_singleton = nullptr;
 	register_core_types_local::unregister_core_singletons();
 	ResourceLoader::shutdown_load_tasks();
 	ResourceLoader::remove_resource_format_loader(register_core_types_local::binary_loader);

@@ -19,6 +19,7 @@
 #include "drivers/register_driver_types.h"
 #include "main/command_line.h"
 #include "main/help_text.h"
+#include "main/main_debugger.h"
 #include "main/main_state.h"
 #include "main/performance.h"
 #include "modules/register_module_types.h"
@@ -109,6 +110,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 		OS::get_singleton()->set_stdout_verbose(GLOBAL_GET("debug/settings/stdout/verbose_stdout"));
 	}
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
+	main_setup_debugger(p_state.choices);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {
 		p_state.choices.audio_driver = "Dummy";
 		p_state.startup.display_driver = "headless";
@@ -146,6 +148,7 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 	if (p_state.startup.show_help) {
 		print_help_text(p_execpath);
 	}
+	main_cleanup_debugger();
 	if (p_state.performance) {
 		memdelete(p_state.performance);
 		p_state.performance = nullptr;

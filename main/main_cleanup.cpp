@@ -16,6 +16,7 @@
 #include "core/string/string_name.h"
 #include "core/string/translation_server.h"
 #include "drivers/register_driver_types.h"
+#include "main/main_debugger.h"
 #include "main/main_state.h"
 #include "main/performance.h"
 #include "modules/register_module_types.h"
@@ -98,6 +99,7 @@ void Main::cleanup() {
 	os->set_command_line("", List<String>(), List<String>());
 
 	cleanup_servers(state);
+	main_cleanup_debugger();
 	cleanup_singletons(state);
 
 	MessageQueue::get_singleton()->flush();

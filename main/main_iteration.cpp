@@ -10,6 +10,7 @@
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/typedefs.h"
+#include "main/main_debugger.h"
 #include "main/main_state.h"
 #include "main/performance.h"
 #include "servers/audio_server.h"
@@ -177,6 +178,7 @@ bool Main::iteration() {
 	draw(state, scaled_step);
 	const uint64_t process_ticks = os->get_ticks_usec() - process_begin;
 	state.frame.process_max = MAX(state.frame.process_max, process_ticks);
+	main_debugger_iteration(os->get_ticks_usec() - ticks, process_ticks, times.physics_ticks, physics_step);
 
 	AudioServer::get_singleton()->update();
 	state.frame.frames++;

@@ -9,6 +9,7 @@
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
 #include "main/help_text.h"
+#include "main/main_debugger.h"
 #include "main/main_services.h"
 #include "main/main_state.h"
 #include "modules/register_module_types.h"
@@ -173,6 +174,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
 	finalize_setup(state);
+	main_start_debugger_profiling(state.startup.profiling);
 	state.start_success = true;
 	return OK;
 }

@@ -72,9 +72,8 @@ void average_component(Component p_kind, const uint8_t *const p_src[4], int p_of
 
 } // namespace image_mipmaps_local
 
-using namespace image_mipmaps_local;
-
 void Image::_reduce_level(const uint8_t *p_src, int p_width, int p_height, uint8_t *p_dst) const {
+	using namespace image_mipmaps_local;
 	if (format == FORMAT_LA8 || format == FORMAT_RG8) {
 		ImageResample::reduce_box_2x2(p_src, p_dst, uint32_t(p_width), uint32_t(p_height));
 		return;
@@ -115,6 +114,7 @@ void Image::_reduce_level(const uint8_t *p_src, int p_width, int p_height, uint8
 }
 
 Error Image::generate_mipmaps(bool p_renormalize) {
+	using namespace image_mipmaps_local;
 	ERR_FAIL_COND_V_MSG(is_compressed(), ERR_UNAVAILABLE, "Cannot generate mipmaps from compressed image formats.");
 	ERR_FAIL_COND_V_MSG(width == 0 || height == 0, ERR_UNCONFIGURED,
 						"Cannot generate mipmaps with width or height equal to 0.");
@@ -137,6 +137,7 @@ Error Image::generate_mipmaps(bool p_renormalize) {
 }
 
 void Image::clear_mipmaps() {
+	using namespace image_mipmaps_local;
 	if (!mipmaps || data.size() == 0) {
 		return;
 	}
@@ -145,6 +146,7 @@ void Image::clear_mipmaps() {
 }
 
 void Image::shrink_x2() {
+	using namespace image_mipmaps_local;
 	ERR_FAIL_COND(data.is_empty());
 	Vector<uint8_t> new_data;
 	if (mipmaps) {

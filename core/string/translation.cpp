@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/method_bind_templates.h"
+#include "core/object/script_virtual_dispatch.h"
 #include "core/string/plural_rules.h"
 #include "core/string/translation_server.h"
 #include "core/templates/hashfuncs.h"
@@ -116,13 +117,80 @@ void Translation::_add_plural_message_bind(const StringName &p_src_text, const P
 	add_plural_message(p_src_text, p_plural_xlated_texts, p_context);
 }
 
+namespace translation_local {
+
+// A script override's answer as a message: a name unchanged, a text interned,
+// any other value the empty name.
+StringName to_message(const Variant &p_value) {
+	const Variant::Type type = p_value.get_type();
+	return type == Variant::STRING_NAME || type == Variant::STRING ? StringName(p_value) : StringName();
+}
+
+// Calls p_name on the script instance; false when it did not run.
+bool call_script_override(ScriptInstance *p_instance, const StringName &p_name, const Variant **p_args, int p_count,
+						  StringName &r_message) {
+	Callable::CallError error;
+	const Variant result = p_instance->callp(p_name, p_args, p_count, error);
+	if (error.error != Callable::CallError::CALL_OK) {
+		return false;
+	}
+	r_message = to_message(result);
+	return true;
+}
+
+constexpr uint32_t OVERRIDE_FLAGS = METHOD_FLAG_VIRTUAL | METHOD_FLAG_CONST;
+
+} // namespace translation_local
+
+bool Translation::_message_override(const StringName &p_src_text, const StringName &p_context,
+									StringName &r_message) const {
+	static const StringName name("_get_message", true);
+	if (ScriptInstance *instance = get_script_instance()) {
+		const Variant src_text = p_src_text;
+		const Variant context = p_context;
+		const Variant *args[2] = {&src_text, &context};
+		if (translation_local::call_script_override(instance, name, args, 2, r_message)) {
+			return true;
+		}
+	}
+	return _get_extension() != nullptr &&
+		   ScriptVirtual<StringName, StringName, StringName>::call(
+				   this, name, translation_local::OVERRIDE_FLAGS, override_slots[0], &r_message, p_src_text, p_context);
+}
+
+bool Translation::_plural_message_override(const StringName &p_src_text, const StringName &p_plural_text, int p_n,
+										   const StringName &p_context, StringName &r_message) const {
+	static const StringName name("_get_plural_message", true);
+	if (ScriptInstance *instance = get_script_instance()) {
+		const Variant src_text = p_src_text;
+		const Variant plural_text = p_plural_text;
+		const Variant n = p_n;
+		const Variant context = p_context;
+		const Variant *args[4] = {&src_text, &plural_text, &n, &context};
+		if (translation_local::call_script_override(instance, name, args, 4, r_message)) {
+			return true;
+		}
+	}
+	return _get_extension() != nullptr && ScriptVirtual<StringName, StringName, StringName, int, StringName>::call(
+												  this, name, translation_local::OVERRIDE_FLAGS, override_slots[1],
+												  &r_message, p_src_text, p_plural_text, p_n, p_context);
+}
+
 StringName Translation::get_message(const StringName &p_src_text, const StringName &p_context) const {
+	StringName message;
+	if (_message_override(p_src_text, p_context, message)) {
+		return message;
+	}
 	const Vector<StringName> *forms = message_map.getptr({p_context, p_src_text});
 	return forms ? (*forms)[0] : StringName();
 }
 
-StringName Translation::get_plural_message(const StringName &p_src_text, const StringName &, int p_n,
+StringName Translation::get_plural_message(const StringName &p_src_text, const StringName &p_plural_text, int p_n,
 										   const StringName &p_context) const {
+	StringName message;
+	if (_plural_message_override(p_src_text, p_plural_text, p_n, p_context, message)) {
+		return message;
+	}
 	ERR_FAIL_COND_V_MSG(p_n < 0, StringName(),
 						"N passed into translation to get a plural message should not be negative. For negative "
 						"numbers, use singular translation please. Search \"gettext PO Plural Forms\" online for "

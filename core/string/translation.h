@@ -31,6 +31,13 @@ private:
 	String locale = "en";
 	HashMap<MessageKey, Vector<StringName>> message_map;
 	mutable PluralRules *plural_rules_cache = nullptr;
+	// Whether an extension class implements "_get_message" and "_get_plural_message".
+	mutable void *override_slots[2] = {};
+
+	// The answer of a script's or an extension class's look-up; false when none answered.
+	bool _message_override(const StringName &p_src_text, const StringName &p_context, StringName &r_message) const;
+	bool _plural_message_override(const StringName &p_src_text, const StringName &p_plural_text, int p_n,
+								  const StringName &p_context, StringName &r_message) const;
 	String plural_rules_override;
 
 	PackedStringArray _get_translated_message_list_bind() const;

@@ -33,8 +33,6 @@ GlobalConstantTables tables;
 
 } // namespace core_constants_local
 
-using core_constants_local::tables;
-
 void register_global_constants() {
 	using namespace core_constants_local;
 	ERR_FAIL_COND(!tables.enum_names.is_empty());
@@ -50,13 +48,14 @@ void register_global_constants() {
 }
 
 void unregister_global_constants() {
+	using namespace core_constants_local;
 	tables.enum_names.clear();
 	tables.index_by_name.clear();
 	tables.members_by_enum.clear();
 }
 
 int CoreConstants::get_global_constant_count() {
-	return int(tables.enum_names.size());
+	return int(core_constants_local::tables.enum_names.size());
 }
 
 const char *CoreConstants::get_global_constant_name(int p_index) {
@@ -71,21 +70,21 @@ int64_t CoreConstants::get_global_constant_value(int p_index) {
 
 StringName CoreConstants::get_global_constant_enum(int p_index) {
 	CRASH_BAD_INDEX(p_index, get_global_constant_count());
-	return tables.enum_names[p_index];
+	return core_constants_local::tables.enum_names[p_index];
 }
 
 int CoreConstants::get_global_constant_index(const StringName &p_name) {
-	const HashMap<StringName, int> &_global_constants_map = tables.index_by_name;
+	const HashMap<StringName, int> &_global_constants_map = core_constants_local::tables.index_by_name;
 	ERR_FAIL_COND_V_MSG(!_global_constants_map.has(p_name), -1, "Trying to get index of non-existing constant.");
 	return *_global_constants_map.getptr(p_name);
 }
 
 bool CoreConstants::has_global_enum(const StringName &p_enum) {
-	return tables.members_by_enum.has(p_enum);
+	return core_constants_local::tables.members_by_enum.has(p_enum);
 }
 
 void CoreConstants::get_enum_values(const StringName &p_enum, HashMap<StringName, int64_t> *r_values) {
-	const HashMap<StringName, LocalVector<int>> &_global_enums = tables.members_by_enum;
+	const HashMap<StringName, LocalVector<int>> &_global_enums = core_constants_local::tables.members_by_enum;
 	ERR_FAIL_COND_MSG(!_global_enums.has(p_enum), "Trying to get values of non-existing enum.");
 	for (int index : *_global_enums.getptr(p_enum)) {
 		const core_constants_local::CoreConstantRow &row = core_constants_local::GLOBAL_CONSTANT_ROWS[index];

@@ -4,6 +4,7 @@
 #include "core/string/translation_server.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "tests/core/object/test_script_doubles.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
@@ -165,6 +166,55 @@ TEST(Translation, MessageKeyHashMixesBothNames) {
 	EXPECT_NE(plain.hash(), swapped.hash());
 	// The two stored name hashes through the MurmurHash3 steps from the fixed seed.
 	EXPECT_EQ((Translation::MessageKey{StringName(), StringName()}.hash()), 0x9B13ECCFu);
+}
+
+TEST(Translation, ScriptOverridesAnswerBeforeTheStoredMessages) {
+	const Ref<Translation> translation = new_translation();
+	translation->add_message("Hello", "Hallo");
+	ScriptTestInstance *script = memnew(ScriptTestInstance);
+	translation->set_script_instance(script);
+	// No override defined: the stored messages answer.
+	EXPECT_EQ(translation->get_message("Hello"), StringName("Hallo"));
+
+	struct Case {
+		Variant answer;
+		StringName expected;
+	};
+	const Case cases[] = {
+			{StringName("name"), StringName("name")},
+			{String("text"), StringName("text")},
+			{42, StringName()},
+	};
+	for (const Case &c : cases) {
+		script->answer("_get_message", c.answer);
+		script->answer("_get_plural_message", c.answer);
+		EXPECT_EQ(translation->get_message("Hello", "ctx"), c.expected);
+		// Overrides also receive negative counts, which the stored look-up refuses.
+		EXPECT_EQ(translation->get_plural_message("Hello", "Hellos", -1, "ctx"), c.expected);
+	}
+	std::vector<std::string> arguments;
+	script->methods[StringName("_get_plural_message")] = [&](const Variant **p_args, int p_count) {
+		for (int i = 0; i < p_count; i++) {
+			arguments.push_back(p_args[i]->stringify().utf8().get_data());
+		}
+		return Variant(StringName("many"));
+	};
+	EXPECT_EQ(translation->get_plural_message("one", "ones", 3, "ctx"), StringName("many"));
+	EXPECT_EQ(arguments, (std::vector<std::string>{"one", "ones", "3", "ctx"}));
+}
+
+TEST(Translation, ExtensionOverridesReceiveNativeValues) {
+	const Ref<Translation> translation = new_translation();
+	translation->add_message("Hello", "Hallo");
+	ScriptTestLibrary library;
+	library.attach(translation.ptr());
+	EXPECT_EQ(translation->get_message("Hello"), StringName("Hallo"));
+	library.implementations[StringName("_get_plural_message")] = [](const void *const *p_args, void *r_ret) {
+		*static_cast<StringName *>(r_ret) = StringName(String(*static_cast<const StringName *>(p_args[0])) +
+													   itos(*static_cast<const int64_t *>(p_args[2])));
+	};
+	EXPECT_EQ(translation->get_plural_message("apple", "apples", 5), StringName("apple5"));
+	ScriptTestLibrary::detach(translation.ptr());
 }
 
 } // namespace test_translation_local
