@@ -18,8 +18,6 @@ namespace core_bind_engine_local {
 
 namespace CoreBind {
 
-using core_bind_engine_local::engine;
-
 Engine *Engine::singleton = nullptr;
 
 Engine::~Engine() {
@@ -87,63 +85,63 @@ void Engine::_bind_methods() {
 }
 
 void Engine::set_physics_ticks_per_second(int p_ips) {
-	engine()->set_physics_ticks_per_second(p_ips);
+	core_bind_engine_local::engine()->set_physics_ticks_per_second(p_ips);
 }
 
 int Engine::get_physics_ticks_per_second() const {
-	return engine()->get_physics_ticks_per_second();
+	return core_bind_engine_local::engine()->get_physics_ticks_per_second();
 }
 
 void Engine::set_max_physics_steps_per_frame(int p_max_physics_steps) {
-	engine()->set_max_physics_steps_per_frame(p_max_physics_steps);
+	core_bind_engine_local::engine()->set_max_physics_steps_per_frame(p_max_physics_steps);
 }
 
 int Engine::get_max_physics_steps_per_frame() const {
-	return engine()->get_max_physics_steps_per_frame();
+	return core_bind_engine_local::engine()->get_max_physics_steps_per_frame();
 }
 
 void Engine::set_physics_jitter_fix(double p_threshold) {
-	engine()->set_physics_jitter_fix(p_threshold);
+	core_bind_engine_local::engine()->set_physics_jitter_fix(p_threshold);
 }
 
 double Engine::get_physics_jitter_fix() const {
-	return engine()->get_physics_jitter_fix();
+	return core_bind_engine_local::engine()->get_physics_jitter_fix();
 }
 
 double Engine::get_physics_interpolation_fraction() const {
-	return engine()->get_physics_interpolation_fraction();
+	return core_bind_engine_local::engine()->get_physics_interpolation_fraction();
 }
 
 void Engine::set_max_fps(int p_fps) {
-	engine()->set_max_fps(p_fps);
+	core_bind_engine_local::engine()->set_max_fps(p_fps);
 }
 
 int Engine::get_max_fps() const {
-	return engine()->get_max_fps();
+	return core_bind_engine_local::engine()->get_max_fps();
 }
 
 void Engine::set_time_scale(double p_scale) {
-	engine()->set_time_scale(p_scale);
+	core_bind_engine_local::engine()->set_time_scale(p_scale);
 }
 
 double Engine::get_time_scale() {
-	return engine()->get_time_scale();
+	return core_bind_engine_local::engine()->get_time_scale();
 }
 
 int Engine::get_frames_drawn() {
-	return int(engine()->get_frames_drawn());
+	return int(core_bind_engine_local::engine()->get_frames_drawn());
 }
 
 double Engine::get_frames_per_second() const {
-	return engine()->get_frames_per_second();
+	return core_bind_engine_local::engine()->get_frames_per_second();
 }
 
 uint64_t Engine::get_physics_frames() const {
-	return engine()->get_physics_frames();
+	return core_bind_engine_local::engine()->get_physics_frames();
 }
 
 uint64_t Engine::get_process_frames() const {
-	return engine()->get_process_frames();
+	return core_bind_engine_local::engine()->get_process_frames();
 }
 
 MainLoop *Engine::get_main_loop() const {
@@ -151,7 +149,7 @@ MainLoop *Engine::get_main_loop() const {
 }
 
 Dictionary Engine::get_version_info() const {
-	return engine()->get_version_info();
+	return core_bind_engine_local::engine()->get_version_info();
 }
 
 String Engine::get_architecture_name() const {
@@ -159,15 +157,15 @@ String Engine::get_architecture_name() const {
 }
 
 bool Engine::is_in_physics_frame() const {
-	return engine()->is_in_physics_frame();
+	return core_bind_engine_local::engine()->is_in_physics_frame();
 }
 
 bool Engine::has_singleton(const StringName &p_name) const {
-	return engine()->has_singleton(p_name);
+	return core_bind_engine_local::engine()->has_singleton(p_name);
 }
 
 Object *Engine::get_singleton_object(const StringName &p_name) const {
-	return engine()->get_singleton_object(p_name);
+	return core_bind_engine_local::engine()->get_singleton_object(p_name);
 }
 
 void Engine::register_singleton(const StringName &p_name, Object *p_object) {
@@ -177,20 +175,20 @@ void Engine::register_singleton(const StringName &p_name, Object *p_object) {
 					  vformat("Singleton name is not a valid identifier: '%s'.", String(p_name)));
 	::Engine::Singleton record(p_name, p_object, p_name);
 	record.user_created = true;
-	engine()->add_singleton(record);
+	core_bind_engine_local::engine()->add_singleton(record);
 }
 
 void Engine::unregister_singleton(const StringName &p_name) {
 	ERR_FAIL_COND_MSG(!has_singleton(p_name),
 					  vformat("Attempt to remove unregistered singleton: '%s'.", String(p_name)));
-	ERR_FAIL_COND_MSG(!engine()->is_singleton_user_created(p_name),
+	ERR_FAIL_COND_MSG(!core_bind_engine_local::engine()->is_singleton_user_created(p_name),
 					  vformat("Attempt to remove non-user created singleton: '%s'.", String(p_name)));
-	engine()->remove_singleton(p_name);
+	core_bind_engine_local::engine()->remove_singleton(p_name);
 }
 
 PackedStringArray Engine::get_singleton_list() const {
 	List<::Engine::Singleton> records;
-	engine()->get_singletons(&records);
+	core_bind_engine_local::engine()->get_singletons(&records);
 	PackedStringArray names;
 	for (const ::Engine::Singleton &record : records) {
 		names.push_back(String(record.name));
@@ -227,11 +225,11 @@ TypedArray<ScriptBacktrace> Engine::capture_script_backtraces(bool p_include_var
 }
 
 bool Engine::is_embedded_in_editor() const {
-	return engine()->is_embedded_in_editor();
+	return core_bind_engine_local::engine()->is_embedded_in_editor();
 }
 
 String Engine::get_write_movie_path() const {
-	return engine()->get_write_movie_path();
+	return core_bind_engine_local::engine()->get_write_movie_path();
 }
 
 void Engine::set_print_to_stdout(bool p_enabled) {

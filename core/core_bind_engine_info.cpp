@@ -51,14 +51,12 @@ const LicenseEntry LICENSES[] = {{"Zorva", LICENSE_TEXT}};
 
 namespace CoreBind {
 
-using namespace core_bind_engine_info_local;
-
 Dictionary Engine::get_author_info() const {
 	Dictionary info;
-	info["lead_developers"] = ::Engine::strings_to_array(LEAD_DEVELOPERS);
-	info["project_managers"] = ::Engine::strings_to_array(PROJECT_MANAGERS);
-	info["founders"] = ::Engine::strings_to_array(FOUNDERS);
-	info["developers"] = ::Engine::strings_to_array(DEVELOPERS);
+	info["lead_developers"] = ::Engine::strings_to_array(core_bind_engine_info_local::LEAD_DEVELOPERS);
+	info["project_managers"] = ::Engine::strings_to_array(core_bind_engine_info_local::PROJECT_MANAGERS);
+	info["founders"] = ::Engine::strings_to_array(core_bind_engine_info_local::FOUNDERS);
+	info["developers"] = ::Engine::strings_to_array(core_bind_engine_info_local::DEVELOPERS);
 	return info;
 }
 
@@ -66,19 +64,20 @@ Dictionary Engine::get_donor_info() const {
 	Dictionary info;
 	for (const char *key : {"patrons", "platinum_sponsors", "gold_sponsors", "silver_sponsors", "diamond_members",
 							"titanium_members", "platinum_members", "gold_members"}) {
-		info[String(key)] = ::Engine::strings_to_array(NO_DONORS);
+		info[String(key)] = ::Engine::strings_to_array(core_bind_engine_info_local::NO_DONORS);
 	}
 	return info;
 }
 
 TypedArray<Dictionary> Engine::get_copyright_info() const {
 	TypedArray<Dictionary> components;
-	for (const CopyrightComponent &component : COPYRIGHT_INFO) {
+	for (const core_bind_engine_info_local::CopyrightComponent &component :
+		 core_bind_engine_info_local::COPYRIGHT_INFO) {
 		Dictionary entry;
 		entry["name"] = String::from_utf8(component.name);
 		Array parts;
 		for (int i = 0; i < component.part_count; i++) {
-			const CopyrightPart &part = component.parts[i];
+			const core_bind_engine_info_local::CopyrightPart &part = component.parts[i];
 			Dictionary part_entry;
 			part_entry["files"] = ::Engine::strings_to_array(part.files, part.file_count);
 			part_entry["copyright"] = ::Engine::strings_to_array(part.copyright_statements, part.copyright_count);
@@ -93,14 +92,14 @@ TypedArray<Dictionary> Engine::get_copyright_info() const {
 
 Dictionary Engine::get_license_info() const {
 	Dictionary info;
-	for (const LicenseEntry &license : LICENSES) {
+	for (const core_bind_engine_info_local::LicenseEntry &license : core_bind_engine_info_local::LICENSES) {
 		info[String(license.name)] = String(license.text);
 	}
 	return info;
 }
 
 String Engine::get_license_text() const {
-	return String(LICENSE_TEXT);
+	return String(core_bind_engine_info_local::LICENSE_TEXT);
 }
 
 } // namespace CoreBind

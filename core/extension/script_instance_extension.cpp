@@ -64,11 +64,10 @@ ZVExtensionScriptInstanceInfo3 *copy_common(const Info *p_info) {
 
 } // namespace script_instance_extension_local
 
-using namespace script_instance_extension_local;
-
 ScriptInstanceExtension *ScriptInstanceExtension::create(const ZVExtensionScriptInstanceInfo *p_info,
 														 void *p_instance) {
-	ScriptInstanceExtension *result = memnew(ScriptInstanceExtension(copy_common(p_info), p_instance));
+	ScriptInstanceExtension *result =
+			memnew(ScriptInstanceExtension(script_instance_extension_local::copy_common(p_info), p_instance));
 	result->free_native_info = true;
 	result->deprecated = memnew(DeprecatedCallbacks);
 	result->deprecated->notification_func = p_info->notification_func;
@@ -79,7 +78,7 @@ ScriptInstanceExtension *ScriptInstanceExtension::create(const ZVExtensionScript
 
 ScriptInstanceExtension *ScriptInstanceExtension::create(const ZVExtensionScriptInstanceInfo2 *p_info,
 														 void *p_instance) {
-	ZVExtensionScriptInstanceInfo3 *info = copy_common(p_info);
+	ZVExtensionScriptInstanceInfo3 *info = script_instance_extension_local::copy_common(p_info);
 	info->notification_func = p_info->notification_func;
 	ScriptInstanceExtension *result = memnew(ScriptInstanceExtension(info, p_instance));
 	result->free_native_info = true;
@@ -121,7 +120,7 @@ void ScriptInstanceExtension::get_property_list(List<PropertyInfo> *p_list) cons
 	uint32_t count = 0;
 	const ZVExtensionPropertyInfo *records = native_info->get_property_list_func(instance, &count);
 	for (uint32_t i = 0; i < count; i++) {
-		p_list->push_back(property_from_record(records[i]));
+		p_list->push_back(script_instance_extension_local::property_from_record(records[i]));
 	}
 	if (native_info->free_property_list_func) {
 		native_info->free_property_list_func(instance, records, count);
@@ -151,7 +150,7 @@ void ScriptInstanceExtension::validate_property(PropertyInfo &p_property) const 
 									  &p_property.class_name,	 uint32_t(p_property.hint),
 									  &p_property.hint_string,	 p_property.usage};
 	if (native_info->validate_property_func(instance, &record)) {
-		p_property = property_from_record(record);
+		p_property = script_instance_extension_local::property_from_record(record);
 	}
 }
 
@@ -172,7 +171,7 @@ void ScriptInstanceExtension::get_property_state(List<Pair<StringName, Variant>>
 		ScriptInstance::get_property_state(r_state);
 		return;
 	}
-	native_info->get_property_state_func(instance, &add_property_state, &r_state);
+	native_info->get_property_state_func(instance, &script_instance_extension_local::add_property_state, &r_state);
 }
 
 void ScriptInstanceExtension::get_method_list(List<MethodInfo> *p_list) const {
@@ -182,7 +181,7 @@ void ScriptInstanceExtension::get_method_list(List<MethodInfo> *p_list) const {
 	uint32_t count = 0;
 	const ZVExtensionScriptMethodInfo *records = native_info->get_method_list_func(instance, &count);
 	for (uint32_t i = 0; i < count; i++) {
-		p_list->push_back(method_from_record(records[i]));
+		p_list->push_back(script_instance_extension_local::method_from_record(records[i]));
 	}
 	if (native_info->free_method_list_func) {
 		native_info->free_method_list_func(instance, records, count);

@@ -126,7 +126,7 @@ TEST_F(CoreBindEngine, RegistersOnlyNewValidNamesWithAnObject) {
 	ASSERT_EQ(names.size(), 2);
 	EXPECT_EQ(names[0], "Builtin");
 	EXPECT_EQ(names[1], "_Mine2");
-	EXPECT_EQ(Object * (bind->call("get_singleton", StringName("_Mine2"))), &plain);
+	EXPECT_EQ(bind->call("get_singleton", StringName("_Mine2")).get_validated_object(), &plain);
 }
 
 TEST_F(CoreBindEngine, UnregistersOnlyScriptSingletonsAndKeepsTheObject) {
@@ -163,12 +163,12 @@ TEST_F(CoreBindEngine, ScriptLanguagesNeedALanguageObject) {
 	const int before = bind->get_script_language_count();
 	EXPECT_EQ(int(bind->call("register_script_language", Variant(language))), int(OK));
 	EXPECT_EQ(int(bind->call("get_script_language_count")), before + 1);
-	EXPECT_EQ(Object * (bind->call("get_script_language", before)), language);
+	EXPECT_EQ(bind->call("get_script_language", before).get_validated_object(), language);
 	EXPECT_EQ(int(bind->call("unregister_script_language", Variant(language))), int(OK));
 	EXPECT_EQ(int(bind->call("unregister_script_language", Variant(language))), int(ERR_DOES_NOT_EXIST));
 	memdelete(language);
 	ErrorCapture capture;
-	EXPECT_EQ(Object * (bind->call("get_script_language", -1)), nullptr);
+	EXPECT_EQ(bind->call("get_script_language", -1).get_validated_object(), nullptr);
 	EXPECT_EQ(capture.get_errors().size(), 1u);
 }
 

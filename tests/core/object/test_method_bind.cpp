@@ -1,6 +1,7 @@
 #include "core/object/method_bind.h"
 
 #include "core/object/method_bind_templates.h"
+#include "core/os/thread.h"
 #include "core/variant/dictionary.h"
 
 #include "tests/support/error_capture.h"
@@ -254,8 +255,16 @@ TEST_F(MethodBindTest, TypesFlagsAndDescriptions) {
 // Flags travel as plain integers, unnamed bits included, and are described
 // as their enumeration marked as a bit field.
 TEST(MethodBindBitField, FlagsAreIntegersDescribedByTheirEnumeration) {
+	// The class binds its flags on first use, which only the main thread may do.
+	const bool was_main_thread = Thread::is_main_thread();
+	if (!was_main_thread) {
+		Thread::make_main_thread();
+	}
 	Ref<BitFieldProbe> probe;
 	probe.instantiate();
+	if (!was_main_thread) {
+		Thread::release_main_thread();
+	}
 	MethodBind *bind = ClassDB::get_method("BitFieldProbe", "add_c");
 	ASSERT_NE(bind, nullptr);
 	for (const PropertyInfo &info : {bind->get_argument_info(0), bind->get_return_info()}) {
