@@ -1,7 +1,7 @@
 #include "core/object/object.h"
 
-#include "core/object/class_db.h"
 #include "core/object/callable_mp.h"
+#include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/same_value.h"

@@ -1,5 +1,7 @@
 #include "core/object/object.h"
 
+#include "core/extension/object_zvextension.h"
+
 #include "core/math/vector2.h"
 #include "core/string/node_path.h"
 #include "tests/support/same_value.h"
@@ -112,6 +114,72 @@ TEST(ObjectScriptProperties, IndexedPathsReachMembers) {
 	object->call("set_indexed", NodePath("position:y"), 3.0);
 	EXPECT_TRUE(same_value(object->call("get_indexed", NodePath("position:y")), Variant(3.0)));
 	EXPECT_TRUE(same_value(object->get("position"), Variant(Vector2(7, 3))));
+}
+
+// A library's class record answering for one property, "power" (revertible to
+// 3), and hiding every property it validates; it counts the lists handed back.
+struct PropertyLibrary {
+	ObjectZVExtension record;
+	StringName name = "power";
+	StringName class_name;
+	String hint_string;
+	ZVExtensionPropertyInfo property = {uint32_t(Variant::INT), &name, &class_name, 0, &hint_string,
+										PROPERTY_USAGE_DEFAULT};
+	int freed = 0;
+
+	PropertyLibrary() {
+		record.class_name = "Object";
+		record.get_property_list = [](void *p_instance, uint32_t *r_count) -> const ZVExtensionPropertyInfo * {
+			*r_count = 1;
+			return &static_cast<PropertyLibrary *>(p_instance)->property;
+		};
+		record.free_property_list2 = [](void *p_instance, const ZVExtensionPropertyInfo *, uint32_t) {
+			static_cast<PropertyLibrary *>(p_instance)->freed++;
+		};
+		record.validate_property = [](void *, ZVExtensionPropertyInfo *p_property) -> ZVExtensionBool {
+			p_property->usage = PROPERTY_USAGE_NO_EDITOR;
+			return 1;
+		};
+		record.property_can_revert = [](void *, const void *p_name) -> ZVExtensionBool {
+			return *static_cast<const StringName *>(p_name) == StringName("power");
+		};
+		record.property_get_revert = [](void *, const void *p_name, void *r_value) -> ZVExtensionBool {
+			if (*static_cast<const StringName *>(p_name) != StringName("power")) {
+				return 0;
+			}
+			*static_cast<Variant *>(r_value) = 3;
+			return 1;
+		};
+	}
+};
+
+// The extension's category and properties come first; its validation and
+// revert answers come after the class's and before the script's.
+TEST(ObjectExtensionProperties, TheLibraryListsValidatesAndReverts) {
+	PropertyLibrary library;
+	Object *object = memnew(Object);
+	object->_set_extension(&library.record, &library);
+	List<PropertyInfo> properties;
+	object->get_property_list(&properties);
+	ASSERT_GE(properties.size(), 2);
+	const PropertyInfo &category = properties.front()->get();
+	EXPECT_EQ(category.name, "Object");
+	EXPECT_EQ(category.usage, uint32_t(PROPERTY_USAGE_CATEGORY));
+	const PropertyInfo &power = properties.front()->next()->get();
+	EXPECT_EQ(power.name, "power");
+	EXPECT_EQ(power.type, Variant::INT);
+	EXPECT_EQ(library.freed, 1);
+
+	PropertyInfo speed(Variant::INT, "speed");
+	object->validate_property(speed);
+	EXPECT_EQ(speed.usage, uint32_t(PROPERTY_USAGE_NO_EDITOR));
+	EXPECT_EQ(speed.name, "speed");
+
+	EXPECT_TRUE(object->property_can_revert("power"));
+	EXPECT_TRUE(same_value(object->property_get_revert("power"), Variant(3)));
+	EXPECT_FALSE(object->property_can_revert("speed"));
+	object->_set_extension(nullptr, nullptr);
+	memdelete(object);
 }
 
 } // namespace test_object_properties_local
