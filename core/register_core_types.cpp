@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/core_bind.h"
+#include "core/core_bind_engine.h"
 #include "core/core_bind_engine_debugger.h"
 #include "core/core_bind_geometry_2d.h"
 #include "core/core_bind_geometry_3d.h"
@@ -16,6 +17,7 @@
 #include "core/crypto/crypto_resource_format.h"
 #include "core/crypto/hashing_context.h"
 #include "core/extension/zvextension_manager.h"
+#include "core/extension/zvextension_resource_loader.h"
 #include "core/input/input.h"
 #include "core/input/input_event.h"
 #include "core/input/input_map.h"
@@ -34,6 +36,7 @@
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
 #include "core/io/net_socket.h"
+#include "core/io/packet_peer_extension.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/packet_peer_udp.h"
 #include "core/io/resource.h"
@@ -43,6 +46,7 @@
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/io/socket_server.h"
+#include "core/io/stream_peer_extension.h"
 #include "core/io/stream_peer_gzip.h"
 #include "core/io/stream_peer_socket.h"
 #include "core/io/stream_peer_tcp.h"
@@ -99,6 +103,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(FileAccess),
 		ZV_CORE_ABSTRACT_CLASS(DirAccess),
 		ZV_CORE_ABSTRACT_CLASS(ProjectSettings),
+		ZV_CORE_CLASS(CoreBind::Engine),
 		// Resources.
 		ZV_CORE_CLASS(Resource),
 		ZV_CORE_ABSTRACT_CLASS(ResourceUID),
@@ -121,6 +126,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
 		// Peers.
 		ZV_CORE_CLASS(PacketPeerStream),
+		ZV_CORE_CLASS(StreamPeerExtension),
+		ZV_CORE_CLASS(PacketPeerExtension),
 		// Binary value encoding.
 		ZV_CORE_CLASS(EncodedObjectAsID),
 		// Math and geometry.
@@ -203,9 +210,10 @@ Ref<ResourceFormatLoaderCrypto> crypto_loader;
 Ref<ResourceFormatLoaderImage> image_loader;
 
 ZVExtensionManager *zvextension_manager = nullptr;
+Ref<ZVExtensionResourceLoader> zvextension_resource_loader;
 
 // The script-facing singletons, registered with the engine under their script names.
-Object *core_bind_singletons[6] = {};
+Object *core_bind_singletons[7] = {};
 
 void register_core_singletons() {
 	core_bind_singletons[0] = memnew(CoreBind::OS);
@@ -214,6 +222,7 @@ void register_core_singletons() {
 	core_bind_singletons[3] = memnew(CoreBind::Marshalls);
 	core_bind_singletons[4] = memnew(CoreBind::Geometry3D);
 	core_bind_singletons[5] = memnew(CoreBind::Geometry2D);
+	core_bind_singletons[6] = memnew(CoreBind::Engine);
 	if (Engine *engine = Engine::get_singleton()) {
 		for (Object *singleton : core_bind_singletons) {
 			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));
@@ -284,7 +293,15 @@ void register_core_types() {
 	if (!was_main_thread) {
 		Thread::release_main_thread();
 	}
+	// Plain structures that extensions share with the engine, with their declarations and sizes.
+	ClassDB::register_native_struct("ObjectID", "uint64_t id = 0", sizeof(ObjectID));
+	ClassDB::register_native_struct("AudioFrame", "float left;float right", 2 * sizeof(float));
+	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo",
+									"StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time",
+									sizeof(ScriptLanguage::ProfilingInfo));
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
+	register_core_types_local::zvextension_resource_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(register_core_types_local::zvextension_resource_loader);
 	register_core_types_local::register_core_singletons();
 	register_core_types_local::engine_debugger_singleton = memnew(CoreBind::EngineDebugger);
 	if (Engine *engine = Engine::get_singleton()) {
@@ -324,6 +341,8 @@ void unregister_core_types() {
 	ResourceCache::clear();
 	memdelete(register_core_types_local::resource_uid);
 	register_core_types_local::resource_uid = nullptr;
+	ResourceLoader::remove_resource_format_loader(register_core_types_local::zvextension_resource_loader);
+	register_core_types_local::zvextension_resource_loader.unref();
 	memdelete(register_core_types_local::zvextension_manager);
 	register_core_types_local::zvextension_manager = nullptr;
 	if (register_core_types_local::ip) {

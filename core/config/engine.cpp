@@ -120,6 +120,25 @@ bool Engine::has_singleton(const StringName &p_name) const {
 	return singleton_ptrs.has(p_name);
 }
 
+bool Engine::is_singleton_user_created(const StringName &p_name) const {
+	for (const Singleton &record : singletons) {
+		if (record.name == p_name && record.user_created) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void Engine::remove_singleton(const StringName &p_name) {
+	for (List<Singleton>::Element *E = singletons.front(); E; E = E->next()) {
+		if (E->get().name == p_name) {
+			singletons.erase(E);
+			singleton_ptrs.erase(p_name);
+			return;
+		}
+	}
+}
+
 void Engine::get_singletons(List<Singleton> *p_singletons) const {
 	for (const Singleton &record : singletons) {
 		p_singletons->push_back(record);

@@ -133,6 +133,10 @@ public:
 	// Null, with a report, when the name is not registered.
 	Object *get_singleton_object(const StringName &p_name) const;
 	bool has_singleton(const StringName &p_name) const;
+	// Whether a record of that name was registered by a script; the engine's own never are.
+	bool is_singleton_user_created(const StringName &p_name) const;
+	// Drops the first record of that name; the object is not freed.
+	void remove_singleton(const StringName &p_name);
 	// Appends every record in registration order.
 	void get_singletons(List<Singleton> *p_singletons) const;
 

@@ -1,18 +1,19 @@
 #pragma once
 
-// One loaded native extension library: its loader, the record its entry
-// function filled, the level it has reached, the classes it registered and
-// its main-loop hooks. Its address is the library token handed to the library.
+// One loaded native extension library, the resource its configuration file
+// loads as: its loader, the record its entry function filled, the level it has
+// reached, the classes it registered and its main-loop hooks. Its address is the library token handed to the library.
 // Also the process-wide registry of interface functions that libraries fetch
 // by name; it is filled once at start-up and only read until shut-down, so it
 // has no lock.
 
 #include "core/extension/object_zvextension.h"
 #include "core/extension/zvextension_loader.h"
+#include "core/io/resource.h"
 #include "core/templates/hash_map.h"
 
-class ZVExtension : public RefCounted {
-	ZVCLASS(ZVExtension, RefCounted);
+class ZVExtension : public Resource {
+	ZVCLASS(ZVExtension, Resource);
 
 public:
 	enum InitializationLevel {

@@ -1,6 +1,7 @@
 // Interface functions for the engine version, the allocator and the error printer.
 
 #include "core/extension/zvextension.h"
+#include "core/object/class_db.h"
 #include "core/version.h"
 
 namespace zvextension_interface_core_local {
@@ -70,6 +71,10 @@ void print_with_message(const char *p_description, const char *p_message, const 
 	err_print_error_with_message(p_function, p_file, p_line, p_description, p_message, p_editor_notify, TYPE);
 }
 
+uint64_t get_native_struct_size(const void *p_name) {
+	return ClassDB::get_native_struct_size(*static_cast<const StringName *>(p_name));
+}
+
 } // namespace zvextension_interface_core_local
 
 void zvextension_register_core_service_functions() {
@@ -90,5 +95,6 @@ void zvextension_register_core_service_functions() {
 	ZV_REGISTER("print_warning_with_message", print_with_message<ERROR_TYPE_WARNING>);
 	ZV_REGISTER("print_script_error", print_plain<ERROR_TYPE_SCRIPT>);
 	ZV_REGISTER("print_script_error_with_message", print_with_message<ERROR_TYPE_SCRIPT>);
+	ZV_REGISTER("get_native_struct_size", get_native_struct_size);
 #undef ZV_REGISTER
 }

@@ -262,6 +262,7 @@ void ClassDB::cleanup() {
 	classes.clear();
 	compat_classes.clear();
 	resource_base_extensions.clear();
+	native_structs.clear();
 	MutexLock pool_guard(class_db_local::type_pool_mutex);
 	for (ZVType **slot : class_db_local::type_pool) {
 		if (*slot == nullptr) {

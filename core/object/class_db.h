@@ -86,9 +86,17 @@ public:
 		static State get_state();
 	};
 
+	// A plain data structure that extensions may share with the engine: its
+	// declaration text and its size in bytes.
+	struct NativeStruct {
+		String ccode;
+		uint64_t struct_size = 0;
+	};
+
 private:
 	static RWLock lock;
 	static HashMap<StringName, ClassInfo> classes;
+	static HashMap<StringName, NativeStruct> native_structs;
 	static HashMap<StringName, StringName> compat_classes;
 	static HashMap<StringName, StringName> resource_base_extensions;
 	static HashMap<StringName, HashMap<StringName, Variant>> default_values;
@@ -294,6 +302,13 @@ public:
 								   bool p_no_inheritance = false);
 	static bool has_enum(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
 	static bool is_enum_bitfield(const StringName &p_class, const StringName &p_name, bool p_no_inheritance = false);
+
+	// Native structures. Registered during start-up, read afterwards without a lock.
+	static void register_native_struct(const StringName &p_name, const String &p_code, uint64_t p_current_size);
+	static void get_native_struct_list(List<StringName> *r_names);
+	static String get_native_struct_code(const StringName &p_name);
+	// 0, reported, for a name that is not registered.
+	static uint64_t get_native_struct_size(const StringName &p_name);
 
 	// Frees every record, bind and type record; once, at core shutdown.
 	static void cleanup_defaults();

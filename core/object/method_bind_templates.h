@@ -32,6 +32,7 @@
 // without virtual inheritance), so every class binding `bool f(StringName)`
 // shares one instantiation. The class only supplies the bind's instance class.
 
+#include "core/object/bit_field.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
@@ -116,6 +117,22 @@ struct BindArg<T, std::enable_if_t<std::is_enum_v<T>>> {
 	static T from_ptr(const void *p_ptr) { return T(*static_cast<const int64_t *>(p_ptr)); }
 	static Variant to_variant(T p_value) { return Variant(int64_t(p_value)); }
 	static void to_ptr(void *r_ptr, T p_value) { *static_cast<int64_t *>(r_ptr) = int64_t(p_value); }
+};
+
+// Flags of an enumeration: integers described by the enumeration's class-info
+// name and marked as a bit field.
+template <typename T>
+struct BindArg<BitField<T>> {
+	static constexpr Variant::Type TYPE = Variant::INT;
+	static PropertyInfo info() {
+		return PropertyInfo(TYPE, String(), PROPERTY_HINT_NONE, String(),
+							PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_CLASS_IS_BITFIELD,
+							enum_class_info_name(BindEnumName<T>::qualified_name()));
+	}
+	static BitField<T> from_variant(const Variant &p_value) { return BitField<T>(int64_t(p_value)); }
+	static BitField<T> from_ptr(const void *p_ptr) { return BitField<T>(*static_cast<const int64_t *>(p_ptr)); }
+	static Variant to_variant(BitField<T> p_value) { return Variant(int64_t(p_value)); }
+	static void to_ptr(void *r_ptr, BitField<T> p_value) { *static_cast<int64_t *>(r_ptr) = int64_t(p_value); }
 };
 
 template <>

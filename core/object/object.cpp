@@ -93,16 +93,23 @@ bool Object::predelete() {
 	}
 	type_record = nullptr;
 	notification(NOTIFICATION_PREDELETE_FINAL, true);
+	set_script_instance(nullptr);
 	return true;
 }
 
 void Object::notification(int p_notification, bool p_reversed) {
 	if (p_reversed) {
+		if (script_instance) {
+			script_instance->notification(p_notification, true);
+		}
 		_extension_notification(p_notification, true);
 		notification_reversedv(p_notification);
 	} else {
 		notificationv(p_notification);
 		_extension_notification(p_notification, false);
+		if (script_instance) {
+			script_instance->notification(p_notification, false);
+		}
 	}
 }
 
@@ -144,6 +151,21 @@ bool Object::_is_class_by_text(const String &p_class) const {
 }
 
 String Object::to_string() {
+	bool valid = false;
+	if (script_instance) {
+		const String text = script_instance->to_string(&valid);
+		if (valid) {
+			return text;
+		}
+	}
+	if (_extension && _extension->to_string) {
+		ZVExtensionBool extension_valid = 0;
+		String text;
+		_extension->to_string(_extension_instance, &extension_valid, &text);
+		if (extension_valid) {
+			return text;
+		}
+	}
 	return "<" + get_class() + "#" + String::num_uint64(uint64_t(_instance_id)) + ">";
 }
 

@@ -264,8 +264,7 @@ private:
 	// The extension class record and the library's instance, for objects of extension classes.
 	ObjectZVExtension *_extension = nullptr;
 	void *_extension_instance = nullptr;
-	// The attached script (a Script held as a Variant) and its instance, owned here.
-	Variant script;
+	// The attached script's instance, owned here; it holds the script.
 	ScriptInstance *script_instance = nullptr;
 	HashMap<StringName, Variant> metadata;
 	// "metadata/<name>" to the entry's name in metadata.
@@ -296,10 +295,14 @@ private:
 	void _register(uint32_t p_ancestry);
 	// Whether the object's class or one of its ancestors declares the signal.
 	bool _is_class_signal(const StringName &p_signal) const;
+	// Whether the attached script declares the signal.
+	bool _is_script_signal(const StringName &p_signal) const;
 	// Tears down every outgoing and incoming connection; run by the destructor.
 	void _disconnect_all_signals();
 	void _postinitialize();
 	void _extension_notification(int p_notification, bool p_reversed);
+	// The categories and properties of the extension class and its extension parents, nearest first.
+	void _get_extension_property_list(List<PropertyInfo> *p_list) const;
 
 	friend void postinitialize_handler(Object *p_object);
 	friend bool predelete_handler(Object *p_object);
@@ -414,10 +417,12 @@ public:
 	bool is_queued_for_deletion() const { return queued_for_deletion; }
 	void set_queued_for_deletion(bool p_queued) { queued_for_deletion = p_queued; }
 
-	// "<" class name "#" identifier ">" unless a class gives its own text.
+	// The script's text when it gives one, else the extension's, else "<"
+	// class name "#" identifier ">"; a class may give its own text instead.
 	virtual String to_string();
-	// Calls a method by name: "free", then the class's method binds, nearest
-	// class first. Without such a method the error record says
+	// Calls a method by name: "free", then the script instance (which ends the
+	// call unless it does not know the method), then the class's method binds,
+	// nearest class first. Without such a method the error record says
 	// CALL_ERROR_METHOD_NOT_FOUND and the result is nil. Prints nothing.
 	virtual Variant callp(const StringName &p_method, const Variant **p_args, int p_argcount,
 						  Callable::CallError &r_error);
@@ -442,10 +447,12 @@ public:
 	// and 0 without such a method.
 	int get_method_argument_count(const StringName &p_method, bool *r_is_valid = nullptr) const;
 	void get_method_list(List<MethodInfo> *p_list) const;
-	// Attaches a script (or detaches with nil): the old instance is destroyed,
-	// and a script that can instantiate makes the object's new instance.
+	// Attaches a script (or detaches with nil or any non-object value): the old
+	// instance is destroyed, and a script that can instantiate makes the
+	// object's new instance. A non-script object or an abstract script is refused.
 	void set_script(const Variant &p_script);
-	Variant get_script() const { return script; }
+	// The attached script, held by the script instance; nil without one.
+	Variant get_script() const;
 	ScriptInstance *get_script_instance() const { return script_instance; }
 	// Replaces the script instance, destroying the old one; the object owns p_instance.
 	void set_script_instance(ScriptInstance *p_instance);

@@ -34,6 +34,36 @@ bool method_name_of(const Variant **p_args, int p_argcount, StringName &r_method
 	return true;
 }
 
+// Whether the script handled the name: it ran the method or refused the
+// arguments. An unknown method or a null instance falls through to the class,
+// and so, for a constant call, does a method the script cannot run as constant.
+bool script_answered(const Callable::CallError &p_error, bool p_const) {
+	switch (p_error.error) {
+		case Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND:
+		case Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL:
+			return false;
+		case Callable::CallError::CALL_ERROR_METHOD_NOT_CONST:
+			return !p_const;
+		default:
+			return true;
+	}
+}
+
+// The argument count of a static method of the script or, failing that, of its
+// base scripts in turn. The script itself is used without taking a reference:
+// it may be the object asking, with no reference held yet.
+int static_argument_count(const Script *p_script, const StringName &p_method, bool &r_valid) {
+	r_valid = false;
+	if (p_script == nullptr) {
+		return 0;
+	}
+	int count = p_script->get_script_method_argument_count(p_method, &r_valid);
+	for (Ref<Script> base = p_script->get_base_script(); !r_valid && base.is_valid(); base = base->get_base_script()) {
+		count = base->get_script_method_argument_count(p_method, &r_valid);
+	}
+	return count;
+}
+
 } // namespace object_calls_local
 
 Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_argcount,
@@ -48,12 +78,20 @@ Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_
 		memdelete(this);
 		return Variant();
 	}
+	Variant result;
+	if (script_instance) {
+		result = script_instance->callp(p_method, p_args, p_argcount, r_error);
+		if (object_calls_local::script_answered(r_error, false)) {
+			return result;
+		}
+	}
+	r_error.error = Callable::CallError::CALL_OK;
 	MethodBind *method = ClassDB::get_method(get_class_name(), p_method);
 	if (method) {
 		return method->call(this, p_args, p_argcount, r_error);
 	}
 	r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
-	return Variant();
+	return result;
 }
 
 Variant Object::call_const(const StringName &p_method, const Variant **p_args, int p_argcount,
@@ -62,6 +100,13 @@ Variant Object::call_const(const StringName &p_method, const Variant **p_args, i
 	if (p_method == object_calls_local::free_name()) {
 		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_CONST;
 		return Variant();
+	}
+	if (script_instance) {
+		const Variant result = script_instance->call_const(p_method, p_args, p_argcount, r_error);
+		if (object_calls_local::script_answered(r_error, true)) {
+			return result;
+		}
+		r_error.error = Callable::CallError::CALL_OK;
 	}
 	MethodBind *method = ClassDB::get_method(get_class_name(), p_method);
 	if (method == nullptr) {
@@ -117,7 +162,17 @@ void Object::set_deferred(const StringName &p_property, const Variant &p_value) 
 }
 
 bool Object::has_method(const StringName &p_method) const {
-	return p_method == object_calls_local::free_name() || ClassDB::has_method(get_class_name(), p_method);
+	if (p_method == object_calls_local::free_name()) {
+		return true;
+	}
+	if (script_instance && script_instance->has_method(p_method)) {
+		return true;
+	}
+	if (ClassDB::has_method(get_class_name(), p_method)) {
+		return true;
+	}
+	const Script *self = Object::cast_to<Script>(this);
+	return self && self->has_static_method(p_method);
 }
 
 int Object::get_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
@@ -127,7 +182,18 @@ int Object::get_method_argument_count(const StringName &p_method, bool *r_is_val
 		}
 		return 0;
 	}
-	return ClassDB::get_method_argument_count(get_class_name(), p_method, r_is_valid);
+	bool valid = false;
+	int count = script_instance ? script_instance->get_method_argument_count(p_method, &valid) : 0;
+	if (!valid) {
+		count = ClassDB::get_method_argument_count(get_class_name(), p_method, &valid);
+	}
+	if (!valid) {
+		count = object_calls_local::static_argument_count(Object::cast_to<Script>(this), p_method, valid);
+	}
+	if (r_is_valid) {
+		*r_is_valid = valid;
+	}
+	return valid ? count : 0;
 }
 
 int Object::_get_method_argument_count_bind(const StringName &p_name) const {
@@ -136,6 +202,9 @@ int Object::_get_method_argument_count_bind(const StringName &p_name) const {
 
 void Object::get_method_list(List<MethodInfo> *p_list) const {
 	ClassDB::get_method_list(get_class_name(), p_list);
+	if (script_instance) {
+		script_instance->get_method_list(p_list);
+	}
 }
 
 TypedArray<Dictionary> Object::_get_method_list_bind() const {
@@ -149,20 +218,34 @@ TypedArray<Dictionary> Object::_get_method_list_bind() const {
 }
 
 void Object::set_script(const Variant &p_script) {
-	const Object *object = p_script.get_validated_object();
-	ERR_FAIL_COND_MSG(p_script.get_type() != Variant::NIL && Object::cast_to<Script>(object) == nullptr,
-					  "Cannot set object script. Parameter should be null or a reference to a valid script.");
-	if (script.get_validated_object() == object && script.get_type() == p_script.get_type()) {
+	if (get_script().hash_compare(p_script)) {
 		return;
 	}
+	bool freed = false;
+	const Object *object = p_script.get_validated_object_with_freed_flag(freed);
+	// Held for the whole change, so that a script only this call refers to survives it.
+	const Ref<Script> candidate(const_cast<Script *>(Object::cast_to<Script>(object)));
+	if (p_script.get_type() == Variant::OBJECT && (object || freed)) {
+		ERR_FAIL_COND_MSG(candidate.is_null(),
+						  "Cannot set object script. Parameter should be null or a reference to a valid script.");
+		ERR_FAIL_COND_MSG(
+				candidate->is_abstract(),
+				vformat("Cannot set object script. Script '%s' should not be abstract.", candidate->get_path()));
+	}
 	set_script_instance(nullptr);
-	script = object ? p_script : Variant();
-	Script *attached = const_cast<Script *>(Object::cast_to<Script>(object));
-	if (attached && attached->can_instantiate()) {
-		set_script_instance(attached->instance_create(this));
+	if (candidate.is_valid() && candidate->can_instantiate()) {
+		set_script_instance(candidate->instance_create(this));
 	}
 	notify_property_list_changed();
 	emit_signal(CoreInternedNames::get_singleton()->script_changed);
+}
+
+Variant Object::get_script() const {
+	if (script_instance == nullptr) {
+		return Variant();
+	}
+	const Ref<Script> attached = script_instance->get_script();
+	return Variant(static_cast<const Object *>(attached.ptr()));
 }
 
 void Object::set_script_instance(ScriptInstance *p_instance) {

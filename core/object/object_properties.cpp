@@ -4,6 +4,8 @@
 
 #include "core/object/class_db.h"
 #include "core/object/core_interned_names.h"
+#include "core/object/script_instance.h"
+#include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/typed_array.h"
 
@@ -17,7 +19,8 @@ const String &metadata_prefix() {
 } // namespace object_properties_local
 
 void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
-	if (_extension && _extension->set && _extension->set(_extension_instance, &p_name, &p_value)) {
+	if ((script_instance && script_instance->set(p_name, p_value)) ||
+		(_extension && _extension->set && _extension->set(_extension_instance, &p_name, &p_value))) {
 		if (r_valid) {
 			*r_valid = true;
 		}
@@ -51,7 +54,8 @@ void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid
 Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	Variant value;
 	bool valid = true;
-	if (_extension && _extension->get && _extension->get(_extension_instance, &p_name, &value)) {
+	if (script_instance && script_instance->get(p_name, value)) {
+	} else if (_extension && _extension->get && _extension->get(_extension_instance, &p_name, &value)) {
 	} else if (ClassDB::get_property(const_cast<Object *>(this), p_name, value)) {
 	} else if (p_name == CoreInternedNames::get_singleton()->script) {
 		value = get_script();
@@ -66,25 +70,60 @@ Variant Object::get(const StringName &p_name, bool *r_valid) const {
 	return valid ? value : Variant();
 }
 
-// Sub-names reach members of the values held in properties, which needs the
-// Variant's member access; until it exists only single-name paths resolve.
+// Reads the value of every name but the last, writes the new value into the
+// innermost one and the results outward, and touches the object only with the
+// final write: a path that fails anywhere leaves the object unchanged.
 void Object::set_indexed(const Vector<StringName> &p_names, const Variant &p_value, bool *r_valid) {
 	if (r_valid) {
 		*r_valid = false;
 	}
+	if (p_names.is_empty()) {
+		return;
+	}
 	if (p_names.size() == 1) {
 		set(p_names[0], p_value, r_valid);
+		return;
 	}
+	bool valid = false;
+	LocalVector<Variant> value_stack;
+	value_stack.push_back(get(p_names[0], &valid));
+	if (!valid) {
+		return;
+	}
+	for (int i = 1; i < p_names.size() - 1; i++) {
+		value_stack.push_back(value_stack[value_stack.size() - 1].get_named(p_names[i], valid));
+		if (!valid) {
+			return;
+		}
+	}
+	value_stack.push_back(p_value);
+	for (int i = p_names.size() - 1; i > 0; i--) {
+		const Variant member = value_stack[value_stack.size() - 1];
+		value_stack.resize(value_stack.size() - 1);
+		value_stack[value_stack.size() - 1].set_named(p_names[i], member, valid);
+		if (!valid) {
+			return;
+		}
+	}
+	set(p_names[0], value_stack[0], r_valid);
 }
 
 Variant Object::get_indexed(const Vector<StringName> &p_names, bool *r_valid) const {
-	if (r_valid) {
-		*r_valid = false;
-	}
-	if (p_names.size() != 1) {
+	if (p_names.is_empty()) {
+		if (r_valid) {
+			*r_valid = false;
+		}
 		return Variant();
 	}
-	return get(p_names[0], r_valid);
+	bool valid = false;
+	Variant current = get(p_names[0], &valid);
+	for (int i = 1; i < p_names.size() && valid; i++) {
+		current = current.get_named(p_names[i], valid);
+	}
+	if (r_valid) {
+		*r_valid = valid;
+	}
+	return current;
 }
 
 void Object::_set_indexed_bind(const NodePath &p_path, const Variant &p_value) {
@@ -126,12 +165,45 @@ void Object::set_by_key(const Variant &p_key, const Variant &p_value, bool *r_va
 	}
 }
 
+void Object::_get_extension_property_list(List<PropertyInfo> *p_list) const {
+	for (const ObjectZVExtension *E = _extension; E; E = E->parent) {
+		const String name = E->class_name;
+		p_list->push_back(PropertyInfo(Variant::NIL, name, PROPERTY_HINT_NONE, name, PROPERTY_USAGE_CATEGORY));
+		ClassDB::get_property_list(E->class_name, p_list, true, this);
+		if (E->get_property_list == nullptr) {
+			continue;
+		}
+		uint32_t count = 0;
+		const ZVExtensionPropertyInfo *records = E->get_property_list(_extension_instance, &count);
+		for (uint32_t i = 0; records && i < count; i++) {
+			const ZVExtensionPropertyInfo &record = records[i];
+			PropertyInfo info;
+			info.type = Variant::Type(record.type);
+			info.name = *static_cast<const StringName *>(record.name);
+			info.class_name = *static_cast<const StringName *>(record.class_name);
+			info.hint = PropertyHint(record.hint);
+			info.hint_string = *static_cast<const String *>(record.hint_string);
+			info.usage = record.usage;
+			p_list->push_back(info);
+		}
+		if (E->free_property_list2) {
+			E->free_property_list2(_extension_instance, records, count);
+		} else if (E->free_property_list) {
+			E->free_property_list(_extension_instance, records);
+		}
+	}
+}
+
 void Object::get_property_list(List<PropertyInfo> *p_list) const {
+	_get_extension_property_list(p_list);
 	get_property_listv(p_list, false);
 	const bool is_script = (_ancestry & ANCESTRY_SCRIPT) != 0;
 	p_list->push_back(PropertyInfo(Variant::OBJECT, "script", PROPERTY_HINT_RESOURCE_TYPE, "Script",
 								   (is_script ? PROPERTY_USAGE_STORAGE : PROPERTY_USAGE_DEFAULT) |
 										   PROPERTY_USAGE_INTERNAL | PROPERTY_USAGE_NEVER_DUPLICATE));
+	if (script_instance) {
+		script_instance->get_property_list(p_list);
+	}
 	for (const KeyValue<StringName, Variant> &E : metadata) {
 		PropertyInfo info(E.value.get_type(), object_properties_local::metadata_prefix() + String(E.key));
 		if (E.value.get_type() == Variant::OBJECT) {
@@ -155,14 +227,45 @@ TypedArray<Dictionary> Object::_get_property_list_bind() const {
 
 void Object::validate_property(PropertyInfo &p_property) const {
 	validate_propertyv(p_property);
+	if (_extension && _extension->validate_property) {
+		StringName name = p_property.name;
+		ZVExtensionPropertyInfo record = {uint32_t(p_property.type), &name,
+										  &p_property.class_name,	 uint32_t(p_property.hint),
+										  &p_property.hint_string,	 p_property.usage};
+		if (_extension->validate_property(_extension_instance, &record)) {
+			p_property.type = Variant::Type(record.type);
+			p_property.name = *static_cast<const StringName *>(record.name);
+			p_property.class_name = *static_cast<const StringName *>(record.class_name);
+			p_property.hint = PropertyHint(record.hint);
+			p_property.hint_string = *static_cast<const String *>(record.hint_string);
+			p_property.usage = record.usage;
+		}
+	}
+	if (script_instance) {
+		script_instance->validate_property(p_property);
+	}
 }
 
 bool Object::property_can_revert(const StringName &p_name) const {
+	if (script_instance && script_instance->property_can_revert(p_name)) {
+		return true;
+	}
+	if (_extension && _extension->property_can_revert &&
+		_extension->property_can_revert(_extension_instance, &p_name)) {
+		return true;
+	}
 	return property_can_revertv(p_name);
 }
 
 Variant Object::property_get_revert(const StringName &p_name) const {
 	Variant value;
+	if (script_instance && script_instance->property_get_revert(p_name, value)) {
+		return value;
+	}
+	if (_extension && _extension->property_get_revert &&
+		_extension->property_get_revert(_extension_instance, &p_name, &value)) {
+		return value;
+	}
 	return property_get_revertv(p_name, value) ? value : Variant();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_instance.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -71,6 +72,14 @@ bool Object::_is_class_signal(const StringName &p_signal) const {
 	return type && type->get_signal_map(false).has(p_signal);
 }
 
+bool Object::_is_script_signal(const StringName &p_signal) const {
+	if (script_instance == nullptr) {
+		return false;
+	}
+	const Ref<Script> attached = script_instance->get_script();
+	return attached.is_valid() && attached->has_script_signal(p_signal);
+}
+
 Error Object::connect(const StringName &p_signal, const Callable &p_callable, uint32_t p_flags) {
 	ERR_FAIL_COND_V_MSG(p_callable.is_null(), ERR_INVALID_PARAMETER,
 						vformat("Cannot connect to '%s': the provided callable is null.", String(p_signal)));
@@ -87,7 +96,7 @@ Error Object::connect(const StringName &p_signal, const Callable &p_callable, ui
 	}
 	SignalData *s = signal_map.getptr(p_signal);
 	if (s == nullptr) {
-		const bool signal_is_valid = _is_class_signal(p_signal);
+		const bool signal_is_valid = _is_class_signal(p_signal) || _is_script_signal(p_signal);
 		ERR_FAIL_COND_V_MSG(
 				!signal_is_valid, ERR_INVALID_PARAMETER,
 				vformat("In Object of type '%s': Attempt to connect nonexistent signal '%s' to callable '%s'.",

@@ -1,6 +1,7 @@
 #include "core/object/object.h"
 
 #include "core/object/class_db.h"
+#include "core/object/script_instance.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
@@ -80,11 +81,17 @@ bool Object::has_user_signal(const StringName &p_signal) const {
 }
 
 bool Object::has_signal(const StringName &p_signal) const {
-	return _is_class_signal(p_signal) || has_user_signal(p_signal);
+	return _is_script_signal(p_signal) || _is_class_signal(p_signal) || has_user_signal(p_signal);
 }
 
 void Object::get_signal_list(List<MethodInfo> *p_signals) const {
 	SignalLockGuard guard(signal_lock);
+	if (script_instance) {
+		const Ref<Script> attached = script_instance->get_script();
+		if (attached.is_valid()) {
+			attached->get_script_signal_list(p_signals);
+		}
+	}
 	const ZVType *type = get_zvtypev();
 	if (type) {
 		ClassDB::Locker::Lock read_lock(ClassDB::Locker::STATE_READ);

@@ -1,6 +1,8 @@
 #include "core/object/ref_counted.h"
 
+#include "core/extension/object_zvextension.h"
 #include "core/object/method_bind_templates.h"
+#include "core/object/script_instance.h"
 
 RefCounted::RefCounted() : Object(RefCountedTag()) {
 	refcount.set(1);
@@ -25,13 +27,41 @@ bool RefCounted::init_ref() {
 	return true;
 }
 
+// The script and extension layers hear of a count going from 1 to 2 and of
+// one falling to 1 or 0: the transitions at which they may hold or drop a
+// reference of their own; the script instance may keep a dying object alive.
 bool RefCounted::reference() {
-	return refcount.conditional_increment() != 0;
+	const uint32_t count = refcount.conditional_increment();
+	if (count == 0) {
+		return false;
+	}
+	if (count == 2) {
+		if (ScriptInstance *instance = get_script_instance()) {
+			instance->refcount_incremented();
+		}
+		const ObjectZVExtension *extension = _get_extension();
+		if (extension && extension->reference) {
+			extension->reference(_get_extension_instance());
+		}
+	}
+	return true;
 }
 
 bool RefCounted::unreference() {
 	unrefs_in_progress.increment();
-	const bool die = refcount.decrement() == 0;
+	const uint32_t count = refcount.decrement();
+	if (count > 1) {
+		unrefs_in_progress.decrement();
+		return false;
+	}
+	bool die = count == 0;
+	if (ScriptInstance *instance = get_script_instance()) {
+		die = instance->refcount_decremented() && die;
+	}
+	const ObjectZVExtension *extension = _get_extension();
+	if (extension && extension->unreference) {
+		extension->unreference(_get_extension_instance());
+	}
 	unrefs_in_progress.decrement();
 	if (!die) {
 		return false;

@@ -15,7 +15,7 @@
 // library. No lock is taken; slots and once-only flags tolerate racing first
 // calls (duplicate look-ups and reports are harmless).
 //
-// Included only by the extension classes' sources and tests.
+// Included only by the sources of classes with overridable virtuals and their tests.
 
 #include "core/extension/zvextension_virtual.h"
 #include "core/object/script_instance.h"
@@ -233,6 +233,21 @@ struct ScriptVirtualValue<ScriptVirtualProfilingBuffer> {
 	static PropertyInfo info() {
 		return PropertyInfo(Variant::INT, "", PROPERTY_HINT_INT_IS_POINTER, "ScriptLanguageExtensionProfilingInfo");
 	}
+	static constexpr int METADATA = 0;
+	static Variant to_variant(Param p_value) { return Variant(uint64_t(reinterpret_cast<uintptr_t>(p_value))); }
+	static Slot to_slot(Param p_value) { return p_value; }
+};
+
+// The address of a value of the type Tag::NAME names: a number to a script,
+// the address itself to a library.
+template <typename Tag>
+struct ScriptVirtualPointer;
+
+template <typename Tag>
+struct ScriptVirtualValue<ScriptVirtualPointer<Tag>> {
+	using Param = const void *;
+	using Slot = const void *;
+	static PropertyInfo info() { return PropertyInfo(Variant::INT, "", PROPERTY_HINT_INT_IS_POINTER, Tag::NAME); }
 	static constexpr int METADATA = 0;
 	static Variant to_variant(Param p_value) { return Variant(uint64_t(reinterpret_cast<uintptr_t>(p_value))); }
 	static Slot to_slot(Param p_value) { return p_value; }

@@ -1,3 +1,4 @@
+#include "core/extension/script_instance_extension.h"
 #include "core/extension/zvextension.h"
 #include "core/object/script_language_extension.h"
 #include "tests/core/object/test_script_doubles.h"
@@ -64,6 +65,149 @@ TEST(ZVExtensionInterfaceScript, LibrariesMakeAndRefreshPlaceholders) {
 	memdelete(owner);
 	memdelete(language);
 	script->set_script_instance(nullptr);
+}
+
+// What a library acting as a script language keeps per instance, and a record
+// of what the engine asked of it.
+struct LibraryInstance {
+	std::vector<std::string> log;
+	int freed_lists = 0;
+	bool validate_answer = false;
+	void *language = nullptr;
+	int *freed = nullptr;
+
+	static LibraryInstance &of(void *p_instance) { return *static_cast<LibraryInstance *>(p_instance); }
+	static void notify(void *p_instance, int32_t p_what) {
+		of(p_instance).log.push_back("old " + std::to_string(p_what));
+	}
+	static void notify2(void *p_instance, int32_t p_what, ZVExtensionBool p_reversed) {
+		of(p_instance).log.push_back((p_reversed ? "reversed " : "new ") + std::to_string(p_what));
+	}
+	static const ZVExtensionPropertyInfo *no_properties(void *, uint32_t *r_count) {
+		*r_count = 0;
+		return nullptr;
+	}
+	static void free_list2(void *p_instance, const ZVExtensionPropertyInfo *, uint32_t) {
+		of(p_instance).freed_lists++;
+	}
+	static void free_list(void *p_instance, const ZVExtensionPropertyInfo *) { of(p_instance).freed_lists++; }
+	// Changes the record, then answers as told.
+	static ZVExtensionBool validate(void *p_instance, ZVExtensionPropertyInfo *p_record) {
+		p_record->usage = 0;
+		return of(p_instance).validate_answer;
+	}
+	static void call(void *p_instance, const void *p_method, const void *const *, ZVExtensionInt p_count,
+					 void *r_return, ZVExtensionCallError *r_error) {
+		of(p_instance).log.push_back(String(*static_cast<const StringName *>(p_method)).utf8().get_data());
+		*static_cast<Variant *>(r_return) = p_count;
+		r_error->error = p_count > 1 ? Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS : 0;
+		r_error->expected = 1;
+	}
+	static void *language_of(void *p_instance) { return of(p_instance).language; }
+	static void free(void *p_instance) { (*of(p_instance).freed)++; }
+};
+
+TEST(ZVExtensionInterfaceScript, ExtensionInstancesForwardToTheLibrary) {
+	using Create1 = void *(*)(const ZVExtensionScriptInstanceInfo *, void *);
+	using Create2 = void *(*)(const ZVExtensionScriptInstanceInfo2 *, void *);
+	using Create3 = void *(*)(const ZVExtensionScriptInstanceInfo3 *, void *);
+	ZVExtensionScriptInstanceInfo info1{};
+	info1.notification_func = &LibraryInstance::notify;
+	info1.get_property_list_func = &LibraryInstance::no_properties;
+	info1.free_property_list_func = &LibraryInstance::free_list;
+	info1.free_func = &LibraryInstance::free;
+	ZVExtensionScriptInstanceInfo2 info2{};
+	info2.notification_func = &LibraryInstance::notify2;
+	info2.free_func = &LibraryInstance::free;
+	ZVExtensionScriptInstanceInfo3 info3{};
+	info3.notification_func = &LibraryInstance::notify2;
+	info3.get_property_list_func = &LibraryInstance::no_properties;
+	info3.free_property_list_func = &LibraryInstance::free_list2;
+	info3.validate_property_func = &LibraryInstance::validate;
+	info3.call_func = &LibraryInstance::call;
+	info3.free_func = &LibraryInstance::free;
+
+	int freed = 0;
+	LibraryInstance data[3];
+	ScriptInstance *instances[3] = {
+			static_cast<ScriptInstance *>(script_function<Create1>("script_instance_create")(&info1, &data[0])),
+			static_cast<ScriptInstance *>(script_function<Create2>("script_instance_create2")(&info2, &data[1])),
+			static_cast<ScriptInstance *>(script_function<Create3>("script_instance_create3")(&info3, &data[2])),
+	};
+	const char *const expected[3] = {"old 7", "reversed 7", "reversed 7"};
+	for (int i = 0; i < 3; i++) {
+		data[i].freed = &freed;
+		instances[i]->notification(7, true);
+		EXPECT_EQ(data[i].log, std::vector<std::string>{expected[i]}) << i;
+		// Missing callbacks give the neutral answers.
+		EXPECT_FALSE(instances[i]->refcount_decremented()) << i;
+		bool valid = true;
+		EXPECT_EQ(instances[i]->get_method_argument_count("run", &valid), 0) << i;
+		EXPECT_FALSE(valid) << i;
+		List<PropertyInfo> properties;
+		instances[i]->get_property_list(&properties);
+		EXPECT_TRUE(properties.is_empty());
+	}
+	// An empty list is still handed back, through the form the library gave.
+	EXPECT_EQ(data[0].freed_lists, 1);
+	EXPECT_EQ(data[2].freed_lists, 1);
+
+	PropertyInfo property(Variant::INT, "speed");
+	instances[2]->validate_property(property);
+	EXPECT_EQ(property.usage, uint32_t(PROPERTY_USAGE_DEFAULT));
+	data[2].validate_answer = true;
+	instances[2]->validate_property(property);
+	EXPECT_EQ(property.usage, 0u);
+
+	Callable::CallError error;
+	const Variant one(1), two(2);
+	const Variant *args[2] = {&one, &two};
+	EXPECT_TRUE(same_value(instances[2]->callp("run", args, 2, error), Variant(2)));
+	EXPECT_EQ(error.error, Callable::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS);
+	EXPECT_EQ(error.expected, 1);
+
+	for (ScriptInstance *instance : instances) {
+		memdelete(instance);
+	}
+	EXPECT_EQ(freed, 3);
+}
+
+TEST(ZVExtensionInterfaceScript, ObjectsHoldExtensionInstances) {
+	using Create3 = void *(*)(const ZVExtensionScriptInstanceInfo3 *, void *);
+	using Get = void *(*)(const void *, void *);
+	using Set = void (*)(void *, void *);
+	const Get get = script_function<Get>("object_get_script_instance");
+	const Set set = script_function<Set>("object_set_script_instance");
+	ZVExtensionScriptInstanceInfo3 info{};
+	info.get_language_func = &LibraryInstance::language_of;
+	info.call_func = &LibraryInstance::call;
+	info.free_func = &LibraryInstance::free;
+	ScriptLanguageExtension *language = memnew(ScriptLanguageExtension);
+	ScriptLanguageExtension *other = memnew(ScriptLanguageExtension);
+	int freed = 0;
+	LibraryInstance data;
+	data.language = language;
+	data.freed = &freed;
+	Object *object = memnew(Object);
+
+	set(object, script_function<Create3>("script_instance_create3")(&info, &data));
+	EXPECT_EQ(get(object, language), &data);
+	EXPECT_EQ(get(object, other), nullptr);
+	EXPECT_EQ(get(nullptr, language), nullptr);
+	// The object now calls through the library's instance.
+	EXPECT_TRUE(same_value(object->call("anything", 1), Variant(1)));
+	EXPECT_EQ(data.log, std::vector<std::string>{"anything"});
+
+	set(object, nullptr);
+	EXPECT_EQ(freed, 1);
+	EXPECT_EQ(object->get_script_instance(), nullptr);
+	ErrorCapture capture;
+	set(nullptr, nullptr);
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{"Parameter \"p_object\" is null."});
+
+	memdelete(object);
+	memdelete(other);
+	memdelete(language);
 }
 
 } // namespace test_zvextension_interface_script_local

@@ -266,4 +266,27 @@ TEST(ClassDBQueries, ClassListsAndInheritance) {
 	EXPECT_EQ(flags.front()->get(), StringName("CONNECT_DEFERRED"));
 }
 
+// The structures the core registers for extensions, and a name it does not know.
+TEST(ClassDBNativeStructs, SizesAndDeclarations) {
+	struct Case {
+		const char *name;
+		uint64_t size;
+		const char *code;
+	};
+	const Case cases[] = {
+			{"ObjectID", 8, "uint64_t id = 0"},
+			{"AudioFrame", 8, "float left;float right"},
+			{"ScriptLanguageExtensionProfilingInfo", 40,
+			 "StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time"},
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(ClassDB::get_native_struct_size(c.name), c.size) << c.name;
+		EXPECT_EQ(ClassDB::get_native_struct_code(c.name), c.code) << c.name;
+	}
+	ErrorCapture capture;
+	EXPECT_EQ(ClassDB::get_native_struct_size("Missing"), 0u);
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_EQ(capture.get_errors()[0].error, "Condition \"!native_structs.has(p_name)\" is true. Returning: 0");
+}
+
 } // namespace test_class_db_local

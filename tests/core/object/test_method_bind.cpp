@@ -1,6 +1,7 @@
 #include "core/object/method_bind.h"
 
 #include "core/object/method_bind_templates.h"
+#include "core/os/thread.h"
 #include "core/variant/dictionary.h"
 
 #include "tests/support/error_capture.h"
@@ -51,6 +52,41 @@ protected:
 		ClassDB::bind_static_method("BindProbe", "twice", &BindProbe::twice);
 	}
 };
+
+// Takes and returns flags of its own enumeration.
+class BitFieldProbe : public RefCounted {
+	ZVCLASS(BitFieldProbe, RefCounted);
+
+public:
+	enum Flag {
+		FLAG_A = 1,
+		FLAG_B = 2,
+		FLAG_C = 4,
+	};
+
+	int64_t last = 0;
+
+	BitField<Flag> add_c(BitField<Flag> p_flags) {
+		last = p_flags;
+		return p_flags.set_flag(FLAG_C);
+	}
+
+protected:
+	static void _bind_methods();
+};
+
+} // namespace test_method_bind_local
+
+VARIANT_ENUM_CAST(test_method_bind_local::BitFieldProbe::Flag)
+
+namespace test_method_bind_local {
+
+void BitFieldProbe::_bind_methods() {
+	ClassDB::bind_method("add_c", &BitFieldProbe::add_c);
+	BIND_BITFIELD_FLAG(FLAG_A);
+	BIND_BITFIELD_FLAG(FLAG_B);
+	BIND_BITFIELD_FLAG(FLAG_C);
+}
 
 class MethodBindTest : public ::testing::Test {
 protected:
@@ -214,6 +250,37 @@ TEST_F(MethodBindTest, TypesFlagsAndDescriptions) {
 	EXPECT_EQ(outside.type, Variant::NIL);
 	EXPECT_EQ(outside.usage, uint32_t(PROPERTY_USAGE_DEFAULT));
 	EXPECT_EQ(capture.get_errors().size(), 1u);
+}
+
+// Flags travel as plain integers, unnamed bits included, and are described
+// as their enumeration marked as a bit field.
+TEST(MethodBindBitField, FlagsAreIntegersDescribedByTheirEnumeration) {
+	// The class binds its flags on first use, which only the main thread may do.
+	const bool was_main_thread = Thread::is_main_thread();
+	if (!was_main_thread) {
+		Thread::make_main_thread();
+	}
+	Ref<BitFieldProbe> probe;
+	probe.instantiate();
+	if (!was_main_thread) {
+		Thread::release_main_thread();
+	}
+	MethodBind *bind = ClassDB::get_method("BitFieldProbe", "add_c");
+	ASSERT_NE(bind, nullptr);
+	for (const PropertyInfo &info : {bind->get_argument_info(0), bind->get_return_info()}) {
+		EXPECT_EQ(info.type, Variant::INT);
+		EXPECT_EQ(info.usage, uint32_t(PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_CLASS_IS_BITFIELD));
+		EXPECT_EQ(info.class_name, StringName("BitFieldProbe.Flag"));
+	}
+	EXPECT_EQ(int64_t(probe->call("add_c", 3)), 7);
+	EXPECT_EQ(probe->last, 3);
+
+	const int64_t unnamed = 0x100 | BitFieldProbe::FLAG_A;
+	const void *args[1] = {&unnamed};
+	int64_t result = 0;
+	bind->ptrcall(probe.ptr(), args, &result);
+	EXPECT_EQ(result, 0x105);
+	EXPECT_TRUE(ClassDB::is_enum_bitfield("BitFieldProbe", "Flag"));
 }
 
 TEST_F(MethodBindTest, ConsecutiveIdsAndRefusedBinds) {

@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/os/thread.h"
+#include "tests/support/table_script.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,37 @@ TEST_F(RefCountedConcurrency, WeakRefWhileTheLastReferenceGoes) {
 		EXPECT_EQ(destroyed.load(), 1);
 		EXPECT_EQ(weak->get_ref().get_type(), Variant::NIL);
 	}
+}
+
+// The script hears of a count going from 1 to 2 and falling to 1 or 0, and
+// may keep the object alive when it falls to 0.
+TEST(RefCountedScript, TheScriptHearsTransitionsAndMayKeepTheObject) {
+	Ref<TableScript> script;
+	script.instantiate();
+	Ref<RcProbe> first;
+	first.instantiate();
+	first->set_script(Variant(script.ptr()));
+	TableScriptInstance *instance = static_cast<TableScriptInstance *>(first->get_script_instance());
+	ASSERT_NE(instance, nullptr);
+	const int increments = instance->increments;
+	const int decrements = instance->decrements;
+	{
+		Ref<RcProbe> second = first;
+		Ref<RcProbe> third = first;
+		EXPECT_EQ(instance->increments, increments + 1);
+		EXPECT_EQ(instance->decrements, decrements);
+	}
+	EXPECT_EQ(instance->decrements, decrements + 1);
+
+	std::atomic<int> destroyed{0};
+	first->destroyed = &destroyed;
+	instance->keep_alive = true;
+	RcProbe *kept = first.ptr();
+	first.unref();
+	EXPECT_EQ(destroyed.load(), 0);
+	EXPECT_EQ(instance->decrements, decrements + 2);
+	memdelete(kept);
+	EXPECT_EQ(destroyed.load(), 1);
 }
 
 } // namespace test_ref_counted_local

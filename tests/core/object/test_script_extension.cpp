@@ -276,9 +276,15 @@ TEST(ScriptExtension, ScriptFacingMethodsCopyAndCompare) {
 	Array(copy["rpc"]).push_back(2);
 	EXPECT_EQ(Array(config["rpc"]).size(), 1);
 
+	// An object holds its script through its script instance: a script that
+	// cannot instantiate is not kept.
 	script.overrides->answer("_can_instantiate", false);
 	Object *object = memnew(Object);
 	object->set_script(Variant(script.script.ptr()));
+	EXPECT_FALSE(script->call("instance_has", object).booleanize());
+	ScriptTestInstance *instance = memnew(ScriptTestInstance);
+	instance->script = script.script;
+	object->set_script_instance(instance);
 	EXPECT_TRUE(script->call("instance_has", object).booleanize());
 	EXPECT_FALSE(other->call("instance_has", object).booleanize());
 	EXPECT_FALSE(script->call("instance_has", static_cast<Object *>(nullptr)).booleanize());
