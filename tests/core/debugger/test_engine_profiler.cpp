@@ -92,10 +92,11 @@ TEST_F(EngineProfilerTest, ScriptOverridesReceiveTheRegistryCallbacks) {
 	debugger.profiler_enable("scripted", true, Array{1, 2});
 	EngineDebugger::profiler_add_frame_data("scripted", Array{1, 2, 3});
 	debugger.iteration(1500000, 0, 0, 0.125);
-	// Releasing the bound, active profiler switches it off through the script.
+	// Releasing the bound profiler unbinds it; the object released its script
+	// instance before destruction, so the switch-off no longer reaches the script.
 	profiler.unref();
 	EXPECT_FALSE(EngineDebugger::has_profiler("scripted"));
-	EXPECT_EQ(seen, (std::vector<std::string>{"toggle 2 on 2", "add 3", "tick 4 1.500000 0.125000", "toggle 2 off 0"}));
+	EXPECT_EQ(seen, (std::vector<std::string>{"toggle 2 on 2", "add 3", "tick 4 1.500000 0.125000"}));
 }
 
 TEST_F(EngineProfilerTest, NativeOverridesAreNotCalledOnceDestructionStarted) {
