@@ -38,8 +38,6 @@ public:
 	HashMap<String, String> icon_paths_by_class;
 
 private:
-	// The configuration file path (or "libzorva://" name) the library was loaded from.
-	String path;
 	static HashMap<StringName, ZVExtensionInterfaceFunctionPtr> zvextension_interface_functions;
 
 	Error _open_library_compat(const String &, const String &) { return ERR_UNAVAILABLE; }
@@ -64,8 +62,6 @@ public:
 											const LegacyClassCallbacks *p_legacy);
 	void _unregister_extension_class(const StringName &p_class_name);
 
-	void set_path(const String &p_path) { path = p_path; }
-	const String &get_path() const { return path; }
 
 	static String get_extension_list_config_file();
 	static void register_interface_function(const StringName &p_function_name,
