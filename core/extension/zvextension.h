@@ -62,7 +62,6 @@ public:
 											const LegacyClassCallbacks *p_legacy);
 	void _unregister_extension_class(const StringName &p_class_name);
 
-
 	static String get_extension_list_config_file();
 	static void register_interface_function(const StringName &p_function_name,
 											ZVExtensionInterfaceFunctionPtr p_function);
