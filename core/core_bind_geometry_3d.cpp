@@ -99,7 +99,7 @@ TypedArray<Plane> Geometry3D::build_cylinder_planes(float p_radius, float p_heig
 	const Vector3 axis = axis_vector(p_axis);
 	planes.push_back(Plane(axis, p_height * 0.5f));
 	planes.push_back(Plane(-axis, p_height * 0.5f));
-	return to_array(planes);
+	return core_bind_geometry_3d_local::to_array(planes);
 }
 
 TypedArray<Plane> Geometry3D::build_capsule_planes(float p_radius, float p_height, int p_sides, int p_lats,
@@ -123,7 +123,7 @@ TypedArray<Plane> Geometry3D::build_capsule_planes(float p_radius, float p_heigh
 			planes.push_back(Plane(mirrored_normal, mirrored_normal.dot(mirrored_position)));
 		}
 	}
-	return to_array(planes);
+	return core_bind_geometry_3d_local::to_array(planes);
 }
 
 Vector<Vector3> Geometry3D::get_closest_points_between_segments(const Vector3 &p_from_a, const Vector3 &p_to_a,

@@ -100,7 +100,7 @@ void BC7Block::decode(const uint8_t *p_block, uint8_t *p_dst, int p_pitch) {
 		write_transparent(p_dst, p_pitch);
 		return;
 	}
-	const ModeInfo &info = MODES[mode];
+	const ModeInfo &info = bc7_block_local::MODES[mode];
 	BCBitReader bits(p_block);
 	bits.read(mode + 1);
 	const int partition = int(bits.read(info.partition_bits));
