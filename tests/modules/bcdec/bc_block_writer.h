@@ -13,7 +13,8 @@ class BCBlockWriter {
 public:
 	BCBlockWriter &put(uint32_t p_value, int p_bits) {
 		for (int i = 0; i < p_bits; i++, position++) {
-			if ((p_value >> i) & 1) {
+			// Fields wider than 32 bits are zero padding above the value's own bits.
+			if (i < 32 && ((p_value >> i) & 1)) {
 				bytes[position / 8] |= uint8_t(1 << (position % 8));
 			}
 		}
