@@ -86,13 +86,13 @@ Ref<Image> _dds_load_layer(const Ref<FileAccess> &p_file, DDSFormat p_dds_format
 	const DDSFormatRecord &info = dds_format_records[p_dds_format];
 	if (info.compressed) {
 		if (p_width % info.divisor != 0) {
-			WARN_PRINT(vformat("%s: DDS width '%d' is not divisible by %d. This is not allowed as per the DDS "
-							   "specification, attempting to load anyway.",
+			WARN_PRINT(vformat("%s: DDS width '%d' is not divisible by %d. This is not allowed by the DDS "
+							   "format, attempting to load anyway.",
 							   p_path, p_width, info.divisor));
 		}
 		if (p_height % info.divisor != 0) {
-			WARN_PRINT(vformat("%s: DDS height '%d' is not divisible by %d. This is not allowed as per the DDS "
-							   "specification, attempting to load anyway.",
+			WARN_PRINT(vformat("%s: DDS height '%d' is not divisible by %d. This is not allowed by the DDS "
+							   "format, attempting to load anyway.",
 							   p_path, p_height, info.divisor));
 		}
 		const int64_t top_size = layer_size(info, p_width, p_height, 1, INT64_MAX);

@@ -162,10 +162,10 @@ TEST(TextureLoaderDDS, BlockFormatsReadWholeBlocksPerLevel) {
 	EXPECT_TRUE(image->has_mipmaps());
 	EXPECT_EQ(image->get_data_size(), 48);
 	EXPECT_EQ(capture.get_shown_errors(),
-			  (std::vector<std::string>{": DDS width '5' is not divisible by 4. This is not allowed as per the DDS "
-										"specification, attempting to load anyway.",
-										": DDS height '5' is not divisible by 4. This is not allowed as per the DDS "
-										"specification, attempting to load anyway."}));
+			  (std::vector<std::string>{": DDS width '5' is not divisible by 4. This is not allowed by the DDS "
+										"format, attempting to load anyway.",
+										": DDS height '5' is not divisible by 4. This is not allowed by the DDS "
+										"format, attempting to load anyway."}));
 }
 
 TEST(TextureLoaderDDS, MipmapCountNeedsItsFlag) {
