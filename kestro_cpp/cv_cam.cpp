@@ -39,13 +39,14 @@ CvCam::~CvCam() {
 
 bool CvCam::start_connect(int32_t p_cam_id, int32_t p_width, int32_t p_height, int32_t p_fps, double p_before_sec,
 						  double p_after_sec) {
-	if (engine::thread_is_alive(thread)) {
+	if (engine::thread_is_alive(thread) && !worker_finishing.load()) {
 		return false;
 	}
 	if (engine::thread_is_started(thread)) {
 		engine::thread_wait_to_finish(thread);
 	}
 	stop_requested.store(false);
+	worker_finishing.store(false);
 	record_requested.store(false);
 	import_requested.store(false);
 	const CaptureRequest request = {p_cam_id, p_width, p_height, p_fps, p_before_sec, p_after_sec};

@@ -34,6 +34,9 @@ class CvCam : public ExtensionObject {
 	std::atomic<bool> record_requested{false};
 	std::atomic<bool> cancel_requested{false};
 	std::atomic<bool> import_requested{false};
+	// Set by the worker just before its last signal: the thread is only
+	// cleaning up, so a new connection waits for it instead of being refused.
+	std::atomic<bool> worker_finishing{false};
 	// Guards record_path, speed and import_path against a store while the
 	// worker copies them.
 	std::mutex request_lock;

@@ -40,6 +40,7 @@ void CvCamWorker::run(const CaptureRequest &p_request) {
 			ZvDict result;
 			result.set("id", ZvVariant::from_int(p_request.cam_id));
 			result.set("rst", ZvVariant::from_int(rst));
+			cam.worker_finishing.store(true);
 			engine::emit_signal_deferred(cam.get_owner(), "connection_done",
 										 {ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr())});
 			return;
@@ -115,6 +116,7 @@ bool CvCamWorker::report_connection(const CaptureRequest &p_request, double p_re
 	if (nr_frames < 1 || !build_ring()) {
 		result.set("rst", ZvVariant::from_int(RST_NO_RING));
 		source.reset();
+		cam.worker_finishing.store(true);
 		engine::emit_signal_deferred(cam.get_owner(), "connection_done",
 									 {ZvVariant::from(ZV_TYPE_DICTIONARY, result.ptr())});
 		slots.clear();
@@ -278,6 +280,7 @@ cv::Mat CvCamWorker::slot_header(int32_t p_slot) const {
 }
 
 void CvCamWorker::end(int32_t p_code) {
+	cam.worker_finishing.store(true);
 	engine::emit_signal_deferred(cam.get_owner(), "disconnected", {ZvVariant::from_int(p_code)});
 	cam.newest_index.store(-1);
 	cam.replay_start.store(-1);
