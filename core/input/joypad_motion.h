@@ -44,7 +44,6 @@ public:
 	void reset_calibration();
 	void start_continuous_calibration() { continuous_calibration = true; }
 	void pause_continuous_calibration() { continuous_calibration = false; }
-	bool is_calibrating_continuously() const { return continuous_calibration; }
 	// The mean offset in degrees per second; zero without samples.
 	Vector3 get_calibration_offset() const;
 	float get_calibration_weight() const { return weight; }
