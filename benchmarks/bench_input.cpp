@@ -22,6 +22,26 @@ struct InputBenchEvents {
 	std::vector<bool> pressed;
 };
 
+// The input map and the input singleton of the run, freed with the fixtures.
+struct InputBenchSingletons {
+	InputMap *map = nullptr;
+	Input *input = nullptr;
+
+	InputBenchSingletons() = default;
+	InputBenchSingletons(InputBenchSingletons &&p_other) : map(p_other.map), input(p_other.input) {
+		p_other.map = nullptr;
+		p_other.input = nullptr;
+	}
+	~InputBenchSingletons() {
+		if (input) {
+			memdelete(input);
+		}
+		if (map) {
+			memdelete(map);
+		}
+	}
+};
+
 // Presses and releases cycling over keys that the built-in actions use and keys they do not.
 const InputBenchEvents &make_events() {
 	const Key keys[] = {KEY_ENTER, KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_A, KEY_W, KEY_TAB, KEY_F5, KEY_Q, KEY_ESCAPE};
@@ -62,7 +82,9 @@ void update_unordered_map(benchmark::State &p_state, const InputBenchEvents *p_d
 
 void register_all() {
 	bench::use_core_types();
-	InputMap *map = memnew(InputMap);
+	InputBenchSingletons singletons;
+	singletons.map = memnew(InputMap);
+	InputMap *map = singletons.map;
 	for (const KeyValue<String, List<Ref<InputEvent>>> &entry : map->get_builtin_action_table()) {
 		map->add_action(entry.key, 0.5f);
 		for (const Ref<InputEvent> &event : entry.value) {
@@ -71,8 +93,9 @@ void register_all() {
 	}
 	// Parsed at once on the main thread, as the display server's events are.
 	Thread::make_main_thread();
-	Input *input = memnew(Input);
-	input->set_use_accumulated_input(false);
+	singletons.input = memnew(Input);
+	singletons.input->set_use_accumulated_input(false);
+	bench::keep(std::move(singletons));
 	const InputBenchEvents &events = make_events();
 	bench::add_benchmark({"KeyEvents", "to_action_state", "engine"}, parse_through_input, &events);
 	bench::add_benchmark({"KeyEvents", "to_action_state", "unordered_map"}, update_unordered_map, &events);

@@ -176,6 +176,19 @@ const Input::ActionState *Input::_find_action_state(const StringName &p_action, 
 	return state;
 }
 
+// A missing action is reported alone; a null event only for an existing one.
+const Input::ActionState *Input::_find_action_state_by_event(const StringName &p_action, const Ref<InputEvent> &p_event,
+															 bool p_exact, const char *p_function, int p_line) const {
+	if (!InputMap::get_singleton()->has_action(p_action)) {
+		return _find_action_state(p_action, p_exact, input_local::MISSING_ACTION_FALSE);
+	}
+	if (p_event.is_null()) {
+		err_print_error(p_function, __FILE__, p_line, "Required object \"rp_event\" is null.");
+		return nullptr;
+	}
+	return _find_action_state(p_action, p_exact, input_local::MISSING_ACTION_FALSE);
+}
+
 bool Input::is_action_pressed(const StringName &p_action, bool p_exact) const {
 	const ActionState *state = _find_action_state(p_action, p_exact, input_local::MISSING_ACTION_FALSE);
 	return state && state->cache.pressed;
@@ -207,8 +220,7 @@ bool Input::is_action_just_released(const StringName &p_action, bool p_exact) co
 
 bool Input::is_action_just_pressed_by_event(const StringName &p_action, const Ref<InputEvent> &p_event,
 											bool p_exact) const {
-	const ActionState *state = _find_action_state(p_action, p_exact, input_local::MISSING_ACTION_FALSE);
-	ERR_FAIL_COND_V_MSG(p_event.is_null(), false, "Required object \"rp_event\" is null.");
+	const ActionState *state = _find_action_state_by_event(p_action, p_event, p_exact, FUNCTION_STR, __LINE__);
 	if (!state || state->pressed_event_id != p_event->get_instance_id()) {
 		return false;
 	}
@@ -217,8 +229,7 @@ bool Input::is_action_just_pressed_by_event(const StringName &p_action, const Re
 
 bool Input::is_action_just_released_by_event(const StringName &p_action, const Ref<InputEvent> &p_event,
 											 bool p_exact) const {
-	const ActionState *state = _find_action_state(p_action, p_exact, input_local::MISSING_ACTION_FALSE);
-	ERR_FAIL_COND_V_MSG(p_event.is_null(), false, "Required object \"rp_event\" is null.");
+	const ActionState *state = _find_action_state_by_event(p_action, p_event, p_exact, FUNCTION_STR, __LINE__);
 	if (!state || state->released_event_id != p_event->get_instance_id()) {
 		return false;
 	}

@@ -231,6 +231,8 @@ private:
 	// The shared start of every action query: the action's state when the
 	// query may answer from it, else null (an unknown action also reports).
 	const ActionState *_find_action_state(const StringName &p_action, bool p_exact, const char *p_failure) const;
+	const ActionState *_find_action_state_by_event(const StringName &p_action, const Ref<InputEvent> &p_event,
+												   bool p_exact, const char *p_function, int p_line) const;
 	void _dispatch(const Ref<InputEvent> &p_event);
 	void _parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_emulated);
 	void _parse_mouse_button(const InputEventMouseButton *p_mb, bool p_is_emulated);

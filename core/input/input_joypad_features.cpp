@@ -148,7 +148,7 @@ void Input::set_joy_motion_sensors_calibration(int p_device, const Dictionary &p
 	}
 	ERR_FAIL_COND_MSG(motion->calibrating, "Calibration is currently in progress.");
 	const Vector3 offset = p_calibration.get("gyroscope_offset", Vector3());
-	motion->motion->set_calibration_offset(offset / input_joypad_features_local::DEG_TO_RAD);
+	motion->motion->set_calibration_offset(offset / input_joypad_features_local::DEG_TO_RAD, 1.0f);
 	motion->calibrating = false;
 	motion->calibrated = true;
 }

@@ -26,8 +26,16 @@ public:
 
 	static MIDIDriver *get_singleton();
 
-	// Builds the event of one short message (status byte, then its data bytes)
-	// and hands it to the Input singleton; too few data bytes are reported.
+	// Decodes one short message (status byte, then its data bytes) into an
+	// InputEventMIDI and hands it to the Input singleton, on the caller's thread.
+	// The kind is the status's high nibble for channel messages (0x80-0xEF, the
+	// low nibble being the channel) and the status itself for system messages;
+	// a status below 0x80 gives kind none. Data bytes fill pitch and velocity
+	// (notes), pitch and pressure (aftertouch), controller number and value,
+	// instrument, pressure (channel pressure) or the 14-bit bend as pitch
+	// (second byte * 128 + first). Fewer data bytes than the kind carries are
+	// reported and make no event. Running status and system-exclusive payloads
+	// are not assembled: the platform delivers each short message whole.
 	static void send_event(int p_device_index, uint8_t p_status, const uint8_t *p_data = nullptr, int p_data_len = 0);
 
 	virtual ~MIDIDriver();

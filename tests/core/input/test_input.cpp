@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -163,6 +164,37 @@ TEST_F(InputTest, JustPressedInsidePhysicsSteps) {
 	e->set_in_physics_frame(true);
 	EXPECT_FALSE(input->is_action_just_pressed("fire"));
 	e->set_in_physics_frame(false);
+}
+
+TEST_F(InputTest, ByEventQueriesReportTheMissingActionBeforeTheNullEvent) {
+	map->add_action("fire");
+	struct Case {
+		const char *action;
+		bool null_event;
+		std::vector<std::string> errors;
+	};
+	const std::string missing =
+			"Condition \"!InputMap::get_singleton()->has_action(p_action)\" is true. Returning: false";
+	const Case cases[] = {
+			{"nothing", true, {missing}},
+			{"nothing", false, {missing}},
+			{"fire", true, {"Required object \"rp_event\" is null."}},
+			{"fire", false, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.action) + (c.null_event ? " null" : " event"));
+		const Ref<InputEvent> event = c.null_event ? Ref<InputEvent>() : Ref<InputEvent>(key(KEY_F, true));
+		for (int released = 0; released < 2; released++) {
+			ErrorCapture capture;
+			EXPECT_FALSE(released ? input->is_action_just_released_by_event(c.action, event)
+								  : input->is_action_just_pressed_by_event(c.action, event));
+			std::vector<std::string> errors;
+			for (const CapturedError &error : capture.get_errors()) {
+				errors.push_back(error.error);
+			}
+			EXPECT_EQ(errors, c.errors);
+		}
+	}
 }
 
 TEST_F(InputTest, AxesAndVectors) {

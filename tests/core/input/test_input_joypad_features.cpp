@@ -80,6 +80,11 @@ TEST_F(InputJoypadFeaturesTest, MotionReadingsAndGate) {
 	EXPECT_TRUE(input->get_joy_gravity(0).is_equal_approx(Vector3(0, -9.80665f, 0)));
 	EXPECT_TRUE(input->get_joy_accelerometer(0).is_zero_approx());
 	EXPECT_EQ(input->get_joy_gyroscope(5), Vector3());
+	// A push along x: the accelerometer reports it without gravity, and the
+	// gravity estimate keeps its length.
+	input->feed_joy_motion(0, Vector3(), Vector3(0.2f, -1, 0), 0.01f);
+	EXPECT_LT(input->get_joy_accelerometer(0).distance_to(Vector3(-0.2f * 9.80665f, 0, 0)), 0.05f);
+	EXPECT_NEAR(input->get_joy_gravity(0).length(), 9.80665f, 1e-3f);
 
 	input->set_ignore_joypad_on_unfocused_application(true);
 	input->set_application_focused(false);

@@ -37,6 +37,9 @@ TEST(MIDIDriver, ShortMessagesBecomeEvents) {
 			{0xE3, {0x00, 0x40}, MIDI_MESSAGE_PITCH_BEND, 3, 8192, 0, 0, 0, 0, 0},
 			{0xF8, {}, MIDI_MESSAGE_TIMING_CLOCK, 0, 0, 0, 0, 0, 0, 0},
 			{0xFA, {}, MIDI_MESSAGE_START, 0, 0, 0, 0, 0, 0, 0},
+			{0xF2, {0x10, 0x20}, MIDI_MESSAGE_SONG_POSITION_POINTER, 0, 0, 0, 0, 0, 0, 0},
+			{0xF3, {4}, MIDI_MESSAGE_SONG_SELECT, 0, 0, 0, 0, 0, 0, 0},
+			{0xF0, {}, MIDI_MESSAGE_SYSTEM_EXCLUSIVE, 0, 0, 0, 0, 0, 0, 0},
 			{0x3C, {}, MIDI_MESSAGE_NONE, 0, 0, 0, 0, 0, 0, 0},
 	};
 	InputTestMapScope map;
@@ -59,13 +62,18 @@ TEST(MIDIDriver, ShortMessagesBecomeEvents) {
 		EXPECT_EQ(event->get_controller_number(), c.controller_number);
 		EXPECT_EQ(event->get_controller_value(), c.controller_value);
 	}
+	// Messages that came with fewer data bytes than their kind carries.
+	struct ShortCase {
+		uint8_t status;
+		std::vector<uint8_t> data;
+	};
+	const ShortCase short_cases[] = {{0x90, {60}}, {0xC0, {}}, {0xE0, {1}}, {0xF2, {5}}, {0xF1, {}}};
 	midi_events.clear();
-	{
+	for (const ShortCase &c : short_cases) {
 		ErrorCapture capture;
-		const uint8_t one = 60;
-		MIDIDriver::send_event(0, 0x90, &one, 1);
+		MIDIDriver::send_event(0, c.status, c.data.data(), int(c.data.size()));
 		const std::vector<CapturedError> errors = capture.get_errors();
-		ASSERT_EQ(errors.size(), 1u);
+		ASSERT_EQ(errors.size(), 1u) << int(c.status);
 		EXPECT_EQ(errors[0].error, "Condition \"p_data_len < Parser::expected_data(msg)\" is true.");
 	}
 	input->flush_buffered_events();
