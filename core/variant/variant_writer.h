@@ -86,6 +86,10 @@ public:
 	// The number text of every float: "0" for both zeros, shortest digits of the
 	// single-precision value when p_value is exactly one, else of the double.
 	static String float_to_text(double p_value, bool p_compat);
+	// Room float_to_chars() needs.
+	static constexpr int FLOAT_TEXT_SIZE = 32;
+	// The same text written into r_text, unterminated; returns its length.
+	static int float_to_chars(double p_value, bool p_compat, char *r_text);
 	// The reference to a resource stored at p_path: Resource("<path>").
 	static String resource_path_text(const String &p_path);
 
