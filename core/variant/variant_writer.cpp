@@ -337,25 +337,49 @@ VariantWriterOutput::VariantWriterOutput(StoreTextFunc p_store_text, void *p_sto
 										 ResourceTextFunc p_encode_resource, void *p_encode_userdata, bool p_compat,
 										 String *p_direct_text)
 	: store_text(p_store_text), store_userdata(p_store_userdata), encode_resource(p_encode_resource),
-	  encode_userdata(p_encode_userdata), compat(p_compat), direct_text(p_direct_text) {}
+	  encode_userdata(p_encode_userdata), compat(p_compat), direct_text(p_direct_text) {
+	if (direct_text) {
+		gathered = nullptr;
+		capacity = 0;
+	}
+}
+
+bool VariantWriterOutput::_grow(int p_count) {
+	const int64_t needed = int64_t(used) + p_count;
+	ERR_FAIL_COND_V_MSG(needed > String::MAX_LENGTH, false, "Text would exceed the longest length a String can hold.");
+	const int64_t grown = MIN(MAX(needed, MAX(int64_t(capacity) * 2, int64_t(BUFFER_SIZE))), String::MAX_LENGTH);
+	ERR_FAIL_COND_V(direct_text->resize(grown + 1) != OK, false);
+	gathered = direct_text->ptrw();
+	capacity = int(grown);
+	return true;
+}
 
 void VariantWriterOutput::text(const String &p_text) {
 	const int length = p_text.length();
-	if (used + length > BUFFER_SIZE) {
-		flush();
-		if (length > BUFFER_SIZE) {
-			_deliver(p_text);
-			return;
+	if (used + length > capacity) {
+		if (direct_text) {
+			if (!_grow(length)) {
+				return;
+			}
+		} else {
+			flush();
+			if (length > BUFFER_SIZE) {
+				_deliver(p_text);
+				return;
+			}
 		}
 	}
-	memcpy(buffer + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
+	memcpy(gathered + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
 	used += length;
 }
 
 void VariantWriterOutput::text(const char *p_text, int p_length) {
-	if (used + p_length <= BUFFER_SIZE) {
+	if (used + p_length > capacity && direct_text && !_grow(p_length)) {
+		return;
+	}
+	if (used + p_length <= capacity) {
 		for (int i = 0; i < p_length; i++) {
-			buffer[used + i] = uint8_t(p_text[i]);
+			gathered[used + i] = uint8_t(p_text[i]);
 		}
 		used += p_length;
 		return;
@@ -373,33 +397,38 @@ void VariantWriterOutput::text(const char *p_text) {
 }
 
 void VariantWriterOutput::text(char32_t p_char) {
-	if (used == BUFFER_SIZE) {
-		flush();
+	if (used == capacity) {
+		if (direct_text) {
+			if (!_grow(1)) {
+				return;
+			}
+		} else {
+			flush();
+		}
 	}
-	buffer[used++] = p_char;
+	gathered[used++] = p_char;
 }
 
 void VariantWriterOutput::flush() {
 	if (used == 0) {
 		return;
 	}
-	const Span<char32_t> gathered(buffer, used);
-	used = 0;
 	if (direct_text) {
-		direct_text->append_span(gathered);
+		direct_text->resize(int64_t(used) + 1);
+		direct_text->ptrw()[used] = 0;
+		gathered = direct_text->ptrw();
+		capacity = used;
 		return;
 	}
+	const Span<char32_t> text(buffer, used);
+	used = 0;
 	String piece;
-	piece.append_span(gathered);
+	piece.append_span(text);
 	store_text(store_userdata, piece);
 }
 
 void VariantWriterOutput::_deliver(const String &p_text) {
-	if (direct_text) {
-		*direct_text += p_text;
-	} else {
-		store_text(store_userdata, p_text);
-	}
+	store_text(store_userdata, p_text);
 }
 
 Error VariantWriter::append_to_text(void *p_userdata, const String &p_text) {
@@ -444,7 +473,7 @@ void VariantWriter::_write_value(const Variant &p_variant, Output &p_out, int p_
 Error VariantWriter::write_to_text(const Variant &p_variant, String &r_text, ResourceTextFunc p_encode_resource,
 								   void *p_encode_userdata, bool p_compat) {
 	r_text = String();
-	// The text goes onto r_text straight from the buffer, with no piece in between.
+	// The text is gathered straight in r_text's own block, with no piece in between.
 	Output out(append_to_text, &r_text, p_encode_resource, p_encode_userdata, p_compat, &r_text);
 	return _write_all(p_variant, out, 0);
 }
