@@ -174,8 +174,9 @@ constexpr int UTF8_COUNT_BLOCK = 1 << 20;
 int64_t utf8_size_of_short_forms(const char32_t *p_chars, int p_count) {
 	int64_t bytes = 0;
 	uint32_t beyond = 0;
-	for (int start = 0; start < p_count; start += UTF8_COUNT_BLOCK) {
-		const int end = MIN(p_count, start + UTF8_COUNT_BLOCK);
+	int start = 0;
+	while (start < p_count) {
+		const int end = p_count - start > UTF8_COUNT_BLOCK ? start + UTF8_COUNT_BLOCK : p_count;
 		uint32_t block = 0;
 		for (int i = start; i < end; i++) {
 			const char32_t c = p_chars[i];
@@ -183,6 +184,7 @@ int64_t utf8_size_of_short_forms(const char32_t *p_chars, int p_count) {
 			beyond |= c >> 21;
 		}
 		bytes += block;
+		start = end;
 	}
 	return beyond == 0 ? bytes : -1;
 }
