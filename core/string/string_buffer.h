@@ -53,6 +53,15 @@ public:
 		return *this;
 	}
 
+	StringBuffer &append(const char32_t *p_chars, int p_count) {
+		reserve(string_length + p_count + 1);
+		char32_t *destination = is_overflowing() ? buffer.ptrw() : short_buffer;
+		ERR_FAIL_COND_V((is_overflowing() ? buffer.size() : N) < string_length + p_count + 1, *this);
+		memcpy(destination + string_length, p_chars, size_t(p_count) * sizeof(char32_t));
+		string_length += p_count;
+		return *this;
+	}
+
 	// The collected text. The buffer stays usable and keeps its contents.
 	String build_string() {
 		if (is_overflowing()) {

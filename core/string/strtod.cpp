@@ -8,8 +8,9 @@
 // of double multiplications by powers of ten would overflow its scale past
 // 1e308 and round several times. Pure function, no allocation, any thread.
 //
-// Beyond the exact cases the correctly rounded conversion of the digits used is
-// left to fast_float, which computes exactly that value.
+// The text is read in one pass that gathers the digits used into an integer;
+// beyond the exact cases fast_float rounds that integer times its power of ten,
+// which is the value its own text parser computes from the same digits.
 
 #include "core/string/ustring.h"
 
@@ -52,13 +53,20 @@ double decimal_to_double(uint64_t p_mantissa, int64_t p_exponent) {
 		return p_exponent >= 0 ? mantissa * EXACT_POWERS_OF_TEN[p_exponent]
 							   : mantissa / EXACT_POWERS_OF_TEN[-p_exponent];
 	}
-	// The packaged parser rounds the full value correctly: fed exactly these digits and
-	// this exponent, it computes the same double as long division would.
+	double value = 0.0;
+	// The 128-bit product of the mantissa and the power decides the rounding for
+	// nearly every input; a negative binary exponent says it could not.
+	const fast_float::adjusted_mantissa rounded =
+			fast_float::compute_float<fast_float::binary_format<double>>(p_exponent, p_mantissa);
+	if (rounded.power2 >= 0) {
+		fast_float::to_float(false, rounded, value);
+		return value;
+	}
+	// The rare undecided products: the full parser compares against the digits.
 	char text[48];
 	const std::to_chars_result digits = std::to_chars(text, text + 20, p_mantissa);
 	*digits.ptr = 'e';
 	const std::to_chars_result end = std::to_chars(digits.ptr + 1, text + sizeof(text), p_exponent);
-	double value = 0.0;
 	fast_float::from_chars(text, end.ptr, value);
 	return value;
 }
@@ -88,25 +96,33 @@ const char32_t *read_exponent(const char32_t *p_cursor, int64_t *r_exponent) {
 	return cursor;
 }
 
-// Reads the first MAX_DIGITS significant digits of the mantissa, stepping over
-// its point; leading zeros carry no information and are not counted.
-// *r_consumed receives the number of digits read, leading zeros included.
-uint64_t read_mantissa(const char32_t *p_cursor, int64_t p_digit_count, int64_t *r_consumed) {
+// The digits of a mantissa: the first MAX_DIGITS significant ones as an integer
+// (leading zeros carry no information and are not counted), and how many digits,
+// leading zeros included, that integer took from the text.
+struct MantissaDigits {
 	uint64_t value = 0;
 	int used = 0;
 	int64_t consumed = 0;
-	for (; consumed < p_digit_count && used < MAX_DIGITS; p_cursor++) {
-		if (*p_cursor == '.') {
-			continue;
+
+	void add(uint32_t p_digit) {
+		if (used == MAX_DIGITS) {
+			return;
 		}
 		consumed++;
-		if (value != 0 || *p_cursor != '0') {
-			value = value * 10 + uint64_t(*p_cursor - '0');
+		if (value != 0 || p_digit != 0) {
+			value = value * 10 + p_digit;
 			used++;
 		}
 	}
-	*r_consumed = consumed;
-	return value;
+};
+
+// Reads a run of digits into r_digits and returns the code point after it.
+const char32_t *read_digits(const char32_t *p_cursor, MantissaDigits &r_digits) {
+	for (uint32_t digit = uint32_t(*p_cursor - '0'); digit < 10; digit = uint32_t(*p_cursor - '0')) {
+		r_digits.add(digit);
+		p_cursor++;
+	}
+	return p_cursor;
 }
 
 } // namespace
@@ -120,38 +136,31 @@ double built_in_strtod(const char32_t *p_string, const char32_t **r_end) {
 	if (*cursor == '-' || *cursor == '+') {
 		cursor++;
 	}
-	int64_t scanned = 0;
-	int64_t point = -1;
-	for (;; scanned++) {
-		const char32_t c = cursor[scanned];
-		if (!is_digit(c)) {
-			if (c != '.' || point >= 0) {
-				break;
-			}
-			point = scanned;
-		}
+	MantissaDigits digits;
+	const char32_t *point = read_digits(cursor, digits);
+	const int64_t decimal_position = point - cursor;
+	const char32_t *mantissa_end = point;
+	int64_t digit_count = decimal_position;
+	if (*point == '.') {
+		mantissa_end = read_digits(point + 1, digits);
+		digit_count += mantissa_end - (point + 1);
 	}
-	const int64_t decimal_position = point < 0 ? scanned : point;
-	const int64_t digit_count = point < 0 ? scanned : scanned - 1;
 	if (digit_count == 0) {
 		if (r_end) {
 			*r_end = p_string;
 		}
 		return negative ? -0.0 : 0.0;
 	}
-	int64_t consumed;
-	const uint64_t mantissa = read_mantissa(cursor, digit_count, &consumed);
-
 	int64_t exponent;
-	const char32_t *end = read_exponent(cursor + scanned, &exponent);
-	int64_t total = decimal_position - consumed + exponent;
-	if (mantissa != 0 && (total > MAX_EXPONENT || total < -MAX_EXPONENT)) {
+	const char32_t *end = read_exponent(mantissa_end, &exponent);
+	int64_t total = decimal_position - digits.consumed + exponent;
+	if (digits.value != 0 && (total > MAX_EXPONENT || total < -MAX_EXPONENT)) {
 		WARN_PRINT("Exponent too high");
 		total = total > 0 ? MAX_EXPONENT : -MAX_EXPONENT;
 	}
 	if (r_end) {
 		*r_end = end;
 	}
-	const double result = decimal_to_double(mantissa, total);
+	const double result = decimal_to_double(digits.value, total);
 	return negative ? -result : result;
 }

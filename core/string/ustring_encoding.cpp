@@ -164,6 +164,89 @@ uint8_t *encode_utf8(char32_t p_char, uint8_t *p_dst) {
 	return p_dst;
 }
 
+// Code points counted per block with a 32-bit sum, which cannot overflow at four
+// bytes each.
+constexpr int UTF8_COUNT_BLOCK = 1 << 20;
+
+// The UTF-8 size of p_count code points when none lies past U+1FFFFF, or -1. A
+// branch-free sum the compiler turns into vector code: counting costs little
+// next to writing.
+int64_t utf8_size_of_short_forms(const char32_t *p_chars, int p_count) {
+	int64_t bytes = 0;
+	uint32_t beyond = 0;
+	int start = 0;
+	while (start < p_count) {
+		const int end = p_count - start > UTF8_COUNT_BLOCK ? start + UTF8_COUNT_BLOCK : p_count;
+		uint32_t block = 0;
+		for (int i = start; i < end; i++) {
+			const char32_t c = p_chars[i];
+			block += 1 + uint32_t(c >= 0x80) + uint32_t(c >= 0x800) + uint32_t(c >= 0x10000);
+			beyond |= c >> 21;
+		}
+		bytes += block;
+		start = end;
+	}
+	return beyond == 0 ? bytes : -1;
+}
+
+// The UTF-8 size of p_count code points, reporting each that no Unicode text holds.
+int64_t utf8_size_reporting(const char32_t *p_chars, int p_count) {
+	int64_t bytes = 0;
+	for (int i = 0; i < p_count; i++) {
+		const char32_t c = p_chars[i];
+		if (c > 0x7FFFFFFF) {
+			report("Invalid unicode codepoint (%x), cannot represent as UTF-8", true, c);
+		} else if (c > 0x1FFFFF) {
+			report("Invalid unicode codepoint (%x)", false, c);
+		}
+		bytes += utf8_byte_count(c);
+	}
+	return bytes;
+}
+
+// Whether the eight code points at p_chars are all ASCII.
+bool ascii_block(const char32_t *p_chars) {
+	return (p_chars[0] | p_chars[1] | p_chars[2] | p_chars[3] | p_chars[4] | p_chars[5] | p_chars[6] | p_chars[7]) <
+		   0x80;
+}
+
+// Writes the UTF-8 form of the code points in [p_from, p_to) at p_dst, which
+// holds their size. One branch per code point picks its form; after an ASCII
+// code point the ones that follow are copied eight a pass while they stay
+// ASCII. Only code points past U+1FFFFF take the general encoder.
+void write_utf8(const char32_t *p_from, const char32_t *p_to, uint8_t *p_dst) {
+	while (p_from < p_to) {
+		const char32_t c = *p_from++;
+		if (c < 0x80) {
+			*p_dst++ = uint8_t(c);
+			while (p_to - p_from >= 8 && ascii_block(p_from)) {
+				for (int i = 0; i < 8; i++) {
+					p_dst[i] = uint8_t(p_from[i]);
+				}
+				p_dst += 8;
+				p_from += 8;
+			}
+		} else if (c < 0x800) {
+			p_dst[0] = uint8_t(0xC0 | (c >> 6));
+			p_dst[1] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 2;
+		} else if (c < 0x10000) {
+			p_dst[0] = uint8_t(0xE0 | (c >> 12));
+			p_dst[1] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+			p_dst[2] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 3;
+		} else if (c < 0x200000) {
+			p_dst[0] = uint8_t(0xF0 | (c >> 18));
+			p_dst[1] = uint8_t(0x80 | ((c >> 12) & 0x3F));
+			p_dst[2] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+			p_dst[3] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 4;
+		} else {
+			p_dst = encode_utf8(c, p_dst);
+		}
+	}
+}
+
 bool is_lead_surrogate(char16_t p_unit) {
 	return (p_unit & 0xFC00) == 0xD800;
 }
@@ -276,34 +359,17 @@ CharString String::utf8() const {
 		return CharString();
 	}
 	const char32_t *chars = ptr();
-	int64_t bytes = 0;
-	for (int i = 0; i < count; i++) {
-		const char32_t c = chars[i];
-		if (c < 0x80) {
-			bytes++;
-			continue;
-		}
-		if (c > 0x7FFFFFFF) {
-			report("Invalid unicode codepoint (%x), cannot represent as UTF-8", true, c);
-		} else if (c > 0x1FFFFF) {
-			report("Invalid unicode codepoint (%x)", false, c);
-		}
-		bytes += utf8_byte_count(c);
+	int64_t bytes = utf8_size_of_short_forms(chars, count);
+	if (bytes < 0) {
+		bytes = utf8_size_reporting(chars, count);
 	}
 	CharString result;
 	ERR_FAIL_COND_V_MSG(bytes > MAX_LENGTH, result,
 						"UTF-8 text would exceed the longest length a CharString can hold.");
 	ERR_FAIL_COND_V(result.resize(bytes + 1) != OK, result);
 	uint8_t *dst = reinterpret_cast<uint8_t *>(result.ptrw());
-	for (int i = 0; i < count; i++) {
-		const char32_t c = chars[i];
-		if (c < 0x80) {
-			*dst++ = uint8_t(c);
-		} else {
-			dst = encode_utf8(c, dst);
-		}
-	}
-	*dst = 0;
+	write_utf8(chars, chars + count, dst);
+	dst[bytes] = 0;
 	return result;
 }
 

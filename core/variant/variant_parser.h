@@ -61,6 +61,14 @@ public:
 			return readahead_pointer < readahead_filled ? readahead_buffer[readahead_pointer++] : _refill();
 		}
 		bool reached_end() const { return buffered ? end_reached : _source_at_end(); }
+		// The code points read ahead and not yet consumed, so that a reader can
+		// scan a run of them in place; skip() consumes the first p_count. Empty
+		// when read_char() would refill.
+		const char32_t *buffered_text() const { return readahead_buffer + readahead_pointer; }
+		uint32_t buffered_length() const {
+			return readahead_pointer < readahead_filled ? readahead_filled - readahead_pointer : 0;
+		}
+		void skip(uint32_t p_count) { readahead_pointer += p_count; }
 
 		explicit Stream(bool p_buffered = true) : buffered(p_buffered) {}
 		virtual ~Stream() {}

@@ -64,6 +64,7 @@ public:
 	explicit LiteralCollector(bool p_bytes) : bytes(p_bytes) {}
 
 	void append_raw(char32_t p_char) { text.append(p_char); }
+	void append_raw(const char32_t *p_chars, uint32_t p_count) { text.append(p_chars, int(p_count)); }
 	// An escape naming no storable code point (0, or beyond U+10FFFF) is
 	// reported and kept as U+FFFD, as String itself does with such input.
 	void append_escaped(char32_t p_char) {
@@ -136,6 +137,25 @@ Error read_escape(VariantParser::Stream *p_stream, char32_t &r_char, VariantPars
 	}
 }
 
+// Takes the read-ahead code points up to the next quote, backslash or 0 into the
+// literal as they are, counting their line feeds.
+void append_plain_run(VariantParser::Stream *p_stream, LiteralCollector &r_collector, int &r_line) {
+	const char32_t *run = p_stream->buffered_text();
+	const uint32_t available = p_stream->buffered_length();
+	uint32_t length = 0;
+	int line_feeds = 0;
+	for (; length < available; length++) {
+		const char32_t c = run[length];
+		if (c == '"' || c == '\\' || c == 0) {
+			break;
+		}
+		line_feeds += c == '\n';
+	}
+	r_collector.append_raw(run, length);
+	r_line += line_feeds;
+	p_stream->skip(length);
+}
+
 const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
 
 // Reads a string literal after its opening quote into r_text.
@@ -144,6 +164,9 @@ Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, Varia
 	LiteralCollector collector(p_stream->decodes_utf8());
 	char32_t lead = 0;
 	while (true) {
+		if (lead == 0) {
+			append_plain_run(p_stream, collector, r_line);
+		}
 		const char32_t c = p_stream->read_char();
 		if (c == 0) {
 			return token_error(r_token, r_err_str, "Unterminated string");
@@ -231,6 +254,11 @@ public:
 		}
 		long_text += p_char;
 	}
+	void append(const char32_t *p_chars, uint32_t p_count) {
+		for (uint32_t i = 0; i < p_count; i++) {
+			append(p_chars[i]);
+		}
+	}
 	// The zero-terminated text.
 	const char32_t *get_data() {
 		if (!long_text.is_empty()) {
@@ -242,66 +270,93 @@ public:
 	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
 };
 
-// A number from its first digit c; the code point after it is pushed back.
-void read_number(VariantParser::Stream *p_stream, char32_t p_first, NumberText &r_text, VariantParser::Token &r_token) {
+// The grammar of a number text, one code point at a time: digits, then at most
+// one point, then at most one exponent marker with an optional sign before its
+// digits. A refused code point leaves the state as it was.
+class NumberGrammar {
 	enum ReadState {
 		READING_INT,
 		READING_FRACTION,
 		READING_EXPONENT
 	};
 	ReadState state = READING_INT;
-	bool is_float = false;
 	bool exponent_sign_allowed = true;
-	char32_t c = p_first;
-	while (true) {
-		bool accept = false;
-		if (is_digit(c)) {
-			accept = true;
+
+public:
+	bool is_float = false;
+
+	bool accept(char32_t p_char) {
+		if (is_digit(p_char)) {
 			if (state == READING_EXPONENT) {
 				exponent_sign_allowed = false;
 			}
-		} else if (state == READING_INT && c == '.') {
-			accept = true;
+			return true;
+		}
+		if (state == READING_INT && p_char == '.') {
 			is_float = true;
 			state = READING_FRACTION;
-		} else if (state != READING_EXPONENT && (c == 'e' || c == 'E')) {
-			accept = true;
+			return true;
+		}
+		if (state != READING_EXPONENT && (p_char == 'e' || p_char == 'E')) {
 			is_float = true;
 			state = READING_EXPONENT;
-		} else if (state == READING_EXPONENT && exponent_sign_allowed && (c == '+' || c == '-')) {
-			accept = true;
-			exponent_sign_allowed = false;
+			return true;
 		}
-		if (!accept) {
-			break;
+		if (state == READING_EXPONENT && exponent_sign_allowed && (p_char == '+' || p_char == '-')) {
+			exponent_sign_allowed = false;
+			return true;
+		}
+		return false;
+	}
+};
+
+// Appends the code points that p_accept takes, scanning the read-ahead code
+// points in place and reading on past each refill; returns the first refused
+// code point, consumed (0 at the end of the input).
+template <typename Text, typename Accept>
+char32_t read_run(VariantParser::Stream *p_stream, Text &r_text, Accept &&p_accept) {
+	while (true) {
+		const char32_t *run = p_stream->buffered_text();
+		const uint32_t available = p_stream->buffered_length();
+		uint32_t length = 0;
+		while (length < available && p_accept(run[length])) {
+			length++;
+		}
+		r_text.append(run, length);
+		p_stream->skip(length);
+		const char32_t c = p_stream->read_char();
+		if (length < available || !p_accept(c)) {
+			return c;
 		}
 		r_text.append(c);
-		c = p_stream->read_char();
 	}
-	p_stream->pushed_back = c;
+}
+
+// A number from its first digit; the code point after it is pushed back.
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, NumberText &r_text, VariantParser::Token &r_token) {
+	NumberGrammar grammar;
+	grammar.accept(p_first);
+	r_text.append(p_first);
+	p_stream->pushed_back = read_run(p_stream, r_text, [&](char32_t p_char) { return grammar.accept(p_char); });
 	r_token.type = VariantParser::TOKEN_NUMBER;
-	if (is_float) {
+	if (grammar.is_float) {
 		r_token.value = built_in_strtod(r_text.get_data());
 	} else {
 		r_token.value = String::to_int(r_text.get_data(), r_text.length(), false);
 	}
 }
 
-// An identifier from its first code point; the code point after it is pushed back.
+// An identifier from its first code point, a letter or underscore; the code
+// point after it is pushed back.
 void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_negative,
 					 VariantParser::Token &r_token) {
 	StringBuffer<> text;
 	if (p_negative) {
 		text.append('-');
 	}
-	char32_t c = p_first;
-	bool first = true;
-	while (is_ascii_letter(c) || c == '_' || (!first && is_digit(c))) {
-		text.append(c);
-		c = p_stream->read_char();
-		first = false;
-	}
-	p_stream->pushed_back = c;
+	text.append(p_first);
+	p_stream->pushed_back =
+			read_run(p_stream, text, [](char32_t p_char) { return is_ascii_alphanumeric(p_char) || p_char == '_'; });
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
 	r_token.value = text.build_string();
 }

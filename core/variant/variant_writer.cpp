@@ -10,6 +10,7 @@
 #include "core/variant/variant_internal.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -19,7 +20,8 @@ using Output = VariantWriterOutput;
 constexpr int INT_TEXT_SIZE = 20;
 
 void append_float(Output &r_out, double p_value, bool p_compat) {
-	r_out.text(VariantWriter::float_to_text(p_value, p_compat));
+	char text[VariantWriter::FLOAT_TEXT_SIZE];
+	r_out.text(text, VariantWriter::float_to_chars(p_value, p_compat, text));
 }
 
 // Decimal digits written straight into the output, without a String.
@@ -102,13 +104,36 @@ void append_float_parts(Output &r_out, const char *p_name, bool p_compat, const 
 	append_float_form(r_out, p_name, values, count, p_compat);
 }
 
+// A float value keeps a point or an exponent, so that it reads back as a float.
 void append_float_value(Output &r_out, double p_value, bool p_compat) {
-	const String text = VariantWriter::float_to_text(p_value, p_compat);
-	r_out.text(text);
-	if (text != "inf" && text != "-inf" && text != "nan" && text.find_char('.') < 0 && text.find_char('e') < 0 &&
-		text.find_char('E') < 0) {
+	char text[VariantWriter::FLOAT_TEXT_SIZE];
+	const int length = VariantWriter::float_to_chars(p_value, p_compat, text);
+	r_out.text(text, length);
+	const std::string_view written(text, size_t(length));
+	if (written != "inf" && written != "-inf" && written != "nan" && written.find_first_of(".eE") == written.npos) {
 		r_out.text(".0");
 	}
+}
+
+// Whether the text holds any of the ASCII characters in p_chars.
+bool has_any_of(const String &p_text, std::string_view p_chars) {
+	const char32_t *chars = p_text.ptr();
+	for (int i = 0; i < p_text.length(); i++) {
+		if (chars[i] < 0x80 && p_chars.find(char(chars[i])) != p_chars.npos) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The escapes give back the text itself when nothing in it is escaped; testing
+// first spares that common case a scan that builds a copy.
+void append_c_escaped(Output &r_out, const String &p_text) {
+	r_out.text(has_any_of(p_text, "\\\a\b\f\n\r\t\v'\"") ? p_text.c_escape() : p_text);
+}
+
+void append_keep_lines_escaped(Output &r_out, const String &p_text) {
+	r_out.text(has_any_of(p_text, "\\\"") ? p_text.c_escape_keep_lines() : p_text);
 }
 
 void append_rid(Output &r_out, const RID &p_rid) {
@@ -217,7 +242,7 @@ void append_element(Output &r_out, double p_value, bool p_compat) {
 
 void append_element(Output &r_out, const String &p_value, bool) {
 	r_out.text(U'"');
-	r_out.text(p_value.c_escape());
+	append_c_escaped(r_out, p_value);
 	r_out.text(U'"');
 }
 
@@ -272,7 +297,7 @@ void append_leaf(Output &r_out, const Variant &p_variant, bool p_compat) {
 			return append_float_value(r_out, VariantInternal::get<double>(p_variant), p_compat);
 		case Variant::STRING:
 			r_out.text(U'"');
-			r_out.text(VariantInternal::get<String>(p_variant).c_escape_keep_lines());
+			append_keep_lines_escaped(r_out, VariantInternal::get<String>(p_variant));
 			r_out.text(U'"');
 			return;
 		case Variant::VECTOR2I:
@@ -282,12 +307,12 @@ void append_leaf(Output &r_out, const Variant &p_variant, bool p_compat) {
 			return append_int_math(r_out, p_variant);
 		case Variant::STRING_NAME:
 			r_out.text("&\"");
-			r_out.text(String(VariantInternal::get<StringName>(p_variant)).c_escape());
+			append_c_escaped(r_out, String(VariantInternal::get<StringName>(p_variant)));
 			r_out.text(U'"');
 			return;
 		case Variant::NODE_PATH:
 			r_out.text("NodePath(\"");
-			r_out.text(String(VariantInternal::get<NodePath>(p_variant)).c_escape());
+			append_c_escaped(r_out, String(VariantInternal::get<NodePath>(p_variant)));
 			r_out.text("\")");
 			return;
 		case Variant::RID:
@@ -312,25 +337,49 @@ VariantWriterOutput::VariantWriterOutput(StoreTextFunc p_store_text, void *p_sto
 										 ResourceTextFunc p_encode_resource, void *p_encode_userdata, bool p_compat,
 										 String *p_direct_text)
 	: store_text(p_store_text), store_userdata(p_store_userdata), encode_resource(p_encode_resource),
-	  encode_userdata(p_encode_userdata), compat(p_compat), direct_text(p_direct_text) {}
+	  encode_userdata(p_encode_userdata), compat(p_compat), direct_text(p_direct_text) {
+	if (direct_text) {
+		gathered = nullptr;
+		capacity = 0;
+	}
+}
+
+bool VariantWriterOutput::_grow(int p_count) {
+	const int64_t needed = int64_t(used) + p_count;
+	ERR_FAIL_COND_V_MSG(needed > String::MAX_LENGTH, false, "Text would exceed the longest length a String can hold.");
+	const int64_t grown = MIN(MAX(needed, MAX(int64_t(capacity) * 2, int64_t(BUFFER_SIZE))), String::MAX_LENGTH);
+	ERR_FAIL_COND_V(direct_text->resize(grown + 1) != OK, false);
+	gathered = direct_text->ptrw();
+	capacity = int(grown);
+	return true;
+}
 
 void VariantWriterOutput::text(const String &p_text) {
 	const int length = p_text.length();
-	if (used + length > BUFFER_SIZE) {
-		flush();
-		if (length > BUFFER_SIZE) {
-			_deliver(p_text);
-			return;
+	if (used + length > capacity) {
+		if (direct_text) {
+			if (!_grow(length)) {
+				return;
+			}
+		} else {
+			flush();
+			if (length > BUFFER_SIZE) {
+				_deliver(p_text);
+				return;
+			}
 		}
 	}
-	memcpy(buffer + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
+	memcpy(gathered + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
 	used += length;
 }
 
 void VariantWriterOutput::text(const char *p_text, int p_length) {
-	if (used + p_length <= BUFFER_SIZE) {
+	if (used + p_length > capacity && direct_text && !_grow(p_length)) {
+		return;
+	}
+	if (used + p_length <= capacity) {
 		for (int i = 0; i < p_length; i++) {
-			buffer[used + i] = uint8_t(p_text[i]);
+			gathered[used + i] = uint8_t(p_text[i]);
 		}
 		used += p_length;
 		return;
@@ -348,33 +397,38 @@ void VariantWriterOutput::text(const char *p_text) {
 }
 
 void VariantWriterOutput::text(char32_t p_char) {
-	if (used == BUFFER_SIZE) {
-		flush();
+	if (used == capacity) {
+		if (direct_text) {
+			if (!_grow(1)) {
+				return;
+			}
+		} else {
+			flush();
+		}
 	}
-	buffer[used++] = p_char;
+	gathered[used++] = p_char;
 }
 
 void VariantWriterOutput::flush() {
 	if (used == 0) {
 		return;
 	}
-	const Span<char32_t> gathered(buffer, used);
-	used = 0;
 	if (direct_text) {
-		direct_text->append_span(gathered);
+		direct_text->resize(int64_t(used) + 1);
+		direct_text->ptrw()[used] = 0;
+		gathered = direct_text->ptrw();
+		capacity = used;
 		return;
 	}
+	const Span<char32_t> text(buffer, used);
+	used = 0;
 	String piece;
-	piece.append_span(gathered);
+	piece.append_span(text);
 	store_text(store_userdata, piece);
 }
 
 void VariantWriterOutput::_deliver(const String &p_text) {
-	if (direct_text) {
-		*direct_text += p_text;
-	} else {
-		store_text(store_userdata, p_text);
-	}
+	store_text(store_userdata, p_text);
 }
 
 Error VariantWriter::append_to_text(void *p_userdata, const String &p_text) {
@@ -419,7 +473,7 @@ void VariantWriter::_write_value(const Variant &p_variant, Output &p_out, int p_
 Error VariantWriter::write_to_text(const Variant &p_variant, String &r_text, ResourceTextFunc p_encode_resource,
 								   void *p_encode_userdata, bool p_compat) {
 	r_text = String();
-	// The text goes onto r_text straight from the buffer, with no piece in between.
+	// The text is gathered straight in r_text's own block, with no piece in between.
 	Output out(append_to_text, &r_text, p_encode_resource, p_encode_userdata, p_compat, &r_text);
 	return _write_all(p_variant, out, 0);
 }

@@ -24,9 +24,12 @@ template <typename T>
 class Ref;
 
 // The state one top-level write hands to every nested value: the sink, the
-// resource encoder, the mode and the text not yet handed to the sink. Lives on
-// the stack of the call, so gathering text touches the heap only when a full
-// buffer is flushed. Used by VariantWriter only.
+// resource encoder, the mode and the text gathered so far. Before a sink, text
+// is gathered in the call's own buffer and handed over whenever it fills, so
+// gathering touches the heap only then. Writing into a String, the text goes
+// straight into the String's block, which grows by doubling and is trimmed to
+// the text at the end. Lives on the stack of the call; used by VariantWriter
+// only.
 struct VariantWriterOutput {
 	// Code points gathered before they are handed to the sink.
 	static constexpr int BUFFER_SIZE = 4096;
@@ -39,8 +42,11 @@ struct VariantWriterOutput {
 	ResourceTextFunc encode_resource;
 	void *encode_userdata;
 	bool compat;
-	// When set, text is appended to this String directly instead of through the sink.
+	// When set, text is written into this String instead of through the sink.
 	String *direct_text;
+	// Where text is gathered: buffer before a sink, the direct String's block otherwise.
+	char32_t *gathered = buffer;
+	int capacity = BUFFER_SIZE;
 	int used = 0;
 	// Left uninitialized: only the first `used` code points are ever read.
 	char32_t buffer[BUFFER_SIZE];
@@ -55,10 +61,13 @@ struct VariantWriterOutput {
 	void text(const char *p_text);
 	void text(const char *p_text, int p_length);
 	void text(char32_t p_char);
-	// Hands the gathered text to the sink.
+	// Hands the gathered text to the sink, or ends the direct String after it.
 	void flush();
 
 private:
+	// Grows the direct String's block to hold p_count more code points; false,
+	// reported, past the longest String.
+	bool _grow(int p_count);
 	void _deliver(const String &p_text);
 };
 
@@ -86,6 +95,10 @@ public:
 	// The number text of every float: "0" for both zeros, shortest digits of the
 	// single-precision value when p_value is exactly one, else of the double.
 	static String float_to_text(double p_value, bool p_compat);
+	// Room float_to_chars() needs.
+	static constexpr int FLOAT_TEXT_SIZE = 32;
+	// The same text written into r_text, unterminated; returns its length.
+	static int float_to_chars(double p_value, bool p_compat, char *r_text);
 	// The reference to a resource stored at p_path: Resource("<path>").
 	static String resource_path_text(const String &p_path);
 

@@ -11,25 +11,28 @@
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 namespace {
 
 // Properties that a written object keeps: stored ones and script variables.
 constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE;
 
-// A dictionary entry in the writer's key order. The text of a String or
-// StringName key is taken once, so that sorting copies no text.
+// A dictionary entry in the writer's key order, pointing into the dictionary,
+// which the caller keeps unchanged while it is written. The text of a String
+// key is read in place; a StringName key's text is taken once into name_text,
+// so that sorting copies no text.
 struct SortedEntry {
-	Variant key;
-	String text;
-	int index = 0;
-	bool is_text = false;
+	const Variant *key = nullptr;
+	const Variant *value = nullptr;
+	const String *text = nullptr;
+	String name_text;
 };
 
 // Two texts by code point whatever their kind, everything else by value order.
 struct SortedEntryLess {
 	bool operator()(const SortedEntry &p_a, const SortedEntry &p_b) const {
-		return p_a.is_text && p_b.is_text ? p_a.text < p_b.text : p_a.key < p_b.key;
+		return p_a.text && p_b.text ? *p_a.text < *p_b.text : *p_a.key < *p_b.key;
 	}
 };
 
@@ -41,22 +44,28 @@ String type_text(Variant::Type p_type, const StringName &p_class_name) {
 	return p_type == Variant::NIL ? String("Variant") : Variant::get_type_name(p_type);
 }
 
-// The entries of a dictionary in key order; index is the entry's position in
-// insertion order. Empty when they cannot be held.
+bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_value) {
+	SortedEntry *&write = *static_cast<SortedEntry **>(p_entries);
+	write->key = &p_key;
+	write->value = &p_value;
+	if (p_key.get_type() == Variant::STRING) {
+		write->text = &VariantInternal::get<String>(p_key);
+	} else if (p_key.get_type() == Variant::STRING_NAME) {
+		write->name_text = VariantInternal::get<StringName>(p_key);
+		write->text = &write->name_text;
+	}
+	write++;
+	return true;
+}
+
+// The entries of a dictionary in key order, gathered in entry order first, so
+// that equal texts of both kinds keep the order the sort gives them. Empty when
+// they cannot be held.
 Vector<SortedEntry> sorted_entries(const Dictionary &p_dictionary) {
 	Vector<SortedEntry> entries;
 	ERR_FAIL_COND_V(entries.resize(p_dictionary.size()) != OK, entries);
 	SortedEntry *write = entries.ptrw();
-	int index = 0;
-	for (const Variant *key = p_dictionary.next(); key; key = p_dictionary.next(key)) {
-		write->key = *key;
-		write->is_text = key->get_type() == Variant::STRING || key->get_type() == Variant::STRING_NAME;
-		if (write->is_text) {
-			write->text = *key;
-		}
-		write->index = index++;
-		write++;
-	}
+	p_dictionary.visit_entries(add_sorted_entry, &write);
 	entries.sort_custom<SortedEntryLess>();
 	return entries;
 }
@@ -111,12 +120,11 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 		p_out.text("{}");
 	} else {
 		const Vector<SortedEntry> entries = sorted_entries(dictionary);
-		const Array values = dictionary.values();
 		p_out.text("{\n");
 		for (int64_t i = 0; i < entries.size(); i++) {
-			_write_value(entries[i].key, p_out, p_depth + 1);
+			_write_value(*entries[i].key, p_out, p_depth + 1);
 			p_out.text(": ");
-			_write_value(values[entries[i].index], p_out, p_depth + 1);
+			_write_value(*entries[i].value, p_out, p_depth + 1);
 			p_out.text(i + 1 < entries.size() ? ",\n" : "\n");
 		}
 		p_out.text("}");

@@ -22,19 +22,29 @@ bool is_single_precision(double p_value) {
 
 } // namespace
 
-String VariantWriter::float_to_text(double p_value, bool p_compat) {
+static_assert(VariantWriter::FLOAT_TEXT_SIZE >= NUMBER_SHORTEST_TEXT_SIZE);
+
+int VariantWriter::float_to_chars(double p_value, bool p_compat, char *r_text) {
+	const char *word = nullptr;
 	if (p_value == 0) {
-		return "0";
+		word = "0";
+	} else if (std::isnan(p_value)) {
+		word = "nan";
+	} else if (std::isinf(p_value)) {
+		word = p_value > 0 ? "inf" : (p_compat ? "inf_neg" : "-inf");
+	} else if (is_single_precision(p_value)) {
+		return number_shortest_text_float(float(p_value), r_text);
+	} else {
+		return number_shortest_text(p_value, r_text);
 	}
-	if (p_compat && std::isinf(p_value) && p_value < 0) {
-		return "inf_neg";
+	int length = 0;
+	for (; word[length] != 0; length++) {
+		r_text[length] = word[length];
 	}
-	if (std::isinf(p_value)) {
-		return p_value < 0 ? "-inf" : "inf";
-	}
-	if (is_single_precision(p_value)) {
-		char text[NUMBER_SHORTEST_TEXT_SIZE];
-		return String::ascii(Span<char>(text, number_shortest_text_float(float(p_value), text)));
-	}
-	return String::num_scientific(p_value);
+	return length;
+}
+
+String VariantWriter::float_to_text(double p_value, bool p_compat) {
+	char text[FLOAT_TEXT_SIZE];
+	return String::ascii(Span<char>(text, float_to_chars(p_value, p_compat, text)));
 }

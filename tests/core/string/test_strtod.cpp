@@ -107,6 +107,53 @@ TEST(BuiltInStrtod, ReadsExtremesExactly) {
 	}
 }
 
+// Forms at the edges of the grammar and of the 18 digits used, with the exact
+// double and the end of what was read: words and hexadecimal are no numbers,
+// a marker without exponent digits ends the number before it, and digits past
+// the 18th count only toward the magnitude, wherever the point stands.
+TEST(BuiltInStrtod, EdgeFormsGiveExactBitsAndEnd) {
+	const struct {
+		std::string text;
+		uint64_t bits;
+		int end;
+	} cases[] = {
+			{"inf", 0x0000000000000000, 0},
+			{"-inf", 0x8000000000000000, 0},
+			{"nan", 0x0000000000000000, 0},
+			{"0x1p3", 0x0000000000000000, 1},
+			{"+-1", 0x0000000000000000, 0},
+			{".e5", 0x0000000000000000, 0},
+			{"1E+05x", 0x40f86a0000000000, 5},
+			{"1e+-2", 0x3ff0000000000000, 1},
+			{"1ee2", 0x3ff0000000000000, 1},
+			{"1.e3", 0x408f400000000000, 4},
+			{"-.5e-3", 0xbf40624dd2f1a9fc, 6},
+			{"1_000", 0x3ff0000000000000, 1},
+			{"00000000000000000000001", 0x3ff0000000000000, 23},
+			{"0000000000000000000000.1e1", 0x3ff0000000000000, 26},
+			{"1234567890123456789.5e-3", 0x43118b54f22aeb03, 24},
+			{"123456789012345678999999", 0x44ba249b1f10a06d, 24},
+			{"0.123456789012345678999", 0x3fbf9add3746f65f, 23},
+			{"999999999999999999999e-3", 0x43abc16d674ec800, 24},
+			{"17976931348623157e292", 0x7fefffffffffffff, 21},
+			{"8.98846567431158e307", 0x7fe0000000000000, 20},
+			{"9007199254740992.5", 0x4340000000000000, 18},
+			{"1e23", 0x44b52d02c7e14af6, 4},
+			{"1e-7", 0x3e7ad7f29abcaf48, 4},
+			{"3e-324", 0x0000000000000001, 6},
+			{"2e-324", 0x0000000000000000, 6},
+			{"12345678901234567e-330", 0x0000000094f08f0c, 22},
+			{"0." + std::string(323, '0') + "49406564584124654417656879", 0x0000000000000001, 351},
+	};
+	for (const auto &test : cases) {
+		const std::u32string text = widen(test.text);
+		const char32_t *end = nullptr;
+		const double value = built_in_strtod(text.c_str(), &end);
+		EXPECT_EQ(std::bit_cast<uint64_t>(value), test.bits) << test.text;
+		EXPECT_EQ(end - text.c_str(), test.end) << test.text;
+	}
+}
+
 // Every finite double written by num_scientific reads back bit for bit.
 TEST(BuiltInStrtod, ReadsBackNumScientific) {
 	std::vector<double> values = {DBL_TRUE_MIN,

@@ -219,6 +219,43 @@ TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
 	EXPECT_EQ(String().utf8().size(), 0);
 }
 
+// ASCII runs are copied in blocks: a code point of every form placed at each
+// position of texts around the block size must come out whole, between the
+// right ASCII bytes, and one past U+1FFFFF is still reported once.
+TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
+	const std::vector<EncodeCase> forms = {
+			{{0xE9}, {0xC3, 0xA9}, {}},
+			{{0x20AC}, {0xE2, 0x82, 0xAC}, {}},
+			{{0xDFFF}, {0xED, 0xBF, 0xBF}, {}},
+			{{0x1F600}, {0xF0, 0x9F, 0x98, 0x80}, {}},
+			{{0x200000}, {0xF8, 0x88, 0x80, 0x80, 0x80}, {plain("Invalid unicode codepoint (200000)")}},
+	};
+	for (const EncodeCase &form : forms) {
+		for (int length = 1; length <= 20; length++) {
+			for (int position = 0; position < length; position++) {
+				SCOPED_TRACE("code point " + std::to_string(form.chars[0]) + " at " + std::to_string(position) +
+							 " of " + std::to_string(length));
+				std::vector<char32_t> chars;
+				std::vector<uint8_t> expected;
+				for (int i = 0; i < length; i++) {
+					const char32_t ascii = char32_t('A' + i);
+					chars.push_back(i == position ? form.chars[0] : ascii);
+					if (i == position) {
+						expected.insert(expected.end(), form.utf8.begin(), form.utf8.end());
+					} else {
+						expected.push_back(uint8_t(ascii));
+					}
+				}
+				ErrorCapture capture;
+				const CharString utf8 = raw(chars).utf8();
+				ASSERT_EQ(utf8.length(), int(expected.size()));
+				EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), expected);
+				EXPECT_EQ(capture.get_printed_errors(), form.reports);
+			}
+		}
+	}
+}
+
 TEST(StringEncoding, Utf16EncodingSplitsSupplementaryCodePoints) {
 	ErrorCapture capture;
 	const Char16String pair = raw({'a', 0x10FFFF}).utf16();

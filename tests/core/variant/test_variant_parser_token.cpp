@@ -112,6 +112,32 @@ TEST(VariantParserToken, LongTokensSpillPastTheInlineBuffer) {
 				  "long");
 }
 
+// Tokens are scanned as runs of the read-ahead buffer; wherever a refill cuts
+// one, it reads as a whole, as it does one code point at a time unbuffered.
+TEST(VariantParserToken, TokensCutByARefillReadWhole) {
+	const String tokens = U"name_2x -12.5e+3 7e 0.25E-2 \"a\\\"b\\n\nc\\uD83D\\uDE00d\" &\"n\" -x9";
+	const std::vector<ReadToken> expected = {
+			{VP::TOKEN_IDENTIFIER, "name_2x"},
+			{VP::TOKEN_NUMBER, -12500.0},
+			{VP::TOKEN_NUMBER, 7.0},
+			{VP::TOKEN_NUMBER, 0.0025},
+			{VP::TOKEN_STRING, String(U"a\"b\n\nc\U0001F600d")},
+			{VP::TOKEN_STRING_NAME, StringName("n")},
+			{VP::TOKEN_IDENTIFIER, "-x9"},
+	};
+	constexpr int READAHEAD_SIZE = 2048;
+	for (int padding = READAHEAD_SIZE - tokens.length(); padding <= READAHEAD_SIZE; padding++) {
+		const String text = String(" ").repeat(padding) + tokens;
+		for (const bool buffered : {true, false}) {
+			SCOPED_TRACE(std::to_string(padding) + (buffered ? " buffered" : " unbuffered"));
+			VP::StreamString stream(text, buffered);
+			int line = 0;
+			expect_tokens(read_tokens(stream, nullptr, &line), expected, text);
+			EXPECT_EQ(line, 2);
+		}
+	}
+}
+
 TEST(VariantParserToken, StringEscapes) {
 	struct Case {
 		const char32_t *text;

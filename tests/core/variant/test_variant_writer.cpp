@@ -105,6 +105,10 @@ TEST(VariantWriter, ScalarsAndText) {
 	for (const WriteCase &c : cases) {
 		EXPECT_EQ(text_of(c.value, c.compat), String(c.text)) << c.text;
 	}
+	// Code points whose low byte is an escaped ASCII character are written as they are.
+	const String look_alikes = U"\u015C\u0122\u0127\u010A\u0107";
+	EXPECT_EQ(text_of(Variant(look_alikes)), "\"" + look_alikes + "\"");
+	EXPECT_EQ(text_of(Variant(StringName(look_alikes))), "&\"" + look_alikes + "\"");
 }
 
 // Single-precision values get the digits of the float: they read back to the
