@@ -36,6 +36,7 @@
 #include "core/io/json.h"
 #include "core/io/json_resource_format.h"
 #include "core/io/net_socket.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/packet_peer_extension.h"
 #include "core/io/packet_peer_stream.h"
 #include "core/io/packet_peer_udp.h"
@@ -121,6 +122,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatLoaderImage),
 		// Images.
 		ZV_CORE_CLASS(Image),
+		// Packed data containers and their views.
+		ZV_CORE_CLASS(PackedDataContainer),
+		ZV_CORE_ABSTRACT_CLASS(PackedDataContainerRef),
 		// Extensions.
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),

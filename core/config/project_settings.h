@@ -99,6 +99,11 @@ private:
 	// The script surface.
 	Variant global_class_list; // An Array once loaded.
 	bool global_class_list_loaded = false;
+	// Groups of each scene file, by the scene's path as the cache names it.
+	HashMap<StringName, HashSet<StringName>> scene_groups_cache;
+	// Registers the classes of the global class cache file with the script
+	// server and reloads the UID cache: a pack may have brought both anew.
+	void _reload_global_classes();
 	void _set_setting_bind(const String &p_setting, const Variant &p_value);
 	Variant _get_setting_bind(const String &p_setting, const Variant &p_default_value) const;
 	void _add_property_info_bind(const Dictionary &p_info);
@@ -173,6 +178,10 @@ public:
 	// The global script classes recorded in the project data folder, loaded once.
 	TypedArray<Dictionary> get_global_class_list();
 	String get_global_class_list_path() const;
+	String get_scene_groups_cache_path() const;
+	// Reads the groups each scene declares; a missing cache file leaves it empty.
+	void load_scene_groups_cache();
+	const HashMap<StringName, HashSet<StringName>> &get_scene_groups_cache() const { return scene_groups_cache; }
 
 	// Autoloads and global groups.
 	const Vector<StringName> &get_autoload_order() const { return autoload_order; }

@@ -29,14 +29,11 @@ void apply_decompression_limit(const ProjectSettings *p_settings) {
 
 } // namespace project_settings_setup_local
 
-using project_settings_setup_local::apply_decompression_limit;
-using project_settings_setup_local::overrides_allowed;
-
 Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bool p_upwards, bool p_ignore_override) {
 	ERR_FAIL_COND_V_MSG(p_upwards || p_ignore_override, ERR_INVALID_PARAMETER,
 						"Upward project search and ignoring overrides are not supported.");
 	const Error err = _setup(p_path, p_main_pack, p_upwards, p_ignore_override);
-	if (err == OK && overrides_allowed(this)) {
+	if (err == OK && project_settings_setup_local::overrides_allowed(this)) {
 		const String custom = get_setting("application/config/project_settings_override", String());
 		// The override file may only come from the project or the user data folder.
 		if (custom.begins_with("res://") || custom.begins_with("user://")) {
@@ -54,7 +51,8 @@ Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bo
 			int(int64_t(get_setting_with_override("compression/formats/zstd/window_log_size")));
 	Compression::zlib_level = int(int64_t(get_setting_with_override("compression/formats/zlib/compression_level")));
 	Compression::gzip_level = int(int64_t(get_setting_with_override("compression/formats/gzip/compression_level")));
-	apply_decompression_limit(this);
+	project_settings_setup_local::apply_decompression_limit(this);
+	load_scene_groups_cache();
 	project_loaded = err == OK;
 	return err;
 }
@@ -64,7 +62,7 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 		ERR_FAIL_COND_V_MSG(!_load_resource_pack(p_main_pack, false, 0, true), ERR_CANT_OPEN,
 							vformat("Cannot open resource pack '%s'.", p_main_pack));
 		const Error err = _load_settings_text_or_binary("res://project.zorva", "res://project.binary");
-		if (err == OK && overrides_allowed(this)) {
+		if (err == OK && project_settings_setup_local::overrides_allowed(this)) {
 			_load_settings_text(p_main_pack.get_base_dir().path_join("override.cfg"));
 		}
 		return err;
@@ -81,7 +79,7 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 				continue;
 			}
 			const Error err = _load_settings_text_or_binary("res://project.zorva", "res://project.binary");
-			if (err == OK && overrides_allowed(this)) {
+			if (err == OK && project_settings_setup_local::overrides_allowed(this)) {
 				_load_settings_text("res://override.cfg");
 				_load_settings_text(exec_dir.path_join("override.cfg"));
 			}
@@ -98,7 +96,7 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 	if (err != OK) {
 		return err;
 	}
-	if (overrides_allowed(this)) {
+	if (project_settings_setup_local::overrides_allowed(this)) {
 		_load_settings_text(project_dir.path_join("override.cfg"));
 	}
 	if (resource_path.length() > 1 && resource_path.ends_with("/")) {
@@ -148,6 +146,9 @@ bool ProjectSettings::_load_resource_pack(const String &p_pack, bool p_replace_f
 	}
 	if (packs->mount_pack(p_pack, p_replace_files, uint64_t(p_offset)) != OK) {
 		return false;
+	}
+	if (project_loaded) {
+		_reload_global_classes();
 	}
 	if (!using_datapack) {
 		using_datapack = true;

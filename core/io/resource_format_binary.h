@@ -106,6 +106,9 @@ public:
 	// One text per external resource: its path, or its UID text with the path
 	// as the last "::" field; with p_add_types the type between them.
 	void get_dependencies(const String &p_path, List<String> *p_dependencies, bool p_add_types = false) override;
+	// Rewrites the file so that its external references found in p_map name
+	// the mapped paths; relative references stay relative.
+	Error rename_dependencies(const String &p_path, const HashMap<String, String> &p_map) override;
 	// The classes of the file's records that the class database knows.
 	void get_classes_used(const String &p_path, HashSet<StringName> *r_classes) override;
 };

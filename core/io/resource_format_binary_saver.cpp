@@ -1,72 +1,12 @@
 #include "core/io/resource_format_binary.h"
 
-#include "core/io/dir_access.h"
 #include "core/io/file_access_compressed.h"
-#include "core/io/file_access_safe_save.h"
-#include "core/io/temp_name.h"
+#include "core/io/resource_format_binary_output.h"
 #include "core/object/class_db.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
 namespace resource_format_binary_saver_local {
-
-constexpr uint32_t BLOCK_SIZE = 4096;
-
-// The output of one save: written to a sibling temporary file that replaces
-// the target only when everything was written, so a failed save keeps the
-// previous file.
-class SaveOutput {
-	FileAccessSafeSave plain;
-	String compressed_temp;
-	String target;
-
-public:
-	Ref<FileAccess> file;
-
-	Error open(const String &p_path, bool p_compress) {
-		target = p_path;
-		if (!p_compress) {
-			const Error err = plain.open(p_path);
-			file = plain.get_file();
-			return err;
-		}
-		compressed_temp = p_path + "." + temp_name_stamp() + ".tmp";
-		Ref<FileAccessCompressed> compressed(memnew(FileAccessCompressed));
-		compressed->configure("RSCC", Compression::MODE_ZSTD, resource_format_binary_saver_local::BLOCK_SIZE);
-		const Error err = compressed->open_internal(compressed_temp, FileAccess::WRITE);
-		if (err == OK) {
-			file = compressed;
-		}
-		return err;
-	}
-
-	Error commit() {
-		if (compressed_temp.is_empty()) {
-			file.unref();
-			return plain.commit();
-		}
-		file->close();
-		const Error err = file->get_error();
-		file.unref();
-		if (err != OK && err != ERR_FILE_EOF) {
-			DirAccess::remove_absolute(compressed_temp);
-			return ERR_CANT_CREATE;
-		}
-		const Error moved = DirAccess::rename_absolute(compressed_temp, target);
-		if (moved != OK) {
-			DirAccess::remove_absolute(compressed_temp);
-		}
-		return moved;
-	}
-
-	~SaveOutput() {
-		if (!compressed_temp.is_empty() && file.is_valid()) {
-			file->close();
-			file.unref();
-			DirAccess::remove_absolute(compressed_temp);
-		}
-	}
-};
 
 String non_persistent_key(const Ref<Resource> &p_resource, const StringName &p_property) {
 	return itos(int64_t(uint64_t(p_resource->get_instance_id()))) + "/" + String(p_property);
@@ -267,7 +207,7 @@ void ResourceFormatSaverBinaryInstance::_write_tables(const Ref<FileAccess> &p_f
 Error ResourceFormatSaverBinaryInstance::save(const String &p_path, const Ref<Resource> &p_resource, uint32_t p_flags) {
 	Resource::seed_unique_id_generator(p_path.hash());
 	const bool compress = p_flags & ResourceSaver::FLAG_COMPRESS;
-	resource_format_binary_saver_local::SaveOutput output;
+	BinaryResourceOutput output;
 	const Error err = output.open(p_path, compress);
 	ERR_FAIL_COND_V_MSG(err != OK, err, vformat("Cannot create file '%s'.", p_path));
 	Ref<FileAccess> f = output.file;
@@ -336,7 +276,7 @@ Error ResourceFormatSaverBinaryInstance::set_uid(const String &p_path, int64_t p
 		return ERR_FILE_UNRECOGNIZED;
 	}
 	// The rewritten file replaces the old one only once it is complete.
-	resource_format_binary_saver_local::SaveOutput output;
+	BinaryResourceOutput output;
 	ERR_FAIL_COND_V_MSG(output.open(p_path, compressed) != OK, compressed ? ERR_FILE_CORRUPT : ERR_CANT_CREATE,
 						vformat("Cannot create file '%s.uidren'.", p_path));
 	Ref<FileAccess> fw = output.file;

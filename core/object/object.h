@@ -465,7 +465,9 @@ public:
 	// A value deep inside a property, by the names of a property path.
 	void set_indexed(const Vector<StringName> &p_names, const Variant &p_value, bool *r_valid = nullptr);
 	Variant get_indexed(const Vector<StringName> &p_names, bool *r_valid = nullptr) const;
-	Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;
+	// Keyed read (`object[key]`): a String or StringName key names a property.
+	// Classes that index data of their own by key override it.
+	virtual Variant get_by_key(const Variant &p_key, bool *r_valid = nullptr) const;
 	void set_by_key(const Variant &p_key, const Variant &p_value, bool *r_valid = nullptr);
 	// Appends a description of every property: the class chain's, base classes
 	// first, then "script", then one per metadata entry.

@@ -72,14 +72,7 @@ void object_set(Object *p_object, const Variant &p_key, const Variant &p_value, 
 }
 
 Variant object_get(const Object *p_object, const Variant &p_key, bool *r_valid) {
-	StringName name;
-	if (!property_name_of(p_key, name)) {
-		if (r_valid) {
-			*r_valid = false;
-		}
-		return Variant();
-	}
-	return p_object->get(name, r_valid);
+	return p_object->get_by_key(p_key, r_valid);
 }
 
 } // namespace variant_setget_keyed_local
