@@ -6,9 +6,9 @@
 #include "core/os/memory.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
-#include "drivers/unix/ip_unix.h"
-#include "drivers/unix/net_socket_unix.h"
 #include "drivers/windows/file_access_windows.h"
+#include "drivers/windows/ip_windows.h"
+#include "drivers/windows/net_socket_winsock.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_utils.h"
 
@@ -129,11 +129,11 @@ void OS_Windows::initialize() {
 	FileAccessWindows::initialize();
 	// The sockets and the resolver, unless a host already installed its own.
 	if (!NetSocket::has_create_func()) {
-		NetSocketUnix::make_default();
+		NetSocketWinSock::make_default();
 		installed_sockets = true;
 	}
 	if (!IP::has_create_func()) {
-		IPUnix::make_default();
+		IPWindows::make_default();
 	}
 }
 
@@ -150,7 +150,7 @@ void OS_Windows::finalize_core() {
 	}
 	FileAccessWindows::finalize();
 	if (installed_sockets) {
-		NetSocketUnix::cleanup();
+		NetSocketWinSock::cleanup();
 		installed_sockets = false;
 	}
 	if (timer_period) {
