@@ -110,6 +110,13 @@ void clear_registry() {
 	reg.filled = true;
 }
 
+void reset_registry() {
+	winhost_system_registry_local::Registry &reg = winhost_system_registry_local::registry();
+	std::lock_guard<std::mutex> lock(reg.mutex);
+	reg.keys.clear();
+	reg.filled = false;
+}
+
 void set_registry_value(bool p_local_machine, const std::string &p_key, const std::string &p_name,
 						const std::string &p_value) {
 	winhost_system_registry_local::Registry &reg = winhost_system_registry_local::registry();

@@ -21,7 +21,7 @@ namespace test_os_windows_machine_local {
 class OSWindowsMachineTest : public OSWindowsTest {
 protected:
 	void TearDown() override {
-		winhost::clear_registry();
+		winhost::reset_registry();
 		winhost::set_console_processes({});
 		winhost::set_virtual_console(false);
 		OSWindowsTest::TearDown();
