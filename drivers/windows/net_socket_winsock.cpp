@@ -6,7 +6,14 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <mswsock.h>
+
 #include <cstring>
+
+// Not every edition of the system headers names the network-reset control.
+#ifndef SIO_UDP_NETRESET
+#define SIO_UDP_NETRESET 0x9800000F
+#endif
 
 // Reports with the condition as the system headers expand it.
 #define NET_SOCKET_WINSOCK_FAIL_COND_V(m_cond, m_retval) ERR_FAIL_COND_V(m_cond, m_retval)

@@ -6,6 +6,7 @@
 #include "core/os/memory.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
+#include "drivers/windows/dir_access_windows.h"
 #include "drivers/windows/file_access_windows.h"
 #include "drivers/windows/ip_windows.h"
 #include "drivers/windows/net_socket_winsock.h"
@@ -127,6 +128,7 @@ void OS_Windows::initialize() {
 	(*process_map)[GetCurrentProcessId()] = self;
 
 	FileAccessWindows::initialize();
+	DirAccessWindows::initialize();
 	// The sockets and the resolver, unless a host already installed its own.
 	if (!NetSocket::has_create_func()) {
 		NetSocketWinSock::make_default();
@@ -149,6 +151,7 @@ void OS_Windows::finalize_core() {
 		remove_temp_library(temp_libraries.begin()->key);
 	}
 	FileAccessWindows::finalize();
+	DirAccessWindows::finalize();
 	if (installed_sockets) {
 		NetSocketWinSock::cleanup();
 		installed_sockets = false;
