@@ -237,7 +237,8 @@ Error NetSocketWinSock::connect_to_host(const SocketAddress &p_addr) {
 		return OK;
 	}
 	const net_socket_winsock_local::NetError error = net_socket_winsock_local::get_socket_error();
-	if (error == net_socket_winsock_local::ERR_NET_WOULD_BLOCK || error == net_socket_winsock_local::ERR_NET_IN_PROGRESS) {
+	if (error == net_socket_winsock_local::ERR_NET_WOULD_BLOCK ||
+		error == net_socket_winsock_local::ERR_NET_IN_PROGRESS) {
 		return ERR_BUSY;
 	}
 	if (error == net_socket_winsock_local::ERR_NET_IS_CONNECTED) {

@@ -97,7 +97,8 @@ public:
 	// Starts a program with its standard streams on three pipes: "stdio" reads
 	// its output and writes its input, "stderr" reads its errors, "pid" names
 	// it. Empty on failure.
-	Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking = true) override;
+	Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments,
+								 bool p_blocking = true) override;
 	Error create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id = nullptr,
 						 bool p_open_console = false) override;
 	Error kill(const ProcessID &p_pid) override;

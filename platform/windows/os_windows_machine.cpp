@@ -20,8 +20,8 @@ String read_string_value(HKEY p_key, const char16_t *p_name) {
 	WCHAR buffer[VALUE_BUFFER_BYTES / sizeof(WCHAR)] = {};
 	DWORD size = VALUE_BUFFER_BYTES;
 	Char16String name(p_name);
-	if (RegQueryValueExW(p_key, WindowsUtils::wide(name), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer),
-						 &size) != ERROR_SUCCESS) {
+	if (RegQueryValueExW(p_key, WindowsUtils::wide(name), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size) !=
+		ERROR_SUCCESS) {
 		return String();
 	}
 	// The stored text need not end in a terminator: stop at the first one or at the size read.

@@ -256,7 +256,7 @@ Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String
 	Char16String directory = child_directory();
 	const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | NORMAL_PRIORITY_CLASS;
 	const BOOL created = CreateProcessW(nullptr, WindowsUtils::wide_w(command_wide.ptrw()), nullptr, nullptr, TRUE,
-									   flags, nullptr, WindowsUtils::wide(directory), &info.si.StartupInfo, &info.pi);
+										flags, nullptr, WindowsUtils::wide(directory), &info.si.StartupInfo, &info.pi);
 	close_handles({pipe_in[0], pipe_out[1], pipe_err[1]});
 	DeleteProcThreadAttributeList(info.si.lpAttributeList);
 	info.si.lpAttributeList = nullptr; // Its memory goes with this call.

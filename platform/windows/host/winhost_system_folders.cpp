@@ -6,8 +6,8 @@
 
 #include "platform/windows/host/winhost.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,9 +32,9 @@ struct KnownFolder {
 };
 
 const KnownFolder KNOWN_FOLDERS[] = {
-		{&FOLDERID_Desktop, "DESKTOP", "Desktop"},	   {&FOLDERID_Documents, "DOCUMENTS", "Documents"},
+		{&FOLDERID_Desktop, "DESKTOP", "Desktop"},		{&FOLDERID_Documents, "DOCUMENTS", "Documents"},
 		{&FOLDERID_Downloads, "DOWNLOAD", "Downloads"}, {&FOLDERID_Music, "MUSIC", "Music"},
-		{&FOLDERID_Pictures, "PICTURES", "Pictures"},	   {&FOLDERID_Videos, "VIDEOS", "Videos"},
+		{&FOLDERID_Pictures, "PICTURES", "Pictures"},	{&FOLDERID_Videos, "VIDEOS", "Videos"},
 };
 
 // The folder that user-dirs.dirs gives, with "$HOME" expanded; empty when it gives none.

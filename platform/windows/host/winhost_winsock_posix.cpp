@@ -117,8 +117,8 @@ namespace winhost_posix {
 
 int socket_open(int p_windows_family, int p_type, int p_protocol) {
 	const int family = p_windows_family == winhost_winsock_posix_local::WINDOWS_AF_INET6 ? AF_INET6
-					   : p_windows_family == AF_INET									? AF_INET
-																						: -1;
+					   : p_windows_family == AF_INET									 ? AF_INET
+																						 : -1;
 	if (family < 0) {
 		return -EAFNOSUPPORT;
 	}
@@ -148,8 +148,7 @@ int socket_connect(int p_fd, const void *p_address, int p_length) {
 	if (length == 0) {
 		return -EFAULT;
 	}
-	return winhost_winsock_posix_local::result_or_errno(
-			connect(p_fd, reinterpret_cast<sockaddr *>(&storage), length));
+	return winhost_winsock_posix_local::result_or_errno(connect(p_fd, reinterpret_cast<sockaddr *>(&storage), length));
 }
 
 int socket_accept(int p_fd, void *r_address, int *r_length) {

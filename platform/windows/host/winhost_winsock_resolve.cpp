@@ -5,8 +5,8 @@
 #include "platform/windows/host/winhost.h"
 #include "platform/windows/host/winhost_winsock_posix.h"
 
-#include <windows.h>
 #include <iphlpapi.h>
+#include <windows.h>
 #include <ws2tcpip.h>
 
 #include <cstdlib>

@@ -164,9 +164,8 @@ TEST_F(OSWindowsMachineTest, StdinConsoleWithoutAUserIsInvalid) {
 
 	// Started from a console wrapper of this program: the wrapper's user types.
 	const std::string executable = std::filesystem::read_symlink("/proc/self/exe").string();
-	const std::filesystem::path wrapper =
-			std::filesystem::path(executable).parent_path() /
-			(std::filesystem::path(executable).stem().string() + ".console.exe");
+	const std::filesystem::path wrapper = std::filesystem::path(executable).parent_path() /
+										  (std::filesystem::path(executable).stem().string() + ".console.exe");
 	std::filesystem::copy_file("/bin/sleep", wrapper, std::filesystem::copy_options::overwrite_existing);
 	std::string wrapper_path = wrapper.string();
 	char seconds[] = "30";
