@@ -179,6 +179,8 @@ void udp_posix(benchmark::State &p_state) {
 }
 
 void register_all() {
+	// Sockets are engine objects: their classes need the core types.
+	bench::use_core_types();
 	const std::string &path = bench::keep(make_file());
 	bench::add_benchmark({"FileAccess read 64KiB", "engine", "64MiB"}, read_engine, std::cref(path));
 	bench::add_benchmark({"FileAccess read 64KiB", "read", "64MiB"}, read_posix, std::cref(path));
