@@ -55,7 +55,29 @@ bool is_inside(const String &p_path, const String &p_base) {
 
 using namespace dir_access_windows_local;
 
-DirAccessWindows::DirAccessWindows(DirAccess::AccessType p_access) : access_type(p_access) {
+DirAccess::CreateFunc DirAccessWindows::previous_creators[DirAccess::ACCESS_MAX] = {};
+
+template <DirAccess::AccessType KIND>
+Ref<DirAccess> DirAccessWindows::create_kind() {
+	return memnew(DirAccessWindows(KIND));
+}
+
+void DirAccessWindows::initialize() {
+	for (int kind = 0; kind < ACCESS_MAX; kind++) {
+		previous_creators[kind] = get_creator(AccessType(kind));
+	}
+	set_creator(ACCESS_RESOURCES, create_kind<ACCESS_RESOURCES>);
+	set_creator(ACCESS_USERDATA, create_kind<ACCESS_USERDATA>);
+	set_creator(ACCESS_FILESYSTEM, create_kind<ACCESS_FILESYSTEM>);
+}
+
+void DirAccessWindows::finalize() {
+	for (int kind = 0; kind < ACCESS_MAX; kind++) {
+		set_creator(AccessType(kind), previous_creators[kind]);
+	}
+}
+
+DirAccessWindows::DirAccessWindows(AccessType p_access) : access_type(p_access) {
 	find_state = memnew(DirAccessWindowsPrivate);
 	current_dir = WindowsUtils::get_current_directory();
 	change_dir(".");
@@ -114,7 +136,7 @@ Error DirAccessWindows::list_dir_begin() {
 	return find_state->h == INVALID_HANDLE_VALUE ? ERR_CANT_OPEN : OK;
 }
 
-String DirAccessWindows::get_next() {
+String DirAccessWindows::next_entry() {
 	if (find_state->h == INVALID_HANDLE_VALUE) {
 		return String();
 	}
@@ -157,28 +179,28 @@ void DirAccessWindows::update_drives() {
 	}
 }
 
-int DirAccessWindows::get_drive_count() {
+int DirAccessWindows::drive_count() {
 	if (drives.is_empty()) {
 		update_drives();
 	}
 	return int(drives.size());
 }
 
-String DirAccessWindows::get_drive(int p_drive) {
+String DirAccessWindows::drive_name(int p_drive) {
 	if (drives.is_empty()) {
 		update_drives();
 	}
 	return p_drive >= 0 && p_drive < int(drives.size()) ? drives[p_drive].path : String();
 }
 
-String DirAccessWindows::get_drive_label(int p_drive) {
+String DirAccessWindows::drive_label(int p_drive) {
 	if (drives.is_empty()) {
 		update_drives();
 	}
 	return p_drive >= 0 && p_drive < int(drives.size()) ? drives[p_drive].label : String();
 }
 
-Error DirAccessWindows::change_dir(String p_dir) {
+Error DirAccessWindows::change_dir(const String &p_dir) {
 	MutexLock lock(cd_lock);
 	String target = normalize_path(p_dir);
 	String previous = WindowsUtils::get_current_directory();
@@ -218,7 +240,7 @@ String DirAccessWindows::get_current_dir(bool p_include_drive) const {
 	return colon == -1 ? path : path.substr(colon + 1);
 }
 
-Error DirAccessWindows::make_dir(String p_dir) {
+Error DirAccessWindows::make_dir(const String &p_dir) {
 	MutexLock lock(cd_lock);
 	if (FileAccessWindows::is_reserved_path(p_dir)) {
 		return ERR_INVALID_PARAMETER;
@@ -240,14 +262,14 @@ Error DirAccessWindows::make_dir(String p_dir) {
 	return ERR_CANT_CREATE;
 }
 
-bool DirAccessWindows::file_exists(String p_file) {
+bool DirAccessWindows::file_exists(const String &p_file) {
 	MutexLock lock(cd_lock);
 	Char16String wide = normalize_path(p_file).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
 	return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DirAccessWindows::dir_exists(String p_dir) {
+bool DirAccessWindows::dir_exists(const String &p_dir) {
 	MutexLock lock(cd_lock);
 	Char16String wide = normalize_path(p_dir).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));

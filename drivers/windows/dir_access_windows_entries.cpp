@@ -57,7 +57,7 @@ Error DirAccessWindows::rename_case(const String &p_from, const String &p_to) {
 	return MoveFileW(WindowsUtils::wide(temporary_wide), WindowsUtils::wide(to)) ? OK : FAILED;
 }
 
-Error DirAccessWindows::rename(String p_path, String p_new_path) {
+Error DirAccessWindows::rename(const String &p_path, const String &p_new_path) {
 	String from = normalize_path(p_path);
 	String to = normalize_path(p_new_path);
 	if (from.to_lower() == to.to_lower()) {
@@ -70,7 +70,7 @@ Error DirAccessWindows::rename(String p_path, String p_new_path) {
 	return MoveFileExW(WindowsUtils::wide(from_wide), WindowsUtils::wide(to_wide), flags) ? OK : FAILED;
 }
 
-Error DirAccessWindows::remove(String p_path) {
+Error DirAccessWindows::remove(const String &p_path) {
 	Char16String wide = normalize_path(p_path).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
 	if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -81,13 +81,13 @@ Error DirAccessWindows::remove(String p_path) {
 	return ok ? OK : FAILED;
 }
 
-bool DirAccessWindows::is_link(String p_file) {
+bool DirAccessWindows::is_link(const String &p_file) {
 	Char16String wide = normalize_path(p_file).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
 	return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-String DirAccessWindows::read_link(String p_file) {
+String DirAccessWindows::read_link(const String &p_file) {
 	String path = normalize_path(p_file);
 	// Every answer is in the engine's form: "/" separators, no extended-length prefix.
 	String fallback = WindowsUtils::strip_long_prefix(path);
@@ -113,7 +113,7 @@ String DirAccessWindows::read_link(String p_file) {
 			WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(buffer.get_data()), int(got)));
 }
 
-Error DirAccessWindows::create_link(String p_source, String p_target) {
+Error DirAccessWindows::create_link(const String &p_source, const String &p_target) {
 	Char16String source = normalize_path(p_source).utf16();
 	Char16String target = normalize_path(p_target).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(source));

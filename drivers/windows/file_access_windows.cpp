@@ -1,5 +1,7 @@
 #include "drivers/windows/file_access_windows.h"
 
+#include "drivers/windows/file_access_windows_pipe.h"
+
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/hash_set.h"
@@ -30,7 +32,14 @@ constexpr int SWAP_ATTEMPTS = 1000;
 
 using namespace file_access_windows_local;
 
+FileAccess::CreateFunc FileAccessWindows::previous_creators[FileAccess::ACCESS_MAX] = {};
+
 bool FileAccessWindows::save_and_swap = false;
+
+template <FileAccess::AccessType KIND>
+Ref<FileAccess> FileAccessWindows::create_kind() {
+	return memnew(FileAccessWindows(KIND));
+}
 
 void FileAccessWindows::initialize() {
 	for (const char *name : RESERVED_NAMES) {
@@ -38,10 +47,20 @@ void FileAccessWindows::initialize() {
 	}
 	_setmaxstdio(8192);
 	print_verbose("Maximum number of file handles: " + itos(_getmaxstdio()));
+	for (int kind = 0; kind < ACCESS_MAX; kind++) {
+		previous_creators[kind] = get_creator(AccessType(kind));
+	}
+	set_creator(ACCESS_RESOURCES, create_kind<ACCESS_RESOURCES>);
+	set_creator(ACCESS_USERDATA, create_kind<ACCESS_USERDATA>);
+	set_creator(ACCESS_FILESYSTEM, create_kind<ACCESS_FILESYSTEM>);
+	set_creator(ACCESS_PIPE, FileAccessWindowsPipe::create);
 }
 
 void FileAccessWindows::finalize() {
 	reserved_names.clear();
+	for (int kind = 0; kind < ACCESS_MAX; kind++) {
+		set_creator(AccessType(kind), previous_creators[kind]);
+	}
 }
 
 bool FileAccessWindows::is_reserved_path(const String &p_path) {
@@ -230,7 +249,7 @@ bool FileAccessWindows::eof_reached() const {
 	return f && feof(f);
 }
 
-uint64_t FileAccessWindows::get_buffer(uint8_t *p_dst, uint64_t p_length) {
+uint64_t FileAccessWindows::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
 	ERR_FAIL_COND_V(!p_dst && p_length > 0, -1);
 	ERR_FAIL_NULL_V(f, -1);
 	if (open_mode == FileAccess::READ_WRITE || open_mode == FileAccess::WRITE_READ) {

@@ -18,23 +18,32 @@
 #include <cstdint>
 #include <cstdio>
 
-class FileAccessWindows {
+class FileAccessWindows : public FileAccess {
+	ZVCLASS(FileAccessWindows, FileAccess);
+
 	FILE *f = nullptr;
 	int open_mode = 0;
-	int last_op = 0; // 0 none, 1 read, 2 write.
+	mutable int last_op = 0; // 0 none, 1 read, 2 write.
 	mutable Error last_error = OK;
 	String opened_path;
 	String given_path;
 	String swap_target;
-	FileAccess::AccessType access_type = FileAccess::ACCESS_FILESYSTEM;
+	AccessType access_type = ACCESS_FILESYSTEM;
 
 	static bool save_and_swap;
+	static CreateFunc previous_creators[ACCESS_MAX];
 
 	void check_errors() const;
 	Error prepare_swap_file();
 	void _close();
 
+	template <AccessType KIND>
+	static Ref<FileAccess> create_kind();
+
 public:
+	// Fills the reserved names and installs the Windows handles' creators for
+	// every kind, pipes included; `finalize` forgets the names and gives the
+	// kinds back the creators they had before.
 	static void initialize();
 	static void finalize();
 	// Whether the file part of the path is a reserved device name (con, lpt1,
@@ -44,41 +53,50 @@ public:
 	static void set_save_and_swap(bool p_enabled) { save_and_swap = p_enabled; }
 
 	String normalize_path(const String &p_path) const;
-	Error open_internal(const String &p_path, int p_mode_flags);
-	bool is_open() const { return f != nullptr; }
-	String get_path() const { return given_path; }
-	String get_path_absolute() const;
+	Error open_internal(const String &p_path, int p_mode_flags) override;
+	bool is_open() const override { return f != nullptr; }
+	String get_path() const override { return given_path; }
+	String get_path_absolute() const override;
 
-	void seek(uint64_t p_position);
-	void seek_end(int64_t p_position = 0);
-	uint64_t get_position() const;
-	uint64_t get_length() const;
-	bool eof_reached() const;
-	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length);
-	Error get_error() const { return last_error; }
-	Error resize(int64_t p_length);
-	void flush();
-	bool store_buffer(const uint8_t *p_src, uint64_t p_length);
-	void close() { _close(); }
+	void seek(uint64_t p_position) override;
+	void seek_end(int64_t p_position = 0) override;
+	uint64_t get_position() const override;
+	uint64_t get_length() const override;
+	bool eof_reached() const override;
+	using FileAccess::get_buffer;
+	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
+	Error get_error() const override { return last_error; }
+	Error resize(int64_t p_length) override;
+	void flush() override;
+	using FileAccess::store_buffer;
+	bool store_buffer(const uint8_t *p_src, uint64_t p_length) override;
+	void close() override { _close(); }
 
-	bool file_exists(const String &p_name);
-	uint64_t _get_modified_time(const String &p_file);
-	uint64_t _get_access_time(const String &p_file);
-	int64_t _get_size(const String &p_file);
-	uint32_t _get_unix_permissions(const String &) { return 0; }
-	Error _set_unix_permissions(const String &, uint32_t) { return ERR_UNAVAILABLE; }
-	bool _get_hidden_attribute(const String &p_file);
-	Error _set_hidden_attribute(const String &p_file, bool p_hidden);
-	bool _get_read_only_attribute(const String &p_file);
-	Error _set_read_only_attribute(const String &p_file, bool p_ro);
-	Vector<uint8_t> _get_extended_attribute(const String &p_file, const String &p_attribute_name);
-	Error _set_extended_attribute(const String &p_file, const String &p_attribute_name, const Vector<uint8_t> &p_data);
-	Error _remove_extended_attribute(const String &p_file, const String &p_attribute_name);
-	Vector<String> _get_extended_attributes_list(const String &p_file);
+	bool file_exists(const String &p_name) override;
+	uint64_t _get_modified_time(const String &p_file) override;
+	uint64_t _get_access_time(const String &p_file) override;
+	int64_t _get_size(const String &p_file) override;
+	uint32_t _get_unix_permissions(const String &) override { return 0; }
+	Error _set_unix_permissions(const String &, uint32_t) override { return ERR_UNAVAILABLE; }
+	bool _get_hidden_attribute(const String &p_file) override;
+	Error _set_hidden_attribute(const String &p_file, bool p_hidden) override;
+	bool _get_read_only_attribute(const String &p_file) override;
+	Error _set_read_only_attribute(const String &p_file, bool p_ro) override;
+	Vector<uint8_t> _get_extended_attribute(const String &p_file, const String &p_attribute_name) override;
+	Error _set_extended_attribute(const String &p_file, const String &p_attribute_name,
+								  const Vector<uint8_t> &p_data) override;
+	Error _remove_extended_attribute(const String &p_file, const String &p_attribute_name) override;
+	Vector<String> _get_extended_attributes_list(const String &p_file) override;
 
-	explicit FileAccessWindows(FileAccess::AccessType p_access = FileAccess::ACCESS_FILESYSTEM)
-		: access_type(p_access) {}
-	~FileAccessWindows();
+	void set_access_kind(int32_t p_access) override {
+		FileAccess::set_access_kind(p_access);
+		access_type = AccessType(p_access);
+	}
+
+	explicit FileAccessWindows(AccessType p_access = ACCESS_FILESYSTEM) : access_type(p_access) {
+		FileAccess::set_access_kind(p_access);
+	}
+	~FileAccessWindows() override;
 	FileAccessWindows(const FileAccessWindows &) = delete;
 	FileAccessWindows &operator=(const FileAccessWindows &) = delete;
 };

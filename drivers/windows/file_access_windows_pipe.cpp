@@ -53,6 +53,10 @@ HANDLE create_owned(const Char16String &p_name) {
 
 using namespace file_access_windows_pipe_local;
 
+Ref<FileAccess> FileAccessWindowsPipe::create() {
+	return memnew(FileAccessWindowsPipe);
+}
+
 String FileAccessWindowsPipe::pipe_name(const String &p_path) {
 	return "\\\\.\\pipe\\LOCAL\\" + p_path.replace("pipe://", "").replace("/", "_");
 }
@@ -111,7 +115,7 @@ uint64_t FileAccessWindowsPipe::get_length() const {
 	return buf_rem;
 }
 
-uint64_t FileAccessWindowsPipe::get_buffer(uint8_t *p_dst, uint64_t p_length) {
+uint64_t FileAccessWindowsPipe::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
 	ERR_FAIL_COND_V_MSG(fd[0] == nullptr, -1, "Pipe must be opened before use.");
 	ERR_FAIL_COND_V(!p_dst && p_length > 0, -1);
 	DWORD read = 0;

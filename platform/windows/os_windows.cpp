@@ -6,9 +6,10 @@
 #include "core/os/memory.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
-#include "drivers/unix/ip_unix.h"
-#include "drivers/unix/net_socket_unix.h"
+#include "drivers/windows/dir_access_windows.h"
 #include "drivers/windows/file_access_windows.h"
+#include "drivers/windows/ip_windows.h"
+#include "drivers/windows/net_socket_winsock.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_utils.h"
 
@@ -127,13 +128,14 @@ void OS_Windows::initialize() {
 	(*process_map)[GetCurrentProcessId()] = self;
 
 	FileAccessWindows::initialize();
+	DirAccessWindows::initialize();
 	// The sockets and the resolver, unless a host already installed its own.
 	if (!NetSocket::has_create_func()) {
-		NetSocketUnix::make_default();
+		NetSocketWinSock::make_default();
 		installed_sockets = true;
 	}
 	if (!IP::has_create_func()) {
-		IPUnix::make_default();
+		IPWindows::make_default();
 	}
 }
 
@@ -149,8 +151,9 @@ void OS_Windows::finalize_core() {
 		remove_temp_library(temp_libraries.begin()->key);
 	}
 	FileAccessWindows::finalize();
+	DirAccessWindows::finalize();
 	if (installed_sockets) {
-		NetSocketUnix::cleanup();
+		NetSocketWinSock::cleanup();
 		installed_sockets = false;
 	}
 	if (timer_period) {

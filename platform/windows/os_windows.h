@@ -52,6 +52,9 @@ private:
 	Error start_process(const String &p_path, const List<String> &p_arguments, bool p_open_console,
 						ProcessID *r_child_id);
 	StdHandleType classify_std_handle(DWORD p_which) const;
+	// Whether a console that standard input reads from has a user: false when
+	// the console holds this program but none of its console wrappers.
+	bool stdin_console_has_user() const;
 	void fill_encodings();
 
 public:
@@ -91,6 +94,11 @@ public:
 	Error execute(const String &p_path, const List<String> &p_arguments, String *r_pipe = nullptr,
 				  int *r_exitcode = nullptr, bool p_read_stderr = false, Mutex *p_pipe_mutex = nullptr,
 				  bool p_open_console = false) override;
+	// Starts a program with its standard streams on three pipes: "stdio" reads
+	// its output and writes its input, "stderr" reads its errors, "pid" names
+	// it. Empty on failure.
+	Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments,
+								 bool p_blocking = true) override;
 	Error create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id = nullptr,
 						 bool p_open_console = false) override;
 	Error kill(const ProcessID &p_pid) override;
@@ -118,6 +126,11 @@ public:
 	void wait_frame_delay(bool p_can_draw, bool p_wake_for_events) override;
 	uint64_t get_ticks_usec() const override;
 	String get_locale() const override;
+	// The product name from the firmware, else the board's, else the base answer.
+	String get_model_name() const override;
+	String get_processor_name() const override;
+	// The user's standard folder of a kind; empty (reported) when the system has none.
+	String get_system_dir(SystemDir p_dir, bool p_shared_storage = true) const override;
 	Dictionary get_memory_info() const override;
 	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;
 	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;

@@ -7,6 +7,9 @@
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/templates/local_vector.h"
+#include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
+#include "drivers/windows/file_access_windows_pipe.h"
 #include "platform/windows/windows_utils.h"
 
 #include <shellapi.h>
@@ -123,6 +126,12 @@ bool is_openable(const String &p_uri) {
 	return FileAccess::exists(path) || DirAccess::dir_exists_absolute(path);
 }
 
+void close_handles(std::initializer_list<HANDLE> p_handles) {
+	for (HANDLE handle : p_handles) {
+		CloseHandle(handle);
+	}
+}
+
 } // namespace os_windows_process_local
 
 using namespace os_windows_process_local;
@@ -188,6 +197,87 @@ Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments,
 		DeleteProcThreadAttributeList(si.lpAttributeList);
 	}
 	return OK;
+}
+
+Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking) {
+	using os_windows_process_local::close_handles;
+	Dictionary ret;
+	String command = build_command_line(p_path, p_arguments);
+	SECURITY_ATTRIBUTES sa = {};
+	sa.nLength = sizeof(SECURITY_ATTRIBUTES);
+	sa.bInheritHandle = TRUE;
+	HANDLE pipe_in[2] = {nullptr, nullptr};
+	HANDLE pipe_out[2] = {nullptr, nullptr};
+	HANDLE pipe_err[2] = {nullptr, nullptr};
+	ERR_FAIL_COND_V(!CreatePipe(&pipe_in[0], &pipe_in[1], &sa, 0), ret);
+	if (!CreatePipe(&pipe_out[0], &pipe_out[1], &sa, 0)) {
+		close_handles({pipe_in[0], pipe_in[1]});
+		ERR_FAIL_V(ret);
+	}
+	if (!CreatePipe(&pipe_err[0], &pipe_err[1], &sa, 0)) {
+		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1]});
+		ERR_FAIL_V(ret);
+	}
+	if (!SetHandleInformation(pipe_err[0], HANDLE_FLAG_INHERIT, 0)) {
+		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
+		// The condition as the system headers spell it.
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__,
+						"Condition \"!SetHandleInformation(pipe_err[0], 0x00000001, 0)\" is true. Returning: ret");
+		return ret;
+	}
+
+	// The child gets exactly its three ends: standard input reads the input
+	// pipe, standard output and error write the other two.
+	ProcessInfo info;
+	info.si = {};
+	info.si.StartupInfo.cb = sizeof(STARTUPINFOEXW);
+	info.si.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+	info.si.StartupInfo.hStdInput = pipe_in[0];
+	info.si.StartupInfo.hStdOutput = pipe_out[1];
+	info.si.StartupInfo.hStdError = pipe_err[1];
+	HANDLE inherited[3] = {pipe_in[0], pipe_out[1], pipe_err[1]};
+	SIZE_T list_size = 0;
+	InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+	Vector<uint8_t> list_memory;
+	list_memory.resize(int64_t(list_size));
+	info.si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_memory.ptrw());
+	const bool list_built = InitializeProcThreadAttributeList(info.si.lpAttributeList, 1, 0, &list_size);
+	if (!list_built || !UpdateProcThreadAttribute(info.si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+												  inherited, sizeof(inherited), nullptr, nullptr)) {
+		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
+		if (list_built) {
+			DeleteProcThreadAttributeList(info.si.lpAttributeList);
+		}
+		ERR_FAIL_V(ret);
+	}
+
+	info.pi = {};
+	Char16String command_wide = command.utf16();
+	Char16String directory = child_directory();
+	const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | NORMAL_PRIORITY_CLASS;
+	const BOOL created = CreateProcessW(nullptr, WindowsUtils::wide_w(command_wide.ptrw()), nullptr, nullptr, TRUE,
+										flags, nullptr, WindowsUtils::wide(directory), &info.si.StartupInfo, &info.pi);
+	close_handles({pipe_in[0], pipe_out[1], pipe_err[1]});
+	DeleteProcThreadAttributeList(info.si.lpAttributeList);
+	info.si.lpAttributeList = nullptr; // Its memory goes with this call.
+	if (!created) {
+		close_handles({pipe_in[1], pipe_out[0], pipe_err[0]});
+		ERR_FAIL_V_MSG(ret, "Could not create child process: " + command);
+	}
+	const ProcessID pid = info.pi.dwProcessId;
+	{
+		MutexLock lock(process_map_mutex);
+		(*process_map)[pid] = info;
+	}
+
+	Ref<FileAccessWindowsPipe> main_pipe = memnew(FileAccessWindowsPipe);
+	main_pipe->open_existing(pipe_out[0], pipe_in[1], p_blocking);
+	Ref<FileAccessWindowsPipe> err_pipe = memnew(FileAccessWindowsPipe);
+	err_pipe->open_existing(pipe_err[0], nullptr, p_blocking);
+	ret["stdio"] = Variant(static_cast<const Object *>(main_pipe.ptr()));
+	ret["stderr"] = Variant(static_cast<const Object *>(err_pipe.ptr()));
+	ret["pid"] = int64_t(pid);
+	return ret;
 }
 
 Error OS_Windows::create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id,

@@ -46,6 +46,10 @@ String env_dir(const char16_t *p_name) {
 			.replace_char('\\', '/');
 }
 
+// The file name endings of the console wrappers that start the program and
+// give it their console.
+const char *const CONSOLE_WRAPPER_SUFFIXES[] = {".console.exe", "_console.exe", " console.exe", "console.exe"};
+
 struct LanguageEntry {
 	const char *name;
 	WORD primary;
@@ -294,8 +298,42 @@ OS::StdHandleType OS_Windows::classify_std_handle(DWORD p_which) const {
 	return STD_HANDLE_UNKNOWN;
 }
 
+bool OS_Windows::stdin_console_has_user() const {
+	constexpr DWORD MAX_PROCESSES = 256;
+	DWORD processes[MAX_PROCESSES];
+	const DWORD count = GetConsoleProcessList(processes, MAX_PROCESSES);
+	if (count == 0 || count > MAX_PROCESSES) {
+		return true;
+	}
+	const String own = get_executable_path().to_lower();
+	const String own_base = own.get_base_dir().path_join(own.get_file().get_basename());
+	bool own_seen = false;
+	bool wrapper_seen = false;
+	for (DWORD i = 0; i < count && !(own_seen && wrapper_seen); i++) {
+		HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processes[i]);
+		if (!process) {
+			continue;
+		}
+		WCHAR buffer[MAX_PATH];
+		DWORD size = MAX_PATH;
+		if (QueryFullProcessImageNameW(process, 0, buffer, &size)) {
+			const String image = WindowsUtils::from_wide(buffer, int(size)).to_lower().replace_char('\\', '/');
+			own_seen = own_seen || image == own;
+			for (const char *suffix : CONSOLE_WRAPPER_SUFFIXES) {
+				wrapper_seen = wrapper_seen || image == own_base + suffix;
+			}
+		}
+		CloseHandle(process);
+	}
+	return !own_seen || wrapper_seen;
+}
+
 OS::StdHandleType OS_Windows::get_stdin_type() const {
-	return classify_std_handle(STD_INPUT_HANDLE);
+	const StdHandleType type = classify_std_handle(STD_INPUT_HANDLE);
+	if (type == STD_HANDLE_CONSOLE && !stdin_console_has_user()) {
+		return STD_HANDLE_INVALID;
+	}
+	return type;
 }
 
 OS::StdHandleType OS_Windows::get_stdout_type() const {

@@ -142,4 +142,15 @@ void set_root_store(const std::string &p_pem_path, const std::vector<std::pair<s
 void set_virtual_console(bool p_enabled);
 bool is_virtual_console();
 
+// System information.
+// The processes GetConsoleProcessList lists (default none: no console).
+void set_console_processes(const std::vector<DWORD> &p_process_ids);
+// Empties the registry, dropping what the machine told of itself.
+void clear_registry();
+// Gives the registry back what the machine tells of itself, and nothing else.
+void reset_registry();
+// Sets a string value under HKEY_LOCAL_MACHINE (or HKEY_CURRENT_USER), making its key.
+void set_registry_value(bool p_local_machine, const std::string &p_key, const std::string &p_name,
+						const std::string &p_value);
+
 } // namespace winhost

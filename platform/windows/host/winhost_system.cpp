@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -114,6 +115,7 @@ SYSTEMTIME to_systemtime(const tm &p_tm, long p_nsec) {
 
 bool virtual_console = false;
 WORD console_attributes = 0x07;
+std::vector<DWORD> console_processes;
 
 } // namespace winhost_system_local
 
@@ -128,6 +130,10 @@ void set_virtual_console(bool p_enabled) {
 
 bool is_virtual_console() {
 	return virtual_console;
+}
+
+void set_console_processes(const std::vector<DWORD> &p_process_ids) {
+	console_processes = p_process_ids;
 }
 
 } // namespace winhost
@@ -397,4 +403,40 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
 	snprintf(flags, sizeof(flags), "0x%X", uType);
 	winhost::record_call("MessageBoxW " + winhost::narrow(lpCaption) + " | " + winhost::narrow(lpText) + " | " + flags);
 	return 1; // IDOK
+}
+
+DWORD GetConsoleProcessList(LPDWORD lpdwProcessList, DWORD dwProcessCount) {
+	if (console_processes.empty()) {
+		winhost::fail(ERROR_INVALID_HANDLE); // Not attached to a console.
+		return 0;
+	}
+	// A list too long for the caller is not copied; the answer is the length needed.
+	if (console_processes.size() <= dwProcessCount) {
+		std::copy(console_processes.begin(), console_processes.end(), lpdwProcessList);
+	}
+	return DWORD(console_processes.size());
+}
+
+BOOL QueryFullProcessImageNameW(HANDLE hProcess, DWORD, LPWSTR lpExeName, LPDWORD lpdwSize) {
+	pid_t pid = getpid();
+	if (hProcess != GetCurrentProcess()) {
+		winhost::HandleObject *object = winhost::get_handle(hProcess);
+		if (!object || object->kind != winhost::Kind::PROCESS) {
+			return winhost::fail(ERROR_INVALID_HANDLE);
+		}
+		pid = object->pid;
+	}
+	char link[64];
+	char buffer[PATH_MAX];
+	snprintf(link, sizeof(link), "/proc/%d/exe", int(pid));
+	ssize_t length = readlink(link, buffer, sizeof(buffer) - 1);
+	if (length < 0) {
+		return winhost::fail_errno(errno);
+	}
+	std::u16string wide = winhost::to_windows_path(std::string(buffer, size_t(length)));
+	if (wide.size() + 1 > *lpdwSize) {
+		return winhost::fail(ERROR_INSUFFICIENT_BUFFER);
+	}
+	*lpdwSize = winhost::copy_out(wide, lpExeName, *lpdwSize);
+	return TRUE;
 }

@@ -19,9 +19,9 @@ protected:
 	std::set<std::string> listing(DirAccessWindows &p_dir) {
 		std::set<std::string> names;
 		EXPECT_EQ(p_dir.list_dir_begin(), OK);
-		for (String name = p_dir.get_next(); !name.is_empty(); name = p_dir.get_next()) {
+		for (String name = p_dir.next_entry(); !name.is_empty(); name = p_dir.next_entry()) {
 			names.insert(std::string(name.utf8().get_data()) + (p_dir.current_is_dir() ? "/" : "") +
-						 (p_dir.current_is_hidden() ? " hidden" : ""));
+						 (p_dir.current_entry_hidden() ? " hidden" : ""));
 		}
 		return names;
 	}
@@ -33,7 +33,7 @@ TEST_F(DirAccessWindowsTest, ListsEntriesWithNavigationalOnes) {
 	DirAccessWindows dir;
 	ASSERT_EQ(dir.change_dir(win_path("")), OK);
 	EXPECT_EQ(listing(dir), (std::set<std::string>{"./", "../", "a.txt", "sub/"}));
-	EXPECT_EQ(dir.get_next(), "");
+	EXPECT_EQ(dir.next_entry(), "");
 }
 
 TEST_F(DirAccessWindowsTest, ChangeDirAndCurrentDirForms) {
@@ -142,12 +142,12 @@ TEST_F(DirAccessWindowsTest, LinksAndEquivalence) {
 TEST_F(DirAccessWindowsTest, DrivesAndVolumes) {
 	winhost::set_drives({{'C', "/", DRIVE_FIXED, "System"}, {'N', "/srv", DRIVE_REMOTE, "ignored"}});
 	DirAccessWindows dir;
-	ASSERT_EQ(dir.get_drive_count(), 2);
-	EXPECT_EQ(dir.get_drive(0), "C:");
-	EXPECT_EQ(dir.get_drive_label(0), "System");
-	EXPECT_EQ(dir.get_drive_label(1), "<network>");
-	EXPECT_EQ(dir.get_drive(-1), "");
-	EXPECT_EQ(dir.get_drive(2), "");
+	ASSERT_EQ(dir.drive_count(), 2);
+	EXPECT_EQ(dir.drive_name(0), "C:");
+	EXPECT_EQ(dir.drive_label(0), "System");
+	EXPECT_EQ(dir.drive_label(1), "<network>");
+	EXPECT_EQ(dir.drive_name(-1), "");
+	EXPECT_EQ(dir.drive_name(2), "");
 	winhost::set_drives({winhost::Drive()});
 	ASSERT_EQ(dir.change_dir(win_path("")), OK);
 	EXPECT_FALSE(dir.get_filesystem_type().is_empty());

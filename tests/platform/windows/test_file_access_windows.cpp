@@ -1,5 +1,10 @@
 #include "drivers/windows/file_access_windows.h"
 
+#include "core/io/dir_access.h"
+#include "drivers/windows/dir_access_windows.h"
+#include "drivers/windows/file_access_windows_pipe.h"
+#include "tests/platform/windows/os_windows_fixture.h"
+
 #include "tests/platform/windows/windows_test_fixture.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
@@ -257,6 +262,35 @@ TEST_F(FileAccessWindowsTest, StreamNamesThatReachTheMainStreamOrAnotherPathAreR
 	EXPECT_EQ(read_host_file("keep.txt"), "content");
 	ASSERT_EQ(capture.get_errors().size(), 4u);
 	EXPECT_EQ(capture.get_errors()[3].error, "Condition \"p_attribute_name.is_empty()\" is true. Returning: FAILED");
+}
+
+// While the Windows OS object runs, every file, pipe and directory handle the
+// engine makes is a Windows one; finalising gives the kinds their old creators.
+using WindowsHandleCreatorsTest = OSWindowsTest;
+
+TEST_F(WindowsHandleCreatorsTest, EngineHandlesAreWindowsOnesWhileTheLayerRuns) {
+	const String file = temp_path("made.txt");
+	Ref<FileAccess> written = FileAccess::open(file, FileAccess::WRITE);
+	ASSERT_TRUE(written.is_valid());
+	EXPECT_NE(Object::cast_to<FileAccessWindows>(written.ptr()), nullptr);
+	written->store_string("through the layer");
+	written->close();
+	EXPECT_EQ(FileAccess::get_file_as_string(file), "through the layer");
+
+	Ref<DirAccess> dir = DirAccess::open(temp_path(""));
+	ASSERT_TRUE(dir.is_valid());
+	EXPECT_NE(Object::cast_to<DirAccessWindows>(dir.ptr()), nullptr);
+	EXPECT_TRUE(dir->get_files().has("made.txt"));
+
+	Ref<FileAccess> pipe = FileAccess::create(FileAccess::ACCESS_PIPE);
+	EXPECT_NE(Object::cast_to<FileAccessWindowsPipe>(pipe.ptr()), nullptr);
+
+	os->finalize_core();
+	Ref<FileAccess> after = FileAccess::create(FileAccess::ACCESS_FILESYSTEM);
+	EXPECT_EQ(Object::cast_to<FileAccessWindows>(after.ptr()), nullptr);
+	Ref<DirAccess> dir_after = DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+	EXPECT_EQ(Object::cast_to<DirAccessWindows>(dir_after.ptr()), nullptr);
+	os->initialize(); // The fixture finalises once more.
 }
 
 } // namespace test_file_access_windows_local

@@ -115,6 +115,10 @@ BOOL SetConsoleCP(UINT wCodePageID);
 BOOL GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo);
 BOOL SetConsoleTextAttribute(HANDLE hConsoleOutput, WORD wAttributes);
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
+// The processes attached to this console: how many there are (copied when they
+// fit), 0 when the process has no console.
+DWORD GetConsoleProcessList(LPDWORD lpdwProcessList, DWORD dwProcessCount);
+BOOL QueryFullProcessImageNameW(HANDLE hProcess, DWORD dwFlags, LPWSTR lpExeName, LPDWORD lpdwSize);
 
 // Code pages.
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,

@@ -5,6 +5,8 @@
 //   lines          prints "one\ntwo" without a final line end
 //   sleep          sleeps ten seconds
 //   cwd            prints the working directory
+//   echo           copies one line of standard input to standard output and
+//                  writes "err" to standard error
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,12 @@ int main(int argc, char **argv) {
 		printf("one\ntwo");
 	} else if (strcmp(command, "sleep") == 0) {
 		sleep(10);
+	} else if (strcmp(command, "echo") == 0) {
+		char line[256] = {};
+		if (fgets(line, sizeof(line), stdin)) {
+			fputs(line, stdout);
+		}
+		fputs("err\n", stderr);
 	} else if (strcmp(command, "cwd") == 0) {
 		char buffer[4096];
 		printf("%s\n", getcwd(buffer, sizeof(buffer)));

@@ -1,0 +1,90 @@
+// What the machine tells of itself through the registry (its model and
+// processor) and the user's standard folders.
+
+#include "platform/windows/os_windows.h"
+
+#include "platform/windows/windows_utils.h"
+
+#include <shlobj.h>
+#include <winreg.h>
+
+// Reports with the condition as the system headers expand it.
+#define OS_WINDOWS_MACHINE_FAIL_COND_V(m_cond, m_retval) ERR_FAIL_COND_V(m_cond, m_retval)
+
+namespace os_windows_machine_local {
+
+constexpr DWORD VALUE_BUFFER_BYTES = 256;
+
+// A string value of an open key, trimmed; empty when it is missing or does not fit.
+String read_string_value(HKEY p_key, const char16_t *p_name) {
+	WCHAR buffer[VALUE_BUFFER_BYTES / sizeof(WCHAR)] = {};
+	DWORD size = VALUE_BUFFER_BYTES;
+	Char16String name(p_name);
+	if (RegQueryValueExW(p_key, WindowsUtils::wide(name), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size) !=
+		ERROR_SUCCESS) {
+		return String();
+	}
+	// The stored text need not end in a terminator: stop at the first one or at the size read.
+	int length = 0;
+	while (length < int(size / sizeof(WCHAR)) && buffer[length] != 0) {
+		length++;
+	}
+	return WindowsUtils::from_wide(buffer, length).strip_edges();
+}
+
+bool open_machine_key(const char16_t *p_path, HKEY &r_key) {
+	Char16String path(p_path);
+	return RegOpenKeyExW(HKEY_LOCAL_MACHINE, WindowsUtils::wide(path), 0, KEY_QUERY_VALUE, &r_key) == ERROR_SUCCESS;
+}
+
+} // namespace os_windows_machine_local
+
+String OS_Windows::get_model_name() const {
+	HKEY key;
+	if (!os_windows_machine_local::open_machine_key(u"Hardware\\Description\\System\\BIOS", key)) {
+		return OS::get_model_name();
+	}
+	const String product = os_windows_machine_local::read_string_value(key, u"SystemProductName");
+	const String board = os_windows_machine_local::read_string_value(key, u"BaseBoardProduct");
+	RegCloseKey(key);
+	// Boards without vendor data carry these placeholders instead of names.
+	if (!product.is_empty() && product.to_lower() != "system product name") {
+		return product;
+	}
+	if (!board.is_empty() && board.to_lower() != "base board product") {
+		return board;
+	}
+	return OS::get_model_name();
+}
+
+String OS_Windows::get_processor_name() const {
+	HKEY key;
+	const bool opened =
+			os_windows_machine_local::open_machine_key(u"Hardware\\Description\\System\\CentralProcessor\\0", key);
+	String name;
+	if (opened) {
+		name = os_windows_machine_local::read_string_value(key, u"ProcessorNameString");
+		RegCloseKey(key);
+	}
+	if (!opened || name.is_empty()) {
+		ERR_FAIL_V_MSG("", "Couldn't get the CPU model name. Returning an empty string.");
+	}
+	return name;
+}
+
+String OS_Windows::get_system_dir(SystemDir p_dir, bool) const {
+	static const KNOWNFOLDERID *const FOLDERS[] = {
+			&FOLDERID_Desktop, &FOLDERID_Pictures, &FOLDERID_Documents, &FOLDERID_Downloads,
+			&FOLDERID_Videos,  &FOLDERID_Music,	   &FOLDERID_Pictures,	&FOLDERID_Music,
+	};
+	ERR_FAIL_INDEX_V(int(p_dir), int(sizeof(FOLDERS) / sizeof(FOLDERS[0])), String());
+	PWSTR path = nullptr;
+	HRESULT res = SHGetKnownFolderPath(*FOLDERS[p_dir], 0, nullptr, &path);
+	if (res != S_OK) {
+		CoTaskMemFree(path);
+	}
+	OS_WINDOWS_MACHINE_FAIL_COND_V(res != S_OK, String());
+	String result = WindowsUtils::from_wide(path).replace_char('\\', '/');
+	CoTaskMemFree(path);
+	return result;
+}
