@@ -30,8 +30,6 @@ constexpr int SWAP_ATTEMPTS = 1000;
 
 using namespace file_access_windows_local;
 
-bool FileAccessWindows::save_and_swap = false;
-
 void FileAccessWindows::initialize() {
 	for (const char *name : RESERVED_NAMES) {
 		reserved_names.insert(String::from_utf8(name));
@@ -132,6 +130,7 @@ Error FileAccessWindows::open_internal(const String &p_path, int p_mode_flags) {
 	if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
 		return ERR_FILE_CANT_OPEN;
 	}
+	const bool save_and_swap = FileAccess::is_save_and_swap_enabled();
 	if (save_and_swap && p_mode_flags == FileAccess::WRITE && prepare_swap_file() != OK) {
 		last_error = ERR_FILE_CANT_WRITE;
 		return FAILED;

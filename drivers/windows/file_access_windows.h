@@ -28,8 +28,6 @@ class FileAccessWindows {
 	String swap_target;
 	FileAccess::AccessType access_type = FileAccess::ACCESS_FILESYSTEM;
 
-	static bool save_and_swap;
-
 	void check_errors() const;
 	Error prepare_swap_file();
 	void _close();
@@ -40,8 +38,6 @@ public:
 	// Whether the file part of the path is a reserved device name (con, lpt1,
 	// com², ...) with any extension, or ends in a dot or a space.
 	static bool is_reserved_path(const String &p_path);
-	// Writes of later opens go through a temporary file swapped in at close.
-	static void set_save_and_swap(bool p_enabled) { save_and_swap = p_enabled; }
 
 	String normalize_path(const String &p_path) const;
 	Error open_internal(const String &p_path, int p_mode_flags);
