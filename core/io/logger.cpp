@@ -48,7 +48,7 @@ void StdLogger::log_formatted(const char *p_format, va_list p_list, bool p_err) 
 	}
 	if (print_to_stdout) {
 		vfprintf(stdout, p_format, p_list);
-		if (flush_on_print) {
+		if (is_flush_on_print()) {
 			fflush(stdout);
 		}
 	}

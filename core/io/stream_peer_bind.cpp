@@ -16,9 +16,15 @@ Array error_and(Error p_error, const Variant &p_value) {
 	return result;
 }
 
-// A buffer of exactly p_bytes bytes, or false (a negative count included).
+// A zeroed buffer of exactly p_bytes bytes, or false (a negative count
+// included). Bytes a failed read leaves untouched read as zero, never as old
+// heap contents.
 bool allocate(Vector<uint8_t> &r_buffer, int p_bytes) {
-	return p_bytes >= 0 && r_buffer.resize(p_bytes) == OK && r_buffer.size() == p_bytes;
+	if (p_bytes < 0 || r_buffer.resize(p_bytes) != OK || r_buffer.size() != p_bytes) {
+		return false;
+	}
+	r_buffer.fill(0);
+	return true;
 }
 
 } // namespace stream_peer_bind_local

@@ -75,6 +75,7 @@ TEST(PacketPeer, FailedReadsRecordTheErrorAndLeaveTheVector) {
 Variant bytes_encoding_to(int p_encoded) {
 	Vector<uint8_t> bytes;
 	bytes.resize(p_encoded - 8);
+	bytes.fill(7);
 	return Variant(bytes);
 }
 

@@ -50,6 +50,7 @@ protected:
 
 	void SetUp() override {
 		ResourceProjectTest::SetUp();
+		os.set_stderr_enabled(false);
 		loader.instantiate();
 		ResourceLoader::add_resource_format_loader(loader, true);
 		ScriptServer::clear_global_classes();

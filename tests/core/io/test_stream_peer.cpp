@@ -170,7 +170,7 @@ Array pair_of(const Variant &p_first, const Variant &p_second) {
 std::vector<uint8_t> encoding_of(const Variant &p_value) {
 	int len = 0;
 	encode_variant(p_value, nullptr, len);
-	std::vector<uint8_t> bytes(size_t(len));
+	std::vector<uint8_t> bytes(static_cast<size_t>(len));
 	encode_variant(p_value, bytes.data(), len);
 	return bytes;
 }
@@ -272,6 +272,7 @@ TEST(StreamPeer, ScriptPrimitivesExchangeByteArrays) {
 	const Vector<uint8_t> padded = whole[1];
 	ASSERT_EQ(padded.size(), 5);
 	EXPECT_EQ(padded[2], 3);
+	EXPECT_EQ(padded[4], 0);
 
 	buffer->seek(1);
 	const Array partial = object->call("get_partial_data", 5);
