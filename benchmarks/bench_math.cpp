@@ -326,9 +326,9 @@ void grid_search_dijkstra(benchmark::State &p_state, const std::vector<bool> &p_
 template <typename Neighbours, typename Heuristic>
 std::vector<int> textbook_a_star(int p_count, int p_from, int p_to, Neighbours &&p_neighbours,
 								 Heuristic &&p_heuristic) {
-	std::vector<float> best(size_t(p_count), std::numeric_limits<float>::infinity());
-	std::vector<int> parent(size_t(p_count), -1);
-	std::vector<bool> closed(size_t(p_count));
+	std::vector<float> best(static_cast<size_t>(p_count), std::numeric_limits<float>::infinity());
+	std::vector<int> parent(static_cast<size_t>(p_count), -1);
+	std::vector<bool> closed(static_cast<size_t>(p_count));
 	using Entry = std::pair<float, int>;
 	std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
 	best[size_t(p_from)] = 0;
