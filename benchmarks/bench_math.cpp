@@ -1,11 +1,13 @@
 // Math benchmarks, each paired with a reference library on the same data:
 // Basis and Transform3D products and inverses against Eigen's fixed-size types,
-// DynamicBVH box queries against a brute-force loop and Bullet's btDbvt, an
-// AStarGrid2D search against a plain priority-queue Dijkstra, and the random
+// DynamicBVH box queries against a brute-force loop and Bullet's btDbvt,
+// AStarGrid2D searches against a plain priority-queue Dijkstra and a textbook
+// A*, AStar3D graph searches against the same textbook A*, and the random
 // draws against std::mt19937. Ratios (engine / reference) print after the run.
 
 #include "benchmarks/bench_ratio.h"
 
+#include "core/math/a_star.h"
 #include "core/math/a_star_grid_2d.h"
 #include "core/math/dynamic_bvh.h"
 #include "core/math/random_pcg.h"
@@ -15,6 +17,8 @@
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
 
+#include <algorithm>
+#include <limits>
 #include <queue>
 #include <random>
 #include <vector>
@@ -316,6 +320,136 @@ void grid_search_dijkstra(benchmark::State &p_state, const std::vector<bool> &p_
 	}
 }
 
+// A textbook A* over std containers: best costs and parent links in vectors,
+// the open set in a std::priority_queue with stale entries skipped, the path
+// rebuilt from the parent links. p_neighbours(u, visit) calls visit(v, cost).
+template <typename Neighbours, typename Heuristic>
+std::vector<int> textbook_a_star(int p_count, int p_from, int p_to, Neighbours &&p_neighbours,
+								 Heuristic &&p_heuristic) {
+	std::vector<float> best(static_cast<size_t>(p_count), std::numeric_limits<float>::infinity());
+	std::vector<int> parent(static_cast<size_t>(p_count), -1);
+	std::vector<bool> closed(static_cast<size_t>(p_count));
+	using Entry = std::pair<float, int>;
+	std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+	best[size_t(p_from)] = 0;
+	open.push({p_heuristic(p_from), p_from});
+	while (!open.empty()) {
+		const int u = open.top().second;
+		open.pop();
+		if (closed[size_t(u)]) {
+			continue;
+		}
+		if (u == p_to) {
+			break;
+		}
+		closed[size_t(u)] = true;
+		p_neighbours(u, [&](int p_v, float p_cost) {
+			const float cost = best[size_t(u)] + p_cost;
+			if (!closed[size_t(p_v)] && cost < best[size_t(p_v)]) {
+				best[size_t(p_v)] = cost;
+				parent[size_t(p_v)] = u;
+				open.push({cost + p_heuristic(p_v), p_v});
+			}
+		});
+	}
+	std::vector<int> path;
+	if (best[size_t(p_to)] == std::numeric_limits<float>::infinity()) {
+		return path;
+	}
+	for (int v = p_to; v != -1; v = parent[size_t(v)]) {
+		path.push_back(v);
+	}
+	std::reverse(path.begin(), path.end());
+	return path;
+}
+
+void grid_search_textbook(benchmark::State &p_state, const std::vector<bool> &p_solid) {
+	const int target = GRID * GRID - 1;
+	const auto neighbours = [&p_solid](int p_u, const auto &p_visit) {
+		const int ux = p_u % GRID, uy = p_u / GRID;
+		const int next[4][2] = {{ux, uy - 1}, {ux + 1, uy}, {ux, uy + 1}, {ux - 1, uy}};
+		for (const auto &n : next) {
+			if (n[0] >= 0 && n[1] >= 0 && n[0] < GRID && n[1] < GRID && !p_solid[size_t(n[1] * GRID + n[0])]) {
+				p_visit(n[1] * GRID + n[0], 1.0f);
+			}
+		}
+	};
+	const auto manhattan = [](int p_v) { return float((GRID - 1 - p_v % GRID) + (GRID - 1 - p_v / GRID)); };
+	for (auto _ : p_state) {
+		std::vector<int> path = textbook_a_star(GRID * GRID, 0, target, neighbours, manhattan);
+		benchmark::DoNotOptimize(path);
+	}
+}
+
+// A jittered 100x100 lattice in 3D whose neighbours are linked both ways, with
+// about one link in ten left out.
+constexpr int GRAPH_SIDE = 100;
+
+struct PointGraph {
+	std::vector<Vector3> positions;
+	std::vector<std::vector<int>> links;
+};
+
+PointGraph make_point_graph() {
+	RandomPCG rng(6);
+	PointGraph graph;
+	graph.links.resize(size_t(GRAPH_SIDE * GRAPH_SIDE));
+	for (int y = 0; y < GRAPH_SIDE; y++) {
+		for (int x = 0; x < GRAPH_SIDE; x++) {
+			graph.positions.push_back(Vector3(x + rng.randf() * 0.5f, y + rng.randf() * 0.5f, rng.randf() * 2));
+		}
+	}
+	for (int y = 0; y < GRAPH_SIDE; y++) {
+		for (int x = 0; x < GRAPH_SIDE; x++) {
+			const int id = y * GRAPH_SIDE + x;
+			for (const int other : {x + 1 < GRAPH_SIDE ? id + 1 : -1, y + 1 < GRAPH_SIDE ? id + GRAPH_SIDE : -1}) {
+				if (other >= 0 && rng.randi_range(0, 9) != 0) {
+					graph.links[size_t(id)].push_back(other);
+					graph.links[size_t(other)].push_back(id);
+				}
+			}
+		}
+	}
+	return graph;
+}
+
+void graph_search_engine(benchmark::State &p_state, const PointGraph &p_graph) {
+	AStar3D *astar = memnew(AStar3D);
+	astar->reserve_space(int64_t(p_graph.positions.size()));
+	for (size_t i = 0; i < p_graph.positions.size(); i++) {
+		astar->add_point(int64_t(i), p_graph.positions[i]);
+	}
+	for (size_t i = 0; i < p_graph.links.size(); i++) {
+		for (const int other : p_graph.links[i]) {
+			if (size_t(other) > i) {
+				astar->connect_points(int64_t(i), other);
+			}
+		}
+	}
+	const int64_t target = int64_t(p_graph.positions.size()) - 1;
+	for (auto _ : p_state) {
+		Vector<int64_t> path = astar->get_id_path(0, target);
+		benchmark::DoNotOptimize(path);
+	}
+	memdelete(astar);
+}
+
+void graph_search_textbook(benchmark::State &p_state, const PointGraph &p_graph) {
+	const int target = int(p_graph.positions.size()) - 1;
+	const auto neighbours = [&p_graph](int p_u, const auto &p_visit) {
+		for (const int v : p_graph.links[size_t(p_u)]) {
+			p_visit(v, float(p_graph.positions[size_t(p_u)].distance_to(p_graph.positions[size_t(v)])));
+		}
+	};
+	const auto euclidean = [&p_graph, target](int p_v) {
+		return float(p_graph.positions[size_t(p_v)].distance_to(p_graph.positions[size_t(target)]));
+	};
+	for (auto _ : p_state) {
+		std::vector<int> path = textbook_a_star(int(p_graph.positions.size()), 0, target, neighbours, euclidean);
+		benchmark::DoNotOptimize(path);
+	}
+}
+
 void randf_engine(benchmark::State &p_state) {
 	RandomPCG rng;
 	for (auto _ : p_state) {
@@ -375,6 +509,10 @@ void register_all() {
 	const std::vector<bool> &walls = bench::keep(make_walls());
 	bench::add_benchmark({"AStarGrid2D", "512x512", "engine"}, grid_search_engine, std::cref(walls));
 	bench::add_benchmark({"AStarGrid2D", "512x512", "dijkstra"}, grid_search_dijkstra, std::cref(walls));
+	bench::add_benchmark({"AStarGrid2D", "512x512", "textbook"}, grid_search_textbook, std::cref(walls));
+	const PointGraph &graph = bench::keep(make_point_graph());
+	bench::add_benchmark({"AStar3D", "100x100", "engine"}, graph_search_engine, std::cref(graph));
+	bench::add_benchmark({"AStar3D", "100x100", "textbook"}, graph_search_textbook, std::cref(graph));
 	bench::add_benchmark({"Random", "randf", "engine"}, randf_engine);
 	bench::add_benchmark({"Random", "randf", "mt19937"}, randf_mt19937);
 	bench::add_benchmark({"Random", "global_random", "engine"}, randf_global_engine);

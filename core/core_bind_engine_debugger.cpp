@@ -145,7 +145,7 @@ void EngineDebugger::debug(bool p_can_continue, bool p_is_error_breakpoint) {
 void EngineDebugger::script_debug(ScriptLanguage *p_lang, bool p_can_continue, bool p_is_error_breakpoint) {
 	ScriptDebugger *script_debugger = ::EngineDebugger::get_script_debugger();
 	ERR_FAIL_NULL_MSG(script_debugger, "Can't send debug. No active debugger");
-	script_debugger->enter_break(p_lang, p_can_continue, p_is_error_breakpoint);
+	script_debugger->debug(p_lang, p_can_continue, p_is_error_breakpoint);
 }
 
 void EngineDebugger::set_lines_left(int p_lines) {

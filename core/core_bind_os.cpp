@@ -95,6 +95,7 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("get_keycode_string", &OS::get_keycode_string);
 	ClassDB::bind_method("is_keycode_unicode", &OS::is_keycode_unicode);
 	ClassDB::bind_method("find_keycode_from_string", &OS::find_keycode_from_string);
+	ClassDB::bind_method("set_use_file_access_save_and_swap", &OS::set_use_file_access_save_and_swap);
 	ClassDB::bind_method("set_thread_name", &OS::set_thread_name);
 	ClassDB::bind_method("get_thread_caller_id", &OS::get_thread_caller_id);
 	ClassDB::bind_method("get_main_thread_id", &OS::get_main_thread_id);

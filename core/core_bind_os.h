@@ -135,6 +135,7 @@ public:
 	int get_low_processor_usage_mode_sleep_usec() const;
 	void set_delta_smoothing(bool p_enabled);
 	bool is_delta_smoothing_enabled() const;
+	void set_use_file_access_save_and_swap(bool p_enabled);
 	void alert(const String &p_alert, const String &p_title = "Alert!");
 	void crash(const String &p_message);
 	Error set_thread_name(const String &p_name);

@@ -1,6 +1,7 @@
 #include "core/core_bind_os.h"
 
 #include "core/core_bind_os_logger_bind.h"
+#include "core/io/file_access.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 
@@ -54,6 +55,10 @@ void OS::set_delta_smoothing(bool p_enabled) {
 
 bool OS::is_delta_smoothing_enabled() const {
 	return ::OS::get_singleton()->is_delta_smoothing_enabled();
+}
+
+void OS::set_use_file_access_save_and_swap(bool p_enabled) {
+	::FileAccess::set_save_and_swap(p_enabled);
 }
 
 void OS::alert(const String &p_alert, const String &p_title) {

@@ -47,6 +47,7 @@
 #include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/io/socket_server.h"
+#include "core/io/stream_peer_buffer.h"
 #include "core/io/stream_peer_extension.h"
 #include "core/io/stream_peer_gzip.h"
 #include "core/io/stream_peer_socket.h"
@@ -129,6 +130,9 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ZVExtension),
 		ZV_CORE_ABSTRACT_CLASS(ZVExtensionManager),
 		// Peers.
+		ZV_CORE_ABSTRACT_CLASS(StreamPeer),
+		ZV_CORE_CLASS(StreamPeerBuffer),
+		ZV_CORE_ABSTRACT_CLASS(PacketPeer),
 		ZV_CORE_CLASS(PacketPeerStream),
 		ZV_CORE_CLASS(StreamPeerExtension),
 		ZV_CORE_CLASS(PacketPeerExtension),

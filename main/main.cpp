@@ -109,6 +109,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	if (!OS::get_singleton()->is_stdout_verbose()) {
 		OS::get_singleton()->set_stdout_verbose(GLOBAL_GET("debug/settings/stdout/verbose_stdout"));
 	}
+	Logger::set_flush_on_print(GLOBAL_GET("application/run/flush_stdout_on_print"));
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	main_setup_debugger(p_state.choices);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {

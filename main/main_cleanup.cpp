@@ -7,6 +7,7 @@
 #include "core/io/logger.h"
 #include "core/io/packed_data.h"
 #include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
 #include "core/object/message_queue.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/os.h"
@@ -98,6 +99,7 @@ void Main::cleanup() {
 	os->delete_main_loop();
 	os->set_command_line("", List<String>(), List<String>());
 
+	ResourceSaver::remove_script_savers();
 	cleanup_servers(state);
 	main_cleanup_debugger();
 	cleanup_singletons(state);

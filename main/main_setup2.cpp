@@ -5,6 +5,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/io/resource_saver.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
@@ -173,6 +174,8 @@ Error Main::setup2(bool p_show_boot_logo) {
 	NavigationServerManager::initialize_servers();
 	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
+	// The project's global script classes are known by now; its savers join the table.
+	ResourceSaver::add_custom_savers();
 	finalize_setup(state);
 	main_start_debugger_profiling(state.startup.profiling);
 	state.start_success = true;

@@ -208,7 +208,7 @@ void LocalDebugger::_breakpoint_command(const String &p_line, bool p_remove) {
 }
 
 void LocalDebugger::_print_breakpoints() {
-	const auto &breakpoints = get_script_debugger()->get_breakpoints();
+	const auto breakpoints = get_script_debugger()->get_breakpoints();
 	if (breakpoints.is_empty()) {
 		print_line("No Breakpoints.");
 		return;

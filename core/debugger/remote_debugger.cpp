@@ -369,7 +369,7 @@ Error RemoteDebugger::_core_capture(void *p_user, const String &p_cmd, const Arr
 		ERR_FAIL_COND_V(p_data.is_empty(), ERR_INVALID_DATA);
 		script_debugger->set_ignore_error_breaks(p_data[0].booleanize());
 	} else if (p_cmd == "break") {
-		script_debugger->enter_break(script_debugger->get_break_language(), true, false);
+		script_debugger->debug(script_debugger->get_break_language(), true, false);
 	} else {
 		r_captured = false;
 	}

@@ -7,6 +7,7 @@ thread_local int ScriptDebugger::depth = -1;
 thread_local ScriptLanguage *ScriptDebugger::break_language = nullptr;
 
 void ScriptDebugger::insert_breakpoint(int p_line, const StringName &p_source) {
+	RWLockWrite write(breakpoints_lock);
 	if (!breakpoints.has(p_line)) {
 		breakpoints.insert(p_line, HashSet<StringName>());
 	}
@@ -14,6 +15,7 @@ void ScriptDebugger::insert_breakpoint(int p_line, const StringName &p_source) {
 }
 
 void ScriptDebugger::remove_breakpoint(int p_line, const StringName &p_source) {
+	RWLockWrite write(breakpoints_lock);
 	HashSet<StringName> *sources = breakpoints.getptr(p_line);
 	if (sources == nullptr) {
 		return;
@@ -25,11 +27,22 @@ void ScriptDebugger::remove_breakpoint(int p_line, const StringName &p_source) {
 }
 
 bool ScriptDebugger::is_breakpoint(int p_line, const StringName &p_source) const {
+	RWLockRead read(breakpoints_lock);
 	const HashSet<StringName> *sources = breakpoints.getptr(p_line);
 	return sources != nullptr && sources->has(p_source);
 }
 
-void ScriptDebugger::enter_break(ScriptLanguage *p_lang, bool p_can_continue, bool p_is_error_breakpoint) {
+void ScriptDebugger::clear_breakpoints() {
+	RWLockWrite write(breakpoints_lock);
+	breakpoints.clear();
+}
+
+ScriptDebugger::BreakpointTable ScriptDebugger::get_breakpoints() const {
+	RWLockRead read(breakpoints_lock);
+	return breakpoints;
+}
+
+void ScriptDebugger::debug(ScriptLanguage *p_lang, bool p_can_continue, bool p_is_error_breakpoint) {
 	ScriptLanguage *previous = break_language;
 	break_language = p_lang;
 	if (EngineDebugger *debugger = EngineDebugger::get_singleton()) {

@@ -3,10 +3,12 @@
 // ScriptDebugger: the breakpoint table and the stepping state of script code.
 // The engine debugger creates and deletes it together with the active debugger.
 //
-// The breakpoint table is shared by all threads and written by the main thread
-// and the debugger's message handling; it takes no lock. `lines_left`, `depth`
-// and `break_language` belong to the calling thread.
+// The breakpoint table is shared by all threads: script threads read it at
+// every executed line while the main thread and the debugger's message
+// handling change it, so it is guarded by a reader-writer lock. `lines_left`,
+// `depth` and `break_language` belong to the calling thread.
 
+#include "core/os/rw_lock.h"
 #include "core/string/string_name.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
@@ -19,6 +21,7 @@ class ScriptDebugger {
 	bool skip_breakpoints = false;
 	bool ignore_error_breaks = false;
 	BreakpointTable breakpoints;
+	RWLock breakpoints_lock;
 
 	static thread_local int lines_left;
 	static thread_local int depth;
@@ -34,9 +37,10 @@ public:
 	// Drops the line once its last source goes; a line without one does nothing.
 	void remove_breakpoint(int p_line, const StringName &p_source);
 	bool is_breakpoint(int p_line, const StringName &p_source) const;
-	void clear_breakpoints() { breakpoints.clear(); }
-	// Line number to the sources with a breakpoint there, in insertion order.
-	const BreakpointTable &get_breakpoints() const { return breakpoints; }
+	void clear_breakpoints();
+	// A copy of the table: line number to the sources with a breakpoint there,
+	// in insertion order.
+	BreakpointTable get_breakpoints() const;
 
 	// Lines to run before the next stop (-1 for none) and the call depth a step
 	// is measured against, both of the calling thread.
@@ -49,5 +53,5 @@ public:
 	ScriptLanguage *get_break_language() const { return break_language; }
 	// Breaks the calling thread in the active debugger on behalf of p_lang,
 	// restoring the thread's previous break language afterwards.
-	void enter_break(ScriptLanguage *p_lang, bool p_can_continue, bool p_is_error_breakpoint);
+	void debug(ScriptLanguage *p_lang, bool p_can_continue, bool p_is_error_breakpoint);
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 FileAccess::CreateFunc FileAccess::creators[ACCESS_MAX] = {};
+bool FileAccess::save_and_swap = false;
 
 namespace file_access_local {
 

@@ -75,6 +75,7 @@ private:
 	String temp_path;
 
 	static CreateFunc creators[ACCESS_MAX];
+	static bool save_and_swap;
 
 	// The older signatures that extensions built against them still reach by hash.
 	static Ref<FileAccess> _open_encrypted_compat(const String &p_path, ModeFlags p_mode_flags,
@@ -184,6 +185,12 @@ public:
 	static CreateFunc get_creator(AccessType p_access);
 	// Installs the creator of one kind; the platform layer calls it at start-up.
 	static void set_creator(AccessType p_access, CreateFunc p_creator);
+	// The process-wide save-and-swap switch, off at start: while on, the
+	// Windows file access writes a file opened for writing to a temporary
+	// file beside it and swaps it over the target when closed. Read at each
+	// open, so a file already open keeps the way it was opened.
+	static void set_save_and_swap(bool p_enabled) { save_and_swap = p_enabled; }
+	static bool is_save_and_swap_enabled() { return save_and_swap; }
 	static bool exists(const String &p_name);
 	static Ref<FileAccess> open(const String &p_path, int p_mode_flags, Error *r_error = nullptr);
 	// The kind that a path's prefix selects.

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-bool flush_stdout_on_print = false;
+bool Logger::flush_on_print = true;
 
 bool Logger::should_log(bool p_err) {
 	return p_err ? print_error_messages : print_to_stdout;
@@ -48,7 +48,7 @@ void StdLogger::log_formatted(const char *p_format, va_list p_list, bool p_err) 
 	}
 	if (print_to_stdout) {
 		vfprintf(stdout, p_format, p_list);
-		if (flush_stdout_on_print) {
+		if (is_flush_on_print()) {
 			fflush(stdout);
 		}
 	}

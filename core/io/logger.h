@@ -19,15 +19,19 @@ class ScriptBacktrace;
 template <typename T>
 class Ref;
 
-// Flush standard output after every output line; set by start-up from the project.
-extern bool flush_stdout_on_print;
-
 class Logger {
+	static bool flush_on_print;
+
 protected:
 	// True when lines of this side (error or output) may be written now.
 	static bool should_log(bool p_err);
 
 public:
+	// Whether output lines are pushed out of the buffers after each line (on
+	// at start; start-up sets it from the project). A plain process-wide flag.
+	static void set_flush_on_print(bool p_flush) { flush_on_print = p_flush; }
+	static bool is_flush_on_print() { return flush_on_print; }
+
 	virtual void log_formatted(const char *p_format, va_list p_list, bool p_err)
 			__attribute__((format(printf, 2, 0))) = 0;
 	// Writes the type label with the shown text (the message, or the error text when

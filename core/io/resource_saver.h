@@ -46,6 +46,20 @@ public:
 	static void get_recognized_extensions(const Ref<Resource> &p_resource, List<String> *p_extensions);
 	static void add_resource_format_saver(const Ref<ResourceFormatSaver> &p_format_saver, bool p_at_front = false);
 	static void remove_resource_format_saver(const Ref<ResourceFormatSaver> &p_format_saver);
+
+	// Savers written as scripts: an object of the script's native class with
+	// the script attached, appended to the table. False (reported) when the
+	// script cannot be loaded, is not a saver or cannot be instantiated; false
+	// without a report when a saver of that script is registered already.
+	static bool add_custom_resource_format_saver(const String &p_script_path);
+	// The first registered saver whose script has exactly this path, or null.
+	static Ref<ResourceFormatSaver> find_saver_by_script_path(const String &p_script_path);
+	// One saver for each global script class whose native base is
+	// ResourceFormatSaver, in the script server's order; start-up calls it once
+	// the project's global classes are known.
+	static void add_custom_savers();
+	// Removes every registered saver that runs a script.
+	static void remove_script_savers();
 	// Resource formats ask it for the UIDs of the paths they reference; none is kept here.
 	static int64_t get_resource_id_for_path(const String &, bool = false) { return -1; }
 };

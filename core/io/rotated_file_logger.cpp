@@ -165,7 +165,7 @@ void RotatedFileLogger::log_formatted(const char *p_format, va_list p_list, bool
 		Memory::free_static(long_buffer);
 	}
 	file->store_string(strip_ansi_sequences(line));
-	if (p_err || flush_stdout_on_print) {
+	if (p_err || is_flush_on_print()) {
 		file->flush();
 	}
 }

@@ -1,12 +1,18 @@
 #include "core/io/stream_peer.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/marshalls.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
+#include "core/variant/variant.h"
 
 #include <cstring>
 
 namespace stream_peer_local {
+
+// A length read from the stream is outside data: the buffer for it grows by at
+// most this much beyond the bytes that have actually arrived.
+constexpr int READ_CHUNK = 1 << 20;
 
 uint16_t float_to_half(float p_value) {
 	uint32_t bits;
@@ -158,4 +164,49 @@ String StreamPeer::get_utf8_string(int p_bytes) {
 	String result;
 	result.append_utf8(reinterpret_cast<const char *>(buf.ptr()), p_bytes);
 	return result;
+}
+
+void StreamPeer::put_var(const Variant &p_variant, bool p_full_objects) {
+	int len = 0;
+	if (encode_variant(p_variant, nullptr, len, p_full_objects) != OK) {
+		return;
+	}
+	Vector<uint8_t> buf;
+	if (buf.resize(len) != OK) {
+		return;
+	}
+	// Encoded before anything is written, so a value that cannot be encoded
+	// leaves the stream's framing intact.
+	ERR_FAIL_COND_MSG(encode_variant(p_variant, buf.ptrw(), len, p_full_objects) != OK,
+					  "Error when trying to encode Variant.");
+	put_32(len);
+	put_data(buf.ptr(), len);
+}
+
+Error StreamPeer::get_data_growing(Vector<uint8_t> &r_buffer, int p_bytes) {
+	int done = 0;
+	while (done < p_bytes) {
+		const int chunk = MIN(p_bytes - done, stream_peer_local::READ_CHUNK);
+		Error err = r_buffer.resize(int64_t(done) + chunk);
+		if (err == OK) {
+			err = get_data(r_buffer.ptrw() + done, chunk);
+		}
+		if (err != OK) {
+			return err;
+		}
+		done += chunk;
+	}
+	return OK;
+}
+
+Variant StreamPeer::get_var(bool p_allow_objects) {
+	const int len = get_32();
+	Vector<uint8_t> buf;
+	Error err = len < 0 ? ERR_INVALID_DATA : get_data_growing(buf, len);
+	ERR_FAIL_COND_V(err != OK, Variant());
+
+	Variant value;
+	err = decode_variant(value, buf.ptr(), len, nullptr, p_allow_objects);
+	ERR_FAIL_COND_V_MSG(err != OK, Variant(), "Error when trying to decode Variant.");
+	return value;
 }

@@ -6,15 +6,20 @@
 // fixed-width integers, floats and length-prefixed strings on top of them in
 // the byte order chosen per object (little-endian unless big_endian is set).
 // Typed reads do not report short reads: bytes the stream did not deliver
-// read as zero. The typed methods keep no state besides the byte-order flag
+// read as zero. Encoded values (put_var/get_var) carry a 32-bit length in
+// the stream's byte order, then the binary value encoding unchanged; objects
+// are decoded only when the caller allows them. The typed methods keep no state besides the byte-order flag
 // and take no locks; exclusion is the stream implementation's.
 
 #include "core/error/error_list.h"
 #include "core/object/ref_counted.h"
+#include "core/templates/vector.h"
 
 #include <cstdint>
 
+class Array;
 class String;
+class Variant;
 
 class StreamPeer : public RefCounted {
 	ZVCLASS(StreamPeer, RefCounted);
@@ -25,6 +30,16 @@ class StreamPeer : public RefCounted {
 	void get_bytes_ordered(uint8_t *r_bytes, int p_width);
 	uint64_t get_uint(int p_width);
 	void put_uint(uint64_t p_value, int p_width);
+	Error get_data_growing(Vector<uint8_t> &r_buffer, int p_bytes);
+
+	// The script forms of the primitives, which take and give byte arrays.
+	Error _bnd_put_data(const Vector<uint8_t> &p_data);
+	Array _bnd_put_partial_data(const Vector<uint8_t> &p_data);
+	Array _bnd_get_data(int p_bytes);
+	Array _bnd_get_partial_data(int p_bytes);
+
+protected:
+	static void _bind_methods();
 
 public:
 	// Writes all p_bytes bytes, or fails.
@@ -55,6 +70,8 @@ public:
 	// reported and written as spaces) or UTF-8.
 	void put_string(const String &p_string);
 	void put_utf8_string(const String &p_string);
+	// p_full_objects encodes objects with their properties instead of their ids.
+	void put_var(const Variant &p_variant, bool p_full_objects = false);
 
 	int8_t get_8() { return int8_t(get_uint(1)); }
 	uint8_t get_u8() { return uint8_t(get_uint(1)); }
@@ -70,4 +87,6 @@ public:
 	// A negative p_bytes reads the 32-bit length first.
 	String get_string(int p_bytes = -1);
 	String get_utf8_string(int p_bytes = -1);
+	// Nil, reported, when the value cannot be read or decoded.
+	Variant get_var(bool p_allow_objects = false);
 };

@@ -1,6 +1,8 @@
 #include "core/io/stream_peer_buffer.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
+#include "core/object/method_bind_templates.h"
 #include "core/os/memory.h"
 
 #include <cstring>
@@ -77,4 +79,17 @@ Ref<StreamPeerBuffer> StreamPeerBuffer::duplicate() const {
 	Ref<StreamPeerBuffer> copy(memnew(StreamPeerBuffer));
 	copy->data = data;
 	return copy;
+}
+
+void StreamPeerBuffer::_bind_methods() {
+	ClassDB::bind_method("seek", &StreamPeerBuffer::seek);
+	ClassDB::bind_method("get_size", &StreamPeerBuffer::get_size);
+	ClassDB::bind_method("get_position", &StreamPeerBuffer::get_position);
+	ClassDB::bind_method("resize", &StreamPeerBuffer::resize);
+	ClassDB::bind_method("set_data_array", &StreamPeerBuffer::set_data_array);
+	ClassDB::bind_method("get_data_array", &StreamPeerBuffer::get_data_array);
+	ClassDB::bind_method("clear", &StreamPeerBuffer::clear);
+	ClassDB::bind_method("duplicate", &StreamPeerBuffer::duplicate);
+	ClassDB::add_property(get_class_static(), PropertyInfo(Variant::PACKED_BYTE_ARRAY, "data_array"), "set_data_array",
+						  "get_data_array");
 }

@@ -15,6 +15,9 @@ class StreamPeerBuffer : public StreamPeer {
 	Vector<uint8_t> data;
 	int pointer = 0;
 
+protected:
+	static void _bind_methods();
+
 public:
 	Error put_data(const uint8_t *p_data, int p_bytes) override;
 	Error put_partial_data(const uint8_t *p_data, int p_bytes, int &r_sent) override;

@@ -34,8 +34,6 @@ using namespace file_access_windows_local;
 
 FileAccess::CreateFunc FileAccessWindows::previous_creators[FileAccess::ACCESS_MAX] = {};
 
-bool FileAccessWindows::save_and_swap = false;
-
 template <FileAccess::AccessType KIND>
 Ref<FileAccess> FileAccessWindows::create_kind() {
 	return memnew(FileAccessWindows(KIND));
@@ -151,6 +149,7 @@ Error FileAccessWindows::open_internal(const String &p_path, int p_mode_flags) {
 	if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
 		return ERR_FILE_CANT_OPEN;
 	}
+	const bool save_and_swap = FileAccess::is_save_and_swap_enabled();
 	if (save_and_swap && p_mode_flags == FileAccess::WRITE && prepare_swap_file() != OK) {
 		last_error = ERR_FILE_CANT_WRITE;
 		return FAILED;

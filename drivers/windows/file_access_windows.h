@@ -30,7 +30,6 @@ class FileAccessWindows : public FileAccess {
 	String swap_target;
 	AccessType access_type = ACCESS_FILESYSTEM;
 
-	static bool save_and_swap;
 	static CreateFunc previous_creators[ACCESS_MAX];
 
 	void check_errors() const;
@@ -49,8 +48,6 @@ public:
 	// Whether the file part of the path is a reserved device name (con, lpt1,
 	// com², ...) with any extension, or ends in a dot or a space.
 	static bool is_reserved_path(const String &p_path);
-	// Writes of later opens go through a temporary file swapped in at close.
-	static void set_save_and_swap(bool p_enabled) { save_and_swap = p_enabled; }
 
 	String normalize_path(const String &p_path) const;
 	Error open_internal(const String &p_path, int p_mode_flags) override;

@@ -76,7 +76,7 @@ protected:
 		BrokenLanguage broken(p_functions);
 		os.lines.assign(p_commands.begin(), p_commands.end());
 		capture.clear();
-		script_debugger()->enter_break(broken.language, true, false);
+		script_debugger()->debug(broken.language, true, false);
 		std::vector<std::string> printed = capture.get_printed_texts();
 		EXPECT_GE(printed.size(), 3u);
 		EXPECT_EQ(printed[0], "\nDebugger Break, Reason: 'Breakpoint'");
@@ -145,14 +145,14 @@ TEST_F(LocalDebuggerTest, FinishStopsOnlyInTheCallersFunction) {
 	EXPECT_TRUE(run({"finish"}).empty());
 	BrokenLanguage inner({"h", "g"});
 	capture.clear();
-	script_debugger()->enter_break(inner.language, true, false);
+	script_debugger()->debug(inner.language, true, false);
 	EXPECT_TRUE(capture.get_printed_texts().empty());
 	EXPECT_EQ(script_debugger()->get_depth(), 0);
 	// Reaching g breaks again.
 	BrokenLanguage target({"g"});
 	os.lines = {"c"};
 	capture.clear();
-	script_debugger()->enter_break(target.language, true, false);
+	script_debugger()->debug(target.language, true, false);
 	const std::vector<std::string> printed = capture.get_printed_texts();
 	ASSERT_EQ(printed.size(), 3u);
 	EXPECT_EQ(printed[1], "*Frame 0 - res://a.zs:10 in function 'g'");
@@ -169,7 +169,7 @@ TEST_F(LocalDebuggerTest, EndOfInputQuitsAndClearsBreakpoints) {
 	script_debugger()->set_ignore_error_breaks(true);
 	BrokenLanguage broken({"f"});
 	capture.clear();
-	script_debugger()->enter_break(broken.language, true, true);
+	script_debugger()->debug(broken.language, true, true);
 	EXPECT_TRUE(capture.get_printed_texts().empty());
 }
 

@@ -272,7 +272,7 @@ TEST_F(RemoteDebuggerTest, BreakServesCommandsUntilOneLeaves) {
 		editor_sends("get_stack_dump", Array());
 		editor_sends("get_stack_frame_vars", Array{0});
 		editor_sends(c.leave, Array());
-		script_debugger->enter_break(nullptr, true, false);
+		script_debugger->debug(nullptr, true, false);
 		EXPECT_EQ(peer->names(),
 				  (std::vector<std::string>{"debug_enter", "stack_dump", "stack_frame_vars", "debug_exit"}));
 		EXPECT_EQ(peer->data_of("debug_enter")[0], (Array{true, "", false, int64_t(Thread::MAIN_ID)}));
@@ -293,7 +293,7 @@ TEST_F(RemoteDebuggerTest, MalformedBreakCommandsAreReportedAndTheBreakGoesOn) {
 	editor_sends("nocolon", Array());
 	editor_sends("nocapture:x", Array());
 	editor_sends("evaluate", Array{"1 + 1", 0});
-	EngineDebugger::get_script_debugger()->enter_break(nullptr, false, true);
+	EngineDebugger::get_script_debugger()->debug(nullptr, false, true);
 	EXPECT_EQ(capture.get_shown_errors(),
 			  (std::vector<std::string>{
 					  "Condition \"p_data.size() != 1\" is true. Returning: BREAK_STAY",
@@ -308,14 +308,14 @@ TEST_F(RemoteDebuggerTest, MalformedBreakCommandsAreReportedAndTheBreakGoesOn) {
 TEST_F(RemoteDebuggerTest, RefusedBreaksReturnAtOnce) {
 	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
 	script_debugger->set_skip_breakpoints(true);
-	script_debugger->enter_break(nullptr, true, false);
+	script_debugger->debug(nullptr, true, false);
 	script_debugger->set_skip_breakpoints(false);
 	script_debugger->set_ignore_error_breaks(true);
-	script_debugger->enter_break(nullptr, true, true);
+	script_debugger->debug(nullptr, true, true);
 	EXPECT_TRUE(peer->sent.empty());
 
 	peer->connected = false;
-	script_debugger->enter_break(nullptr, true, false);
+	script_debugger->debug(nullptr, true, false);
 	EXPECT_TRUE(peer->sent.empty());
 	EXPECT_EQ(capture.get_shown_errors(),
 			  std::vector<std::string>{"Script Debugger failed to connect, but being used anyway."});
@@ -392,7 +392,7 @@ TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo
 	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
 	std::thread worker([&] {
 		script_debugger->set_depth(5);
-		script_debugger->enter_break(nullptr, true, false);
+		script_debugger->debug(nullptr, true, false);
 		// The editor's "next" reached this thread's own step state.
 		EXPECT_EQ(script_debugger->get_depth(), 0);
 	});

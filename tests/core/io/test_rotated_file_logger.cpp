@@ -204,6 +204,18 @@ TEST_F(RotatedFileLoggerTest, LinesReachTheFileWithoutColourSequences) {
 			  std::vector<std::string>{"\x1b[1mbold\x1b[22m \x1b[38;2;255;0;0mred\x1b[0m\n"});
 }
 
+TEST_F(RotatedFileLoggerTest, OutputLinesAreFlushedAsTheySwitchSays) {
+	EXPECT_TRUE(Logger::is_flush_on_print());
+	RotatedFileLogger logger("user://logs/zorva.log", 1);
+	log_line(logger, false, "first\n");
+	EXPECT_EQ(read_file(logs / "zorva.log"), "first\n");
+	Logger::set_flush_on_print(false);
+	log_line(logger, false, "second\n");
+	log_line(logger, true, "error\n");
+	Logger::set_flush_on_print(true);
+	EXPECT_EQ(read_file(logs / "zorva.log"), "first\nsecond\nerror\n");
+}
+
 TEST_F(RotatedFileLoggerTest, LongLinesAreWrittenWhole) {
 	for (size_t length : {510u, 511u, 512u, 513u, 4000u}) {
 		SCOPED_TRACE(length);

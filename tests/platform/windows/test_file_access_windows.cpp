@@ -1,5 +1,6 @@
 #include "drivers/windows/file_access_windows.h"
 
+#include "core/core_bind_os.h"
 #include "core/io/dir_access.h"
 #include "drivers/windows/dir_access_windows.h"
 #include "drivers/windows/file_access_windows_pipe.h"
@@ -133,7 +134,7 @@ TEST_F(FileAccessWindowsTest, ClosedObjectRefusesWithReports) {
 
 TEST_F(FileAccessWindowsTest, SaveAndSwapKeepsTheOldContentUntilClose) {
 	write_host_file("save.dat", "old");
-	FileAccessWindows::set_save_and_swap(true);
+	FileAccess::set_save_and_swap(true);
 	{
 		FileAccessWindows file;
 		ASSERT_EQ(file.open_internal(win_path("save.dat"), FileAccess::WRITE), OK);
@@ -150,9 +151,27 @@ TEST_F(FileAccessWindowsTest, SaveAndSwapKeepsTheOldContentUntilClose) {
 	EXPECT_EQ(entries, 1);
 }
 
+TEST_F(FileAccessWindowsTest, TheScriptSwitchChangesOnlyLaterOpens) {
+	write_host_file("open.dat", "old");
+	write_host_file("later.dat", "old");
+	CoreBind::OS *os = memnew(CoreBind::OS);
+	FileAccessWindows already_open;
+	ASSERT_EQ(already_open.open_internal(win_path("open.dat"), FileAccess::WRITE), OK);
+	os->call("set_use_file_access_save_and_swap", true);
+	EXPECT_FALSE(already_open.get_path_absolute().ends_with(".tmp"));
+	{
+		FileAccessWindows later;
+		ASSERT_EQ(later.open_internal(win_path("later.dat"), FileAccess::WRITE), OK);
+		EXPECT_TRUE(later.get_path_absolute().ends_with(".tmp"));
+	}
+	os->call("set_use_file_access_save_and_swap", false);
+	EXPECT_FALSE(FileAccess::is_save_and_swap_enabled());
+	memdelete(os);
+}
+
 TEST_F(FileAccessWindowsTest, SaveAndSwapReaderDeniesWriters) {
 	write_host_file("shared.dat", "x");
-	FileAccessWindows::set_save_and_swap(true);
+	FileAccess::set_save_and_swap(true);
 	FileAccessWindows reader, writer;
 	ASSERT_EQ(reader.open_internal(win_path("shared.dat"), FileAccess::READ), OK);
 	EXPECT_EQ(writer.open_internal(win_path("shared.dat"), FileAccess::READ_WRITE), ERR_FILE_CANT_OPEN);
@@ -162,13 +181,13 @@ TEST_F(FileAccessWindowsTest, SaveAndSwapReaderDeniesWriters) {
 
 TEST_F(FileAccessWindowsTest, FailedSwapReportsAndKeepsTheDataInTheTemporaryFile) {
 	write_host_file("locked.dat", "old");
-	FileAccessWindows::set_save_and_swap(true);
+	FileAccess::set_save_and_swap(true);
 	ErrorCapture capture;
 	FileAccessWindows holder;
-	FileAccessWindows::set_save_and_swap(false);
+	FileAccess::set_save_and_swap(false);
 	// A reader without delete sharing keeps the target from being replaced.
 	ASSERT_EQ(holder.open_internal(win_path("locked.dat"), FileAccess::READ), OK);
-	FileAccessWindows::set_save_and_swap(true);
+	FileAccess::set_save_and_swap(true);
 	FileAccessWindows file;
 	ASSERT_EQ(file.open_internal(win_path("locked.dat"), FileAccess::WRITE), OK);
 	String temporary = file.get_path_absolute();

@@ -11,7 +11,7 @@ void WindowsLayerTest::SetUp() {
 }
 
 void WindowsLayerTest::TearDown() {
-	FileAccessWindows::set_save_and_swap(false);
+	FileAccess::set_save_and_swap(false);
 	FileAccessWindows::finalize();
 	TempDirTest::TearDown();
 }
