@@ -210,9 +210,10 @@ TEST_F(HashMapTest, ClearKeepsTheSlotArrays) {
 	map.clear();
 	EXPECT_EQ(map.size(), 0u);
 	EXPECT_EQ(map.begin(), map.end());
+	// The slot arrays and the element pool's chunks both stay: the new pair allocates nothing.
 	const int64_t blocks = Memory::get_blocks_in_use();
 	map[5] = 5;
-	EXPECT_EQ(Memory::get_blocks_in_use(), blocks + 1);
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 	EXPECT_EQ(map.get_capacity(), capacity);
 	EXPECT_FALSE(map.has(6));
 }
