@@ -3,7 +3,8 @@
 // HashMap: open addressing with robin-hood probing over prime capacities, with
 // every key-value pair in its own element. The elements also form a doubly
 // linked list in insertion order, which is the iteration order. A pair's address
-// stays valid until it is erased; growth moves only the slot arrays.
+// stays valid until it is erased; growth moves only the slot arrays. By default
+// the elements come from the map's own ElementPool, packed in a few chunks.
 //
 // Capacity never shrinks; erasure shifts the following entries back instead of
 // leaving tombstones. A map is not thread-safe.
@@ -13,6 +14,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
+#include "core/templates/element_pool.h"
 #include "core/templates/hashfuncs.h"
 #include "core/typedefs.h"
 
@@ -39,7 +41,7 @@ struct HashMapElement {
 
 template <typename TKey, typename TValue, typename Hasher = HashMapHasherDefault,
 		  typename Comparator = HashMapComparatorDefault<TKey>,
-		  typename Allocator = DefaultTypedAllocator<HashMapElement<TKey, TValue>>>
+		  typename Allocator = ElementPool<HashMapElement<TKey, TValue>>>
 class HashMap {
 public:
 	using Element = HashMapElement<TKey, TValue>;
@@ -167,8 +169,8 @@ public:
 	HashMap() = default;
 	HashMap(const HashMap &p_other) { *this = p_other; }
 	HashMap &operator=(const HashMap &p_other);
-	// Moving hands the elements over, which only a stateless allocator allows.
-	HashMap(HashMap &&p_other) requires std::is_empty_v<Allocator>;
+	// Moving hands the elements over: the allocator is stateless or moves with them.
+	HashMap(HashMap &&p_other) requires std::is_empty_v<Allocator> || std::is_move_constructible_v<Allocator>;
 	~HashMap();
 };
 
@@ -395,8 +397,10 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator=(const HashMap &p
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-HashMap<TKey, TValue, Hasher, Comparator, Allocator>::HashMap(HashMap &&p_other) requires std::is_empty_v<Allocator>
-	: elements(p_other.elements),
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::HashMap(
+		HashMap &&p_other) requires std::is_empty_v<Allocator> || std::is_move_constructible_v<Allocator>
+	: element_alloc(static_cast<Allocator &&>(p_other.element_alloc)),
+	  elements(p_other.elements),
 	  hashes(p_other.hashes),
 	  head_element(p_other.head_element),
 	  tail_element(p_other.tail_element),

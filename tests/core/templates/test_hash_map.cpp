@@ -87,6 +87,64 @@ TEST_F(HashMapTest, IterationFollowsInsertionOrder) {
 	EXPECT_TRUE(map.find(40) == map.end());
 }
 
+// Erased elements are reused for later keys; iteration still follows insertion.
+TEST_F(HashMapTest, ReinsertedKeysGoLastThroughGrowthAndReuse) {
+	IntMap map;
+	std::vector<std::pair<int, int>> expected;
+	for (int i = 0; i < 10; i++) {
+		map[i] = i;
+	}
+	for (int i = 0; i < 10; i += 3) {
+		EXPECT_TRUE(map.erase(i));
+	}
+	map[3] = 100;
+	for (int i = 10; i < 60; i++) {
+		map[i] = i;
+	}
+	map[0] = 101;
+	for (int i = 1; i < 10; i++) {
+		if (i % 3 != 0) {
+			expected.push_back({i, i});
+		}
+	}
+	expected.push_back({3, 100});
+	for (int i = 10; i < 60; i++) {
+		expected.push_back({i, i});
+	}
+	expected.push_back({0, 101});
+	EXPECT_EQ(pairs_of(map), expected);
+	EXPECT_FALSE(map.has(6));
+	EXPECT_FALSE(map.has(9));
+}
+
+// Callers keep pointers to values (getptr, iterators): growth, other erasures
+// and moving the map leave them valid.
+TEST_F(HashMapTest, PairsKeepTheirAddressesUntilErased) {
+	IntMap map;
+	std::vector<int *> values;
+	for (int i = 0; i < 200; i++) {
+		map[i] = i;
+		values.push_back(map.getptr(i));
+	}
+	for (int i = 0; i < 200; i += 3) {
+		map.erase(i);
+	}
+	for (int i = 200; i < 2000; i++) {
+		map[i] = i;
+	}
+	IntMap moved(static_cast<IntMap &&>(map));
+	for (int i = 0; i < 200; i++) {
+		if (i % 3 != 0) {
+			ASSERT_EQ(moved.getptr(i), values[i]) << i;
+			ASSERT_EQ(*values[i], i);
+		}
+	}
+	EXPECT_TRUE(map.is_empty());
+	map[5] = 1;
+	EXPECT_EQ(map.get(5), 1);
+	EXPECT_EQ(moved.size(), 2000u - 67u);
+}
+
 TEST_F(HashMapTest, GrowsPastThreeQuartersToTheNextPrime) {
 	struct Case {
 		int count;
@@ -152,9 +210,10 @@ TEST_F(HashMapTest, ClearKeepsTheSlotArrays) {
 	map.clear();
 	EXPECT_EQ(map.size(), 0u);
 	EXPECT_EQ(map.begin(), map.end());
+	// The slot arrays and the element pool's chunks both stay: the new pair allocates nothing.
 	const int64_t blocks = Memory::get_blocks_in_use();
 	map[5] = 5;
-	EXPECT_EQ(Memory::get_blocks_in_use(), blocks + 1);
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
 	EXPECT_EQ(map.get_capacity(), capacity);
 	EXPECT_FALSE(map.has(6));
 }
