@@ -89,6 +89,7 @@ private:
 		String description;
 		// Posted once per waiting thread that is not a pool thread.
 		Semaphore done;
+		// Set only under `pool_mutex`, atomically: a waiter watches it without the lock.
 		bool completed = false;
 		bool yield_over_pending = false;
 		bool is_pump = false;
@@ -135,7 +136,7 @@ private:
 		ConditionVariable wake;
 		WorkerThreadPool *pool = nullptr;
 
-		void set_signaled(bool p_signaled) { __atomic_store_n(&signaled, p_signaled, __ATOMIC_RELAXED); }
+		void set_signaled(bool p_signaled) { __atomic_store_n(&signaled, p_signaled, __ATOMIC_RELEASE); }
 	};
 
 	enum Stage {

@@ -3,14 +3,14 @@
 #include "core/object/message_queue.h"
 #include "core/os/memory.h"
 
-namespace {
+namespace worker_thread_pool_task_local {
 
 // Stands for the awaited task while a thread yields; never dereferenced.
 char yield_marker_byte;
 
-// How long an idle thread watches for new work before it sleeps: about as long as
-// a wake-up through the kernel takes, which it saves whenever work comes in time.
-constexpr uint32_t IDLE_SPIN_ROUNDS = 1000;
+// How long a thread watches for a flag before it sleeps: about as long as a
+// wake-up through the kernel takes, which it saves whenever the flag comes in time.
+constexpr uint32_t SPIN_ROUNDS = 1000;
 
 void spin_pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,21 +18,27 @@ void spin_pause() {
 #endif
 }
 
-} // namespace
+// Watches a flag that is only ever written atomically; true once it is set.
+bool spin_until_set(const bool *p_flag) {
+	for (uint32_t i = 0; i < SPIN_ROUNDS; i++) {
+		if (__atomic_load_n(p_flag, __ATOMIC_ACQUIRE)) {
+			return true;
+		}
+		spin_pause();
+	}
+	return false;
+}
+
+} // namespace worker_thread_pool_task_local
 
 void WorkerThreadPool::_spin_for_wake_up(ThreadData *p_thread, Lock &p_lock) {
 	p_lock.unlock();
-	for (uint32_t i = 0; i < IDLE_SPIN_ROUNDS; i++) {
-		spin_pause();
-		if (__atomic_load_n(&p_thread->signaled, __ATOMIC_RELAXED)) {
-			break;
-		}
-	}
+	worker_thread_pool_task_local::spin_until_set(&p_thread->signaled);
 	p_lock.lock();
 }
 
 WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
-	return reinterpret_cast<Task *>(&yield_marker_byte);
+	return reinterpret_cast<Task *>(&worker_thread_pool_task_local::yield_marker_byte);
 }
 
 WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_userdata,
@@ -224,7 +230,7 @@ void WorkerThreadPool::_call_task_function(Task *p_task) {
 }
 
 void WorkerThreadPool::_complete_task(Task *p_task) {
-	p_task->completed = true;
+	__atomic_store_n(&p_task->completed, true, __ATOMIC_RELEASE);
 	p_task->thread_index = -1;
 	if (p_task->user_waiters > 0) {
 		p_task->done.post(p_task->user_waiters);
@@ -283,6 +289,9 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 	} else {
 		task->user_waiters++;
 		lock.unlock();
+		// A short task often completes before this thread could have gone to sleep
+		// and been woken again; `done` is posted for this waiter either way.
+		worker_thread_pool_task_local::spin_until_set(&task->completed);
 		task->done.wait();
 		lock.lock();
 		task->user_waiters--;
