@@ -91,7 +91,9 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 	// takes the lock once per task.
 	Lock lock(pool->pool_mutex);
 	while (true) {
-		bool spun = false;
+		// Sleeps only once a whole spin went by without a wake-up: a wake-up whose
+		// task another thread took first is no reason to sleep yet.
+		bool spin_ran_out = false;
 		while (true) {
 			if (pool->_check_stage(thread)) {
 				return;
@@ -100,13 +102,12 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 			if (pool->ready_queue.first()) {
 				break;
 			}
-			if (!spun) {
-				pool->_spin_for_wake_up(thread, lock);
-				spun = true;
+			if (!spin_ran_out) {
+				spin_ran_out = !pool->_spin_for_wake_up(thread, lock);
 				continue;
 			}
 			thread->wake.wait(lock);
-			spun = false;
+			spin_ran_out = false;
 		}
 		Task *task = pool->ready_queue.first()->self();
 		pool->ready_queue.remove(&task->queue_link);

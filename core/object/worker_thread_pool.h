@@ -192,8 +192,9 @@ private:
 	Task *_begin_task(Task *p_task, ThreadData *p_thread);
 	void _end_task(Task *p_task, ThreadData *p_thread, Task *p_previous, bool p_low_priority, bool p_release_group);
 	// Releases the lock and watches the thread's `signaled` for a while, as long as a
-	// wake-up through the kernel would take; returns with the lock held again.
-	void _spin_for_wake_up(ThreadData *p_thread, Lock &p_lock);
+	// wake-up through the kernel would take; returns with the lock held again, true
+	// when the thread was woken meanwhile.
+	bool _spin_for_wake_up(ThreadData *p_thread, Lock &p_lock);
 	// Runs a task begun on p_thread (nested in p_previous); with no thread, on the
 	// caller. Entered with p_lock released; returns with it held, the task ended.
 	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous, Lock &p_lock);

@@ -31,10 +31,11 @@ bool spin_until_set(const bool *p_flag) {
 
 } // namespace worker_thread_pool_task_local
 
-void WorkerThreadPool::_spin_for_wake_up(ThreadData *p_thread, Lock &p_lock) {
+bool WorkerThreadPool::_spin_for_wake_up(ThreadData *p_thread, Lock &p_lock) {
 	p_lock.unlock();
-	worker_thread_pool_task_local::spin_until_set(&p_thread->signaled);
+	const bool woken = worker_thread_pool_task_local::spin_until_set(&p_thread->signaled);
 	p_lock.lock();
+	return woken;
 }
 
 WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
