@@ -3,6 +3,8 @@
 #include "core/object/message_queue.h"
 #include "core/os/memory.h"
 
+#include <thread>
+
 namespace worker_thread_pool_task_local {
 
 // Stands for the awaited task while a thread yields; never dereferenced.
@@ -18,13 +20,21 @@ void spin_pause() {
 #endif
 }
 
+// Every so many rounds the spinning thread offers its processor to other threads:
+// with more threads than processors, the one that would set the flag may be waiting.
+constexpr uint32_t ROUNDS_PER_YIELD = 64;
+
 // Watches a flag that is only ever written atomically; true once it is set.
 bool spin_until_set(const bool *p_flag) {
-	for (uint32_t i = 0; i < SPIN_ROUNDS; i++) {
+	for (uint32_t i = 1; i <= SPIN_ROUNDS; i++) {
 		if (__atomic_load_n(p_flag, __ATOMIC_ACQUIRE)) {
 			return true;
 		}
-		spin_pause();
+		if (i % ROUNDS_PER_YIELD == 0) {
+			std::this_thread::yield();
+		} else {
+			spin_pause();
+		}
 	}
 	return false;
 }
