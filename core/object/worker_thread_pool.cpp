@@ -87,26 +87,33 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 	ThreadData *thread = static_cast<ThreadData *>(p_thread_data);
 	WorkerThreadPool *pool = thread->pool;
 	Thread::set_name("WorkerThread " + itos(thread->index));
+	// Held from one task's end to the next task's start, so that a busy thread
+	// takes the lock once per task.
+	Lock lock(pool->pool_mutex);
 	while (true) {
-		Task *task = nullptr;
-		Task *previous = nullptr;
-		{
-			Lock lock(pool->pool_mutex);
-			while (true) {
-				if (pool->_check_stage(thread)) {
-					return;
-				}
-				thread->signaled = false;
-				if (pool->ready_queue.first()) {
-					break;
-				}
-				thread->wake.wait(lock);
+		// Sleeps only once a whole spin went by without a wake-up: a wake-up whose
+		// task another thread took first is no reason to sleep yet.
+		bool spin_ran_out = false;
+		while (true) {
+			if (pool->_check_stage(thread)) {
+				return;
 			}
-			task = pool->ready_queue.first()->self();
-			pool->ready_queue.remove(&task->queue_link);
-			previous = pool->_begin_task(task, thread);
+			thread->set_signaled(false);
+			if (pool->ready_queue.first()) {
+				break;
+			}
+			if (!spin_ran_out) {
+				spin_ran_out = !pool->_spin_for_wake_up(thread, lock);
+				continue;
+			}
+			thread->wake.wait(lock);
+			spin_ran_out = false;
 		}
-		pool->_run_task(task, thread, previous);
+		Task *task = pool->ready_queue.first()->self();
+		pool->ready_queue.remove(&task->queue_link);
+		Task *previous = pool->_begin_task(task, thread);
+		lock.unlock();
+		pool->_run_task(task, thread, previous, lock);
 	}
 }
 
@@ -138,7 +145,7 @@ void WorkerThreadPool::_enter_stage(Stage p_stage) {
 	stage = p_stage;
 	stage_counter = 0;
 	for (ThreadData &thread : threads) {
-		thread.signaled = true;
+		thread.set_signaled(true);
 		thread.wake.notify_one();
 	}
 	stage_cond.notify_all();

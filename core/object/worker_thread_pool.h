@@ -3,7 +3,8 @@
 // The process-wide pool of worker threads that runs the engine's background work.
 //
 // Single tasks run a function once; group tasks run a function over element
-// indexes, spread over several pool threads that claim elements one at a time.
+// indexes, spread over several pool threads that claim runs of consecutive
+// elements: long runs while many elements are left, single ones near the end.
 // Tasks have two priorities: low-priority tasks occupy at most `low_priority_cap`
 // threads at once and wait in a backlog for a free slot. Every task must be waited
 // for once (`wait_for_task_completion`), which releases its id and record; a group
@@ -88,6 +89,7 @@ private:
 		String description;
 		// Posted once per waiting thread that is not a pool thread.
 		Semaphore done;
+		// Set only under `pool_mutex`, atomically: a waiter watches it without the lock.
 		bool completed = false;
 		bool yield_over_pending = false;
 		bool is_pump = false;
@@ -104,8 +106,10 @@ private:
 	// Released by whichever of its shares and its waiter is through with it last.
 	struct Group {
 		GroupID id = INVALID_TASK_ID;
-		AtomicCounter<uint32_t> next_element;
-		AtomicCounter<uint32_t> elements_done;
+		// Both only ever accessed atomically: the first element no share has claimed,
+		// and the number of elements whose function returned.
+		uint32_t next_element = 0;
+		uint32_t elements_done = 0;
 		uint32_t element_count = 0;
 		// Posted exactly once, when the last element is done.
 		Semaphore done;
@@ -118,7 +122,8 @@ private:
 	struct ThreadData {
 		uint32_t index = 0;
 		Thread thread;
-		// A wake-up is pending for this thread.
+		// A wake-up is pending for this thread. Written only under `pool_mutex`, always
+		// atomically: an idle thread watches it without the lock before it sleeps.
 		bool signaled = false;
 		bool yield_over = false;
 		bool drained = false;
@@ -130,6 +135,8 @@ private:
 		Task *awaited_task = nullptr;
 		ConditionVariable wake;
 		WorkerThreadPool *pool = nullptr;
+
+		void set_signaled(bool p_signaled) { __atomic_store_n(&signaled, p_signaled, __ATOMIC_RELEASE); }
 	};
 
 	enum Stage {
@@ -183,10 +190,15 @@ private:
 	Task *_take_helping_task(ThreadData *p_caller, Task *p_awaited);
 	// Makes a dequeued task the thread's current one; returns the task it nests in.
 	Task *_begin_task(Task *p_task, ThreadData *p_thread);
+	void _end_task(Task *p_task, ThreadData *p_thread, Task *p_previous, bool p_low_priority, bool p_release_group);
+	// Releases the lock and watches the thread's `signaled` for a while, as long as a
+	// wake-up through the kernel would take; returns with the lock held again, true
+	// when the thread was woken meanwhile.
+	bool _spin_for_wake_up(ThreadData *p_thread, Lock &p_lock);
+	// Runs a task begun on p_thread (nested in p_previous); with no thread, on the
+	// caller. Entered with p_lock released; returns with it held, the task ended.
+	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous, Lock &p_lock);
 	// The methods below run without `pool_mutex`.
-	// Runs a task begun on p_thread (nested in p_previous); with no thread, on the caller.
-	void _run_task(Task *p_task, ThreadData *p_thread, Task *p_previous);
-	void _run_task_body(Task *p_task, ThreadData *p_thread, Task *p_previous);
 	void _call_task_function(Task *p_task);
 	// Returns whether this share was the group's last user and must free its record.
 	bool _run_group_share(Task *p_share);

@@ -3,6 +3,30 @@
 #include "core/os/memory.h"
 #include "core/typedefs.h"
 
+namespace worker_thread_pool_group_local {
+
+// Claims the next run of unclaimed elements, [r_begin, r_end), for one share. A run
+// is a share's fair part of a quarter of what is left: few atomic operations on the
+// shared counter while many elements are left, single elements near the end, so
+// that the shares finish close together. False when every element is claimed.
+template <typename G>
+bool claim_elements(G &p_group, uint32_t &r_begin, uint32_t &r_end) {
+	const uint32_t parts = MAX(p_group.share_count, 1u) * 4;
+	uint32_t next = __atomic_load_n(&p_group.next_element, __ATOMIC_RELAXED);
+	while (next < p_group.element_count) {
+		const uint32_t run = MAX((p_group.element_count - next) / parts, 1u);
+		if (__atomic_compare_exchange_n(&p_group.next_element, &next, next + run, true, __ATOMIC_RELAXED,
+										__ATOMIC_RELAXED)) {
+			r_begin = next;
+			r_end = next + run;
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace worker_thread_pool_group_local
+
 WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(NativeGroupFunc p_func, void *p_userdata,
 															BaseTemplateUserdata *p_template_userdata, int p_elements,
 															int p_shares, bool p_high_priority,
@@ -61,17 +85,19 @@ WorkerThreadPool::GroupID WorkerThreadPool::add_native_group_task(NativeGroupFun
 bool WorkerThreadPool::_run_group_share(Task *p_share) {
 	Group *group = p_share->group;
 	bool finisher = false;
-	while (true) {
-		const uint32_t element = group->next_element.post_increment();
-		if (element >= group->element_count) {
-			break;
-		}
+	uint32_t begin = 0;
+	uint32_t end = 0;
+	while (worker_thread_pool_group_local::claim_elements(*group, begin, end)) {
 		if (p_share->native_group_func) {
-			p_share->native_group_func(p_share->native_userdata, element);
+			for (uint32_t element = begin; element < end; element++) {
+				p_share->native_group_func(p_share->native_userdata, element);
+			}
 		} else if (p_share->template_userdata) {
-			p_share->template_userdata->execute_element(element);
+			for (uint32_t element = begin; element < end; element++) {
+				p_share->template_userdata->execute_element(element);
+			}
 		}
-		finisher = group->elements_done.increment() == group->element_count;
+		finisher = __atomic_add_fetch(&group->elements_done, end - begin, __ATOMIC_ACQ_REL) == group->element_count;
 	}
 	if (finisher) {
 		memdelete(p_share->template_userdata);
@@ -109,7 +135,7 @@ uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) co
 		lock.unlock();
 		ERR_FAIL_V_MSG(0, "Invalid Group ID");
 	}
-	return group->elements_done.get();
+	return __atomic_load_n(&group->elements_done, __ATOMIC_ACQUIRE);
 }
 
 void WorkerThreadPool::wait_for_group_task_completion(GroupID p_group) {

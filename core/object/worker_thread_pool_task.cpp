@@ -3,15 +3,53 @@
 #include "core/object/message_queue.h"
 #include "core/os/memory.h"
 
-namespace {
+#include <thread>
+
+namespace worker_thread_pool_task_local {
 
 // Stands for the awaited task while a thread yields; never dereferenced.
 char yield_marker_byte;
 
-} // namespace
+// How long a thread watches for a flag before it sleeps: about as long as a
+// wake-up through the kernel takes, which it saves whenever the flag comes in time.
+constexpr uint32_t SPIN_ROUNDS = 1000;
+
+void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_ia32_pause();
+#endif
+}
+
+// Every so many rounds the spinning thread offers its processor to other threads:
+// with more threads than processors, the one that would set the flag may be waiting.
+constexpr uint32_t ROUNDS_PER_YIELD = 64;
+
+// Watches a flag that is only ever written atomically; true once it is set.
+bool spin_until_set(const bool *p_flag) {
+	for (uint32_t i = 1; i <= SPIN_ROUNDS; i++) {
+		if (__atomic_load_n(p_flag, __ATOMIC_ACQUIRE)) {
+			return true;
+		}
+		if (i % ROUNDS_PER_YIELD == 0) {
+			std::this_thread::yield();
+		} else {
+			spin_pause();
+		}
+	}
+	return false;
+}
+
+} // namespace worker_thread_pool_task_local
+
+bool WorkerThreadPool::_spin_for_wake_up(ThreadData *p_thread, Lock &p_lock) {
+	p_lock.unlock();
+	const bool woken = worker_thread_pool_task_local::spin_until_set(&p_thread->signaled);
+	p_lock.lock();
+	return woken;
+}
 
 WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
-	return reinterpret_cast<Task *>(&yield_marker_byte);
+	return reinterpret_cast<Task *>(&worker_thread_pool_task_local::yield_marker_byte);
 }
 
 WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_userdata,
@@ -50,11 +88,10 @@ WorkerThreadPool::TaskID WorkerThreadPool::add_native_task(NativeFunc p_func, vo
 void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump) {
 	if (threads.is_empty() && !p_pump) {
 		// Without threads the caller runs the work itself, at once.
-		p_lock.unlock();
 		for (uint32_t i = 0; i < p_count; i++) {
-			_run_task(p_tasks[i], nullptr, nullptr);
+			p_lock.unlock();
+			_run_task(p_tasks[i], nullptr, nullptr, p_lock);
 		}
-		p_lock.lock();
 		return;
 	}
 	while (stage == STAGE_LEAVE_LANGUAGES) {
@@ -84,7 +121,7 @@ void WorkerThreadPool::_wake_thread(ThreadData &p_thread, const ThreadData *p_cu
 	if (&p_thread != p_current) {
 		p_thread.wake.notify_one();
 	}
-	p_thread.signaled = true;
+	p_thread.set_signaled(true);
 }
 
 void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote) {
@@ -155,27 +192,24 @@ void WorkerThreadPool::_promote_awaited_task(Task *p_task) {
 // Each task starts without a MessageQueue override: what it defers must not land
 // in the queue of the task it is nested in or of the thread's own work. The
 // thread's override (none when it is the main queue) comes back afterwards.
-void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread, Task *p_previous) {
+void WorkerThreadPool::_run_task(Task *p_task, ThreadData *p_thread, Task *p_previous, Lock &p_lock) {
 	CallQueue *const saved_queue = MessageQueue::get_thread_override();
 	MessageQueue::set_thread_override(nullptr);
-	_run_task_body(p_task, p_thread, p_previous);
-	MessageQueue::set_thread_override(saved_queue);
-}
-
-void WorkerThreadPool::_run_task_body(Task *p_task, ThreadData *p_thread, Task *p_previous) {
 	const bool low_priority = p_task->low_priority;
-	Group *group = p_task->group;
-	bool release_group = false;
-	if (group) {
-		release_group = _run_group_share(p_task);
-	} else {
+	const bool release_group = p_task->group ? _run_group_share(p_task) : false;
+	if (!p_task->group) {
 		_call_task_function(p_task);
 	}
+	MessageQueue::set_thread_override(saved_queue);
+	p_lock.lock();
+	_end_task(p_task, p_thread, p_previous, low_priority, release_group);
+}
 
-	Lock lock(pool_mutex);
-	if (group) {
-		if (release_group) {
-			group_pool.free(group);
+void WorkerThreadPool::_end_task(Task *p_task, ThreadData *p_thread, Task *p_previous, bool p_low_priority,
+								 bool p_release_group) {
+	if (p_task->group) {
+		if (p_release_group) {
+			group_pool.free(p_task->group);
 		}
 		task_pool.free(p_task);
 	} else {
@@ -186,7 +220,7 @@ void WorkerThreadPool::_run_task_body(Task *p_task, ThreadData *p_thread, Task *
 		// A nested run ends inside the outer task, which may itself be a pump task.
 		p_thread->runs_pump_task = p_previous && p_previous->is_pump;
 	}
-	if (low_priority) {
+	if (p_low_priority) {
 		low_priority_running--;
 		// A nested run returns into a waiting task, not to the queue: someone else
 		// must pick the promoted task up.
@@ -207,7 +241,7 @@ void WorkerThreadPool::_call_task_function(Task *p_task) {
 }
 
 void WorkerThreadPool::_complete_task(Task *p_task) {
-	p_task->completed = true;
+	__atomic_store_n(&p_task->completed, true, __ATOMIC_RELEASE);
 	p_task->thread_index = -1;
 	if (p_task->user_waiters > 0) {
 		p_task->done.post(p_task->user_waiters);
@@ -215,7 +249,7 @@ void WorkerThreadPool::_complete_task(Task *p_task) {
 	for (ThreadData &thread : threads) {
 		if (thread.awaited_task == p_task) {
 			thread.wake.notify_one();
-			thread.signaled = true;
+			thread.set_signaled(true);
 		}
 	}
 }
@@ -266,6 +300,9 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 	} else {
 		task->user_waiters++;
 		lock.unlock();
+		// A short task often completes before this thread could have gone to sleep
+		// and been woken again; `done` is posted for this waiter either way.
+		worker_thread_pool_task_local::spin_until_set(&task->completed);
 		task->done.wait();
 		lock.lock();
 		task->user_waiters--;
@@ -275,46 +312,41 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 }
 
 void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
+	Lock lock(pool_mutex);
 	while (true) {
-		Task *to_run = nullptr;
-		Task *previous = nullptr;
-		bool slept = false;
-		{
-			Lock lock(pool_mutex);
-			const bool was_signaled = p_caller->signaled;
-			p_caller->signaled = false;
-			if (_check_stage(p_caller)) {
-				return;
-			}
-			if (_is_wait_over(p_caller, p_awaited)) {
-				if (was_signaled) {
-					_pass_wake_up_on(p_caller);
-				}
-				return;
-			}
-			const bool low_priority = p_caller->current_task && p_caller->current_task->low_priority;
-			if (low_priority && _promote_low_priority_task()) {
-				_wake_threads(p_caller, 1, 0);
-			}
-			to_run = _take_helping_task(p_caller, p_awaited);
-			if (to_run) {
-				previous = _begin_task(to_run, p_caller);
-			} else {
-				p_caller->awaited_task = p_awaited;
-				if (singleton == this) {
-					_release_zone_locks();
-				}
-				p_caller->wake.wait(lock);
-				p_caller->awaited_task = nullptr;
-				slept = true;
-			}
+		const bool was_signaled = p_caller->signaled;
+		p_caller->set_signaled(false);
+		if (_check_stage(p_caller)) {
+			return;
 		}
-		// Zone locks are never taken while holding pool_mutex.
-		if (slept && singleton == this) {
-			_retake_zone_locks();
+		if (_is_wait_over(p_caller, p_awaited)) {
+			if (was_signaled) {
+				_pass_wake_up_on(p_caller);
+			}
+			return;
 		}
+		const bool low_priority = p_caller->current_task && p_caller->current_task->low_priority;
+		if (low_priority && _promote_low_priority_task()) {
+			_wake_threads(p_caller, 1, 0);
+		}
+		Task *to_run = _take_helping_task(p_caller, p_awaited);
 		if (to_run) {
-			_run_task(to_run, p_caller, previous);
+			Task *previous = _begin_task(to_run, p_caller);
+			lock.unlock();
+			_run_task(to_run, p_caller, previous, lock);
+			continue;
+		}
+		p_caller->awaited_task = p_awaited;
+		if (singleton == this) {
+			_release_zone_locks();
+		}
+		p_caller->wake.wait(lock);
+		p_caller->awaited_task = nullptr;
+		if (singleton == this) {
+			// Zone locks are never taken while holding pool_mutex.
+			lock.unlock();
+			_retake_zone_locks();
+			lock.lock();
 		}
 	}
 }
@@ -334,7 +366,7 @@ void WorkerThreadPool::_pass_wake_up_on(ThreadData *p_caller) {
 	const bool low_priority = p_caller->current_task && p_caller->current_task->low_priority;
 	const uint32_t to_promote = low_priority && low_priority_backlog.first() ? 1 : 0;
 	if (to_run > 0 || to_promote > 0) {
-		p_caller->signaled = true;
+		p_caller->set_signaled(true);
 		_wake_threads(p_caller, to_run, to_promote);
 	}
 }
@@ -389,6 +421,6 @@ void WorkerThreadPool::notify_yield_over(TaskID p_task) {
 	}
 	ThreadData &thread = threads[uint32_t(task->thread_index)];
 	thread.yield_over = true;
-	thread.signaled = true;
+	thread.set_signaled(true);
 	thread.wake.notify_one();
 }

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,6 +318,13 @@ TEST(WorkerThreadPoolConcurrency, GroupsRunEveryElementOnce) {
 			{3, 1000, 3},
 			{1, 5, 1},
 			{0, 6, 2},
+			// Shares claim runs of elements: counts that no run length divides, runs
+			// that shrink to single elements at the end, more shares than runs.
+			{3, 100003, 3},
+			{4, 9973, 7},
+			{2, 4099, -1},
+			{4, 33, 31},
+			{0, 1001, 5},
 	};
 	for (const Case &c : cases) {
 		WorkerThreadPool pool;
@@ -345,6 +354,75 @@ TEST(WorkerThreadPoolConcurrency, GroupQueriesSeeTheFinishedGroup) {
 	EXPECT_EQ(pool.wait_for_task_completion(add_job(pool, watcher)), OK);
 	pool.wait_for_group_task_completion(id);
 	EXPECT_TRUE(log.each_ran_once());
+}
+
+TEST(WorkerThreadPoolConcurrency, TypedGroupsFromSeveralThreadsRunEveryElementOnce) {
+	// Groups added at once from several threads, each an odd element count, through
+	// the typed record: their claims interleave on the same pool threads.
+	struct Counts {
+		std::vector<std::atomic<int>> runs;
+		explicit Counts(int p_count) : runs(p_count) {}
+		void run(uint32_t p_element, int p_step) { runs[p_element] += p_step; }
+	};
+	WorkerThreadPool pool;
+	pool.init(3);
+	const int elements[] = {1, 17, 2049, 30011};
+	std::vector<std::unique_ptr<Counts>> counts;
+	for (const int count : elements) {
+		counts.push_back(std::make_unique<Counts>(count));
+	}
+	std::vector<std::thread> adders;
+	for (size_t i = 0; i < counts.size(); i++) {
+		adders.emplace_back([&, i] {
+			const int64_t id = pool.add_template_group_task(counts[i].get(), &Counts::run, 1, elements[i], -1, i % 2);
+			pool.wait_for_group_task_completion(id);
+		});
+	}
+	for (std::thread &adder : adders) {
+		adder.join();
+	}
+	for (size_t i = 0; i < counts.size(); i++) {
+		const auto &runs = counts[i]->runs;
+		EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const std::atomic<int> &p_runs) { return p_runs == 1; }))
+				<< elements[i] << " elements";
+	}
+}
+
+TEST(WorkerThreadPoolConcurrency, TasksAreWaitedForOnOtherThreadsThanTheirAdders) {
+	// Each thread adds tasks that add and wait for a newer task, and waits for the
+	// tasks of its neighbour: completions reach waiters that did not add the task,
+	// and pool threads that go idle between tasks still take every one of them.
+	constexpr int THREADS = 4;
+	constexpr int PER_THREAD = 50;
+	for (const int pool_threads : {1, 2, 4}) {
+		WorkerThreadPool pool;
+		pool.init(pool_threads);
+		std::atomic<int> leaves = 0;
+		std::atomic<int> inner_waits_ok = 0;
+		Job leaf{[&] { leaves++; }};
+		Job branch{[&] { inner_waits_ok += pool.wait_for_task_completion(add_job(pool, leaf, true)) == OK; }};
+		std::vector<std::vector<TaskID>> ids(THREADS);
+		std::latch added(THREADS);
+		std::atomic<int> waits_ok = 0;
+		std::vector<std::thread> threads;
+		for (int t = 0; t < THREADS; t++) {
+			threads.emplace_back([&, t] {
+				for (int i = 0; i < PER_THREAD; i++) {
+					ids[t].push_back(add_job(pool, branch, (t + i) % 2 == 0));
+				}
+				added.arrive_and_wait();
+				for (const TaskID id : ids[(t + 1) % THREADS]) {
+					waits_ok += pool.wait_for_task_completion(id) == OK;
+				}
+			});
+		}
+		for (std::thread &thread : threads) {
+			thread.join();
+		}
+		EXPECT_EQ(waits_ok, THREADS * PER_THREAD) << pool_threads << " pool threads";
+		EXPECT_EQ(inner_waits_ok, THREADS * PER_THREAD) << pool_threads << " pool threads";
+		EXPECT_EQ(leaves, THREADS * PER_THREAD) << pool_threads << " pool threads";
+	}
 }
 
 TEST(WorkerThreadPoolConcurrency, PoolThreadsMayOnlyWaitForNewerTasks) {
@@ -437,6 +515,44 @@ TEST(WorkerThreadPoolConcurrency, LowPriorityTasksOccupyAtMostTheCap) {
 	}
 	EXPECT_EQ(started, COUNT);
 	EXPECT_EQ(most_running, 2);
+}
+
+TEST(WorkerThreadPoolConcurrency, LowPriorityGroupSharesOccupyAtMostTheCap) {
+	// Eight shares of one low-priority group on eight threads: only the cap's two
+	// run at once, and each keeps claiming elements until none is left.
+	WorkerThreadPool pool;
+	pool.init(8, 0.3f);
+	constexpr int ELEMENTS = 9;
+	struct Blocking {
+		std::atomic<int> started = 0;
+		std::atomic<int> running = 0;
+		std::atomic<int> most_running = 0;
+		std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(ELEMENTS);
+		Semaphore gate;
+		static void run(void *p_self, uint32_t p_element) {
+			Blocking *self = static_cast<Blocking *>(p_self);
+			self->started++;
+			const int now = ++self->running;
+			int seen = self->most_running;
+			while (now > seen && !self->most_running.compare_exchange_weak(seen, now)) {
+			}
+			self->gate.wait();
+			self->runs[p_element]++;
+			self->running--;
+		}
+	} blocking;
+	const int64_t id = pool.add_native_group_task(&Blocking::run, &blocking, ELEMENTS, 8, false);
+	while (blocking.started < 2) {
+		std::this_thread::yield();
+	}
+	Job high{[] {}};
+	EXPECT_EQ(pool.wait_for_task_completion(add_job(pool, high, true)), OK);
+	EXPECT_EQ(blocking.started, 2);
+	blocking.gate.post(ELEMENTS);
+	pool.wait_for_group_task_completion(id);
+	EXPECT_EQ(blocking.most_running, 2);
+	EXPECT_TRUE(std::all_of(blocking.runs.begin(), blocking.runs.end(),
+							[](const std::atomic<int> &p_runs) { return p_runs == 1; }));
 }
 
 TEST(WorkerThreadPoolConcurrency, OneThreadWithFullRatioStillRunsLowPriorityTasks) {
