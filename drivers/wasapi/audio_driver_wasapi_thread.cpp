@@ -79,7 +79,13 @@ int32_t AudioDriverWASAPI::read_sample(WORD p_format_tag, int p_bits_per_sample,
 	if (p_format_tag == WAVE_FORMAT_IEEE_FLOAT) {
 		float value;
 		memcpy(&value, p_buffer + int64_t(p_i) * 4, 4);
-		return adwt::shift_left(double_to_int32(double(value) * 32768.0), 16);
+		// Kept within 16 bits, so a full-scale +1.0 stays positive instead of
+		// wrapping to the most negative sample; NaN is silence.
+		if (value != value) {
+			return 0;
+		}
+		const int32_t scaled = CLAMP(double_to_int32(double(value) * 32768.0), int32_t(-32768), int32_t(32767));
+		return adwt::shift_left(scaled, 16);
 	}
 	ERR_PRINT("WASAPI: Unknown format tag");
 	return 0;

@@ -282,6 +282,9 @@ public:
 	}
 	HRESULT STDMETHODCALLTYPE Stop() override {
 		std::lock_guard lock(engine().mutex);
+		if (stream->started) {
+			stream->endpoint->streams[stream->info].started = false;
+		}
 		stream->started = false;
 		engine().changed.notify_all();
 		return stream->initialized ? S_OK : AUDCLNT_E_NOT_INITIALIZED;
