@@ -81,8 +81,9 @@ int AudioDriver::_get_configured_mix_rate() {
 	}
 	const int mix_rate = int(settings->get_setting_with_override(setting));
 	if (mix_rate < 1) {
-		WARN_PRINT(vformat("Invalid mix rate of %d, consider reassigning setting '%s'. \nDefaulting mix rate to value %d.",
-						   mix_rate, setting, DEFAULT_MIX_RATE));
+		WARN_PRINT(
+				vformat("Invalid mix rate of %d, consider reassigning setting '%s'. \nDefaulting mix rate to value %d.",
+						mix_rate, setting, DEFAULT_MIX_RATE));
 		return DEFAULT_MIX_RATE;
 	}
 	return mix_rate;

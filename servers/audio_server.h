@@ -123,4 +123,3 @@ public:
 	// Back to the dummy driver alone (test programs register their own drivers).
 	static void reset();
 };
-

@@ -177,8 +177,7 @@ CMMNotificationClient notification_client;
 namespace adwd = audio_driver_wasapi_device_local;
 
 AtomicFlag &AudioDriverWASAPI::default_changed_flag(bool p_input) {
-	return p_input ? adwd::notification_client.default_input_changed
-				   : adwd::notification_client.default_output_changed;
+	return p_input ? adwd::notification_client.default_input_changed : adwd::notification_client.default_output_changed;
 }
 
 Error AudioDriverWASAPI::find_device(IMMDeviceEnumerator *p_enumerator, EDataFlow p_flow, const String &p_name,
@@ -221,8 +220,8 @@ Error AudioDriverWASAPI::audio_device_init(AudioEndpointWASAPI *p_device, bool p
 	audio_device_finish(p_device);
 
 	adwd::ComRef<IMMDeviceEnumerator> enumerator;
-	HRESULT hr = CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
-								  enumerator.out());
+	HRESULT hr =
+			CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator, enumerator.out());
 	ERR_FAIL_COND_V(hr != ((HRESULT)0L), ERR_CANT_OPEN);
 
 	const EDataFlow flow = p_input ? eCapture : eRender;
@@ -244,12 +243,13 @@ Error AudioDriverWASAPI::audio_device_init(AudioEndpointWASAPI *p_device, bool p
 	return audio_device_open_stream(p_device, device.get(), p_input, p_reinit, p_no_audio_client_3);
 }
 
-Error AudioDriverWASAPI::audio_device_open_stream(AudioEndpointWASAPI *p_device, IMMDevice *p_mm_device,
-												  bool p_input, bool p_reinit, bool p_no_audio_client_3) {
+Error AudioDriverWASAPI::audio_device_open_stream(AudioEndpointWASAPI *p_device, IMMDevice *p_mm_device, bool p_input,
+												  bool p_reinit, bool p_no_audio_client_3) {
 	use_audio_client_3 = !p_input && !p_no_audio_client_3;
 	HRESULT hr = S_OK;
 	if (use_audio_client_3) {
-		hr = p_mm_device->Activate(IID_IAudioClient3, CLSCTX_ALL, nullptr, reinterpret_cast<void **>(&p_device->client));
+		hr = p_mm_device->Activate(IID_IAudioClient3, CLSCTX_ALL, nullptr,
+								   reinterpret_cast<void **>(&p_device->client));
 		if (hr != S_OK) {
 			use_audio_client_3 = false;
 			print_verbose("WASAPI: Couldn't activate output_device with IAudioClient3 interface, falling back to "
@@ -394,7 +394,8 @@ Error AudioDriverWASAPI::init_classic(AudioEndpointWASAPI *p_device, WAVEFORMATE
 Error AudioDriverWASAPI::get_stream_service(AudioEndpointWASAPI *p_device, bool p_input) {
 	HRESULT hr;
 	if (p_input) {
-		hr = p_device->client->GetService(IID_IAudioCaptureClient, reinterpret_cast<void **>(&p_device->capture_client));
+		hr = p_device->client->GetService(IID_IAudioCaptureClient,
+										  reinterpret_cast<void **>(&p_device->capture_client));
 	} else {
 		hr = p_device->client->GetService(IID_IAudioRenderClient, reinterpret_cast<void **>(&p_device->render_client));
 	}
@@ -441,8 +442,8 @@ Error AudioDriverWASAPI::audio_device_finish(AudioEndpointWASAPI *p_device) {
 
 Vector<String> AudioDriverWASAPI::audio_device_get_list(bool p_input) {
 	adwd::ComRef<IMMDeviceEnumerator> enumerator;
-	HRESULT hr = CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
-								  enumerator.out());
+	HRESULT hr =
+			CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator, enumerator.out());
 	ERR_FAIL_COND_V(hr != ((HRESULT)0L), PackedStringArray());
 	adwd::ComRef<IMMDeviceCollection> devices;
 	hr = enumerator->EnumAudioEndpoints(p_input ? eCapture : eRender, DEVICE_STATE_ACTIVE, devices.out_typed());

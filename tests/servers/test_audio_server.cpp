@@ -41,7 +41,8 @@ public:
 class AudioServerModeDriver : public AudioServerTestDriver {
 public:
 	AudioServer::SpeakerMode mode;
-	explicit AudioServerModeDriver(AudioServer::SpeakerMode p_mode) : AudioServerTestDriver("Mode", false), mode(p_mode) {}
+	explicit AudioServerModeDriver(AudioServer::SpeakerMode p_mode)
+		: AudioServerTestDriver("Mode", false), mode(p_mode) {}
 	AudioServer::SpeakerMode get_speaker_mode() const override { return mode; }
 };
 

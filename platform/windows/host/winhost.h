@@ -156,7 +156,8 @@ void set_registry_value(bool p_local_machine, const std::string &p_key, const st
 
 // The audio engine: a scriptable set of render and capture endpoints behind the
 // device enumerator (class MMDeviceEnumerator), with a virtual clock that the
-// test advances. Every call of the audio interfaces may be made to fail through
+// test advances. It starts with a "Speakers" and a "Microphone" endpoint, each
+// the default of its direction. Every call of the audio interfaces may be made to fail through
 // fail_next with "Interface::Method" (for example "IAudioClient::Initialize",
 // "IMMDevice::Activate(IAudioClient3)") and an HRESULT as the error.
 struct AudioDeviceSpec {
@@ -170,9 +171,9 @@ struct AudioDeviceSpec {
 	uint16_t channels = 2;
 	uint32_t rate = 48000;
 	uint16_t bits = 32;
-	uint32_t buffer_frames = 960; // Of a stream opened the classic way.
+	uint32_t buffer_frames = 960;	 // Of a stream opened the classic way.
 	int64_t stream_latency = 100000; // 100-ns units.
-	bool low_latency = true; // Whether the low-latency client can be activated.
+	bool low_latency = true;		 // Whether the low-latency client can be activated.
 	uint32_t default_period = 480;
 	uint32_t fundamental_period = 480;
 	uint32_t min_period = 480;
@@ -192,7 +193,7 @@ struct AudioStreamInfo {
 	uint16_t format_tag = 0;
 	uint16_t channels = 0;
 	uint16_t bits = 0;
-	uint32_t period = 0; // Low-latency streams.
+	uint32_t period = 0;   // Low-latency streams.
 	uint32_t category = 0; // Set through the client properties.
 	bool started = false;
 };
@@ -226,5 +227,24 @@ bool audio_wait(const std::function<bool()> &p_condition);
 uint32_t audio_queued_frames(const std::string &p_id);
 size_t audio_pending_packets(const std::string &p_id);
 int audio_start_count(const std::string &p_id);
+
+// MIDI input devices of the multimedia library. An opened device tells its
+// callback MIM_OPEN on the opening thread and MIM_CLOSE on the closing one;
+// midi_send delivers a message from a thread of the library's own. midiInStart,
+// midiInStop and midiInClose are recorded in calls() as "midiInStart(N)", N the
+// device.
+struct MidiDeviceSpec {
+	std::string name;
+	UINT open_error = 0;	// What midiInOpen answers; 0 opens.
+	bool caps_fail = false; // Whether midiInGetDevCapsA fails.
+};
+// No devices; handles still open are forgotten.
+void midi_reset();
+void midi_add_device(const MidiDeviceSpec &p_spec);
+// Calls the callback of every started handle of device p_device with the
+// message and its parameters, on a new thread, and returns once it is done.
+void midi_send(UINT p_device, UINT p_message, DWORD_PTR p_param1, DWORD_PTR p_param2 = 0);
+// Handles opened and not yet closed.
+int midi_open_handles();
 
 } // namespace winhost

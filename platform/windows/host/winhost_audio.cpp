@@ -82,7 +82,8 @@ public:
 	HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT *, void **ppInterface) override {
 		*ppInterface = nullptr;
 		const bool low_latency = IsEqualGUID(iid, IID_IAudioClient3);
-		HRESULT hr = winhost::audio_injected(low_latency ? "IMMDevice::Activate(IAudioClient3)" : "IMMDevice::Activate");
+		HRESULT hr =
+				winhost::audio_injected(low_latency ? "IMMDevice::Activate(IAudioClient3)" : "IMMDevice::Activate");
 		if (hr != S_OK) {
 			return hr;
 		}
@@ -250,7 +251,25 @@ void notify_default_changed(bool p_capture, const std::string &p_id) {
 namespace winhost {
 
 AudioEngine &audio_engine() {
-	static AudioEngine *engine = new AudioEngine;
+	// A machine with one speaker and one microphone, until a test resets it.
+	static AudioEngine *engine = [] {
+		AudioEngine *created = new AudioEngine;
+		AudioDeviceSpec speakers;
+		speakers.id = "{0.0.0.00000000}.{speakers}";
+		speakers.name = "Speakers";
+		AudioDeviceSpec microphone;
+		microphone.id = "{0.0.1.00000000}.{microphone}";
+		microphone.name = "Microphone";
+		microphone.capture = true;
+		for (const AudioDeviceSpec &spec : {speakers, microphone}) {
+			auto endpoint = std::make_shared<AudioEndpoint>();
+			endpoint->spec = spec;
+			created->endpoints.push_back(endpoint);
+		}
+		created->default_render = speakers.id;
+		created->default_capture = microphone.id;
+		return created;
+	}();
 	return *engine;
 }
 

@@ -82,7 +82,8 @@ public:
 			return E_INVALIDARG;
 		}
 		const size_t bytes = size_t(NumFramesWritten) * stream->frame_bytes;
-		stream->queued.insert(stream->queued.end(), stream->staging.begin(), stream->staging.begin() + ptrdiff_t(bytes));
+		stream->queued.insert(stream->queued.end(), stream->staging.begin(),
+							  stream->staging.begin() + ptrdiff_t(bytes));
 		stream->padding += NumFramesWritten;
 		stream->staged_frames = 0;
 		engine().changed.notify_all();
@@ -195,8 +196,9 @@ public:
 		return E_NOINTERFACE;
 	}
 
-	HRESULT STDMETHODCALLTYPE Initialize(AUDCLNT_SHAREMODE ShareMode, DWORD StreamFlags, REFERENCE_TIME hnsBufferDuration,
-										 REFERENCE_TIME, const WAVEFORMATEX *pFormat, LPCGUID) override {
+	HRESULT STDMETHODCALLTYPE Initialize(AUDCLNT_SHAREMODE ShareMode, DWORD StreamFlags,
+										 REFERENCE_TIME hnsBufferDuration, REFERENCE_TIME, const WAVEFORMATEX *pFormat,
+										 LPCGUID) override {
 		if (HRESULT hr = winhost::audio_injected("IAudioClient::Initialize"); hr != S_OK) {
 			return hr;
 		}
@@ -205,7 +207,8 @@ public:
 			return hr;
 		}
 		const bool rate_matches = pFormat->nSamplesPerSec == stream->endpoint->spec.rate;
-		if (ShareMode != AUDCLNT_SHAREMODE_SHARED || (!rate_matches && !(StreamFlags & AUDCLNT_STREAMFLAGS_RATEADJUST))) {
+		if (ShareMode != AUDCLNT_SHAREMODE_SHARED ||
+			(!rate_matches && !(StreamFlags & AUDCLNT_STREAMFLAGS_RATEADJUST))) {
 			return AUDCLNT_E_UNSUPPORTED_FORMAT;
 		}
 		stream->low_latency = false;
@@ -248,8 +251,8 @@ public:
 		if (accepts(spec, pFormat)) {
 			return S_OK;
 		}
-		*ppClosestMatch =
-				winhost::audio_make_format(spec.closest_tag, false, spec.closest_channels, spec.rate, spec.closest_bits);
+		*ppClosestMatch = winhost::audio_make_format(spec.closest_tag, false, spec.closest_channels, spec.rate,
+													 spec.closest_bits);
 		return S_FALSE;
 	}
 	HRESULT STDMETHODCALLTYPE GetMixFormat(WAVEFORMATEX **ppDeviceFormat) override {
@@ -259,7 +262,8 @@ public:
 		}
 		std::lock_guard lock(engine().mutex);
 		const winhost::AudioDeviceSpec &spec = stream->endpoint->spec;
-		*ppDeviceFormat = winhost::audio_make_format(spec.format_tag, spec.extensible, spec.channels, spec.rate, spec.bits);
+		*ppDeviceFormat =
+				winhost::audio_make_format(spec.format_tag, spec.extensible, spec.channels, spec.rate, spec.bits);
 		return S_OK;
 	}
 	HRESULT STDMETHODCALLTYPE GetDevicePeriod(REFERENCE_TIME *, REFERENCE_TIME *) override { return E_NOTIMPL; }

@@ -1,5 +1,6 @@
 #include "drivers/wasapi/audio_driver_wasapi.h"
 
+#include "platform/windows/os_windows.h"
 #include "tests/platform/windows/audio_wasapi_fixture.h"
 
 #include <audioclient.h>
@@ -92,10 +93,9 @@ TEST(AudioDriverWASAPIPeriod, NearestMultipleOfTheFundamentalWithinTheLimits) {
 	const struct {
 		UINT32 target, fundamental, min, max, expected;
 	} cases[] = {
-			{720, 480, 480, 4800, 480}, // A tie takes the lower multiple.
-			{721, 480, 480, 4800, 960},
-			{100, 480, 480, 4800, 480}, // Below the minimum.
-			{9999, 480, 480, 4800, 4800}, // Above the maximum.
+			{720, 480, 480, 4800, 480},								  // A tie takes the lower multiple.
+			{721, 480, 480, 4800, 960},	  {100, 480, 480, 4800, 480}, // Below the minimum.
+			{9999, 480, 480, 4800, 4800},							  // Above the maximum.
 			{1000, 128, 256, 2048, 1024},
 	};
 	for (const auto &c : cases) {
@@ -124,9 +124,11 @@ TEST_F(WasapiTest, DeviceListFailures) {
 		const char *error;
 	} cases[] = {
 			{"CoCreateInstance", {}, "Condition \"hr != ((HRESULT)0L)\" is true. Returning: PackedStringArray()"},
-			{"IMMDeviceEnumerator::EnumAudioEndpoints", {},
+			{"IMMDeviceEnumerator::EnumAudioEndpoints",
+			 {},
 			 "Condition \"hr != ((HRESULT)0L)\" is true. Returning: PackedStringArray()"},
-			{"IMMDeviceCollection::GetCount", {},
+			{"IMMDeviceCollection::GetCount",
+			 {},
 			 "Condition \"hr != ((HRESULT)0L)\" is true. Returning: PackedStringArray()"},
 			{"IMMDeviceCollection::Item", {"Default"}, "Condition \"hr != ((HRESULT)0L)\" is true. Breaking."},
 			{"IMMDevice::OpenPropertyStore", {"Default"}, "Condition \"hr != ((HRESULT)0L)\" is true. Breaking."},
@@ -154,7 +156,10 @@ TEST_F(WasapiTest, OutputInitialisationFailures) {
 			{"CoCreateInstance", true, false, {E}},
 			{"IMMDeviceEnumerator::GetDefaultAudioEndpoint", true, false, {E}},
 			{"IMMDevice::Activate", false, false, {E}},
-			{"IAudioClient2::SetClientProperties", true, false, {"WASAPI: SetClientProperties failed with error 0x80004005."}},
+			{"IAudioClient2::SetClientProperties",
+			 true,
+			 false,
+			 {"WASAPI: SetClientProperties failed with error 0x80004005."}},
 			{"IAudioClient::GetMixFormat", true, false, {E}},
 			{"IAudioClient::Initialize", false, false, {"WASAPI: Initialize failed with error 0x80004005."}},
 			{"IAudioClient::GetBufferSize", false, false, {FAILED_V}},
@@ -206,6 +211,18 @@ TEST_F(WasapiTest, CaptureOpensTheClassicStreamAndRefusesASecondStart) {
 	EXPECT_EQ(winhost::audio_streams("mic").size(), 2u);
 	// The notification client moved between enumerators instead of piling up.
 	EXPECT_EQ(winhost::audio_notification_client_count(), 1u);
+}
+
+// The Windows OS object registers its driver ahead of the dummy driver while it lives.
+TEST(AudioDriverWASAPIRegistration, TheOSObjectRegistersItsDriverWhileItLives) {
+	const int before = AudioDriverManager::get_driver_count();
+	{
+		OS_Windows os;
+		ASSERT_EQ(AudioDriverManager::get_driver_count(), before + 1);
+		EXPECT_STREQ(AudioDriverManager::get_driver(before - 1)->get_name(), "WASAPI");
+		EXPECT_STREQ(AudioDriverManager::get_driver(before)->get_name(), "Dummy");
+	}
+	EXPECT_EQ(AudioDriverManager::get_driver_count(), before);
 }
 
 } // namespace test_audio_driver_wasapi_local

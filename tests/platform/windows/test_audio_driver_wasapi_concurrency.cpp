@@ -90,7 +90,15 @@ TEST_F(AudioDriverWASAPIConcurrency, PlaysTheMixInTheEndpointFormat) {
 			 AudioServer::SPEAKER_SURROUND_31,
 			 {4194296, -2097144, 1048576}},
 			{"8-bit stereo", 1, 8, 2, false, false, {0.5f, -0.25f}, AudioServer::SPEAKER_MODE_STEREO, {191, 96}},
-			{"extensible 16-bit", 1, 16, 2, true, true, {0.5f, -0.25f}, AudioServer::SPEAKER_MODE_STEREO, {16383, -8192}},
+			{"extensible 16-bit",
+			 1,
+			 16,
+			 2,
+			 true,
+			 true,
+			 {0.5f, -0.25f},
+			 AudioServer::SPEAKER_MODE_STEREO,
+			 {16383, -8192}},
 			{"32-bit, ten channels",
 			 1,
 			 32,
@@ -138,7 +146,8 @@ TEST_F(AudioDriverWASAPIConcurrency, OpensTheLowLatencyStreamOrFallsBack) {
 	} cases[] = {
 			{"low latency", "", true, true, true, 0, 48000, 32, 48000},
 			{"period query fails", "IAudioClient3::GetSharedModeEnginePeriod", true, true, false, 0, 48000, 32, 48000},
-			{"stream set-up fails", "IAudioClient3::InitializeSharedAudioStream", true, true, false, 0, 48000, 32, 48000},
+			{"stream set-up fails", "IAudioClient3::InitializeSharedAudioStream", true, true, false, 0, 48000, 32,
+			 48000},
 			{"no low-latency client", "", false, true, false, AUDCLNT_STREAMFLAGS_RATEADJUST, 44100, 32, 44100},
 			{"format refused", "", true, false, true, 0, 48000, 16, 48000},
 	};
@@ -176,7 +185,8 @@ TEST_F(AudioDriverWASAPIConcurrency, OpensTheLowLatencyStreamOrFallsBack) {
 		};
 		if (*c.failing_call) {
 			const std::string call = std::string(c.failing_call).substr(strlen("IAudioClient3::"));
-			EXPECT_TRUE(printed_line("WASAPI: " + call + " failed with error 0x80004005, falling back to IAudioClient."))
+			EXPECT_TRUE(
+					printed_line("WASAPI: " + call + " failed with error 0x80004005, falling back to IAudioClient."))
 					<< c.name;
 		}
 		if (!c.format_supported) {
@@ -263,7 +273,8 @@ TEST_F(AudioDriverWASAPIConcurrency, CaptureFillsTheInputRing) {
 	const unsigned int position = driver.get_input_position();
 	const unsigned int size = driver.get_input_size();
 	driver.unlock();
-	EXPECT_EQ(ring, (std::vector<int32_t>{0x40000000, 0x40000000, int32_t(0xC0000000), int32_t(0xC0000000), 0, 0, 0, 0}));
+	EXPECT_EQ(ring,
+			  (std::vector<int32_t>{0x40000000, 0x40000000, int32_t(0xC0000000), int32_t(0xC0000000), 0, 0, 0, 0}));
 	EXPECT_EQ(position, 8u);
 	EXPECT_EQ(size, 8u);
 	EXPECT_EQ(driver.input_stop(), OK);
