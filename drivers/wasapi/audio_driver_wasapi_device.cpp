@@ -8,6 +8,11 @@
 #include <ksmedia.h>
 #include <mmreg.h>
 
+// The records the audio engine and the driver exchange.
+static_assert(sizeof(AudioClientProperties) == 16);
+static_assert(sizeof(WAVEFORMATEX) == 18);
+static_assert(sizeof(WAVEFORMATEXTENSIBLE) == 40);
+
 namespace audio_driver_wasapi_device_local {
 
 // Holds one COM reference and releases it when the scope ends.

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+// The capability record the library fills, as the driver reads it.
+static_assert(sizeof(MIDIINCAPSA) == 44);
+
 void MIDIDriverWinMidi::read(HMIDIIN, UINT wMsg, DWORD_PTR dwInstance, DWORD_PTR dwParam1, DWORD_PTR) {
 	// Only short messages reach the engine; system-exclusive data does not.
 	if (wMsg != MIM_DATA) {
