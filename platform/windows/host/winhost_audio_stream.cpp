@@ -16,7 +16,7 @@ using winhost::AudioEndpoint;
 using winhost::AudioObject;
 using winhost::AudioStream;
 
-#define AUDCLNT_E_NOT_STOPPED_LOCAL ((HRESULT)0x88890005L)
+constexpr HRESULT E_NOT_STOPPED = HRESULT(0x88890005L);
 
 winhost::AudioEngine &engine() {
 	return winhost::audio_engine();
@@ -276,7 +276,7 @@ public:
 			return AUDCLNT_E_NOT_INITIALIZED;
 		}
 		if (stream->started) {
-			return AUDCLNT_E_NOT_STOPPED_LOCAL;
+			return E_NOT_STOPPED;
 		}
 		stream->started = true;
 		stream->endpoint->starts++;
