@@ -5,6 +5,7 @@
 // are C++ classes with pure virtual methods in the Windows order, so their
 // layout matches the Windows ABI's.
 
+#include "guiddef.h"
 #include "winhost_types.h"
 
 #include <cstring>
@@ -13,18 +14,7 @@ typedef uint32_t UINT32;
 typedef uint64_t UINT64;
 typedef uintptr_t UINT_PTR;
 
-typedef struct _GUID {
-	DWORD Data1;
-	WORD Data2;
-	WORD Data3;
-	BYTE Data4[8];
-} GUID;
-typedef GUID IID;
-typedef GUID CLSID;
 typedef const GUID *LPCGUID;
-typedef const GUID &REFGUID;
-typedef const IID &REFIID;
-typedef const CLSID &REFCLSID;
 
 inline bool IsEqualGUID(REFGUID rguid1, REFGUID rguid2) {
 	return std::memcmp(&rguid1, &rguid2, sizeof(GUID)) == 0;
@@ -64,5 +54,3 @@ void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown *pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID *ppv);
 LPVOID CoTaskMemAlloc(SIZE_T cb);
 void CoTaskMemFree(LPVOID pv);
-
-static_assert(sizeof(GUID) == 16);
