@@ -31,6 +31,11 @@ void AudioDriverWASAPI::start() {
 	}
 }
 
+int AudioDriverWASAPI::get_mix_rate() const {
+	MutexLock lock(mutex);
+	return mix_rate;
+}
+
 AudioServer::SpeakerMode AudioDriverWASAPI::get_speaker_mode() const {
 	MutexLock lock(mutex);
 	switch (channels) {

@@ -11,7 +11,8 @@
 // notification thread only raises the default-device flags. The recursive
 // `mutex` guards both endpoint records and the mix buffer: the thread holds it
 // while it mixes and during its device phase, the audio server takes it through
-// lock and unlock, and the input switch takes it too.
+// lock and unlock, and the input switch and the queries of what a reopened
+// endpoint may change (mix rate, speaker mode, latency) take it too.
 
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
@@ -109,7 +110,7 @@ public:
 	const char *get_name() const override { return "WASAPI"; }
 	Error init() override;
 	void start() override;
-	int get_mix_rate() const override { return mix_rate; }
+	int get_mix_rate() const override;
 	AudioServer::SpeakerMode get_speaker_mode() const override;
 	float get_latency() override;
 	void lock() override { mutex.lock(); }

@@ -255,6 +255,28 @@ TEST_F(AudioDriverWASAPIConcurrency, FollowsTheDefaultOnlyWhileDefaultIsChosen) 
 	EXPECT_EQ(winhost::audio_start_count("spk"), 2);
 }
 
+// An endpoint reopened at another rate keeps the rate the server mixes at: the
+// classic stream adjusts it instead of the low-latency stream taking the device's.
+TEST_F(AudioDriverWASAPIConcurrency, AReopenedEndpointKeepsTheMixRate) {
+	winhost::audio_add_device(speakers("spk", "Speakers"));
+	winhost::AudioDeviceSpec slower = speakers("usb", "USB");
+	slower.rate = 44100;
+	winhost::audio_add_device(slower);
+	ASSERT_EQ(driver.init(), OK);
+	driver.start();
+	ASSERT_EQ(driver.get_mix_rate(), 48000);
+
+	driver.set_output_device("USB");
+	ASSERT_TRUE(wait_for_starts("usb", 1));
+	const std::vector<winhost::AudioStreamInfo> streams = winhost::audio_streams("usb");
+	ASSERT_EQ(streams.size(), 1u);
+	EXPECT_FALSE(streams[0].low_latency);
+	EXPECT_EQ(streams[0].rate, 48000u);
+	EXPECT_EQ(streams[0].flags, uint32_t(AUDCLNT_STREAMFLAGS_RATEADJUST));
+	EXPECT_EQ(driver.get_mix_rate(), 48000);
+	EXPECT_FALSE(first_sound("usb", WAVE_FORMAT_IEEE_FLOAT, 32, 2).empty());
+}
+
 // Captured packets reach the input ring as left and right samples; a mono
 // endpoint gives both the same, a silent packet zeros.
 TEST_F(AudioDriverWASAPIConcurrency, CaptureFillsTheInputRing) {
