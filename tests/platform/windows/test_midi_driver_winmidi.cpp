@@ -50,6 +50,8 @@ protected:
 	}
 	void TearDown() override {
 		driver.close();
+		// The events go before the object database does at exit.
+		dispatched.clear();
 		memdelete(input);
 		if (engine) {
 			memdelete(engine);
