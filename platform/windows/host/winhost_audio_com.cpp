@@ -1,5 +1,5 @@
-// COM basics of the host layer: identifiers, apartments, class activation, the
-// task allocator and property values. Only the classes the host layer serves
+// COM basics of the host layer: identifiers, apartments, class activation and
+// property values (the task allocator is with the known folders). Only the classes the host layer serves
 // can be created.
 
 #include "winhost.h"
@@ -10,8 +10,6 @@
 #include <functiondiscoverykeys_devpkey.h>
 #include <ksmedia.h>
 #include <mmdeviceapi.h>
-
-#include <cstdlib>
 
 namespace winhost {
 IUnknown *create_audio_enumerator();
@@ -53,14 +51,6 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown *pUnkOuter, DWORD, REFIID rii
 	HRESULT hr = object->QueryInterface(riid, ppv);
 	object->Release();
 	return hr;
-}
-
-LPVOID CoTaskMemAlloc(SIZE_T cb) {
-	return std::malloc(cb ? cb : 1);
-}
-
-void CoTaskMemFree(LPVOID pv) {
-	std::free(pv);
 }
 
 HRESULT PropVariantClear(PROPVARIANT *pvar) {
