@@ -13,7 +13,7 @@ if ! command -v "$compiler" >/dev/null; then
   exit 1
 fi
 
-mapfile -t sources < <(find platform/windows drivers/windows -name '*.cpp' -not -path '*/host/*' | sort)
+mapfile -t sources < <(find platform/windows drivers/windows drivers/wasapi drivers/winmidi -name '*.cpp' -not -path '*/host/*' | sort)
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Werror -I. -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN)
 failed=0
 for source in "${sources[@]}"; do

@@ -1,7 +1,5 @@
 #include "platform/windows/os_windows.h"
 
-#include "core/os/midi_driver.h"
-
 #include "core/io/logger.h"
 #include "core/os/memory.h"
 #include "core/os/thread.h"
@@ -65,6 +63,7 @@ void attach_parent_console() {
 using namespace os_windows_local;
 
 OS_Windows::OS_Windows() {
+	AudioDriverManager::add_driver(&audio_driver_wasapi);
 	fill_encodings();
 	normalize_current_directory();
 	attach_parent_console();
@@ -85,6 +84,7 @@ OS_Windows::OS_Windows() {
 }
 
 OS_Windows::~OS_Windows() {
+	AudioDriverManager::remove_driver(&audio_driver_wasapi);
 	if (process_map) {
 		memdelete(process_map);
 	}
@@ -140,10 +140,7 @@ void OS_Windows::initialize() {
 }
 
 void OS_Windows::finalize() {
-	// Without a MIDI driver (none is built yet) there is nothing to close.
-	if (MIDIDriver::get_singleton()) {
-		close_midi_inputs();
-	}
+	driver_midi.close();
 }
 
 void OS_Windows::finalize_core() {

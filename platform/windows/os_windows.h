@@ -14,6 +14,8 @@
 #include "core/os/os.h"
 #include "core/templates/hash_map.h"
 
+#include "drivers/wasapi/audio_driver_wasapi.h"
+#include "drivers/winmidi/midi_driver_winmidi.h"
 #include "platform/windows/windows_system.h"
 
 class OS_Windows : public OS {
@@ -47,6 +49,10 @@ private:
 	HashMap<String, uint32_t> encodings;
 	HashMap<ProcessID, ProcessInfo> *process_map = nullptr;
 	Mutex process_map_mutex;
+	// The audio and MIDI drivers live exactly as long as the OS object; the audio
+	// driver is registered with the audio driver manager meanwhile.
+	AudioDriverWASAPI audio_driver_wasapi;
+	MIDIDriverWinMidi driver_midi;
 
 	void remove_temp_library(void *p_library_handle);
 	Error start_process(const String &p_path, const List<String> &p_arguments, bool p_open_console,

@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,5 +153,98 @@ void reset_registry();
 // Sets a string value under HKEY_LOCAL_MACHINE (or HKEY_CURRENT_USER), making its key.
 void set_registry_value(bool p_local_machine, const std::string &p_key, const std::string &p_name,
 						const std::string &p_value);
+
+// The audio engine: a scriptable set of render and capture endpoints behind the
+// device enumerator (class MMDeviceEnumerator), with a virtual clock that the
+// test advances. It starts with a "Speakers" and a "Microphone" endpoint, each
+// the default of its direction. Every call of the audio interfaces may be made to fail through
+// fail_next with "Interface::Method" (for example "IAudioClient::Initialize",
+// "IMMDevice::Activate(IAudioClient3)") and an HRESULT as the error.
+struct AudioDeviceSpec {
+	std::string id;
+	std::string name; // The friendly name.
+	bool capture = false;
+	// The mix format: 1 integer PCM, 3 float; `extensible` hands it out as the
+	// extensible format whose sub-format carries the tag (0 there: an unknown one).
+	uint16_t format_tag = 3;
+	bool extensible = false;
+	uint16_t channels = 2;
+	uint32_t rate = 48000;
+	uint16_t bits = 32;
+	uint32_t buffer_frames = 960;	 // Of a stream opened the classic way.
+	int64_t stream_latency = 100000; // 100-ns units.
+	bool low_latency = true;		 // Whether the low-latency client can be activated.
+	uint32_t default_period = 480;
+	uint32_t fundamental_period = 480;
+	uint32_t min_period = 480;
+	uint32_t max_period = 4800;
+	// When false, the mix format is refused and this closest format proposed.
+	bool format_supported = true;
+	uint16_t closest_tag = 1;
+	uint16_t closest_channels = 2;
+	uint16_t closest_bits = 16;
+};
+// What a stream was opened with.
+struct AudioStreamInfo {
+	bool low_latency = false;
+	uint32_t flags = 0;
+	int64_t buffer_duration = 0;
+	uint32_t rate = 0;
+	uint16_t format_tag = 0;
+	uint16_t channels = 0;
+	uint16_t bits = 0;
+	uint32_t period = 0;   // Low-latency streams.
+	uint32_t category = 0; // Set through the client properties.
+	bool started = false;
+};
+// No devices, no defaults, no notification clients.
+void audio_reset();
+// The first device of each direction becomes its default.
+void audio_add_device(const AudioDeviceSpec &p_spec);
+// Unplugs a device: its streams answer AUDCLNT_E_DEVICE_INVALIDATED; when it was
+// the default, the next device of its direction takes over and the
+// notification clients hear of it.
+void audio_remove_device(const std::string &p_id);
+// Makes a device the default of its direction and tells every registered
+// notification client, once for each role, on the calling thread.
+void audio_set_default(const std::string &p_id);
+// The virtual clock: the device's started render streams play up to p_frames
+// of what they queued.
+void audio_play(const std::string &p_id, uint32_t p_frames);
+// The bytes the device played, in its streams' formats.
+std::vector<uint8_t> audio_played(const std::string &p_id);
+// Queues one packet of captured data (p_frames frames in the stream's format).
+void audio_capture(const std::string &p_id, const std::vector<uint8_t> &p_bytes, uint32_t p_frames,
+				   uint32_t p_flags = 0);
+// Every stream opened on the device, in order.
+std::vector<AudioStreamInfo> audio_streams(const std::string &p_id);
+size_t audio_notification_client_count();
+// Waits until the condition, checked under the engine's lock after every change
+// the driver makes, holds; false after a generous bound.
+bool audio_wait(const std::function<bool()> &p_condition);
+// Conditions for audio_wait (to be called only inside it): frames queued in the
+// device's started render stream, packets not yet read, streams started so far.
+uint32_t audio_queued_frames(const std::string &p_id);
+size_t audio_pending_packets(const std::string &p_id);
+int audio_start_count(const std::string &p_id);
+
+// MIDI input devices of the multimedia library. An opened device tells its
+// callback MIM_OPEN on the opening thread and MIM_CLOSE on the closing one;
+// midi_send delivers a message from a thread of the library's own. midiInStart,
+// midiInStop and midiInClose are recorded in calls() as "midiInStart(N)", N the
+// device.
+struct MidiDeviceSpec {
+	std::string name;
+	UINT open_error = 0;	// What midiInOpen answers; 0 opens.
+	bool caps_fail = false; // Whether midiInGetDevCapsA fails.
+};
+// No devices; handles still open are forgotten.
+void midi_reset();
+void midi_add_device(const MidiDeviceSpec &p_spec);
+// Calls the callback of every started handle of device p_device with the
+// message and its parameters, on a new thread, and returns once it is done.
+void midi_send(UINT p_device, UINT p_message, DWORD_PTR p_param1, DWORD_PTR p_param2 = 0);
+// Handles opened and not yet closed.
+int midi_open_handles();
 
 } // namespace winhost

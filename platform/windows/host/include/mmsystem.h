@@ -1,10 +1,9 @@
 #pragma once
 
-// The multimedia timer functions: the system timer's resolution.
+// The multimedia library: the system timer's resolution and MIDI input.
 
+#include "mmeapi.h"
 #include "winhost_types.h"
-
-typedef UINT MMRESULT;
 
 typedef struct timecaps_tag {
 	UINT wPeriodMin;
