@@ -25,12 +25,13 @@ protected:
 								   path_of("game/project.zorva"));
 	}
 
-	// Runs the program from the temporary folder (not the program's own);
-	// answers its exit code and fills r_output with what it printed.
-	int run(const std::string &p_arguments, std::string &r_output) {
+	// Runs the program from the temporary folder (not the program's own), with
+	// p_environment's assignments added; answers its exit code and fills
+	// r_output with what it printed.
+	int run(const std::string &p_arguments, std::string &r_output, const std::string &p_environment = std::string()) {
 		const std::filesystem::path output = path_of("output.txt");
-		const std::string command = "cd '" + root.string() + "' && HOME='" + root.string() + "' '" + runtime.string() +
-									"' " + p_arguments + " > '" + output.string() + "' 2>&1";
+		const std::string command = "cd '" + root.string() + "' && " + p_environment + " HOME='" + root.string() +
+									"' '" + runtime.string() + "' " + p_arguments + " > '" + output.string() + "' 2>&1";
 		const int status = std::system(command.c_str());
 		std::ifstream file(output);
 		std::stringstream text;
@@ -80,6 +81,27 @@ TEST_F(RuntimeEndToEndTest, StartLoadsTheCertificateBundleTheProjectNames) {
 	std::string output;
 	EXPECT_EQ(run("--headless --quit-after 1 x", output), 0) << output;
 	EXPECT_NE(output.find("Cannot open X509CertificateMbedTLS file 'res://missing.crt'."), std::string::npos) << output;
+}
+
+TEST_F(RuntimeEndToEndTest, StartUpReadsControllerMappingsAndTheUidCache) {
+	const struct {
+		const char *environment;
+		std::string uid_cache;
+		const char *message;
+	} cases[] = {
+			{"SDL_GAMECONTROLLERCONFIG='03000000aa,Pad,a:q1'", "", "Unrecognized input string \"q1\" in mapping:"},
+			{"", std::string("\x05\x00\x00\x00", 4), "The UID cache's entry count exceeds the file's length."},
+	};
+	for (const auto &c : cases) {
+		std::filesystem::remove_all(path_of("game/.zorva"));
+		if (!c.uid_cache.empty()) {
+			std::filesystem::create_directories(path_of("game/.zorva"));
+			std::ofstream(path_of("game/.zorva/uid_cache.bin"), std::ios::binary) << c.uid_cache;
+		}
+		std::string output;
+		EXPECT_EQ(run("--headless --quit-after 1 x", output, c.environment), 0) << output;
+		EXPECT_NE(output.find(c.message), std::string::npos) << c.message << "\n" << output;
+	}
 }
 
 TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
