@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/input/input_map.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/io/file_access_zip.h"
@@ -20,6 +21,7 @@
 #include "main/command_line.h"
 #include "main/help_text.h"
 #include "main/main_debugger.h"
+#include "main/main_services.h"
 #include "main/main_state.h"
 #include "main/performance.h"
 #include "modules/register_module_types.h"
@@ -111,6 +113,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	}
 	Logger::set_flush_on_print(GLOBAL_GET("application/run/flush_stdout_on_print"));
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
+	main_load_uid_cache();
 	main_setup_debugger(p_state.choices);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {
 		p_state.choices.audio_driver = "Dummy";
@@ -123,6 +126,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 		OS::get_singleton()->alert(message, "ALERT!");
 		return ERR_INVALID_PARAMETER;
 	}
+	p_state.input_map->load_from_project_settings();
 	apply_output_switches(p_state.choices);
 	if (!main_choose_rendering(p_state.choices)) {
 		return ERR_INVALID_PARAMETER;
@@ -153,6 +157,10 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 	if (p_state.performance) {
 		memdelete(p_state.performance);
 		p_state.performance = nullptr;
+	}
+	if (p_state.input_map) {
+		memdelete(p_state.input_map);
+		p_state.input_map = nullptr;
 	}
 	if (p_state.translation_server) {
 		memdelete(p_state.translation_server);
@@ -230,6 +238,7 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	register_core_types();
 	register_core_driver_types();
 	state.worker_pool = memnew(WorkerThreadPool);
+	state.input_map = memnew(InputMap);
 	state.globals = memnew(ProjectSettings);
 	state.translation_server = memnew(TranslationServer);
 	state.performance = memnew(Performance);

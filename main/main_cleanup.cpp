@@ -4,6 +4,8 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/input/input.h"
+#include "core/input/input_map.h"
 #include "core/io/logger.h"
 #include "core/io/packed_data.h"
 #include "core/io/resource_loader.h"
@@ -70,8 +72,10 @@ void cleanup_servers(MainState &p_state) {
 
 void cleanup_singletons(MainState &p_state) {
 	ResourceLoader::clear_translation_remap_table();
+	delete_if_any(p_state.input);
 	delete_if_any(p_state.packed_data);
 	delete_if_any(p_state.performance);
+	delete_if_any(p_state.input_map);
 	delete_if_any(p_state.translation_server);
 	delete_if_any(p_state.text_server_manager);
 	delete_if_any(p_state.physics_server_3d_manager);

@@ -5,6 +5,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/input/input.h"
 #include "core/object/message_queue.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
@@ -27,6 +28,15 @@ struct FrameTimes {
 	uint64_t physics_ticks = 0;
 };
 
+// With agile flushing, input reaches every physics tick and the idle step
+// instead of once a frame.
+void flush_agile_input() {
+	Input *input = Input::get_singleton();
+	if (input && input->is_agile_input_event_flushing()) {
+		input->flush_buffered_events();
+	}
+}
+
 // The physics ticks of one frame; true when the main loop asked to quit.
 bool run_physics_ticks(MainState &p_state, MainLoop *p_main_loop, int p_steps, double p_physics_delta,
 					   FrameTimes &r_times) {
@@ -35,6 +45,7 @@ bool run_physics_ticks(MainState &p_state, MainLoop *p_main_loop, int p_steps, d
 	PhysicsServer3D *physics_3d = PhysicsServer3D::get_singleton();
 	PhysicsServer2D *physics_2d = PhysicsServer2D::get_singleton();
 	for (int i = 0; i < p_steps; i++) {
+		flush_agile_input();
 		engine->increment_physics_frames();
 		engine->set_in_physics_frame(true);
 		const uint64_t physics_begin = os->get_ticks_usec();
@@ -167,6 +178,7 @@ bool Main::iteration() {
 	FrameTimes times;
 	bool exit = run_physics_ticks(state, main_loop, advance.physics_steps, physics_step * time_scale, times);
 
+	flush_agile_input();
 	const uint64_t process_begin = os->get_ticks_usec();
 	if (main_loop->process(advance.process_step * time_scale)) {
 		exit = true;

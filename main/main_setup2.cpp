@@ -6,6 +6,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/io/resource_saver.h"
+#include "core/input/input.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
@@ -58,6 +59,9 @@ void apply_window_requests(MainState &p_state) {
 	GLOBAL_DEF_BASIC("application/config/icon", String());
 	GLOBAL_DEF("application/config/macos_native_icon", String());
 	GLOBAL_DEF("application/config/windows_native_icon", String());
+	if (p_state.input) {
+		main_apply_input_settings(p_state.input, display);
+	}
 }
 
 Error choose_text_server(MainState &p_state) {
@@ -121,6 +125,10 @@ void finalize_setup(MainState &p_state) {
 // Undoes the servers step when no display server could be created.
 Error unwind_display_failure(MainState &p_state, Error p_error) {
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
+	if (p_state.input) {
+		memdelete(p_state.input);
+		p_state.input = nullptr;
+	}
 	if (p_state.text_server_manager) {
 		memdelete(p_state.text_server_manager);
 		p_state.text_server_manager = nullptr;
@@ -147,6 +155,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.physics_server_2d_manager = memnew(PhysicsServer2DManager);
 	register_server_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
+	state.input = memnew(Input);
 
 	const Error display_error =
 			main_create_display_server(state.startup, state.choices.rendering_driver, state.display_server);

@@ -5,6 +5,8 @@
 
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto.h"
+#include "core/io/file_access.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
@@ -39,8 +41,9 @@ bool check_arguments(const List<String> &p_args) {
 		}
 		if (!arg.is_empty() && !arg.begins_with("-") && !positional_taken) {
 			positional_taken = true;
+			const String path = ResourceUID::ensure_path(arg);
 			for (const char *extension : SCENE_EXTENSIONS) {
-				if (arg.ends_with(extension)) {
+				if (path.ends_with(extension)) {
 					refuse_scene_path("Scene path");
 					return false;
 				}
@@ -54,6 +57,22 @@ bool check_arguments(const List<String> &p_args) {
 			return false;
 		}
 	}
+	return true;
+}
+
+// The main scene's path, through the UID registry when the setting names a
+// UID; false when the UID cannot be known because the project has no cache.
+bool resolve_main_scene(String &r_path) {
+	r_path = GLOBAL_GET("application/run/main_scene");
+	if (!r_path.begins_with("uid://")) {
+		return true;
+	}
+	const ResourceUID *uids = ResourceUID::get_singleton();
+	const ResourceUID::ID id = uids->text_to_id(r_path);
+	if (!uids->has_id(id) && !FileAccess::exists(ResourceUID::cache_file_path())) {
+		return false;
+	}
+	r_path = uids->get_id_path(id);
 	return true;
 }
 
@@ -105,6 +124,13 @@ int Main::start() {
 	// A negative time from the project means no wait, not an unsigned wrap.
 	const int64_t minimum_display_msec = GLOBAL_DEF("application/boot_splash/minimum_display_time", 0);
 	const uint64_t minimum_display_usec = uint64_t(MAX(minimum_display_msec, int64_t(0))) * 1000;
+	String main_scene;
+	if (!resolve_main_scene(main_scene)) {
+		const char *message =
+				"Main scene's path could not be resolved from UID. Make sure the project is imported first. Aborting.";
+		OS::get_singleton()->alert(message, "ALERT!");
+		ERR_FAIL_V_MSG(1, message);
+	}
 
 	String main_loop_type = GLOBAL_GET("application/run/main_loop_type");
 	if (main_loop_type.is_empty()) {

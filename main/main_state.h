@@ -10,6 +10,7 @@
 class AudioServer;
 class DisplayServer;
 class Engine;
+class Input;
 class InputMap;
 class Logger;
 class Time;
@@ -54,6 +55,7 @@ struct MainState {
 	// The log file set-up started, if any; clean-up stops it.
 	Logger *file_logger = nullptr;
 	WorkerThreadPool *worker_pool = nullptr;
+	InputMap *input_map = nullptr;
 	ProjectSettings *globals = nullptr;
 	PackedData *packed_data = nullptr;
 	Performance *performance = nullptr;
@@ -65,6 +67,7 @@ struct MainState {
 	DisplayServer *display_server = nullptr;
 	RenderingServer *rendering_server = nullptr;
 	AudioServer *audio_server = nullptr;
+	Input *input = nullptr;
 	XRServer *xr_server = nullptr;
 	ThemeDB *theme_db = nullptr;
 	PhysicsServer3D *physics_server_3d = nullptr;

@@ -12,6 +12,13 @@
 
 namespace test_runtime_end_to_end_local {
 
+std::string read_text(const std::filesystem::path &p_path) {
+	std::ifstream file(p_path);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
 class RuntimeEndToEndTest : public TempDirTest {
 protected:
 	std::filesystem::path runtime;
@@ -25,17 +32,15 @@ protected:
 								   path_of("game/project.zorva"));
 	}
 
-	// Runs the program from the temporary folder (not the program's own);
-	// answers its exit code and fills r_output with what it printed.
-	int run(const std::string &p_arguments, std::string &r_output) {
+	// Runs the program from the temporary folder (not the program's own), with
+	// p_environment's assignments added; answers its exit code and fills
+	// r_output with what it printed.
+	int run(const std::string &p_arguments, std::string &r_output, const std::string &p_environment = std::string()) {
 		const std::filesystem::path output = path_of("output.txt");
-		const std::string command = "cd '" + root.string() + "' && HOME='" + root.string() + "' '" + runtime.string() +
-									"' " + p_arguments + " > '" + output.string() + "' 2>&1";
+		const std::string command = "cd '" + root.string() + "' && " + p_environment + " HOME='" + root.string() +
+									"' '" + runtime.string() + "' " + p_arguments + " > '" + output.string() + "' 2>&1";
 		const int status = std::system(command.c_str());
-		std::ifstream file(output);
-		std::stringstream text;
-		text << file.rdbuf();
-		r_output = text.str();
+		r_output = read_text(output);
 		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 	}
 };
@@ -80,6 +85,53 @@ TEST_F(RuntimeEndToEndTest, StartLoadsTheCertificateBundleTheProjectNames) {
 	std::string output;
 	EXPECT_EQ(run("--headless --quit-after 1 x", output), 0) << output;
 	EXPECT_NE(output.find("Cannot open X509CertificateMbedTLS file 'res://missing.crt'."), std::string::npos) << output;
+}
+
+// A UID cache with one entry: UID 34 ("uid://ba") at p_path.
+std::string uid_cache_of(const std::string &p_path) {
+	std::string bytes("\x01\x00\x00\x00\x22\x00\x00\x00\x00\x00\x00\x00", 12);
+	bytes += char(p_path.size());
+	return bytes + std::string(3, '\0') + p_path;
+}
+
+TEST_F(RuntimeEndToEndTest, StartUpReadsControllerMappingsAndTheUidCache) {
+	const std::string project = read_text(path_of("game/project.zorva"));
+	const struct {
+		const char *name;
+		const char *environment;
+		std::string uid_cache;
+		const char *main_scene;
+		const char *arguments;
+		int exit_code;
+		const char *message;
+	} cases[] = {
+			{"mapping from the environment", "SDL_GAMECONTROLLERCONFIG='03000000aa,Pad,a:q1'", "", nullptr,
+			 "--headless --quit-after 1 x", 0, "Unrecognized input string \"q1\" in mapping:"},
+			{"corrupt cache", "", std::string("\x05\x00\x00\x00", 4), nullptr, "--headless --quit-after 1 x", 0,
+			 "The UID cache's entry count exceeds the file's length."},
+			{"scene argument by UID", "", uid_cache_of("res://main.tscn"), nullptr, "--headless --quit uid://ba", 1,
+			 "Scene path was specified on the command line"},
+			{"main scene UID without a cache", "", "", "uid://ba", "--headless --quit-after 1", 1,
+			 "Main scene's path could not be resolved from UID. Make sure the project is imported first. Aborting."},
+			{"main scene UID the cache lacks", "", uid_cache_of("res://other.tscn"), "uid://bb",
+			 "--headless --quit-after 1", 0, "Unrecognized UID: \"uid://bb\"."},
+	};
+	for (const auto &c : cases) {
+		std::filesystem::remove_all(path_of("game/.zorva"));
+		if (!c.uid_cache.empty()) {
+			std::filesystem::create_directories(path_of("game/.zorva"));
+			std::ofstream(path_of("game/.zorva/uid_cache.bin"), std::ios::binary) << c.uid_cache;
+		}
+		std::ofstream settings(path_of("game/project.zorva"));
+		settings << project;
+		if (c.main_scene) {
+			settings << "\n[application]\n\nrun/main_scene=\"" << c.main_scene << "\"\n";
+		}
+		settings.close();
+		std::string output;
+		EXPECT_EQ(run(c.arguments, output, c.environment), c.exit_code) << c.name << "\n" << output;
+		EXPECT_NE(output.find(c.message), std::string::npos) << c.name << "\n" << output;
+	}
 }
 
 TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
