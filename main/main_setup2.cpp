@@ -5,8 +5,8 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
-#include "core/io/resource_saver.h"
 #include "core/input/input.h"
+#include "core/io/resource_saver.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
