@@ -71,8 +71,8 @@ Error ProjectSettings::_load_settings_binary(const String &p_path) {
 							"Truncated entry in binary project settings.");
 		const Vector<uint8_t> value_bytes = f->get_buffer(int64_t(value_len));
 		Variant value;
-		// Settings never hold objects: decoding one from a file is refused.
-		if (decode_variant(value, value_bytes.ptr(), value_bytes.size(), nullptr, false) != OK) {
+		// The project's own data: settings such as input actions hold objects.
+		if (decode_variant(value, value_bytes.ptr(), value_bytes.size(), nullptr, true) != OK) {
 			ERR_PRINT(vformat("Error decoding property: '%s'.", key));
 			continue;
 		}
@@ -95,7 +95,7 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 		Variant value;
 		String error_text;
 		const Error err = VariantParser::read_tag_or_assignment(&stream, lines, error_text, next_tag, assign, value,
-																nullptr, true);
+																nullptr, true, true);
 		if (err == ERR_FILE_EOF) {
 			break;
 		}

@@ -1,5 +1,6 @@
 #include "core/config/project_settings.h"
 
+#include "core/input/input_event.h"
 #include "core/io/compression.h"
 #include "core/io/file_access.h"
 #include "core/object/callable_mp.h"
@@ -236,17 +237,36 @@ TEST_F(ProjectSettingsTest, HostileBinaryFilesAreRefusedWithoutAllocating) {
 	}
 }
 
-TEST_F(ProjectSettingsTest, BinaryValuesNeverDecodeObjects) {
-	// An encoded Object (type 24) as a setting value is skipped with a report.
-	write_bytes("obj/project.binary", std::string("ECFG\x02\x00\x00\x00"
-												  "\x01\x00\x00\x00o\x04\x00\x00\x00\x18\x00\x00\x00"
-												  "\x01\x00\x00\x00k\x08\x00\x00\x00\x02\x00\x00\x00\x07\x00\x00\x00",
-												  38));
-	ErrorCapture capture;
-	ASSERT_EQ(settings.setup(host("obj"), ""), OK);
-	EXPECT_FALSE(settings.has_setting("o"));
-	EXPECT_EQ(int64_t(settings.get_setting("k")), 7);
-	EXPECT_EQ(capture.get_shown_errors().back(), "Error decoding property: 'o'.");
+TEST_F(ProjectSettingsTest, InputActionsKeepTheirEventsInBothForms) {
+	Ref<InputEventKey> key;
+	key.instantiate();
+	key->set_keycode(KEY_A);
+	Array events;
+	events.push_back(Variant(static_cast<const Object *>(key.ptr())));
+	Dictionary action;
+	action["deadzone"] = 0.5;
+	action["events"] = events;
+	settings.set_setting("input/jump", action);
+	std::filesystem::create_directories(path_of("text"));
+	std::filesystem::create_directories(path_of("binary"));
+	ASSERT_EQ(settings.save_custom(host("text/project.zorva")), OK);
+	ASSERT_EQ(settings.save_custom(host("binary/project.binary")), OK);
+
+	const auto loaded_keycode = [this](const char *p_form) {
+		const Dictionary loaded = settings.get_setting("input/jump");
+		const Array loaded_events = loaded["events"];
+		const InputEventKey *loaded_key =
+				loaded_events.is_empty() ? nullptr
+										 : Object::cast_to<InputEventKey>(loaded_events[0].operator Object *());
+		EXPECT_NE(loaded_key, nullptr) << p_form;
+		return loaded_key != nullptr ? loaded_key->get_keycode() : Key(0);
+	};
+	settings.set_setting("input/jump", Variant());
+	ASSERT_EQ(settings._load_settings_text(host("text/project.zorva")), OK);
+	EXPECT_EQ(loaded_keycode("text"), KEY_A);
+	settings.set_setting("input/jump", Variant());
+	ASSERT_EQ(settings.setup(host("binary"), ""), OK);
+	EXPECT_EQ(loaded_keycode("binary"), KEY_A);
 }
 
 TEST_F(ProjectSettingsTest, OverridesLoadAfterTheProjectUnlessDisabled) {
