@@ -119,7 +119,6 @@ std::vector<DWORD> console_processes;
 
 } // namespace winhost_system_local
 
-
 namespace winhost {
 
 void set_virtual_console(bool p_enabled) {
@@ -355,7 +354,8 @@ BOOL AttachConsole(DWORD) {
 
 BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode) {
 	winhost::HandleObject *object = winhost::get_handle(hConsoleHandle);
-	if (!object || object->kind != winhost::Kind::STD || !(winhost_system_local::virtual_console || isatty(object->fd))) {
+	if (!object || object->kind != winhost::Kind::STD ||
+		!(winhost_system_local::virtual_console || isatty(object->fd))) {
 		return winhost::fail(ERROR_INVALID_HANDLE);
 	}
 	*lpMode = ENABLE_PROCESSED_OUTPUT;
