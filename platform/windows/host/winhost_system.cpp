@@ -131,7 +131,7 @@ bool is_virtual_console() {
 }
 
 void set_console_processes(const std::vector<DWORD> &p_process_ids) {
-	console_processes = p_process_ids;
+	winhost_system_local::console_processes = p_process_ids;
 }
 
 } // namespace winhost
@@ -405,15 +405,16 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
 }
 
 DWORD GetConsoleProcessList(LPDWORD lpdwProcessList, DWORD dwProcessCount) {
-	if (console_processes.empty()) {
+	if (winhost_system_local::console_processes.empty()) {
 		winhost::fail(ERROR_INVALID_HANDLE); // Not attached to a console.
 		return 0;
 	}
 	// A list too long for the caller is not copied; the answer is the length needed.
-	if (console_processes.size() <= dwProcessCount) {
-		std::copy(console_processes.begin(), console_processes.end(), lpdwProcessList);
+	if (winhost_system_local::console_processes.size() <= dwProcessCount) {
+		std::copy(winhost_system_local::console_processes.begin(), winhost_system_local::console_processes.end(),
+				  lpdwProcessList);
 	}
-	return DWORD(console_processes.size());
+	return DWORD(winhost_system_local::console_processes.size());
 }
 
 BOOL QueryFullProcessImageNameW(HANDLE hProcess, DWORD, LPWSTR lpExeName, LPDWORD lpdwSize) {
