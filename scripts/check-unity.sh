@@ -4,7 +4,9 @@
 # rules, so a clash shows up now and not when the batches happen to shift:
 #   - every test file puts its helpers and tests in `namespace <file name>_local`;
 #   - no two .cpp files of one target (one engine area, one test program)
-#     declare the same name at file scope in an anonymous namespace or as `static`.
+#     declare the same name at file scope in an anonymous namespace or as `static`,
+#     counting the names a file pulls to file scope from its own namespace with a
+#     `using namespace <name>;` or `using <name>::<member>;` there.
 # The unity build itself remains the full check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,21 +29,45 @@ duplicates=$(git ls-files '*.cpp' | xargs awk '
     anon = 0; named = 0; split(FILENAME, part, "/")
     target = part[1] == "tests" ? part[1] "/" part[2] : part[1] ~ /^(benchmarks|fuzz)$/ ? FILENAME : part[1]
   }
-  /^namespace \{/ { anon = 1; next }
-  /^\} \/\/ namespace$/ { anon = 0; next }
-  /^namespace [A-Za-z_]/ { named++; next }
-  /^\} \/\/ namespace [A-Za-z_]/ { named--; next }
-  named == 0 && /^[A-Za-z]/ && (anon || /^static /) && !/^(namespace|template|using|typedef|static_assert)/ {
-    line = $0
+  function declared_name(line) {
     sub(/[({=;\[].*/, "", line)
     if (match(line, /(struct|class|enum|union)( class)? [A-Za-z_][A-Za-z0-9_]*/)) {
       n = split(substr(line, RSTART, RLENGTH), word, " ")
-      name = word[n]
-    } else if (match(line, /[A-Za-z_][A-Za-z0-9_]*[ ]*$/)) {
-      name = substr(line, RSTART, RLENGTH); sub(/ +$/, "", name)
-    } else next
+      return word[n]
+    }
+    if (match(line, /[A-Za-z_][A-Za-z0-9_]*[ ]*$/)) {
+      line = substr(line, RSTART, RLENGTH); sub(/ +$/, "", line)
+      return line
+    }
+    return ""
+  }
+  /^namespace \{/ { anon = 1; next }
+  /^\} \/\/ namespace$/ { anon = 0; next }
+  /^namespace [A-Za-z_][A-Za-z0-9_]* \{/ { named++; if (named == 1) { current = $2 } next }
+  /^namespace [A-Za-z_]/ { named++; next }
+  /^\} \/\/ namespace [A-Za-z_]/ { named--; current = ""; next }
+  named == 1 && current != "" && /^[A-Za-z]/ && !/^(namespace|template|using|typedef|static_assert)/ {
+    name = declared_name($0)
+    if (name != "") members[FILENAME SUBSEP current SUBSEP name] = 1
+    next
+  }
+  named == 0 && /^using namespace [A-Za-z_][A-Za-z0-9_]*;/ {
+    space = $3; sub(/;.*/, "", space)
+    for (key in members) {
+      split(key, part, SUBSEP)
+      if (part[1] == FILENAME && part[2] == space) print target, part[3], FILENAME
+    }
+    next
+  }
+  named == 0 && /^using [A-Za-z_][A-Za-z0-9_]*::[A-Za-z_][A-Za-z0-9_]*;/ {
+    name = $2; sub(/.*::/, "", name); sub(/;.*/, "", name)
     print target, name, FILENAME
-  }' | sort -k1,1 -k2,2 | awk '
+    next
+  }
+  named == 0 && /^[A-Za-z]/ && (anon || /^static /) && !/^(namespace|template|using|typedef|static_assert)/ {
+    name = declared_name($0)
+    if (name != "") print target, name, FILENAME
+  }' | sort -u | sort -k1,1 -k2,2 | awk '
   { key = $1 " " $2 }
   key == last && $3 != lastfile { print "unity: " $2 " is declared at file scope in both " lastfile " and " $3 }
   { last = key; lastfile = $3 }')

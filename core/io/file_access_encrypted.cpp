@@ -62,8 +62,6 @@ uint64_t padded(uint64_t p_length) {
 
 } // namespace file_access_encrypted_local
 
-using namespace file_access_encrypted_local;
-
 Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const Vector<uint8_t> &p_key, Mode p_mode,
 										  bool p_with_magic, const Vector<uint8_t> &p_iv) {
 	ERR_FAIL_COND_V_MSG(
@@ -80,7 +78,7 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 		writing = true;
 		if (p_iv.is_empty()) {
 			iv.resize(16);
-			const Error err = random_bytes(iv.ptrw(), 16);
+			const Error err = file_access_encrypted_local::random_bytes(iv.ptrw(), 16);
 			ERR_FAIL_COND_V(err != OK, err);
 		} else {
 			ERR_FAIL_COND_V(p_iv.size() != 16, ERR_INVALID_PARAMETER);
@@ -96,7 +94,7 @@ Error FileAccessEncrypted::open_and_parse(const Ref<FileAccess> &p_base, const V
 
 Error FileAccessEncrypted::_open_read(const Ref<FileAccess> &p_base) {
 	if (use_magic) {
-		ERR_FAIL_COND_V(p_base->get_32() != MAGIC, ERR_FILE_UNRECOGNIZED);
+		ERR_FAIL_COND_V(p_base->get_32() != file_access_encrypted_local::MAGIC, ERR_FILE_UNRECOGNIZED);
 	}
 	uint8_t md5d[16];
 	p_base->get_buffer(md5d, 16);
@@ -106,17 +104,17 @@ Error FileAccessEncrypted::_open_read(const Ref<FileAccess> &p_base) {
 	base = p_base->get_position();
 	// The length comes from the file: it must fit in what the file holds.
 	ERR_FAIL_COND_V(length > p_base->get_length() || p_base->get_length() - length < base, ERR_FILE_CORRUPT);
-	const uint64_t ds = padded(length);
+	const uint64_t ds = file_access_encrypted_local::padded(length);
 	ERR_FAIL_COND_V(data.resize(int64_t(ds)) != OK, ERR_OUT_OF_MEMORY);
 	const uint64_t blen = p_base->get_buffer(data.ptrw(), ds);
 	if (blen != ds) {
 		data.clear();
 		ERR_FAIL_V(ERR_FILE_CORRUPT);
 	}
-	aes_cfb(key, iv, data.ptrw(), size_t(ds), false);
+	file_access_encrypted_local::aes_cfb(key, iv, data.ptrw(), size_t(ds), false);
 	data.resize(int64_t(length));
 	uint8_t hash[16];
-	md5(data.ptr(), size_t(length), hash);
+	file_access_encrypted_local::md5(data.ptr(), size_t(length), hash);
 	if (memcmp(hash, md5d, 16) != 0) {
 		data.clear();
 		ERR_FAIL_V_MSG(ERR_FILE_CORRUPT,
@@ -142,17 +140,17 @@ void FileAccessEncrypted::_close() {
 		return;
 	}
 	if (writing) {
-		const uint64_t len = padded(uint64_t(data.size()));
+		const uint64_t len = file_access_encrypted_local::padded(uint64_t(data.size()));
 		uint8_t hash[16];
-		md5(data.ptr(), size_t(data.size()), hash);
+		file_access_encrypted_local::md5(data.ptr(), size_t(data.size()), hash);
 		Vector<uint8_t> staged;
 		if (staged.resize(int64_t(len)) == OK) {
 			if (len > 0) {
 				memset(staged.ptrw(), 0, size_t(len));
 				memcpy(staged.ptrw(), data.ptr(), size_t(data.size()));
 			}
-			aes_cfb(key, iv, staged.ptrw(), size_t(len), true);
-			bool ok = !use_magic || file->store_32(MAGIC);
+			file_access_encrypted_local::aes_cfb(key, iv, staged.ptrw(), size_t(len), true);
+			bool ok = !use_magic || file->store_32(file_access_encrypted_local::MAGIC);
 			ok = ok && file->store_buffer(hash, 16) && file->store_64(uint64_t(data.size())) &&
 				 file->store_buffer(iv.ptr(), 16) && (len == 0 || file->store_buffer(staged.ptr(), len));
 			if (!ok) {
@@ -200,7 +198,8 @@ bool FileAccessEncrypted::store_buffer(const uint8_t *p_src, uint64_t p_length) 
 		return true;
 	}
 	ERR_FAIL_NULL_V(p_src, false);
-	ERR_FAIL_COND_V_MSG(pos + p_length > MAX_PLAIN_LENGTH, false, "Encrypted files are limited to 4 GiB.");
+	ERR_FAIL_COND_V_MSG(pos + p_length > file_access_encrypted_local::MAX_PLAIN_LENGTH, false,
+						"Encrypted files are limited to 4 GiB.");
 	if (pos + p_length >= uint64_t(data.size())) {
 		ERR_FAIL_COND_V(data.resize(int64_t(pos + p_length)) != OK, false);
 	}
@@ -258,12 +257,12 @@ String FileAccessEncrypted::get_path_absolute() const {
 }
 
 void FileAccessEncrypted::deinitialize() {
-	MutexLock guard(random_mutex);
-	if (random_generator) {
-		mbedtls_ctr_drbg_free(&random_generator->ctr_drbg);
-		mbedtls_entropy_free(&random_generator->entropy);
-		memdelete(random_generator);
-		random_generator = nullptr;
+	MutexLock guard(file_access_encrypted_local::random_mutex);
+	if (file_access_encrypted_local::random_generator) {
+		mbedtls_ctr_drbg_free(&file_access_encrypted_local::random_generator->ctr_drbg);
+		mbedtls_entropy_free(&file_access_encrypted_local::random_generator->entropy);
+		memdelete(file_access_encrypted_local::random_generator);
+		file_access_encrypted_local::random_generator = nullptr;
 	}
 }
 

@@ -95,26 +95,24 @@ int component_size(ComponentKind p_kind) {
 
 } // namespace image_renormalize_local
 
-using namespace image_renormalize_local;
-
 void Image::_renormalize_level(uint8_t *p_level, int64_t p_pixels) const {
-	const ComponentKind kind = kind_of(format);
-	if (kind == RENORMALIZE_NONE) {
+	const image_renormalize_local::ComponentKind kind = image_renormalize_local::kind_of(format);
+	if (kind == image_renormalize_local::RENORMALIZE_NONE) {
 		return;
 	}
-	const int size = component_size(kind), stride = get_format_pixel_size(format);
+	const int size = image_renormalize_local::component_size(kind), stride = get_format_pixel_size(format);
 	for (int64_t i = 0; i < p_pixels; i++) {
 		uint8_t *px = p_level + i * stride;
 		float n[3];
 		for (int c = 0; c < 3; c++) {
-			n[c] = decode(kind, px + c * size) * 2.0f - 1.0f;
+			n[c] = image_renormalize_local::decode(kind, px + c * size) * 2.0f - 1.0f;
 		}
 		const float length_squared = n[1] * n[1] + n[0] * n[0] + n[2] * n[2];
 		const bool degenerate =
 				!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2]) || length_squared == 0.0f;
 		const float length = degenerate ? 1.0f : std::sqrt(length_squared);
 		for (int c = 0; c < 3; c++) {
-			encode(kind, degenerate ? 0.0f : n[c] / length, px + c * size);
+			image_renormalize_local::encode(kind, degenerate ? 0.0f : n[c] / length, px + c * size);
 		}
 	}
 }

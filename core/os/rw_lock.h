@@ -1,20 +1,28 @@
 #pragma once
 
 // A reader-writer lock: any number of readers or one writer; not recursive.
+// The lock itself lives out of line, so this widely included header stays free
+// of the standard's heavy <shared_mutex>.
 
-#include <shared_mutex>
+#include <cstddef>
 
 class RWLock {
-	mutable std::shared_mutex mutex;
+	static constexpr size_t STORAGE_SIZE = 64;
+	alignas(alignof(std::max_align_t)) mutable unsigned char storage[STORAGE_SIZE];
 
 public:
-	void read_lock() const { mutex.lock_shared(); }
-	bool read_try_lock() const { return mutex.try_lock_shared(); }
-	void read_unlock() const { mutex.unlock_shared(); }
+	RWLock();
+	~RWLock();
+	RWLock(const RWLock &) = delete;
+	RWLock &operator=(const RWLock &) = delete;
 
-	void write_lock() { mutex.lock(); }
-	bool write_try_lock() { return mutex.try_lock(); }
-	void write_unlock() { mutex.unlock(); }
+	void read_lock() const;
+	bool read_try_lock() const;
+	void read_unlock() const;
+
+	void write_lock();
+	bool write_try_lock();
+	void write_unlock();
 };
 
 // Holds a read lock for its lifetime.

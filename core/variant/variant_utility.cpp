@@ -21,8 +21,6 @@ const UtilityFunctionRecord *find(const StringName &p_name) {
 
 } // namespace variant_utility_local
 
-using variant_utility_local::find;
-
 void register_utility_function(const String &p_name, const Vector<String> &p_argnames, UtilityFunctionRecord p_record) {
 	AHashMap<StringName, UtilityFunctionRecord> &utility_function_table = variant_utility_local::utility_function_table;
 	const StringName sname(p_name.begins_with("_") ? p_name.substr(1) : p_name);
@@ -43,7 +41,7 @@ void unregister_variant_utility_functions() {
 
 void Variant::call_utility_function(const StringName &p_name, Variant *r_ret, const Variant **p_args, int p_argcount,
 									Callable::CallError &r_error) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	if (!record) {
 		r_error.error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
 		r_error.argument = 0;
@@ -60,52 +58,52 @@ void Variant::call_utility_function(const StringName &p_name, Variant *r_ret, co
 }
 
 bool Variant::has_utility_function(const StringName &p_name) {
-	return find(p_name) != nullptr;
+	return variant_utility_local::find(p_name) != nullptr;
 }
 
 Variant::UtilityFunctionCategory Variant::get_utility_function_category(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->category : UTILITY_CATEGORY_MATH;
 }
 
 int Variant::get_utility_function_argument_count(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->argcount : 0;
 }
 
 Variant::Type Variant::get_utility_function_argument_type(const StringName &p_name, int p_arg) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->get_arg_type(p_arg) : NIL;
 }
 
 bool Variant::has_utility_function_return_value(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record && record->returns_value;
 }
 
 Variant::Type Variant::get_utility_function_return_type(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->return_type : NIL;
 }
 
 bool Variant::is_utility_function_vararg(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record && record->is_vararg;
 }
 
 Variant::ValidatedUtilityFunction Variant::get_validated_utility_function(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->validated_call : nullptr;
 }
 
 Variant::PTRUtilityFunction Variant::get_ptr_utility_function(const StringName &p_name) {
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	return record ? record->ptrcall : nullptr;
 }
 
 MethodInfo Variant::get_utility_function_info(const StringName &p_name) {
 	MethodInfo info;
-	const UtilityFunctionRecord *record = find(p_name);
+	const UtilityFunctionRecord *record = variant_utility_local::find(p_name);
 	if (!record) {
 		return info;
 	}
@@ -127,7 +125,7 @@ MethodInfo Variant::get_utility_function_info(const StringName &p_name) {
 }
 
 uint32_t Variant::get_utility_function_hash(const StringName &p_name) {
-	const UtilityFunctionRecord *bfi = find(p_name);
+	const UtilityFunctionRecord *bfi = variant_utility_local::find(p_name);
 	ERR_FAIL_NULL_V(bfi, 0);
 	uint32_t hash = hash_murmur3_one_32(bfi->is_vararg, variant_utility_local::HASH_SEED);
 	hash = hash_murmur3_one_32(bfi->returns_value, hash);

@@ -157,49 +157,49 @@ void pick_extreme(Variant &r_ret, const Variant **p_args, int p_argcount, Callab
 
 } // namespace variant_utility_variant_math_local
 
-using namespace variant_utility_variant_math_local;
-
 Variant VariantUtilityFunctions::floor(const Variant &p_x, Callable::CallError &r_error) {
-	return map_number_or_vector(
-			p_x, r_error, [](double v) { return std::floor(v); }, keep_int);
+	return variant_utility_variant_math_local::map_number_or_vector(
+			p_x, r_error, [](double v) { return std::floor(v); }, variant_utility_variant_math_local::keep_int);
 }
 
 Variant VariantUtilityFunctions::ceil(const Variant &p_x, Callable::CallError &r_error) {
-	return map_number_or_vector(
-			p_x, r_error, [](double v) { return std::ceil(v); }, keep_int);
+	return variant_utility_variant_math_local::map_number_or_vector(
+			p_x, r_error, [](double v) { return std::ceil(v); }, variant_utility_variant_math_local::keep_int);
 }
 
 Variant VariantUtilityFunctions::round(const Variant &p_x, Callable::CallError &r_error) {
-	return map_number_or_vector(
-			p_x, r_error, [](double v) { return std::round(v); }, keep_int);
+	return variant_utility_variant_math_local::map_number_or_vector(
+			p_x, r_error, [](double v) { return std::round(v); }, variant_utility_variant_math_local::keep_int);
 }
 
 // Int vector components narrow back to 32 bits, so the smallest one comes back unchanged.
 Variant VariantUtilityFunctions::abs(const Variant &p_x, Callable::CallError &r_error) {
-	return map_number_or_vector(
-			p_x, r_error, [](double v) { return std::fabs(v); }, wrapping_abs);
+	return variant_utility_variant_math_local::map_number_or_vector(
+			p_x, r_error, [](double v) { return std::fabs(v); }, variant_utility_variant_math_local::wrapping_abs);
 }
 
 Variant VariantUtilityFunctions::sign(const Variant &p_x, Callable::CallError &r_error) {
-	return map_number_or_vector(p_x, r_error, sign_of<double>, sign_of<int64_t>);
+	return variant_utility_variant_math_local::map_number_or_vector(
+			p_x, r_error, variant_utility_variant_math_local::sign_of<double>,
+			variant_utility_variant_math_local::sign_of<int64_t>);
 }
 
 Variant VariantUtilityFunctions::snapped(const Variant &p_x, const Variant &p_step, Callable::CallError &r_error) {
 	const Variant::Type type = p_x.get_type();
 	const bool vector = type == Variant::VECTOR2 || type == Variant::VECTOR2I || type == Variant::VECTOR3 ||
 						type == Variant::VECTOR3I || type == Variant::VECTOR4 || type == Variant::VECTOR4I;
-	if (!vector && !is_number(p_x)) {
-		invalid_argument(r_error, 0, Variant::NIL);
-		return String(X_MESSAGE);
+	if (!vector && !variant_utility_variant_math_local::is_number(p_x)) {
+		variant_utility_variant_math_local::invalid_argument(r_error, 0, Variant::NIL);
+		return String(variant_utility_variant_math_local::X_MESSAGE);
 	}
 	if (p_step.get_type() != type) {
 		if (vector) {
-			invalid_argument(r_error, 1, type);
+			variant_utility_variant_math_local::invalid_argument(r_error, 1, type);
 			return Variant();
 		}
-		if (!is_number(p_step)) {
-			invalid_argument(r_error, 1, Variant::NIL);
-			return String(STEP_MESSAGE);
+		if (!variant_utility_variant_math_local::is_number(p_step)) {
+			variant_utility_variant_math_local::invalid_argument(r_error, 1, Variant::NIL);
+			return String(variant_utility_variant_math_local::STEP_MESSAGE);
 		}
 	}
 	r_error.error = Callable::CallError::CALL_OK;
@@ -209,28 +209,28 @@ Variant VariantUtilityFunctions::snapped(const Variant &p_x, const Variant &p_st
 		case Variant::FLOAT:
 			return snappedf(double(p_x), double(p_step));
 		case Variant::VECTOR2:
-			return snap_vector<Vector2, 2>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector2, 2>(p_x, p_step);
 		case Variant::VECTOR2I:
-			return snap_vector<Vector2i, 2>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector2i, 2>(p_x, p_step);
 		case Variant::VECTOR3:
-			return snap_vector<Vector3, 3>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector3, 3>(p_x, p_step);
 		case Variant::VECTOR3I:
-			return snap_vector<Vector3i, 3>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector3i, 3>(p_x, p_step);
 		case Variant::VECTOR4:
-			return snap_vector<Vector4, 4>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector4, 4>(p_x, p_step);
 		default:
-			return snap_vector<Vector4i, 4>(p_x, p_step);
+			return variant_utility_variant_math_local::snap_vector<Vector4i, 4>(p_x, p_step);
 	}
 }
 
 Variant VariantUtilityFunctions::lerp(const Variant &p_from, const Variant &p_to, const Variant &p_weight,
 									  Callable::CallError &r_error) {
-	if (!is_lerp_type(p_from.get_type())) {
-		invalid_argument(r_error, 0, Variant::NIL);
-		return String(FROM_MESSAGE);
+	if (!variant_utility_variant_math_local::is_lerp_type(p_from.get_type())) {
+		variant_utility_variant_math_local::invalid_argument(r_error, 0, Variant::NIL);
+		return String(variant_utility_variant_math_local::FROM_MESSAGE);
 	}
 	if (p_to.get_type() != p_from.get_type()) {
-		invalid_argument(r_error, 1, p_from.get_type());
+		variant_utility_variant_math_local::invalid_argument(r_error, 1, p_from.get_type());
 		return Variant();
 	}
 	r_error.error = Callable::CallError::CALL_OK;
@@ -239,11 +239,11 @@ Variant VariantUtilityFunctions::lerp(const Variant &p_from, const Variant &p_to
 	auto component = [w32](real_t a, real_t b) { return (b - a) * w32 + a; };
 	switch (p_from.get_type()) {
 		case Variant::VECTOR2:
-			return map_pairs<Vector2, 2>(p_from, p_to, component);
+			return variant_utility_variant_math_local::map_pairs<Vector2, 2>(p_from, p_to, component);
 		case Variant::VECTOR3:
-			return map_pairs<Vector3, 3>(p_from, p_to, component);
+			return variant_utility_variant_math_local::map_pairs<Vector3, 3>(p_from, p_to, component);
 		case Variant::VECTOR4:
-			return map_pairs<Vector4, 4>(p_from, p_to, component);
+			return variant_utility_variant_math_local::map_pairs<Vector4, 4>(p_from, p_to, component);
 		case Variant::COLOR:
 			return Color(p_from).lerp(Color(p_to), w32);
 		case Variant::QUATERNION:
@@ -261,12 +261,14 @@ Variant VariantUtilityFunctions::lerp(const Variant &p_from, const Variant &p_to
 
 Variant VariantUtilityFunctions::wrap(const Variant &p_value, const Variant &p_min, const Variant &p_max,
 									  Callable::CallError &r_error) {
-	if (!is_number(p_value)) {
-		invalid_argument(r_error, 0, Variant::FLOAT);
+	if (!variant_utility_variant_math_local::is_number(p_value)) {
+		variant_utility_variant_math_local::invalid_argument(r_error, 0, Variant::FLOAT);
 		return Variant();
 	}
-	if (!is_number(p_min) || !is_number(p_max)) {
-		invalid_argument(r_error, is_number(p_min) ? 2 : 1, p_value.get_type());
+	if (!variant_utility_variant_math_local::is_number(p_min) ||
+		!variant_utility_variant_math_local::is_number(p_max)) {
+		variant_utility_variant_math_local::invalid_argument(
+				r_error, variant_utility_variant_math_local::is_number(p_min) ? 2 : 1, p_value.get_type());
 		return Variant();
 	}
 	r_error.error = Callable::CallError::CALL_OK;
@@ -278,12 +280,12 @@ Variant VariantUtilityFunctions::wrap(const Variant &p_value, const Variant &p_m
 
 void VariantUtilityFunctions::max(Variant &r_ret, const Variant **p_args, int p_argcount,
 								  Callable::CallError &r_error) {
-	pick_extreme(r_ret, p_args, p_argcount, r_error, Variant::OP_LESS);
+	variant_utility_variant_math_local::pick_extreme(r_ret, p_args, p_argcount, r_error, Variant::OP_LESS);
 }
 
 void VariantUtilityFunctions::min(Variant &r_ret, const Variant **p_args, int p_argcount,
 								  Callable::CallError &r_error) {
-	pick_extreme(r_ret, p_args, p_argcount, r_error, Variant::OP_GREATER);
+	variant_utility_variant_math_local::pick_extreme(r_ret, p_args, p_argcount, r_error, Variant::OP_GREATER);
 }
 
 Variant VariantUtilityFunctions::clamp(const Variant &p_value, const Variant &p_min, const Variant &p_max,
@@ -293,7 +295,7 @@ Variant VariantUtilityFunctions::clamp(const Variant &p_value, const Variant &p_
 	Variant holds;
 	Variant::evaluate(Variant::OP_LESS, r, p_min, holds, valid);
 	if (!valid) {
-		invalid_argument(r_error, 1, r.get_type());
+		variant_utility_variant_math_local::invalid_argument(r_error, 1, r.get_type());
 		return Variant();
 	}
 	if (holds.booleanize()) {
@@ -301,7 +303,7 @@ Variant VariantUtilityFunctions::clamp(const Variant &p_value, const Variant &p_
 	}
 	Variant::evaluate(Variant::OP_GREATER, r, p_max, holds, valid);
 	if (!valid) {
-		invalid_argument(r_error, 2, r.get_type());
+		variant_utility_variant_math_local::invalid_argument(r_error, 2, r.get_type());
 		return Variant();
 	}
 	if (holds.booleanize()) {

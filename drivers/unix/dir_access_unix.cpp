@@ -4,6 +4,7 @@
 #include "core/os/os.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>

@@ -237,15 +237,13 @@ constexpr int WEIGHTS_4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 
 
 } // namespace bc6h_block_local
 
-using namespace bc6h_block_local;
-
 int BC6HBlock::layout_bits(int p_mode_code) {
-	const Mode *mode = find_mode(p_mode_code);
+	const bc6h_block_local::Mode *mode = bc6h_block_local::find_mode(p_mode_code);
 	if (!mode) {
 		return -1;
 	}
 	int total = 0;
-	for (const Segment &seg : mode->layout) {
+	for (const bc6h_block_local::Segment &seg : mode->layout) {
 		total += seg.count;
 	}
 	return total;
@@ -253,7 +251,7 @@ int BC6HBlock::layout_bits(int p_mode_code) {
 
 void BC6HBlock::decode(const uint8_t *p_block, uint8_t *p_dst, int p_pitch, bool p_signed) {
 	BCBitReader bits(p_block);
-	const Mode *mode = find_mode(read_mode_code(bits));
+	const bc6h_block_local::Mode *mode = bc6h_block_local::find_mode(bc6h_block_local::read_mode_code(bits));
 	if (!mode) {
 		for (int y = 0; y < 4; y++) {
 			memset(p_dst + y * p_pitch, 0, 4 * 6);
@@ -261,10 +259,10 @@ void BC6HBlock::decode(const uint8_t *p_block, uint8_t *p_dst, int p_pitch, bool
 		return;
 	}
 	int e[12] = {};
-	read_endpoints(*mode, p_signed, bits, e);
+	bc6h_block_local::read_endpoints(*mode, p_signed, bits, e);
 	const int partition = mode->regions == 2 ? int(bits.read(5)) : 0;
 	const int index_bits = mode->regions == 2 ? 3 : 4;
-	const int *weights = mode->regions == 2 ? WEIGHTS_3 : WEIGHTS_4;
+	const int *weights = mode->regions == 2 ? bc6h_block_local::WEIGHTS_3 : bc6h_block_local::WEIGHTS_4;
 	for (int i = 0; i < 16; i++) {
 		const bool anchor = BCPartitionTables::is_anchor(mode->regions, partition, i);
 		const int w = weights[bits.read(index_bits - (anchor ? 1 : 0))];
@@ -272,7 +270,7 @@ void BC6HBlock::decode(const uint8_t *p_block, uint8_t *p_dst, int p_pitch, bool
 		uint16_t px[3];
 		for (int c = 0; c < 3; c++) {
 			const int a = e[region * 6 + c], b = e[region * 6 + 3 + c];
-			px[c] = finish((a * (64 - w) + b * w + 32) >> 6, p_signed);
+			px[c] = bc6h_block_local::finish((a * (64 - w) + b * w + 32) >> 6, p_signed);
 		}
 		memcpy(p_dst + (i / 4) * p_pitch + (i % 4) * 6, px, 6);
 	}

@@ -61,15 +61,13 @@ bool choose(Image::Format p_format, ImageBlockDecoding &r_decoding) {
 
 } // namespace image_decompress_etcpak_local
 
-using namespace image_decompress_etcpak_local;
-
 void _decompress_etc(Image *p_image) {
 	// The clock is read only for the verbose timing line.
 	const bool verbose = is_print_verbose_enabled();
 	const uint64_t start = verbose ? OS::get_singleton()->get_ticks_msec() : 0;
 	const Image::Format source = p_image->get_format();
 	ImageBlockDecoding decoding;
-	ERR_FAIL_COND_MSG(!choose(source, decoding),
+	ERR_FAIL_COND_MSG(!image_decompress_etcpak_local::choose(source, decoding),
 					  vformat("etcpak: Can't decompress image %s with an unknown format: %s.", p_image->get_path(),
 							  Image::get_format_name(source)));
 	if (!ImageBlockDecode::decompress(p_image, decoding)) {

@@ -90,8 +90,6 @@ uint32_t to_rgbe9995(const uint8_t *p_rgbe, bool p_force_linear) {
 
 } // namespace image_loader_hdr_local
 
-using namespace image_loader_hdr_local;
-
 Error ImageLoaderHDR::load_image(Ref<Image> p_image, Ref<FileAccess> f, uint32_t p_flags, float) {
 	const String header = f->get_token();
 	ERR_FAIL_COND_V_MSG(header != "#?RADIANCE" && header != "#?RGBE", ERR_FILE_UNRECOGNIZED,
@@ -125,12 +123,12 @@ Error ImageLoaderHDR::load_image(Ref<Image> p_image, Ref<FileAccess> f, uint32_t
 	ERR_FAIL_COND_V(err != OK, err);
 	uint8_t *w = imgdata.ptrw();
 	if (width < 8 || width >= 32768) {
-		if (!read_bytes(f, w, uint64_t(width * height * 4))) {
+		if (!image_loader_hdr_local::read_bytes(f, w, uint64_t(width * height * 4))) {
 			return ERR_FILE_CORRUPT;
 		}
 	} else {
 		for (int64_t j = 0; j < height; j++) {
-			err = read_scanline(f, int(width), w + j * width * 4);
+			err = image_loader_hdr_local::read_scanline(f, int(width), w + j * width * 4);
 			if (err != OK) {
 				return err;
 			}
@@ -138,7 +136,7 @@ Error ImageLoaderHDR::load_image(Ref<Image> p_image, Ref<FileAccess> f, uint32_t
 	}
 	const bool force_linear = p_flags & FLAG_FORCE_LINEAR;
 	for (int64_t i = 0; i < width * height; i++) {
-		const uint32_t word = to_rgbe9995(w + i * 4, force_linear);
+		const uint32_t word = image_loader_hdr_local::to_rgbe9995(w + i * 4, force_linear);
 		memcpy(w + i * 4, &word, 4);
 	}
 	p_image->initialize_data(int(width), int(height), false, Image::FORMAT_RGBE9995, imgdata);

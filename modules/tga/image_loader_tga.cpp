@@ -141,15 +141,13 @@ TGAHeader read_header(const Ref<FileAccess> &p_file) {
 
 } // namespace image_loader_tga_local
 
-using namespace image_loader_tga_local;
-
 Error ImageLoaderTGA::load_image(Ref<Image> p_image, Ref<FileAccess> p_file, uint32_t, float) {
 	const int64_t src_image_len = int64_t(p_file->get_length());
 	ERR_FAIL_COND_V(src_image_len == 0, ERR_FILE_CORRUPT);
-	ERR_FAIL_COND_V(src_image_len < (int64_t)sizeof(tga_header_s), ERR_FILE_CORRUPT);
-	const TGAHeader h = read_header(p_file);
+	ERR_FAIL_COND_V(src_image_len < (int64_t)sizeof(image_loader_tga_local::tga_header_s), ERR_FILE_CORRUPT);
+	const image_loader_tga_local::TGAHeader h = image_loader_tga_local::read_header(p_file);
 	const bool rle = h.image_type == 9 || h.image_type == 10 || h.image_type == 11;
-	TGAInfo info;
+	image_loader_tga_local::TGAInfo info;
 	info.mapped = h.image_type == 1 || h.image_type == 9;
 	info.grey = h.image_type == 3 || h.image_type == 11;
 	info.width = h.image_width;
@@ -182,17 +180,17 @@ Error ImageLoaderTGA::load_image(Ref<Image> p_image, Ref<FileAccess> p_file, uin
 		return ERR_FILE_CORRUPT;
 	}
 	if (!rle) {
-		return convert_to_image(info, src.ptr(), data_size, palette, p_image);
+		return image_loader_tga_local::convert_to_image(info, src.ptr(), data_size, palette, p_image);
 	}
 	Vector<uint8_t> expanded;
 	const int64_t expanded_size = info.width * info.height * info.pixel_size;
 	err = expanded.resize(expanded_size);
 	ERR_FAIL_COND_V(err != OK, err);
-	err = decode_rle(src.ptr(), data_size, info.pixel_size, expanded.ptrw(), expanded_size);
+	err = image_loader_tga_local::decode_rle(src.ptr(), data_size, info.pixel_size, expanded.ptrw(), expanded_size);
 	if (err != OK) {
 		return err;
 	}
-	return convert_to_image(info, expanded.ptr(), expanded_size, palette, p_image);
+	return image_loader_tga_local::convert_to_image(info, expanded.ptr(), expanded_size, palette, p_image);
 }
 
 void ImageLoaderTGA::get_recognized_extensions(List<String> *p_extensions) const {

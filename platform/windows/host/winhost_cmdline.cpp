@@ -106,10 +106,8 @@ std::vector<std::u16string> split(const char16_t *p_line) {
 
 } // namespace winhost_cmdline_local
 
-using namespace winhost_cmdline_local;
-
 LPWSTR GetCommandLineW() {
-	static std::u16string line = build_command_line();
+	static std::u16string line = winhost_cmdline_local::build_command_line();
 	return reinterpret_cast<LPWSTR>(line.data());
 }
 
@@ -119,7 +117,8 @@ LPWSTR *CommandLineToArgvW(LPCWSTR lpCmdLine, int *pNumArgs) {
 	if (!lpCmdLine || !pNumArgs) {
 		return nullptr;
 	}
-	const std::vector<std::u16string> args = split(reinterpret_cast<const char16_t *>(lpCmdLine));
+	const std::vector<std::u16string> args =
+			winhost_cmdline_local::split(reinterpret_cast<const char16_t *>(lpCmdLine));
 	// One block as LocalFree expects: the pointer table, then the texts.
 	const size_t table_chars = (args.size() + 1) * sizeof(LPWSTR) / sizeof(WCHAR);
 	size_t total = table_chars;

@@ -119,21 +119,19 @@ std::vector<DWORD> console_processes;
 
 } // namespace winhost_system_local
 
-using namespace winhost_system_local;
-
 namespace winhost {
 
 void set_virtual_console(bool p_enabled) {
-	virtual_console = p_enabled;
-	console_attributes = 0x07;
+	winhost_system_local::virtual_console = p_enabled;
+	winhost_system_local::console_attributes = 0x07;
 }
 
 bool is_virtual_console() {
-	return virtual_console;
+	return winhost_system_local::virtual_console;
 }
 
 void set_console_processes(const std::vector<DWORD> &p_process_ids) {
-	console_processes = p_process_ids;
+	winhost_system_local::console_processes = p_process_ids;
 }
 
 } // namespace winhost
@@ -156,7 +154,7 @@ BOOL SetEnvironmentVariableW(LPCWSTR lpName, LPCWSTR lpValue) {
 		return unsetenv(name.c_str()) == 0 ? TRUE : winhost::fail_errno(errno);
 	}
 	std::string value = winhost::narrow(lpValue);
-	if (value.size() >= MAX_ENVIRONMENT_VALUE) {
+	if (value.size() >= winhost_system_local::MAX_ENVIRONMENT_VALUE) {
 		return winhost::fail(ERROR_INVALID_PARAMETER);
 	}
 	return setenv(name.c_str(), value.c_str(), 1) == 0 ? TRUE : winhost::fail_errno(errno);
@@ -202,7 +200,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
 	std::string name = winhost::narrow(lpLibFileName);
 	auto object = std::make_unique<winhost::HandleObject>();
 	object->kind = winhost::Kind::MODULE;
-	object->builtin_module = builtin_module_index(name);
+	object->builtin_module = winhost_system_local::builtin_module_index(name);
 	if (object->builtin_module < 0) {
 		if (!winhost::to_host_path(lpLibFileName, object->path)) {
 			return nullptr;
@@ -246,8 +244,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 		return nullptr;
 	}
 	if (object->builtin_module >= 0) {
-		for (const BuiltinExport &entry : BUILTIN_EXPORTS) {
-			if (strcmp(entry.module, BUILTIN_MODULES[object->builtin_module]) == 0 &&
+		for (const winhost_system_local::BuiltinExport &entry : winhost_system_local::BUILTIN_EXPORTS) {
+			if (strcmp(entry.module, winhost_system_local::BUILTIN_MODULES[object->builtin_module]) == 0 &&
 				strcmp(entry.name, lpProcName) == 0) {
 				return entry.function;
 			}
@@ -274,7 +272,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER *lpPerformanceCount) {
-	lpPerformanceCount->QuadPart = monotonic_ticks();
+	lpPerformanceCount->QuadPart = winhost_system_local::monotonic_ticks();
 	return TRUE;
 }
 
@@ -288,7 +286,7 @@ void GetSystemTime(LPSYSTEMTIME lpSystemTime) {
 	tm parts;
 	clock_gettime(CLOCK_REALTIME, &now);
 	gmtime_r(&now.tv_sec, &parts);
-	*lpSystemTime = to_systemtime(parts, now.tv_nsec);
+	*lpSystemTime = winhost_system_local::to_systemtime(parts, now.tv_nsec);
 }
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
@@ -296,7 +294,7 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 	tm parts;
 	clock_gettime(CLOCK_REALTIME, &now);
 	localtime_r(&now.tv_sec, &parts);
-	*lpSystemTime = to_systemtime(parts, now.tv_nsec);
+	*lpSystemTime = winhost_system_local::to_systemtime(parts, now.tv_nsec);
 }
 
 void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) {
@@ -356,7 +354,8 @@ BOOL AttachConsole(DWORD) {
 
 BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode) {
 	winhost::HandleObject *object = winhost::get_handle(hConsoleHandle);
-	if (!object || object->kind != winhost::Kind::STD || !(virtual_console || isatty(object->fd))) {
+	if (!object || object->kind != winhost::Kind::STD ||
+		!(winhost_system_local::virtual_console || isatty(object->fd))) {
 		return winhost::fail(ERROR_INVALID_HANDLE);
 	}
 	*lpMode = ENABLE_PROCESSED_OUTPUT;
@@ -382,7 +381,7 @@ BOOL GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_IN
 		return FALSE;
 	}
 	memset(lpConsoleScreenBufferInfo, 0, sizeof(*lpConsoleScreenBufferInfo));
-	lpConsoleScreenBufferInfo->wAttributes = console_attributes;
+	lpConsoleScreenBufferInfo->wAttributes = winhost_system_local::console_attributes;
 	return TRUE;
 }
 
@@ -391,7 +390,7 @@ BOOL SetConsoleTextAttribute(HANDLE hConsoleOutput, WORD wAttributes) {
 	if (!GetConsoleMode(hConsoleOutput, &mode)) {
 		return FALSE;
 	}
-	console_attributes = wAttributes;
+	winhost_system_local::console_attributes = wAttributes;
 	char text[32];
 	snprintf(text, sizeof(text), "SetConsoleTextAttribute 0x%02X", unsigned(wAttributes));
 	winhost::record_call(text);
@@ -406,15 +405,16 @@ int MessageBoxW(HWND, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
 }
 
 DWORD GetConsoleProcessList(LPDWORD lpdwProcessList, DWORD dwProcessCount) {
-	if (console_processes.empty()) {
+	if (winhost_system_local::console_processes.empty()) {
 		winhost::fail(ERROR_INVALID_HANDLE); // Not attached to a console.
 		return 0;
 	}
 	// A list too long for the caller is not copied; the answer is the length needed.
-	if (console_processes.size() <= dwProcessCount) {
-		std::copy(console_processes.begin(), console_processes.end(), lpdwProcessList);
+	if (winhost_system_local::console_processes.size() <= dwProcessCount) {
+		std::copy(winhost_system_local::console_processes.begin(), winhost_system_local::console_processes.end(),
+				  lpdwProcessList);
 	}
-	return DWORD(console_processes.size());
+	return DWORD(winhost_system_local::console_processes.size());
 }
 
 BOOL QueryFullProcessImageNameW(HANDLE hProcess, DWORD, LPWSTR lpExeName, LPDWORD lpdwSize) {

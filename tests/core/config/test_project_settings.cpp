@@ -22,10 +22,6 @@ protected:
 	ProjectSettings settings;
 };
 
-} // namespace test_project_settings_local
-
-using namespace test_project_settings_local;
-
 TEST_F(ProjectSettingsTest, BuiltInSettingsComeFirstWithTheirDefaults) {
 	EXPECT_EQ(int64_t(settings.get_setting("display/window/size/viewport_width")), 1152);
 	EXPECT_EQ(String(settings.get_setting("application/run/main_loop_type")), "SceneTree");
@@ -338,3 +334,5 @@ TEST_F(ProjectSettingsTest, DeferredChangesEmitOncePerFlush) {
 	EXPECT_TRUE(settings.get_changed_settings().is_empty());
 	memdelete(counter);
 }
+
+} // namespace test_project_settings_local

@@ -72,10 +72,6 @@ protected:
 	}
 };
 
-} // namespace test_zvextension_local
-
-using namespace test_zvextension_local;
-
 TEST_F(ZVExtensionTest, InterfaceFunctionsAreFoundByExactName) {
 	EXPECT_NE(ZVExtension::get_interface_function("classdb_register_extension_class6"), nullptr);
 	EXPECT_NE(ZVExtension::get_interface_function("register_main_loop_callbacks"), nullptr);
@@ -234,8 +230,6 @@ TEST_F(ZVExtensionTest, ClassRegistrationChecksNamesAndParents) {
 	EXPECT_FALSE(library->extension_classes.has("Orphan"));
 }
 
-namespace test_zvextension_local {
-
 int callable_frees = 0;
 
 void callable_sum(void *p_userdata, const void *const *p_args, int64_t p_count, void *r_return,
@@ -250,8 +244,6 @@ void callable_sum(void *p_userdata, const void *const *p_args, int64_t p_count, 
 void callable_free(void *) {
 	callable_frees++;
 }
-
-} // namespace test_zvextension_local
 
 TEST_F(ZVExtensionTest, CustomCallablesCallTheLibraryAndFreeItsData) {
 	const auto create =
@@ -343,3 +335,5 @@ TEST_F(ZVExtensionTest, BuiltInMethodsAreHandedOutForTheirHashAndFailuresAreRepo
 							HasSubstr("Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."),
 							"Error getting method length, missing or hash mismatch."));
 }
+
+} // namespace test_zvextension_local

@@ -32,10 +32,6 @@ bool loader_test_feature(const String &p_tag) {
 	return p_tag == "windows" || p_tag == "x86_64" || p_tag == "template_release";
 }
 
-} // namespace test_zvextension_library_loader_local
-
-using namespace test_zvextension_library_loader_local;
-
 TEST_F(ZVExtensionLibraryLoaderTest, CompatibilityVersionsAreCheckedAgainstTheEngine) {
 	struct Case {
 		const char *configuration;
@@ -109,3 +105,5 @@ TEST_F(ZVExtensionLibraryLoaderTest, AListedLibraryThatFailsIsReportedAndSkipped
 							"Can't open ZVExtension dynamic library: 'res://addons/x.zvextension'.",
 							"Error loading extension: 'res://addons/x.zvextension'."));
 }
+
+} // namespace test_zvextension_library_loader_local

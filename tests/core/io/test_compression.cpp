@@ -33,10 +33,6 @@ std::vector<uint8_t> round_trip(const std::vector<uint8_t> &p_data, Compression:
 	return plain;
 }
 
-} // namespace test_compression_local
-
-using namespace test_compression_local;
-
 TEST(Compression, EveryWritableModeRoundTrips) {
 	for (const size_t size : {size_t(1), size_t(5), size_t(16), size_t(4096), size_t(70000), size_t(300000)}) {
 		const std::vector<uint8_t> data = sample(size);
@@ -113,3 +109,5 @@ TEST(Compression, ZstdWindowSettingsRebuildTheDecoder) {
 	Compression::zstd_window_log_size = 27;
 	EXPECT_EQ(round_trip(data, Compression::MODE_ZSTD), data);
 }
+
+} // namespace test_compression_local

@@ -30,10 +30,6 @@ protected:
 	}
 };
 
-} // namespace test_dir_access_local
-
-using namespace test_dir_access_local;
-
 TEST_F(DirAccessTest, OpenChangesIntoTheDirectoryOrReportsWhy) {
 	std::filesystem::create_directories(path_of("a/b"));
 	Error err = FAILED;
@@ -156,3 +152,5 @@ TEST_F(DirAccessTest, UserHandlesStayInsideTheirRoot) {
 	EXPECT_EQ(da->change_dir("sub"), OK);
 	EXPECT_EQ(da->get_current_dir(), "user://sub");
 }
+
+} // namespace test_dir_access_local

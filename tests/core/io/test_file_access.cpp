@@ -30,10 +30,6 @@ std::string bytes_of(std::initializer_list<int> p_bytes) {
 	return bytes;
 }
 
-} // namespace test_file_access_local
-
-using namespace test_file_access_local;
-
 TEST_F(FileAccessTest, CreateRefusesKindsOutOfRange) {
 	ErrorCapture capture;
 	EXPECT_TRUE(FileAccess::create(FileAccess::ACCESS_MAX).is_null());
@@ -266,3 +262,5 @@ TEST_F(FileAccessTest, ExistsAnswersForFilesNotDirectories) {
 	EXPECT_TRUE(FileAccess::open(host("dir"), FileAccess::READ, &err).is_null());
 	EXPECT_EQ(err, ERR_FILE_CANT_OPEN);
 }
+
+} // namespace test_file_access_local

@@ -38,10 +38,6 @@ std::string pattern(size_t p_size) {
 	return text;
 }
 
-} // namespace test_file_access_compressed_local
-
-using namespace test_file_access_compressed_local;
-
 TEST_F(CompressedFileTest, ContentsRoundTripAcrossBlocks) {
 	for (const size_t size : {size_t(0), size_t(100), size_t(4096), size_t(10000)}) {
 		for (const Compression::Mode mode :
@@ -147,3 +143,5 @@ TEST(FileAccessMemory, ReadsAndWritesStayInTheBlock) {
 	EXPECT_EQ(fam->get_position(), 7u);
 	EXPECT_EQ(fam->open_internal("x", FileAccess::READ), ERR_FILE_NOT_FOUND);
 }
+
+} // namespace test_file_access_compressed_local

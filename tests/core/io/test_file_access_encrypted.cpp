@@ -36,10 +36,6 @@ protected:
 	}
 };
 
-} // namespace test_file_access_encrypted_local
-
-using namespace test_file_access_encrypted_local;
-
 TEST_F(EncryptedFileTest, StreamsRoundTripWithTheirLayout) {
 	const struct {
 		const char *name;
@@ -120,3 +116,5 @@ TEST_F(EncryptedFileTest, ScriptOpenersRecordTheirOutcome) {
 	EXPECT_EQ(read_bytes("c.bin").substr(0, 4), "ZCPF");
 	EXPECT_EQ(FileAccess::open_compressed(host("c.bin"), FileAccess::READ)->get_as_text(), "packed text");
 }
+
+} // namespace test_file_access_encrypted_local

@@ -36,10 +36,6 @@ protected:
 	}
 };
 
-} // namespace test_file_access_helpers_local
-
-using namespace test_file_access_helpers_local;
-
 TEST_F(FileHelpersTest, WholeFilesAsBytesAndText) {
 	write_bytes("t.txt", "\xEF\xBB\xBFhello");
 	write_bytes("empty.txt", "");
@@ -130,3 +126,5 @@ TEST_F(FileHelpersTest, TemporaryFilesNeverTruncateAnExistingFile) {
 	EXPECT_NE(second->get_path_absolute(), first->get_path_absolute());
 	EXPECT_EQ(read_bytes("tmp/" + first_name), "keep");
 }
+
+} // namespace test_file_access_helpers_local

@@ -47,10 +47,6 @@ std::string next_packet(const Ref<PacketPeerStream> &p_peer) {
 	return std::string(reinterpret_cast<const char *>(buffer), size_t(size));
 }
 
-} // namespace test_packet_peer_stream_local
-
-using namespace test_packet_peer_stream_local;
-
 TEST(PacketPeerStream, PacketsAreFramedWithALittleEndianLength) {
 	Ref<StreamPeerBuffer> stream;
 	stream.instantiate();
@@ -161,3 +157,5 @@ TEST(PacketPeerStream, WithoutAStreamEveryOperationIsUnconfigured) {
 	EXPECT_EQ(next_packet(peer), "<error>");
 	EXPECT_EQ(peer->get_available_packet_count(), 0);
 }
+
+} // namespace test_packet_peer_stream_local

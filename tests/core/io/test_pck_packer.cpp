@@ -50,10 +50,6 @@ protected:
 	}
 };
 
-} // namespace test_pck_packer_local
-
-using namespace test_pck_packer_local;
-
 TEST_F(PackTest, HeaderAndAlignmentAsWritten) {
 	make_pack("plain.pck", false);
 	const std::string bytes = read_bytes("plain.pck");
@@ -184,3 +180,5 @@ TEST_F(PackTest, ProjectFromAPackLoadsLikeTheFolder) {
 	EXPECT_EQ(res->get_filesystem_type(), "PCK");
 	DirAccess::set_creator(DirAccess::ACCESS_RESOURCES, DirAccess::get_creator(DirAccess::ACCESS_FILESYSTEM));
 }
+
+} // namespace test_pck_packer_local

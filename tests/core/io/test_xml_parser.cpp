@@ -19,10 +19,6 @@ Ref<XMLParser> parser_for(const std::string &p_text) {
 	return parser;
 }
 
-} // namespace test_xml_parser_local
-
-using namespace test_xml_parser_local;
-
 TEST(XMLParser, ElementsAndTheirAttributes) {
 	const struct {
 		const char *text;
@@ -115,3 +111,5 @@ TEST(XMLParser, UnterminatedMarkupEndsAtTheEndOfTheData) {
 	EXPECT_EQ(parser->open_buffer(Vector<uint8_t>()), ERR_INVALID_DATA);
 	EXPECT_EQ(parser->read(), ERR_FILE_EOF);
 }
+
+} // namespace test_xml_parser_local

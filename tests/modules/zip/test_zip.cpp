@@ -36,10 +36,6 @@ protected:
 	}
 };
 
-} // namespace test_zip_local
-
-using namespace test_zip_local;
-
 TEST_F(ZipTest, PackedEntriesReadBackWithTheirParentDirectory) {
 	make_archive("a.zip", {{"a/b/c.txt", "hello"}, {"a/b/d.txt", ""}, {"top.txt", std::string(5000, 'z')}});
 	Ref<ZIPReader> reader = memnew(ZIPReader);
@@ -136,3 +132,5 @@ TEST_F(ZipTest, ArchivesWithEscapingNamesAreNotMounted) {
 	EXPECT_EQ(packs.mount_pack(host("evil.zip")), ERR_FILE_UNRECOGNIZED);
 	EXPECT_FALSE(packs.has_file("res://ok.txt"));
 }
+
+} // namespace test_zip_local

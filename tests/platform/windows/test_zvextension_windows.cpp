@@ -47,10 +47,6 @@ protected:
 	}
 };
 
-} // namespace test_zvextension_windows_local
-
-using namespace test_zvextension_windows_local;
-
 TEST_F(ZVExtensionWindowsTest, ALibraryLoadsFromItsConfigurationAndServesItsClass) {
 	const String config = write_config("test.zvextension", "zv_test_extension_init", ZV_TEST_EXTENSION);
 	ASSERT_EQ(manager->load_extension(config), ZVExtensionManager::LOAD_STATUS_OK);
@@ -120,3 +116,5 @@ TEST_F(ZVExtensionWindowsTest, KestroCppInitialisesAtEveryLevelAndServesItsClass
 	EXPECT_EQ(ObjectDB::get_object_count(), objects_before);
 	EXPECT_TRUE(capture.get_shown_errors().empty());
 }
+
+} // namespace test_zvextension_windows_local
