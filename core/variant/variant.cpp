@@ -93,103 +93,39 @@ Variant variant_default_of(Variant::Type p_type) {
 	});
 }
 
+// Text, names, paths and containers are zero when empty; handles, callables and
+// signals when null; every other value when it equals its type's default.
 bool Variant::is_zero() const {
-	switch (type) {
-		case NIL:
+	return VariantStorage::visit(type, [&]<typename T>() {
+		if constexpr (std::is_same_v<T, VariantStorage::NilTag>) {
 			return true;
-		case BOOL:
-			return !_data._bool;
-		case INT:
-			return _data._int == 0;
-		case FLOAT:
-			return _data._float == 0.0;
-		case STRING:
-			return _payload<String>()->is_empty();
-		case VECTOR2:
-			return is_default<Vector2>(*this);
-		case VECTOR2I:
-			return is_default<Vector2i>(*this);
-		case RECT2:
-			return is_default<Rect2>(*this);
-		case RECT2I:
-			return is_default<Rect2i>(*this);
-		case VECTOR3:
-			return is_default<Vector3>(*this);
-		case VECTOR3I:
-			return is_default<Vector3i>(*this);
-		case TRANSFORM2D:
-			return is_default<Transform2D>(*this);
-		case VECTOR4:
-			return is_default<Vector4>(*this);
-		case VECTOR4I:
-			return is_default<Vector4i>(*this);
-		case PLANE:
-			return is_default<Plane>(*this);
-		case QUATERNION:
-			return is_default<Quaternion>(*this);
-		case AABB:
-			return is_default<::AABB>(*this);
-		case BASIS:
-			return is_default<Basis>(*this);
-		case TRANSFORM3D:
-			return is_default<Transform3D>(*this);
-		case PROJECTION:
-			return is_default<Projection>(*this);
-		case COLOR:
-			return is_default<Color>(*this);
-		case STRING_NAME:
-			return _payload<StringName>()->is_empty();
-		case NODE_PATH:
-			return _payload<NodePath>()->is_empty();
-		case RID:
-			return _payload<::RID>()->is_null();
-		case OBJECT:
+		} else if constexpr (std::is_same_v<T, VariantStorage::ObjectTag>) {
 			return get_validated_object() == nullptr;
-		case CALLABLE:
-			return _payload<Callable>()->is_null();
-		case SIGNAL:
-			return _payload<Signal>()->is_null();
-		case DICTIONARY:
-			return _payload<Dictionary>()->is_empty();
-		case ARRAY:
-			return _payload<Array>()->is_empty();
-		default:
-			return visit_packed(type, [&]<typename T>() { return _packed<T>().is_empty(); });
-	}
+		} else if constexpr (VariantStorage::IsVector<T>::value) {
+			return _packed<VariantStorage::ElementOf<T>>().is_empty();
+		} else if constexpr (requires(const T &p_value) { p_value.is_empty(); }) {
+			return VariantInternal::get<T>(*this).is_empty();
+		} else if constexpr (requires(const T &p_value) { p_value.is_null(); }) {
+			return VariantInternal::get<T>(*this).is_null();
+		} else {
+			return is_default<T>(*this);
+		}
+	});
 }
 
+// A value in the payload is overwritten in place; any other is replaced by a new
+// default, so copies that share its holder or container keep their contents.
 void Variant::reset_to_zero() {
-	switch (type) {
-		case NIL:
-			break;
-		case BOOL:
-			_data._bool = false;
-			break;
-		case INT:
-		case FLOAT:
-		case VECTOR2:
-		case VECTOR2I:
-		case RECT2:
-		case RECT2I:
-		case VECTOR3:
-		case VECTOR3I:
-		case VECTOR4:
-		case VECTOR4I:
-		case PLANE:
+	VariantStorage::visit(type, [&]<typename T>() {
+		if constexpr (VariantStorage::kind_of<T>() == VariantStorage::PLAIN) {
 			_data = {};
-			break;
-		case QUATERNION:
-			*_payload<Quaternion>() = Quaternion();
-			break;
-		case COLOR:
-			*_payload<Color>() = Color();
-			break;
-		default: {
+			*_payload<T>() = T();
+		} else if constexpr (VariantStorage::kind_of<T>() != VariantStorage::NONE) {
 			const Type previous = type;
 			clear();
 			*this = variant_default_of(previous);
-		} break;
-	}
+		}
+	});
 }
 
 // Object references.

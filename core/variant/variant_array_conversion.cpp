@@ -91,7 +91,7 @@ template PackedColorArray convert_from_array_like<PackedColorArray>(const Varian
 template PackedVector4Array convert_from_array_like<PackedVector4Array>(const Variant &);
 
 Variant::operator Array() const {
-	return type == ARRAY ? *_payload<Array>() : convert_from_array_like<Array>(*this);
+	return type == ARRAY ? VariantInternal::get<Array>(*this) : convert_from_array_like<Array>(*this);
 }
 
 Variant::operator PackedByteArray() const {

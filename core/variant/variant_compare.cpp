@@ -9,6 +9,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_storage.h"
 
 #include <cstring>
 
@@ -57,6 +58,17 @@ bool same_float_array(const Variant &p_a, const Variant &p_b) {
 	}
 }
 
+// Packed arrays of floats, vectors and colours compare component by component.
+template <typename T>
+constexpr bool is_packed_float_array() {
+	if constexpr (VariantStorage::IsVector<T>::value) {
+		using E = VariantStorage::ElementOf<T>;
+		return std::is_floating_point_v<E> || VariantStorage::has_float_components<E>();
+	} else {
+		return false;
+	}
+}
+
 // The truth value of an operator evaluated on two values of one type; an
 // evaluation the table refuses counts as false.
 bool evaluate_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p_b) {
@@ -68,71 +80,31 @@ bool evaluate_truth(Variant::Operator p_op, const Variant &p_a, const Variant &p
 
 } // namespace
 
+// Each type's rule, reading the value where the storage table keeps it.
 bool Variant::hash_compare(const Variant &p_variant, int p_recursion_count, bool p_semantic_comparison) const {
 	if (type != p_variant.type) {
 		return false;
 	}
-	switch (type) {
-		case INT:
+	return VariantStorage::visit(type, [&]<typename T>() {
+		if constexpr (std::is_same_v<T, int64_t>) {
 			return _data._int == p_variant._data._int;
-		case FLOAT:
+		} else if constexpr (std::is_same_v<T, double>) {
 			return _data._float == p_variant._data._float ||
 				   (p_semantic_comparison && Math::is_nan(_data._float) && Math::is_nan(p_variant._data._float));
-		case STRING:
-			return *_payload<String>() == *p_variant._payload<String>();
-		case STRING_NAME:
-			return *_payload<StringName>() == *p_variant._payload<StringName>();
-		case VECTOR2I:
-			return *_payload<Vector2i>() == *p_variant._payload<Vector2i>();
-		case RECT2I:
-			return *_payload<Rect2i>() == *p_variant._payload<Rect2i>();
-		case VECTOR3I:
-			return *_payload<Vector3i>() == *p_variant._payload<Vector3i>();
-		case VECTOR4I:
-			return *_payload<Vector4i>() == *p_variant._payload<Vector4i>();
-		case VECTOR2:
-			return same_math<Vector2>(*this, p_variant);
-		case RECT2:
-			return same_math<Rect2>(*this, p_variant);
-		case VECTOR3:
-			return same_math<Vector3>(*this, p_variant);
-		case TRANSFORM2D:
-			return same_math<Transform2D>(*this, p_variant);
-		case VECTOR4:
-			return same_math<Vector4>(*this, p_variant);
-		case PLANE:
-			return same_math<Plane>(*this, p_variant);
-		case QUATERNION:
-			return same_math<Quaternion>(*this, p_variant);
-		case AABB:
-			return same_math<::AABB>(*this, p_variant);
-		case BASIS:
-			return same_math<Basis>(*this, p_variant);
-		case TRANSFORM3D:
-			return same_math<Transform3D>(*this, p_variant);
-		case PROJECTION:
-			return same_math<Projection>(*this, p_variant);
-		case COLOR:
-			return same_math<Color>(*this, p_variant);
-		case PACKED_FLOAT32_ARRAY:
-			return same_float_array<float>(*this, p_variant);
-		case PACKED_FLOAT64_ARRAY:
-			return same_float_array<double>(*this, p_variant);
-		case PACKED_VECTOR2_ARRAY:
-			return same_float_array<Vector2>(*this, p_variant);
-		case PACKED_VECTOR3_ARRAY:
-			return same_float_array<Vector3>(*this, p_variant);
-		case PACKED_COLOR_ARRAY:
-			return same_float_array<Color>(*this, p_variant);
-		case PACKED_VECTOR4_ARRAY:
-			return same_float_array<Vector4>(*this, p_variant);
-		case DICTIONARY:
-			return _payload<Dictionary>()->recursive_equal(*p_variant._payload<Dictionary>(), p_recursion_count + 1);
-		case ARRAY:
-			return _payload<Array>()->recursive_equal(*p_variant._payload<Array>(), p_recursion_count + 1);
-		default:
+		} else if constexpr (std::is_same_v<T, String> || std::is_same_v<T, StringName> ||
+							 VariantStorage::has_integer_components<T>()) {
+			return VariantInternal::get<T>(*this) == VariantInternal::get<T>(p_variant);
+		} else if constexpr (VariantStorage::has_float_components<T>()) {
+			return same_math<T>(*this, p_variant);
+		} else if constexpr (is_packed_float_array<T>()) {
+			return same_float_array<VariantStorage::ElementOf<T>>(*this, p_variant);
+		} else if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, Array>) {
+			return VariantInternal::get<T>(*this).recursive_equal(VariantInternal::get<T>(p_variant),
+																  p_recursion_count + 1);
+		} else {
 			return evaluate_truth(OP_EQUAL, *this, p_variant);
-	}
+		}
+	});
 }
 
 bool Variant::operator<(const Variant &p_variant) const {

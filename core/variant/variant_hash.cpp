@@ -5,6 +5,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_storage.h"
 
 namespace {
 
@@ -75,70 +76,37 @@ uint32_t hash_packed(const Vector<T> &p_array) {
 
 } // namespace
 
+// Each type's rule, reading the value where the storage table keeps it.
 uint32_t Variant::recursive_hash(int p_recursion_count) const {
-	switch (type) {
-		case BOOL:
-			return _data._bool ? 1 : 0;
-		case INT:
-			return hash_one_uint64(uint64_t(_data._int));
-		case FLOAT:
-			return hash_double_murmur3(_data._float);
-		case STRING:
-			return _payload<String>()->hash();
-		case VECTOR2:
-			return hash_math(*_payload<Vector2>());
-		case VECTOR2I:
-			return hash_integer_vector(*_payload<Vector2i>());
-		case RECT2:
-			return hash_math(*_payload<Rect2>());
-		case RECT2I:
-			return hash_integer_vector(*_payload<Rect2i>());
-		case VECTOR3:
-			return hash_math(*_payload<Vector3>());
-		case VECTOR3I:
-			return hash_integer_vector(*_payload<Vector3i>());
-		case TRANSFORM2D:
-			return hash_math(*_data._transform2d);
-		case VECTOR4:
-			return hash_math(*_payload<Vector4>());
-		case VECTOR4I:
-			return hash_integer_vector(*_payload<Vector4i>());
-		case PLANE:
-			return hash_math(*_payload<Plane>());
-		case QUATERNION:
-			return hash_math(*_payload<Quaternion>());
-		case AABB:
-			return hash_math(*_data._aabb);
-		case BASIS:
-			return hash_math(*_data._basis);
-		case TRANSFORM3D:
-			return hash_math(*_data._transform3d);
-		case PROJECTION:
-			return hash_math(*_data._projection);
-		case COLOR:
-			return hash_math(*_payload<Color>());
-		case STRING_NAME:
-			return _payload<StringName>()->hash();
-		case NODE_PATH:
-			return _payload<NodePath>()->hash();
-		case RID:
-			return hash_one_uint64(_payload<::RID>()->get_id());
-		case OBJECT:
-			return hash_one_uint64(uint64_t(uintptr_t(_get_obj().obj)));
-		case CALLABLE:
-			return _payload<Callable>()->hash();
-		case SIGNAL: {
-			const Signal &signal = *_payload<Signal>();
-			return hash_murmur3_one_64(uint64_t(signal.get_object_id()), signal.get_name().hash());
-		}
-		case DICTIONARY:
-			return _payload<Dictionary>()->recursive_hash(p_recursion_count);
-		case ARRAY:
-			return _payload<Array>()->recursive_hash(p_recursion_count);
-		default:
-			if (is_packed_array_type(type)) {
-				return visit_packed(type, [&]<typename T>() { return hash_packed(_packed<T>()); });
-			}
+	return VariantStorage::visit(type, [&]<typename T>() -> uint32_t {
+		if constexpr (std::is_same_v<T, VariantStorage::NilTag>) {
 			return 0;
-	}
+		} else if constexpr (std::is_same_v<T, VariantStorage::ObjectTag>) {
+			return hash_one_uint64(uint64_t(uintptr_t(_get_obj().obj)));
+		} else if constexpr (VariantStorage::IsVector<T>::value) {
+			return hash_packed(_packed<VariantStorage::ElementOf<T>>());
+		} else {
+			const T &value = VariantInternal::get<T>(*this);
+			if constexpr (std::is_same_v<T, bool>) {
+				return value ? 1 : 0;
+			} else if constexpr (std::is_same_v<T, int64_t>) {
+				return hash_one_uint64(uint64_t(value));
+			} else if constexpr (std::is_same_v<T, double>) {
+				return hash_double_murmur3(value);
+			} else if constexpr (VariantStorage::has_float_components<T>()) {
+				return hash_math(value);
+			} else if constexpr (VariantStorage::has_integer_components<T>()) {
+				return hash_integer_vector(value);
+			} else if constexpr (std::is_same_v<T, ::RID>) {
+				return hash_one_uint64(value.get_id());
+			} else if constexpr (std::is_same_v<T, Signal>) {
+				return hash_murmur3_one_64(uint64_t(value.get_object_id()), value.get_name().hash());
+			} else if constexpr (std::is_same_v<T, Dictionary> || std::is_same_v<T, Array>) {
+				return value.recursive_hash(p_recursion_count);
+			} else {
+				// String, StringName, NodePath and Callable.
+				return value.hash();
+			}
+		}
+	});
 }

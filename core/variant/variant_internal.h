@@ -5,6 +5,7 @@
 
 #include "core/variant/variant.h"
 #include "core/variant/variant_pools.h"
+#include "core/variant/variant_type_list.h"
 
 #include <type_traits>
 
@@ -43,29 +44,27 @@ inline bool is_packed_array_type(Variant::Type p_type) {
 	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
 }
 
-// Calls p_visit.template operator()<T>() with the element type of a packed type;
-// any other type is taken as PACKED_VECTOR4_ARRAY, so callers test first.
+// The element type of a packed array type's Vector; Vector4 for any other type.
+template <typename T>
+struct VariantPackedElement {
+	using Type = Vector4;
+};
+template <typename E>
+struct VariantPackedElement<Vector<E>> {
+	using Type = E;
+};
+
+// Calls p_visit.template operator()<T>() with the element type of a packed type,
+// read from the type list; any other type is taken as PACKED_VECTOR4_ARRAY, so
+// callers test first.
 template <typename Visitor>
 decltype(auto) visit_packed(Variant::Type p_type, Visitor &&p_visit) {
 	switch (p_type) {
-		case Variant::PACKED_BYTE_ARRAY:
-			return p_visit.template operator()<uint8_t>();
-		case Variant::PACKED_INT32_ARRAY:
-			return p_visit.template operator()<int32_t>();
-		case Variant::PACKED_INT64_ARRAY:
-			return p_visit.template operator()<int64_t>();
-		case Variant::PACKED_FLOAT32_ARRAY:
-			return p_visit.template operator()<float>();
-		case Variant::PACKED_FLOAT64_ARRAY:
-			return p_visit.template operator()<double>();
-		case Variant::PACKED_STRING_ARRAY:
-			return p_visit.template operator()<String>();
-		case Variant::PACKED_VECTOR2_ARRAY:
-			return p_visit.template operator()<Vector2>();
-		case Variant::PACKED_VECTOR3_ARRAY:
-			return p_visit.template operator()<Vector3>();
-		case Variant::PACKED_COLOR_ARRAY:
-			return p_visit.template operator()<Color>();
+#define ZV_VISIT_PACKED_CASE(m_type, m_cpp)                                                                            \
+	case Variant::m_type:                                                                                              \
+		return p_visit.template operator()<typename VariantPackedElement<m_cpp>::Type>();
+		ZV_VALUE_TYPES(ZV_VISIT_PACKED_CASE)
+#undef ZV_VISIT_PACKED_CASE
 		default:
 			return p_visit.template operator()<Vector4>();
 	}

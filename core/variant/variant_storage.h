@@ -34,7 +34,13 @@ using VariantPools::BoxedPool;
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename E>
-struct IsVector<Vector<E>> : std::true_type {};
+struct IsVector<Vector<E>> : std::true_type {
+	using Element = E;
+};
+
+// The element type of a packed array's Vector.
+template <typename T>
+using ElementOf = typename IsVector<T>::Element;
 
 // Stand-ins for the two types without a value type of their own.
 struct NilTag {};
@@ -55,6 +61,23 @@ constexpr Kind kind_of() {
 	} else {
 		return INLINE;
 	}
+}
+
+// Math values made only of real_t components, which hash and key equality take
+// one component at a time (so that -0.0 and NaN are treated alike by both).
+template <typename T>
+constexpr bool has_float_components() {
+	return std::is_same_v<T, Vector2> || std::is_same_v<T, Rect2> || std::is_same_v<T, Vector3> ||
+		   std::is_same_v<T, Transform2D> || std::is_same_v<T, Vector4> || std::is_same_v<T, Plane> ||
+		   std::is_same_v<T, Quaternion> || std::is_same_v<T, ::AABB> || std::is_same_v<T, Basis> ||
+		   std::is_same_v<T, Transform3D> || std::is_same_v<T, Projection> || std::is_same_v<T, Color>;
+}
+
+// Math values made only of int32_t components.
+template <typename T>
+constexpr bool has_integer_components() {
+	return std::is_same_v<T, Vector2i> || std::is_same_v<T, Rect2i> || std::is_same_v<T, Vector3i> ||
+		   std::is_same_v<T, Vector4i>;
 }
 
 // Whether a value of T owns something that must be released when its Variant is cleared.

@@ -6,6 +6,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "core/variant/variant_storage.h"
 
 namespace {
 
@@ -80,71 +81,42 @@ String dictionary_text(const Dictionary &p_dictionary, int p_recursion_count) {
 
 } // namespace
 
+// Each type's text, reading the value where the storage table keeps it. Math
+// values, text, names, paths, callables and signals give their own text form.
 String Variant::stringify(int recursion_count) const {
-	switch (type) {
-		case NIL:
-			return "<null>";
-		case BOOL:
-			return _data._bool ? "true" : "false";
-		case INT:
-			return String::num_int64(_data._int);
-		case FLOAT:
-			return String::num_real64(_data._float);
-		case STRING:
-			return *_payload<String>();
-		case VECTOR2:
-			return *_payload<Vector2>();
-		case VECTOR2I:
-			return *_payload<Vector2i>();
-		case RECT2:
-			return *_payload<Rect2>();
-		case RECT2I:
-			return *_payload<Rect2i>();
-		case VECTOR3:
-			return *_payload<Vector3>();
-		case VECTOR3I:
-			return *_payload<Vector3i>();
-		case TRANSFORM2D:
-			return *_data._transform2d;
-		case VECTOR4:
-			return *_payload<Vector4>();
-		case VECTOR4I:
-			return *_payload<Vector4i>();
-		case PLANE:
-			return *_payload<Plane>();
-		case QUATERNION:
-			return *_payload<Quaternion>();
-		case AABB:
-			return *_data._aabb;
-		case BASIS:
-			return *_data._basis;
-		case TRANSFORM3D:
-			return *_data._transform3d;
-		case PROJECTION:
-			return *_data._projection;
-		case COLOR:
-			return color_text(*_payload<Color>());
-		case STRING_NAME:
-			return *_payload<StringName>();
-		case NODE_PATH:
-			return *_payload<NodePath>();
-		case RID:
-			return rid_text(*_payload<::RID>());
-		case OBJECT:
-			return object_text(*this);
-		case CALLABLE:
-			return *_payload<Callable>();
-		case SIGNAL:
-			return *_payload<Signal>();
-		case DICTIONARY:
-			ERR_FAIL_COND_V_MSG(recursion_count > 100, "{ ... }", "Maximum dictionary recursion reached!");
-			return dictionary_text(*_payload<Dictionary>(), recursion_count + 1);
-		case ARRAY:
-			ERR_FAIL_COND_V_MSG(recursion_count > 100, "[...]", "Maximum array recursion reached!");
-			return array_text(*_payload<Array>(), recursion_count + 1);
-		default:
-			return visit_packed(type, [&]<typename T>() { return packed_text(_packed<T>()); });
+	if (type == DICTIONARY) {
+		ERR_FAIL_COND_V_MSG(recursion_count > 100, "{ ... }", "Maximum dictionary recursion reached!");
+	} else if (type == ARRAY) {
+		ERR_FAIL_COND_V_MSG(recursion_count > 100, "[...]", "Maximum array recursion reached!");
 	}
+	return VariantStorage::visit(type, [&]<typename T>() -> String {
+		if constexpr (std::is_same_v<T, VariantStorage::NilTag>) {
+			return "<null>";
+		} else if constexpr (std::is_same_v<T, VariantStorage::ObjectTag>) {
+			return object_text(*this);
+		} else if constexpr (VariantStorage::IsVector<T>::value) {
+			return packed_text(_packed<VariantStorage::ElementOf<T>>());
+		} else {
+			const T &value = VariantInternal::get<T>(*this);
+			if constexpr (std::is_same_v<T, bool>) {
+				return value ? "true" : "false";
+			} else if constexpr (std::is_same_v<T, int64_t>) {
+				return String::num_int64(value);
+			} else if constexpr (std::is_same_v<T, double>) {
+				return String::num_real64(value);
+			} else if constexpr (std::is_same_v<T, Color>) {
+				return color_text(value);
+			} else if constexpr (std::is_same_v<T, ::RID>) {
+				return rid_text(value);
+			} else if constexpr (std::is_same_v<T, Dictionary>) {
+				return dictionary_text(value, recursion_count + 1);
+			} else if constexpr (std::is_same_v<T, Array>) {
+				return array_text(value, recursion_count + 1);
+			} else {
+				return value;
+			}
+		}
+	});
 }
 
 String Variant::stringify_element(const Variant &p_variant, int p_recursion_count) {

@@ -334,6 +334,38 @@ TEST_F(RemoteFilesystemClientConcurrency, HostileFileListsAreRefused) {
 	}
 }
 
+// A server that refuses the password closes the connection without an answer;
+// one that dies mid-count is no better. Depending on when the close is seen the
+// client reports it after the request or while waiting for the count; either
+// way nothing is written and the previous cache stays.
+TEST_F(RemoteFilesystemClientConcurrency, ServerClosingBeforeTheListChangesNothing) {
+	const struct {
+		const char *label;
+		Bytes reply;
+	} cases[] = {
+			{"password refused", Bytes()},
+			{"count cut short", Bytes{1, 0}},
+	};
+	const std::vector<std::string> reports = {"Remote filesystem server disconnected after sending header.",
+											  "Remote filesystem server disconnected while waiting for file list"};
+	write_file(cache_file(), "1\n");
+	write_file(mirrored("kept.txt"), "kept");
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.label);
+		ErrorCapture capture;
+		FileServerRequest request;
+		EXPECT_EQ(sync(c.reply, &request, "wrong"), ERR_CONNECTION_ERROR);
+		EXPECT_EQ(request.password.substr(0, 5), "wrong");
+		const std::vector<std::string> shown = capture.get_shown_errors();
+		ASSERT_EQ(shown.size(), 1u);
+		EXPECT_NE(std::find(reports.begin(), reports.end(), shown[0]), reports.end()) << shown[0];
+		EXPECT_TRUE(nothing_beside_cache());
+		EXPECT_EQ(read_file(mirrored("kept.txt")), "kept");
+		EXPECT_EQ(read_file(cache_file()), "1\n");
+		EXPECT_EQ(project_path, to_engine(cache_dir));
+	}
+}
+
 // Contents that cannot be received or stored cost that file and every later one;
 // the run still ends with a cache of what it has.
 TEST_F(RemoteFilesystemClientConcurrency, BrokenContentsDropThatFileAndTheRest) {
