@@ -5,6 +5,8 @@
 #include "core/extension/zvextension.h"
 #include "core/object/object.h"
 
+#include <cstring>
+
 namespace zvextension_interface_variant_local {
 
 Variant &variant_of(void *p_variant) {
@@ -31,7 +33,9 @@ void new_copy(void *r_dest, const void *p_src) {
 	memnew_placement(r_dest, Variant(variant_of(p_src)));
 }
 
+// Nil is all zero bytes, the padding after the type number included.
 void new_nil(void *r_dest) {
+	memset(r_dest, 0, sizeof(Variant));
 	memnew_placement(r_dest, Variant);
 }
 

@@ -326,13 +326,15 @@ TEST_F(ZVExtensionTest, BuiltInMethodsAreHandedOutForTheirHashAndFailuresAreRepo
 	int64_t result = 0;
 	call(&text, nullptr, &result, 0);
 	EXPECT_EQ(result, 4);
+	EXPECT_EQ(get_method(Variant::STRING, &length, ZVExtensionInt(hash) | (ZVExtensionInt(1) << 40)), call)
+			<< "only the low 32 bits are compared";
 
 	ErrorCapture capture;
 	EXPECT_EQ(get_method(Variant::STRING, &length, hash ^ 1), nullptr);
 	EXPECT_EQ(get_method(1000, &length, hash), nullptr);
 	EXPECT_THAT(capture.get_shown_errors(),
 				ElementsAre("Error getting method length, missing or hash mismatch.",
-							HasSubstr("Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."),
+							HasSubstr("Index p_type = 1000 is out of bounds (Variant::VARIANT_MAX = 39)."),
 							"Error getting method length, missing or hash mismatch."));
 }
 

@@ -18,6 +18,13 @@ size_t unicode_reports(const ErrorCapture &p_capture) {
 	return p_capture.get_errors().size() + p_capture.get_printed_errors().size();
 }
 
+// Code points as stored, unchecked: the UTF-16 decoder keeps unpaired surrogates.
+String stored(std::initializer_list<char32_t> p_chars) {
+	String text;
+	text.append_span(Span<char32_t>(p_chars.begin(), p_chars.size()));
+	return text;
+}
+
 struct BuildCase {
 	const char *what;
 	std::function<void(void *)> build;
@@ -50,7 +57,7 @@ TEST_F(ZVExtensionInterfaceString, StringsAreBuiltFromEveryEncoding) {
 			{"utf16", [&](void *r) { utf16(r, pair); }, U"\U0001F600", 0},
 			{"utf16 swapped mark", [&](void *r) { utf16(r, swapped); }, U"h\u00e9", 0},
 			{"utf16 mark", [&](void *r) { utf16(r, marked); }, "h", 0},
-			{"utf16 unpaired", [&](void *r) { utf16(r, lone); }, U"\ufffda", 1},
+			{"utf16 unpaired", [&](void *r) { utf16(r, lone); }, stored({0xDC00, U'a'}), 1},
 			{"utf32", [&](void *r) { utf32(r, wide); }, U"a\U0001F600", 0},
 			{"utf32 invalid", [&](void *r) { utf32(r, bad); }, U"\ufffd", 1},
 			{"latin1 len cut", [&](void *r) { latin1_len(r, "abc", 2); }, "ab", 0},
@@ -60,7 +67,7 @@ TEST_F(ZVExtensionInterfaceString, StringsAreBuiltFromEveryEncoding) {
 			{"utf8 len cut", [&](void *r) { utf8_len(r, "h\xc3\xa9llo", 3); }, U"h\u00e9", 0},
 			{"utf8 len negative", [&](void *r) { utf8_len(r, "h\xc3\xa9llo", -1); }, U"h\u00e9llo", 0},
 			{"utf8 len split sequence", [&](void *r) { utf8_len(r, "h\xc3\xa9", 2); }, U"h\ufffd", 1},
-			{"utf16 len", [&](void *r) { utf16_len(r, pair, 1); }, U"\ufffd", 1},
+			{"utf16 len cuts a pair", [&](void *r) { utf16_len(r, pair, 1); }, stored({0xD83D}), 1},
 			{"utf16 len mark only", [&](void *r) { utf16_len(r, swapped, 1); }, "", 0},
 			{"utf32 len stops at zero", [&](void *r) { utf32_len(r, wide, 5); }, U"a\U0001F600", 0},
 			{"utf32 len cut", [&](void *r) { utf32_len(r, wide, 1); }, "a", 0},
@@ -82,7 +89,7 @@ TEST_F(ZVExtensionInterfaceString, SecondFormsAnswerTheDecodersCode) {
 	const auto utf16_len2 = fetch<ZVExtensionInt (*)(void *, const char16_t *, ZVExtensionInt, ZVExtensionBool)>(
 			"string_new_with_utf16_chars_and_len2");
 	const char16_t big_endian[] = {0x6800, 0x6900};
-	const char16_t lone[] = {0xD800, 0x61};
+	const char16_t lone[] = {0xDC00, 0x61};
 	struct CodeCase {
 		const char *what;
 		std::function<ZVExtensionInt(void *)> build;
@@ -92,7 +99,8 @@ TEST_F(ZVExtensionInterfaceString, SecondFormsAnswerTheDecodersCode) {
 			{"valid utf8", [&](void *r) { return utf8_len2(r, "ok", 2); }, OK, "ok"},
 			{"invalid utf8", [&](void *r) { return utf8_len2(r, "o\xc0", 2); }, ERR_INVALID_DATA, U"o\ufffd"},
 			{"big-endian default", [&](void *r) { return utf16_len2(r, big_endian, 2, false); }, OK, "hi"},
-			{"unpaired utf16", [&](void *r) { return utf16_len2(r, lone, 2, true); }, ERR_PARSE_ERROR, U"\ufffda"},
+			{"unpaired utf16", [&](void *r) { return utf16_len2(r, lone, 2, true); }, ERR_PARSE_ERROR,
+			 stored({0xDC00, U'a'})},
 	};
 	ErrorCapture capture;
 	for (const CodeCase &c : cases) {

@@ -79,7 +79,7 @@ TEST_F(ZVExtensionInterfaceVariant, CallsReportThroughTheCallErrorRecord) {
 			{String("hello"), "length", {}, 0, 5},
 			{String("hello"), "substr", {1, 2}, 0, String("el")},
 			{String("hello"), "no_such_method", {}, 1, Variant()},
-			{String("hello"), "length", {1}, 3, Variant()},
+			{String("hello"), "substr", {}, 4, Variant()},
 			{Variant(static_cast<Object *>(nullptr)), "get_class", {}, 5, Variant()},
 	};
 	for (const CallCase &c : cases) {

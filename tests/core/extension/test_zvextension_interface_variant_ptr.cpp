@@ -209,32 +209,6 @@ TEST_F(ZVExtensionInterfaceVariantPtr, OperatorEvaluatorsWorkOnRawValues) {
 	}
 }
 
-TEST_F(ZVExtensionInterfaceVariantPtr, BuiltinMethodsAreBoundByHash) {
-	const auto select =
-			fetch<Variant::PTRBuiltInMethod (*)(uint32_t, const void *, ZVExtensionInt)>("variant_get_ptr_builtin_method");
-	const StringName length = "length";
-	const uint32_t hash = Variant::get_builtin_method_hash(Variant::STRING, length);
-	const Variant::PTRBuiltInMethod call = select(Variant::STRING, &length, hash);
-	ASSERT_NE(call, nullptr);
-	String text = "hello";
-	int64_t result = 0;
-	call(&text, nullptr, &result, 0);
-	EXPECT_EQ(result, 5);
-	EXPECT_EQ(select(Variant::STRING, &length, ZVExtensionInt(hash) | (ZVExtensionInt(1) << 40)), call)
-			<< "only the low 32 bits are compared";
-
-	const std::string refused = "Error getting method length, missing or hash mismatch.";
-	ErrorCapture capture;
-	EXPECT_EQ(select(Variant::STRING, &length, ZVExtensionInt(hash ^ 1)), nullptr);
-	EXPECT_EQ(select(Variant::STRING, &length, ZVExtensionInt(hash ^ 1)), nullptr);
-	EXPECT_THAT(capture.get_shown_errors(), ElementsAre(refused, refused));
-	capture.clear();
-	EXPECT_EQ(select(45, &length, hash), nullptr);
-	ASSERT_EQ(capture.get_errors().size(), 2u);
-	EXPECT_THAT(capture.get_errors()[0].error, HasSubstr("p_type = 45"));
-	EXPECT_EQ(capture.get_errors()[1].shown(), refused);
-}
-
 TEST_F(ZVExtensionInterfaceVariantPtr, UtilityFunctionsAreBoundByHash) {
 	const auto select =
 			fetch<Variant::PTRUtilityFunction (*)(const void *, ZVExtensionInt)>("variant_get_ptr_utility_function");
@@ -323,10 +297,10 @@ TEST_F(ZVExtensionInterfaceVariantPtr, MemberAccessorsWorkOnRawValues) {
 	EXPECT_EQ(getter(Variant::INT, &x), nullptr);
 
 	const auto constant = fetch<void (*)(uint32_t, const void *, void *)>("variant_get_constant_value");
-	const StringName axis_y = "AXIS_Y";
+	const StringName up = "UP";
 	VariantSlot value;
-	constant(Variant::VECTOR3, &axis_y, value.memory());
-	EXPECT_TRUE(same_value(value.value(), 1));
+	constant(Variant::VECTOR3, &up, value.memory());
+	EXPECT_TRUE(same_value(value.value(), Vector3(0, 1, 0)));
 }
 
 TEST_F(ZVExtensionInterfaceVariantPtr, IndexedAndKeyedAccessorsWorkOnRawValues) {

@@ -134,8 +134,9 @@ static StringName name_class, name_parent, name_add, name_get_value, name_set_va
 		name_changed, name_limit, name_empty, name_compute;
 static String empty_string;
 
+/* Not static names: the library releases them when it is lowered from CORE. */
 static void make_name(StringName *r_name, const char *p_text) {
-	zv.string_name_new(r_name, p_text, 1);
+	zv.string_name_new(r_name, p_text, 0);
 }
 
 static Int int_of(const void *p_variant) {
