@@ -57,9 +57,8 @@ void call_static(uint32_t p_type, const void *p_method, const void *const *p_arg
 				 void *r_return, ZVExtensionCallError *r_error) {
 	Variant &result = *memnew_placement(r_return, Variant);
 	Callable::CallError error;
-	Variant::call_static_method(Variant::Type(p_type),
-								*static_cast<const StringName *>(p_method), arguments_of(p_args), int(p_argcount),
-								result, error);
+	Variant::call_static_method(Variant::Type(p_type), *static_cast<const StringName *>(p_method), arguments_of(p_args),
+								int(p_argcount), result, error);
 	copy_call_error(error, r_error);
 }
 

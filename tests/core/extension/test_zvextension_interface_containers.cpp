@@ -24,7 +24,8 @@ void check_packed(const char *p_prefix, const T &p_first, const T &p_second) {
 	using IndexConst = const void *(*)(const void *, ZVExtensionInt);
 	const std::string prefix = p_prefix;
 	const Index index = ZVExtensionInterfaceTest::fetch<Index>((prefix + "_operator_index").c_str());
-	const IndexConst index_const = ZVExtensionInterfaceTest::fetch<IndexConst>((prefix + "_operator_index_const").c_str());
+	const IndexConst index_const =
+			ZVExtensionInterfaceTest::fetch<IndexConst>((prefix + "_operator_index_const").c_str());
 	Vector<T> array;
 	EXPECT_EQ(index(&array, 0), nullptr) << p_prefix << ": no buffer";
 	EXPECT_EQ(index_const(&array, 0), nullptr) << p_prefix << ": no buffer";

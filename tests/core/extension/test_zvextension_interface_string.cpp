@@ -37,7 +37,8 @@ TEST_F(ZVExtensionInterfaceString, StringsAreBuiltFromEveryEncoding) {
 	const auto utf8 = fetch<void (*)(void *, const char *)>("string_new_with_utf8_chars");
 	const auto utf16 = fetch<void (*)(void *, const char16_t *)>("string_new_with_utf16_chars");
 	const auto utf32 = fetch<void (*)(void *, const char32_t *)>("string_new_with_utf32_chars");
-	const auto latin1_len = fetch<void (*)(void *, const char *, ZVExtensionInt)>("string_new_with_latin1_chars_and_len");
+	const auto latin1_len =
+			fetch<void (*)(void *, const char *, ZVExtensionInt)>("string_new_with_latin1_chars_and_len");
 	const auto utf8_len = fetch<void (*)(void *, const char *, ZVExtensionInt)>("string_new_with_utf8_chars_and_len");
 	const auto utf16_len =
 			fetch<void (*)(void *, const char16_t *, ZVExtensionInt)>("string_new_with_utf16_chars_and_len");
@@ -84,8 +85,8 @@ TEST_F(ZVExtensionInterfaceString, StringsAreBuiltFromEveryEncoding) {
 }
 
 TEST_F(ZVExtensionInterfaceString, SecondFormsAnswerTheDecodersCode) {
-	const auto utf8_len2 = fetch<ZVExtensionInt (*)(void *, const char *, ZVExtensionInt)>(
-			"string_new_with_utf8_chars_and_len2");
+	const auto utf8_len2 =
+			fetch<ZVExtensionInt (*)(void *, const char *, ZVExtensionInt)>("string_new_with_utf8_chars_and_len2");
 	const auto utf16_len2 = fetch<ZVExtensionInt (*)(void *, const char16_t *, ZVExtensionInt, ZVExtensionBool)>(
 			"string_new_with_utf16_chars_and_len2");
 	const char16_t big_endian[] = {0x6800, 0x6900};
@@ -140,8 +141,8 @@ void check_extraction(const char *p_name, const String &p_text, const std::vecto
 
 TEST_F(ZVExtensionInterfaceString, TextIsCopiedOutInEveryEncoding) {
 	const String text = U"h\u00e9\U0001F600";
-	check_extraction<char>("string_to_utf8_chars", text, {'h', char(0xC3), char(0xA9), char(0xF0), char(0x9F),
-														   char(0x98), char(0x80)});
+	check_extraction<char>("string_to_utf8_chars", text,
+						   {'h', char(0xC3), char(0xA9), char(0xF0), char(0x9F), char(0x98), char(0x80)});
 	check_extraction<char16_t>("string_to_utf16_chars", text, {u'h', 0xE9, 0xD83D, 0xDE00});
 	check_extraction<char16_t>("string_to_wide_chars", text, {u'h', 0xE9, 0xD83D, 0xDE00});
 	check_extraction<char32_t>("string_to_utf32_chars", text, {U'h', 0xE9, 0x1F600});
@@ -236,7 +237,8 @@ TEST_F(ZVExtensionInterfaceString, ResizeCountsTheTerminator) {
 TEST_F(ZVExtensionInterfaceString, NamesAreInterned) {
 	const auto latin1 = fetch<void (*)(void *, const char *, ZVExtensionBool)>("string_name_new_with_latin1_chars");
 	const auto utf8 = fetch<void (*)(void *, const char *)>("string_name_new_with_utf8_chars");
-	const auto utf8_len = fetch<void (*)(void *, const char *, ZVExtensionInt)>("string_name_new_with_utf8_chars_and_len");
+	const auto utf8_len =
+			fetch<void (*)(void *, const char *, ZVExtensionInt)>("string_name_new_with_utf8_chars_and_len");
 	ZVExtensionResultSlot<StringName> plain;
 	ZVExtensionResultSlot<StringName> lasting;
 	ZVExtensionResultSlot<StringName> decoded;

@@ -197,7 +197,8 @@ TEST_F(ZVExtensionInterfaceVariant, MembersAreSetAndReadByEveryKeyForm) {
 		valid = 9;
 		c.getter(&c.self, c.key, read.memory(), &valid);
 		EXPECT_EQ(valid, c.valid) << c.name;
-		EXPECT_TRUE(same_value(read.value(), c.read_back)) << c.name << ": " << read.value().stringify().utf8().get_data();
+		EXPECT_TRUE(same_value(read.value(), c.read_back))
+				<< c.name << ": " << read.value().stringify().utf8().get_data();
 	}
 }
 
@@ -211,12 +212,9 @@ TEST_F(ZVExtensionInterfaceVariant, IndexedAccessReportsOutOfBounds) {
 		bool oob;
 		Variant read;
 	} cases[] = {
-			{array_of({1, 2, 3}), 1, true, false, 2},
-			{array_of({1, 2, 3}), -1, true, false, 3},
-			{array_of({1, 2, 3}), 5, false, true, Variant()},
-			{Vector3(1, 2, 3), 2, true, false, 3.0},
-			{Vector3(1, 2, 3), 3, false, true, Variant()},
-			{4, 0, false, false, Variant()},
+			{array_of({1, 2, 3}), 1, true, false, 2},		  {array_of({1, 2, 3}), -1, true, false, 3},
+			{array_of({1, 2, 3}), 5, false, true, Variant()}, {Vector3(1, 2, 3), 2, true, false, 3.0},
+			{Vector3(1, 2, 3), 3, false, true, Variant()},	  {4, 0, false, false, Variant()},
 	};
 	for (IndexedCase &c : cases) {
 		VariantSlot read;

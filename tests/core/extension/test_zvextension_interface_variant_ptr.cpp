@@ -9,8 +9,8 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/same_value.h"
 
-#include <gmock/gmock.h>
 #include <functional>
+#include <gmock/gmock.h>
 #include <set>
 
 namespace test_zvextension_interface_variant_ptr_local {
@@ -180,8 +180,8 @@ TEST_F(ZVExtensionInterfaceVariantPtr, AFreedObjectConvertsToItsStalePointer) {
 }
 
 TEST_F(ZVExtensionInterfaceVariantPtr, OperatorEvaluatorsWorkOnRawValues) {
-	const auto select = fetch<Variant::PtrOperatorFunc (*)(int32_t, uint32_t, uint32_t)>(
-			"variant_get_ptr_operator_evaluator");
+	const auto select =
+			fetch<Variant::PtrOperatorFunc (*)(int32_t, uint32_t, uint32_t)>("variant_get_ptr_operator_evaluator");
 	const Variant::PtrOperatorFunc add = select(Variant::OP_ADD, Variant::INT, Variant::INT);
 	ASSERT_NE(add, nullptr);
 	const int64_t left = 2;
@@ -253,7 +253,8 @@ TEST_F(ZVExtensionInterfaceVariantPtr, ConstructorsAndDestructorsBuildRawValues)
 		const char *named;
 	} cases[] = {
 			{"constructor index", [&] { return constructor(Variant::VECTOR2, 99) == nullptr; }, "p_constructor = 99"},
-			{"negative constructor", [&] { return constructor(Variant::VECTOR2, -1) == nullptr; }, "p_constructor = -1"},
+			{"negative constructor", [&] { return constructor(Variant::VECTOR2, -1) == nullptr; },
+			 "p_constructor = -1"},
 			{"constructor type", [&] { return constructor(45, 0) == nullptr; }, "p_type = 45"},
 			{"destructor type", [&] { return destructor(45) == nullptr; }, "p_type = 45"},
 	};
