@@ -371,6 +371,13 @@ TEST_F(ZVExtensionInterfaceVariant, MethodsAskOnlyLiveObjects) {
 	EXPECT_EQ(instance_id(&text), 0);
 	memdelete(object);
 	EXPECT_FALSE(has_method(&live, &get_class)) << "a freed object has no methods";
+	Variant stale = live;
+	VariantSlot result;
+	ZVExtensionCallError error = {};
+	fetch<Call>("variant_call")(&stale, &get_class, nullptr, 0, result.memory(), &error);
+	EXPECT_EQ(error.error, uint32_t(Callable::CallError::CALL_ERROR_INSTANCE_IS_NULL))
+			<< "a freed object is not called";
+	EXPECT_EQ(result.value().get_type(), Variant::NIL);
 	EXPECT_NE(instance_id(&live), 0) << "the stored id outlives the object";
 }
 
