@@ -1,119 +1,105 @@
-// Interface functions that build and read strings, names, packed arrays,
-// arrays and dictionaries in the engine's own layout.
+// Interface functions that build a String from a library's character data in
+// each encoding. Wide characters are UTF-16 units on every platform we ship,
+// so the wide forms are the UTF-16 functions under a second name. Malformed
+// input is reported by the decoders and replaced by U+FFFD.
 
 #include "core/extension/zvextension.h"
-#include "core/variant/array.h"
-#include "core/variant/dictionary.h"
 
 #include <cstring>
 
 namespace zvextension_interface_string_local {
+
+String &new_string(void *r_dest) {
+	return *memnew_placement(r_dest, String);
+}
+
+// The decoders count in 32-bit lengths; a longer request is cut to the longest String.
+int decoder_length(ZVExtensionInt p_length) {
+	return p_length < 0 ? -1 : int(MIN(p_length, String::MAX_LENGTH));
+}
+
+// Units before the first zero, at most p_max of them (all of them when p_max is negative).
+int64_t utf32_length(const char32_t *p_chars, ZVExtensionInt p_max) {
+	int64_t count = 0;
+	while ((p_max < 0 || count < p_max) && count < String::MAX_LENGTH && p_chars[count] != 0) {
+		count++;
+	}
+	return count;
+}
 
 void new_with_latin1_chars(void *r_dest, const char *p_contents) {
 	memnew_placement(r_dest, String(p_contents));
 }
 
 void new_with_utf8_chars(void *r_dest, const char *p_contents) {
-	memnew_placement(r_dest, String(String::from_utf8(p_contents)));
+	new_string(r_dest).append_utf8(p_contents);
+}
+
+void new_with_utf16_chars(void *r_dest, const char16_t *p_contents) {
+	new_string(r_dest).append_utf16(p_contents);
+}
+
+void new_with_utf32_chars(void *r_dest, const char32_t *p_contents) {
+	String &text = new_string(r_dest);
+	if (p_contents) {
+		text.append_utf32(Span<char32_t>(p_contents, utf32_length(p_contents, -1)));
+	}
 }
 
 void new_with_latin1_chars_and_len(void *r_dest, const char *p_contents, ZVExtensionInt p_size) {
-	String text;
-	text.append_latin1(Span<char>(p_contents, p_contents ? strnlen(p_contents, size_t(p_size)) : 0));
-	memnew_placement(r_dest, String(text));
+	String &text = new_string(r_dest);
+	if (p_contents) {
+		const size_t limit = p_size < 0 ? size_t(String::MAX_LENGTH) : size_t(MIN(p_size, String::MAX_LENGTH));
+		text.append_latin1(Span<char>(p_contents, strnlen(p_contents, limit)));
+	}
 }
 
 void new_with_utf8_chars_and_len(void *r_dest, const char *p_contents, ZVExtensionInt p_size) {
-	memnew_placement(r_dest, String(String::from_utf8(p_contents, int(p_size))));
+	new_string(r_dest).append_utf8(p_contents, decoder_length(p_size));
 }
 
-// Writes at most p_max_write_length bytes, without a terminator; answers the full length.
-ZVExtensionInt to_utf8_chars(const void *p_self, char *r_text, ZVExtensionInt p_max_write_length) {
-	const CharString utf8 = static_cast<const String *>(p_self)->utf8();
-	const ZVExtensionInt length = utf8.length();
-	if (r_text) {
-		memcpy(r_text, utf8.get_data(), size_t(MIN(length, p_max_write_length)));
+ZVExtensionInt new_with_utf8_chars_and_len2(void *r_dest, const char *p_contents, ZVExtensionInt p_size) {
+	return new_string(r_dest).append_utf8(p_contents, decoder_length(p_size));
+}
+
+void new_with_utf16_chars_and_len(void *r_dest, const char16_t *p_contents, ZVExtensionInt p_count) {
+	new_string(r_dest).append_utf16(p_contents, decoder_length(p_count));
+}
+
+ZVExtensionInt new_with_utf16_chars_and_len2(void *r_dest, const char16_t *p_contents, ZVExtensionInt p_count,
+											 ZVExtensionBool p_default_little_endian) {
+	return new_string(r_dest).append_utf16(p_contents, decoder_length(p_count), p_default_little_endian);
+}
+
+void new_with_utf32_chars_and_len(void *r_dest, const char32_t *p_contents, ZVExtensionInt p_count) {
+	String &text = new_string(r_dest);
+	if (p_contents) {
+		text.append_utf32(Span<char32_t>(p_contents, utf32_length(p_contents, p_count)));
 	}
-	return length;
-}
-
-ZVExtensionInt to_latin1_chars(const void *p_self, char *r_text, ZVExtensionInt p_max_write_length) {
-	const String &self = *static_cast<const String *>(p_self);
-	if (r_text) {
-		for (ZVExtensionInt i = 0; i < MIN(ZVExtensionInt(self.length()), p_max_write_length); i++) {
-			const char32_t c = self[int(i)];
-			r_text[i] = c > 255 ? '?' : char(c);
-		}
-	}
-	return self.length();
-}
-
-void string_name_new_with_latin1_chars(void *r_dest, const char *p_contents, ZVExtensionBool) {
-	memnew_placement(r_dest, StringName(p_contents));
-}
-
-void string_name_new_with_utf8_chars(void *r_dest, const char *p_contents) {
-	memnew_placement(r_dest, StringName(String::from_utf8(p_contents)));
-}
-
-uint8_t *packed_byte_array_index(void *p_self, ZVExtensionInt p_index) {
-	Vector<uint8_t> &self = *static_cast<Vector<uint8_t> *>(p_self);
-	ERR_FAIL_INDEX_V(p_index, self.size(), nullptr);
-	return &self.ptrw()[p_index];
-}
-
-const uint8_t *packed_byte_array_index_const(const void *p_self, ZVExtensionInt p_index) {
-	const Vector<uint8_t> &self = *static_cast<const Vector<uint8_t> *>(p_self);
-	ERR_FAIL_INDEX_V(p_index, self.size(), nullptr);
-	return &self.ptr()[p_index];
-}
-
-Variant *array_index(void *p_self, ZVExtensionInt p_index) {
-	Array &self = *static_cast<Array *>(p_self);
-	ERR_FAIL_INDEX_V(p_index, self.size(), nullptr);
-	return &self[int(p_index)];
-}
-
-const Variant *array_index_const(const void *p_self, ZVExtensionInt p_index) {
-	const Array &self = *static_cast<const Array *>(p_self);
-	ERR_FAIL_INDEX_V(p_index, self.size(), nullptr);
-	return &self[int(p_index)];
-}
-
-void array_set_typed(void *p_self, uint32_t p_type, const void *p_class_name, const void *) {
-	static_cast<Array *>(p_self)->set_typed(Variant::Type(p_type), *static_cast<const StringName *>(p_class_name));
-}
-
-Variant *dictionary_index(void *p_self, const void *p_key) {
-	return &(*static_cast<Dictionary *>(p_self))[*static_cast<const Variant *>(p_key)];
 }
 
 } // namespace zvextension_interface_string_local
 
+void zvextension_register_string_access_functions();
+void zvextension_register_string_name_functions();
+
 void zvextension_register_string_functions() {
-	using namespace zvextension_interface_string_local;
 #define ZV_REGISTER(m_name, m_function)                                                                                \
-	ZVExtension::register_interface_function(m_name, ZVExtensionInterfaceFunctionPtr(&m_function))
+	ZVExtension::register_interface_function(                                                                          \
+			m_name, ZVExtensionInterfaceFunctionPtr(&zvextension_interface_string_local::m_function))
 	ZV_REGISTER("string_new_with_latin1_chars", new_with_latin1_chars);
 	ZV_REGISTER("string_new_with_utf8_chars", new_with_utf8_chars);
+	ZV_REGISTER("string_new_with_utf16_chars", new_with_utf16_chars);
+	ZV_REGISTER("string_new_with_utf32_chars", new_with_utf32_chars);
+	ZV_REGISTER("string_new_with_wide_chars", new_with_utf16_chars);
 	ZV_REGISTER("string_new_with_latin1_chars_and_len", new_with_latin1_chars_and_len);
 	ZV_REGISTER("string_new_with_utf8_chars_and_len", new_with_utf8_chars_and_len);
-	ZV_REGISTER("string_to_latin1_chars", to_latin1_chars);
-	ZV_REGISTER("string_to_utf8_chars", to_utf8_chars);
-	ZV_REGISTER("string_name_new_with_latin1_chars", string_name_new_with_latin1_chars);
-	ZV_REGISTER("string_name_new_with_utf8_chars", string_name_new_with_utf8_chars);
+	ZV_REGISTER("string_new_with_utf8_chars_and_len2", new_with_utf8_chars_and_len2);
+	ZV_REGISTER("string_new_with_utf16_chars_and_len", new_with_utf16_chars_and_len);
+	ZV_REGISTER("string_new_with_utf16_chars_and_len2", new_with_utf16_chars_and_len2);
+	ZV_REGISTER("string_new_with_utf32_chars_and_len", new_with_utf32_chars_and_len);
+	ZV_REGISTER("string_new_with_wide_chars_and_len", new_with_utf16_chars_and_len);
 #undef ZV_REGISTER
-}
-
-void zvextension_register_container_functions() {
-	using namespace zvextension_interface_string_local;
-#define ZV_REGISTER(m_name, m_function)                                                                                \
-	ZVExtension::register_interface_function(m_name, ZVExtensionInterfaceFunctionPtr(&m_function))
-	ZV_REGISTER("packed_byte_array_operator_index", packed_byte_array_index);
-	ZV_REGISTER("packed_byte_array_operator_index_const", packed_byte_array_index_const);
-	ZV_REGISTER("array_operator_index", array_index);
-	ZV_REGISTER("array_operator_index_const", array_index_const);
-	ZV_REGISTER("array_set_typed", array_set_typed);
-	ZV_REGISTER("dictionary_operator_index", dictionary_index);
-#undef ZV_REGISTER
+	zvextension_register_string_access_functions();
+	zvextension_register_string_name_functions();
 }

@@ -20,6 +20,7 @@ uint8_t zv_test_extension_stale_init(ZVExtensionInterfaceGetProcAddress, void *,
 int32_t zv_test_extension_levels(int32_t *r_levels, int32_t p_max);
 int32_t zv_test_extension_instances_freed();
 int32_t zv_test_extension_last_notification(void *p_instance);
+int32_t zv_test_extension_probe_values();
 }
 
 namespace test_zvextension_local {
@@ -103,6 +104,13 @@ TEST_F(ZVExtensionTest, ALoadedLibraryFollowsTheManagersLevels) {
 	}
 	EXPECT_FALSE(ClassDB::class_exists("TestCounter"));
 	EXPECT_THAT(levels_seen(), ElementsAre(0, 1, 2, -3, -2, -1));
+}
+
+// The library works on values through the layout it compiled against: the
+// probe answers the number of the first step that went wrong.
+TEST_F(ZVExtensionTest, ALibraryWorksOnValuesThroughTheirLayout) {
+	ASSERT_EQ(load_test_extension(), ZVExtensionManager::LOAD_STATUS_OK);
+	EXPECT_EQ(zv_test_extension_probe_values(), 0);
 }
 
 TEST_F(ZVExtensionTest, ALibraryLoadedLateIsBroughtToTheCurrentLevel) {
@@ -326,13 +334,15 @@ TEST_F(ZVExtensionTest, BuiltInMethodsAreHandedOutForTheirHashAndFailuresAreRepo
 	int64_t result = 0;
 	call(&text, nullptr, &result, 0);
 	EXPECT_EQ(result, 4);
+	EXPECT_EQ(get_method(Variant::STRING, &length, ZVExtensionInt(hash) | (ZVExtensionInt(1) << 40)), call)
+			<< "only the low 32 bits are compared";
 
 	ErrorCapture capture;
 	EXPECT_EQ(get_method(Variant::STRING, &length, hash ^ 1), nullptr);
 	EXPECT_EQ(get_method(1000, &length, hash), nullptr);
 	EXPECT_THAT(capture.get_shown_errors(),
 				ElementsAre("Error getting method length, missing or hash mismatch.",
-							HasSubstr("Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39)."),
+							HasSubstr("Index p_type = 1000 is out of bounds (Variant::VARIANT_MAX = 39)."),
 							"Error getting method length, missing or hash mismatch."));
 }
 

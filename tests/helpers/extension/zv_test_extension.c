@@ -79,8 +79,26 @@ enum {
 	TYPE_NIL = 0,
 	TYPE_INT = 2,
 	TYPE_STRING = 4,
-	TYPE_STRING_NAME = 21
+	TYPE_STRING_NAME = 21,
+	TYPE_PACKED_BYTE_ARRAY = 29
 };
+enum {
+	OP_ADD = 6
+};
+
+/* A value as the engine lays it out: the type number, then 16 bytes of payload. */
+typedef struct {
+	uint32_t type;
+	uint32_t padding;
+	union {
+		Bool boolean;
+		Int integer;
+		double real;
+		uint8_t bytes[16];
+	} data;
+} Variant;
+
+_Static_assert(sizeof(Variant) == 24 && offsetof(Variant, data) == 8, "variant layout");
 enum {
 	FLAG_NORMAL = 1,
 	FLAG_CONST = 4,
@@ -117,6 +135,21 @@ static struct {
 	void (*register_property)(void *, const void *, const PropertyInfo *, const void *, const void *);
 	void (*register_signal)(void *, const void *, const void *, const PropertyInfo *, Int);
 	void (*unregister_class)(void *, const void *);
+	/* Values, strings and packed arrays, used by zv_test_extension_probe_values. */
+	void (*variant_destroy)(void *);
+	void (*variant_evaluate)(int32_t, const void *, const void *, void *, Bool *);
+	void (*variant_construct)(uint32_t, void *, const void *const *, Int, CallError *);
+	void (*variant_call)(void *, const void *, const void *const *, Int, void *, CallError *);
+	void *(*(*internal_getter)(uint32_t))(void *);
+	void (*variant_get_indexed)(const void *, Int, void *, Bool *, Bool *);
+	Bool (*iter_init)(const void *, void *, Bool *);
+	Bool (*iter_next)(const void *, void *, Bool *);
+	void (*iter_get)(const void *, void *, void *, Bool *);
+	uint8_t *(*byte_index)(void *, Int);
+	const uint8_t *(*byte_index_const)(const void *, Int);
+	void (*string_new_utf8_len)(void *, const char *, Int);
+	Int (*string_to_utf32)(const void *, uint32_t *, Int);
+	const uint32_t *(*string_index_const)(const void *, Int);
 } zv;
 
 /* What the tests read back through the exported observers below. */
@@ -134,8 +167,9 @@ static StringName name_class, name_parent, name_add, name_get_value, name_set_va
 		name_changed, name_limit, name_empty, name_compute;
 static String empty_string;
 
+/* Not static names: the library releases them when it is lowered from CORE. */
 static void make_name(StringName *r_name, const char *p_text) {
-	zv.string_name_new(r_name, p_text, 1);
+	zv.string_name_new(r_name, p_text, 0);
 }
 
 static Int int_of(const void *p_variant) {
@@ -342,6 +376,20 @@ Bool ENTRY(GetProcAddress p_get_proc_address, void *p_library, Initialization *r
 	FETCH(register_property, "classdb_register_extension_class_property");
 	FETCH(register_signal, "classdb_register_extension_class_signal");
 	FETCH(unregister_class, "classdb_unregister_extension_class");
+	FETCH(variant_destroy, "variant_destroy");
+	FETCH(variant_evaluate, "variant_evaluate");
+	FETCH(variant_construct, "variant_construct");
+	FETCH(variant_call, "variant_call");
+	FETCH(internal_getter, "variant_get_ptr_internal_getter");
+	FETCH(variant_get_indexed, "variant_get_indexed");
+	FETCH(iter_init, "variant_iter_init");
+	FETCH(iter_next, "variant_iter_next");
+	FETCH(iter_get, "variant_iter_get");
+	FETCH(byte_index, "packed_byte_array_operator_index");
+	FETCH(byte_index_const, "packed_byte_array_operator_index_const");
+	FETCH(string_new_utf8_len, "string_new_with_utf8_chars_and_len");
+	FETCH(string_to_utf32, "string_to_utf32_chars");
+	FETCH(string_index_const, "string_operator_index_const");
 	make_name(&name_class, "TestCounter");
 	make_name(&name_parent, "Object");
 	make_name(&name_add, "add");
@@ -387,4 +435,82 @@ OBSERVER int32_t zv_test_extension_instances_freed(void) {
 
 OBSERVER int32_t zv_test_extension_last_notification(void *p_instance) {
 	return ((Counter *)p_instance)->last_notification;
+}
+
+/* Works on engine values through their raw layout, as a binding kit does.
+ * Answers 0 when every step held, else the number of the first that failed. */
+static int32_t probe_arithmetic(void) {
+	Variant left, right, sum;
+	set_int(&left, 40);
+	set_int(&right, 2);
+	if (left.type != TYPE_INT || left.data.integer != 40) {
+		return 1;
+	}
+	Bool valid = 0;
+	zv.variant_evaluate(OP_ADD, &left, &right, &sum, &valid);
+	return valid && sum.type == TYPE_INT && sum.data.integer == 42 ? 0 : 2;
+}
+
+static int32_t probe_packed_bytes(void) {
+	Variant bytes, size, ignored, element;
+	CallError error = {0, 0, 0};
+	zv.variant_construct(TYPE_PACKED_BYTE_ARRAY, &bytes, NULL, 0, &error);
+	StringName resize;
+	make_name(&resize, "resize");
+	set_int(&size, 4);
+	const void *arguments[] = {&size};
+	zv.variant_call(&bytes, &resize, arguments, 1, &ignored, &error);
+	zv.get_destructor(TYPE_STRING_NAME)(&resize);
+	zv.variant_destroy(&ignored);
+	int32_t failed = error.error != 0 ? 3 : 0;
+	void *array = zv.internal_getter(TYPE_PACKED_BYTE_ARRAY)(&bytes);
+	uint8_t *last = zv.byte_index(array, 3);
+	if (!failed && (last == NULL || zv.byte_index(array, 4) != NULL || zv.byte_index_const(array, -1) != NULL)) {
+		failed = 4;
+	}
+	if (!failed) {
+		*last = 7;
+		Bool oob = 1;
+		Bool valid = 0;
+		zv.variant_get_indexed(&bytes, 3, &element, &valid, &oob);
+		if (!valid || oob || element.type != TYPE_INT || element.data.integer != 7) {
+			failed = 5;
+		}
+		zv.variant_destroy(&element);
+	}
+	zv.variant_destroy(&bytes);
+	return failed;
+}
+
+static int32_t probe_iteration(void) {
+	Variant range, iterator, element;
+	set_int(&range, 4);
+	Int total = 0;
+	Bool valid = 0;
+	for (Bool more = zv.iter_init(&range, &iterator, &valid); more && valid;
+		 more = zv.iter_next(&range, &iterator, &valid)) {
+		zv.iter_get(&range, &iterator, &element, &valid);
+		total += element.data.integer;
+		zv.variant_destroy(&element);
+	}
+	zv.variant_destroy(&iterator);
+	return total == 6 ? 0 : 6;
+}
+
+static int32_t probe_string(void) {
+	String text;
+	zv.string_new_utf8_len(&text, "h\xc3\xa9!", 4);
+	uint32_t code_points[8] = {0};
+	const Int length = zv.string_to_utf32(&text, code_points, 8);
+	const uint32_t *terminator = zv.string_index_const(&text, 3);
+	const int32_t failed = length == 3 && code_points[1] == 0xE9 && terminator && *terminator == 0 ? 0 : 7;
+	zv.get_destructor(TYPE_STRING)(&text);
+	return failed;
+}
+
+OBSERVER int32_t zv_test_extension_probe_values(void) {
+	int32_t failed = probe_arithmetic();
+	failed = failed ? failed : probe_packed_bytes();
+	failed = failed ? failed : probe_iteration();
+	return failed ? failed : probe_string();
 }
