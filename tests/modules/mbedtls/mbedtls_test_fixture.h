@@ -1,9 +1,10 @@
 #pragma once
 
 // The mbedTLS back end started around each test of a suite, and, made once
-// per suite because RSA key generation is slow, two self-signed identities
-// named "localhost": the trusted one, and a stranger whose certificate no test
-// client trusts.
+// per suite because RSA key generation is slow, identities named "localhost":
+// the trusted one and a stranger, both self-signed, whose certificates no
+// test client trusts unless told to; and a server identity whose certificate
+// the trusted one issued, so that it chains to the trusted root.
 
 #include "core/crypto/crypto.h"
 #include "tests/support/temp_dir.h"
@@ -17,7 +18,8 @@ struct MbedTLSTestIdentity {
 
 const MbedTLSTestIdentity &mbedtls_trusted_identity();
 const MbedTLSTestIdentity &mbedtls_stranger_identity();
-// Frees both identities; suites that use them call it when they end.
+const MbedTLSTestIdentity &mbedtls_issued_identity();
+// Frees the identities; suites that use them call it when they end.
 void mbedtls_release_identities();
 
 class MbedTLSTest : public testing::Test {
@@ -28,6 +30,7 @@ protected:
 
 	static const MbedTLSTestIdentity &trusted() { return mbedtls_trusted_identity(); }
 	static const MbedTLSTestIdentity &stranger() { return mbedtls_stranger_identity(); }
+	static const MbedTLSTestIdentity &issued() { return mbedtls_issued_identity(); }
 };
 
 // The same with a temporary folder.
@@ -39,4 +42,5 @@ protected:
 
 	static const MbedTLSTestIdentity &trusted() { return mbedtls_trusted_identity(); }
 	static const MbedTLSTestIdentity &stranger() { return mbedtls_stranger_identity(); }
+	static const MbedTLSTestIdentity &issued() { return mbedtls_issued_identity(); }
 };
