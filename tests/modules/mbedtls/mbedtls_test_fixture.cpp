@@ -4,13 +4,16 @@
 #include "modules/mbedtls/register_types.h"
 
 #include <mbedtls/bignum.h>
+
 #include <mbedtls/x509_crt.h>
+#include <random>
 
 namespace mbedtls_test_fixture_local {
 
 constexpr const char *ROOT_NAME = "CN=localhost,O=Zorva,C=NL";
 
 MbedTLSTestIdentity identities[3];
+MbedTLSTestOS *test_os = nullptr;
 
 const MbedTLSTestIdentity &identity(int p_index) {
 	MbedTLSTestIdentity &identity = identities[p_index];
@@ -56,6 +59,31 @@ String issue_certificate(const Ref<CryptoKey> &p_subject_key, const MbedTLSTestI
 
 using namespace mbedtls_test_fixture_local;
 
+Error MbedTLSTestOS::get_entropy(uint8_t *r_buffer, int p_bytes) {
+	std::random_device source;
+	for (int i = 0; i < p_bytes; i++) {
+		r_buffer[i] = uint8_t(source());
+	}
+	return OK;
+}
+
+MbedTLSTestOS *mbedtls_test_os() {
+	return test_os;
+}
+
+void mbedtls_install_test_os() {
+	if (OS::get_singleton() == nullptr) {
+		test_os = memnew(MbedTLSTestOS);
+	}
+}
+
+void mbedtls_remove_test_os() {
+	if (test_os) {
+		memdelete(test_os);
+		test_os = nullptr;
+	}
+}
+
 const MbedTLSTestIdentity &mbedtls_trusted_identity() {
 	return identity(0);
 }
@@ -81,19 +109,23 @@ void mbedtls_release_identities() {
 }
 
 void MbedTLSTest::SetUp() {
+	mbedtls_install_test_os();
 	initialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
 }
 
 void MbedTLSTest::TearDown() {
 	uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+	mbedtls_remove_test_os();
 }
 
 void MbedTLSFilesTest::SetUp() {
 	TempDirTest::SetUp();
+	mbedtls_install_test_os();
 	initialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
 }
 
 void MbedTLSFilesTest::TearDown() {
 	uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+	mbedtls_remove_test_os();
 	TempDirTest::TearDown();
 }

@@ -5,7 +5,6 @@
 #include "modules/mbedtls/register_types.h"
 #include "tests/modules/mbedtls/mbedtls_test_fixture.h"
 #include "tests/support/error_capture.h"
-#include "tests/support/test_os.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +12,6 @@
 #include <vector>
 
 namespace test_crypto_mbedtls_default_certs_local {
-
-// An OS whose system store holds the PEM text a test gives it.
-class SystemStoreTestOS : public TestOS {
-public:
-	String store;
-	String get_system_ca_certificates() override { return store; }
-};
 
 int chain_length_of(const Ref<X509CertificateMbedTLS> &p_chain) {
 	int count = 0;
@@ -73,9 +65,9 @@ TEST_F(DefaultCertificates, BuiltInBundleParsesToEveryRoot) {
 }
 
 // A bundle file named by the project wins over the system's store, which wins
-// over the built-in roots; without an OS there is no store to ask.
+// over the built-in roots.
 TEST_F(DefaultCertificates, SourcesInOrderOfPrecedence) {
-	ASSERT_EQ(OS::get_singleton(), nullptr);
+	ASSERT_NE(mbedtls_test_os(), nullptr);
 	const String bundle_path = String::from_utf8(path_of("bundle.crt").string().c_str());
 	ASSERT_EQ(trusted().certificate->save(bundle_path), OK);
 	const int builtin_count = pem_block_count(builtin_text());
@@ -86,28 +78,22 @@ TEST_F(DefaultCertificates, SourcesInOrderOfPrecedence) {
 	};
 	const struct {
 		bool use_bundle_file;
-		bool has_os;
 		bool system_has_roots;
 		Expect expected;
 	} cases[] = {
-			{true, true, true, Expect::BUNDLE_FILE},   {true, false, false, Expect::BUNDLE_FILE},
-			{false, true, true, Expect::SYSTEM_STORE}, {false, true, false, Expect::BUILT_IN},
-			{false, false, false, Expect::BUILT_IN},
+			{true, true, Expect::BUNDLE_FILE},
+			{true, false, Expect::BUNDLE_FILE},
+			{false, true, Expect::SYSTEM_STORE},
+			{false, false, Expect::BUILT_IN},
 	};
 	for (const auto &test : cases) {
 		restart_back_end();
-		SystemStoreTestOS *os = test.has_os ? memnew(SystemStoreTestOS) : nullptr;
-		if (os && test.system_has_roots) {
-			os->store = stranger().certificate->save_to_string();
-		}
+		mbedtls_test_os()->system_store = test.system_has_roots ? stranger().certificate->save_to_string() : String();
 		Crypto::load_default_certificates(test.use_bundle_file ? bundle_path : String());
-		if (os) {
-			memdelete(os);
-		}
 		const Ref<X509CertificateMbedTLS> chain = CryptoMbedTLS::get_default_certificates();
 		ASSERT_TRUE(chain.is_valid());
-		SCOPED_TRACE(testing::Message() << "bundle file " << test.use_bundle_file << ", OS " << test.has_os
-										<< ", system roots " << test.system_has_roots);
+		SCOPED_TRACE(testing::Message() << "bundle file " << test.use_bundle_file << ", system roots "
+										<< test.system_has_roots);
 		switch (test.expected) {
 			case Expect::BUNDLE_FILE:
 				EXPECT_EQ(chain->save_to_string(), trusted().certificate->save_to_string());
