@@ -35,7 +35,9 @@ protected:
 	void SetUp() override {
 		ASSERT_EQ(OS::get_singleton(), nullptr);
 		os = memnew(CountingEntropyOS);
+		// Every report here is expected and checked through captures.
 		os->set_stdout_enabled(false);
+		os->set_stderr_enabled(false);
 	}
 	void TearDown() override {
 		if (os) {
