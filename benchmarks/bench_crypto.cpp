@@ -15,6 +15,7 @@
 #include "drivers/unix/net_socket_unix.h"
 #include "modules/mbedtls/crypto_mbedtls.h"
 #include "modules/mbedtls/register_types.h"
+#include "tests/support/test_os.h"
 
 #include <mbedtls/aes.h>
 #include <mbedtls/ssl.h>
@@ -25,6 +26,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <random>
 
 namespace {
 
@@ -44,6 +47,20 @@ struct EngineTLS {
 };
 
 EngineTLS *engine_tls = nullptr;
+
+// The engine's crypto draws its entropy from the OS layer: the host's.
+class EntropyOS : public TestOS {
+public:
+	Error get_entropy(uint8_t *r_buffer, int p_bytes) override {
+		std::random_device source;
+		for (int i = 0; i < p_bytes; i++) {
+			r_buffer[i] = uint8_t(source());
+		}
+		return OK;
+	}
+};
+
+EntropyOS *entropy_os = nullptr;
 
 void connect_engine_tls() {
 	engine_tls = new EngineTLS;
@@ -231,6 +248,7 @@ struct Teardown {
 		key.unref();
 		certificate.unref();
 		uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+		memdelete(entropy_os);
 	}
 };
 
@@ -238,6 +256,7 @@ void register_all() {
 	NetSocketUnix::make_default();
 	IPUnix::make_default();
 	bench::use_core_types();
+	entropy_os = memnew(EntropyOS);
 	initialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
 	Ref<Crypto> crypto = Crypto::create();
 	key = crypto->generate_rsa(2048);

@@ -17,6 +17,7 @@ packages=(
   rapidjson-dev  # benchmarks: RapidJSON as the reference for writing and parsing the value notation
   libmsgpack-dev  # benchmarks: msgpack-c as the reference for the binary value encoding
   libmbedtls-dev  # core: MD5, SHA-1 and SHA-256 digests of String
+  ca-certificates  # modules/mbedtls: its CA bundle is compiled in as the built-in root certificates
   zlib1g-dev libzstd-dev libbrotli-dev  # core: Deflate/GZip, Zstandard and Brotli behind Compression
   libminizip-dev  # core: ZIP archives (ZIP reader and packer, ZIP packs)
   libeigen3-dev  # benchmarks: Eigen fixed-size matrices as the Basis and Transform3D reference

@@ -2,14 +2,51 @@
 
 // CryptoCore: the engine's thin layer over the crypto library. Stateless;
 // every function may be called from any thread.
+//
+// Entropy: every entropy collector of the engine draws from the operating
+// system's source (OS::get_entropy) alone, through mbedtls_hardware_poll. A
+// collector made by CryptoCore::init_entropy has that hook as its only, strong
+// source; the library's own platform source is removed from it.
 
 #include "core/string/ustring.h"
 
 #include <cstddef>
 #include <cstdint>
 
+struct mbedtls_entropy_context;
+
+// The library's entropy-source signature: fills p_output with up to p_len
+// bytes from OS::get_entropy and stores the count in r_olen. 0 on success;
+// -0x003C, with nothing produced, when the operating system has no entropy
+// to give (no OS layer, or its source failed). Any thread.
+int mbedtls_hardware_poll(void *p_data, unsigned char *p_output, size_t p_len, size_t *r_olen);
+
 class CryptoCore {
 public:
+	// Initialises r_entropy as a collector whose only source is mbedtls_hardware_poll.
+	static void init_entropy(mbedtls_entropy_context *r_entropy);
+
+	// A CTR-DRBG seeded from a collector of its own. Made, then init() once,
+	// then draws; it may be shared between threads once init() returned, as the
+	// library serialises draws on the generator's lock. Seeding gathers fresh
+	// entropy, so users keep one generator for long.
+	class RandomGenerator {
+		void *entropy = nullptr;
+		void *ctx = nullptr;
+
+	public:
+		// Seeds the generator; FAILED with a report when the entropy cannot be had.
+		Error init();
+		// At most 1024 bytes per call. FAILED with a report when the draw fails
+		// (before init, too many bytes, or no entropy at a reseed).
+		Error get_random_bytes(uint8_t *r_buffer, size_t p_bytes);
+
+		RandomGenerator();
+		~RandomGenerator();
+		RandomGenerator(const RandomGenerator &) = delete;
+		RandomGenerator &operator=(const RandomGenerator &) = delete;
+	};
+
 	// Decodes RFC 4648 Base64 into p_dst (capacity p_dst_len), storing the decoded
 	// length in r_len. 0 on success; non-zero for invalid text or a destination too small.
 	static int b64_decode(uint8_t *p_dst, size_t p_dst_len, size_t *r_len, const uint8_t *p_src, size_t p_src_len);

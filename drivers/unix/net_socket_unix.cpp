@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace net_socket_unix_local {
@@ -80,6 +82,24 @@ IPAddress read_sockaddr(const sockaddr_storage &p_storage, uint16_t *r_port) {
 	return ip;
 }
 
+// Fills r_address with a Unix-domain path. Refused: an empty path (the
+// system would autobind), a zero byte (a leading one names the abstract
+// namespace, a later one cuts the path) and a path that does not fit.
+Error fill_unix_sockaddr(sockaddr_un *r_address, socklen_t *r_length, const CharString &p_path) {
+	const size_t length = size_t(p_path.length());
+	ERR_FAIL_COND_V(length == 0, ERR_INVALID_PARAMETER);
+	ERR_FAIL_COND_V_MSG(memchr(p_path.get_data(), 0, length) != nullptr, ERR_INVALID_PARAMETER,
+						"A Unix-domain socket path cannot hold a zero byte.");
+	ERR_FAIL_COND_V_MSG(length >= sizeof(r_address->sun_path), ERR_INVALID_PARAMETER,
+						vformat("Unix-domain socket path is too long: %d bytes, at most %d.", int64_t(length),
+								int64_t(sizeof(r_address->sun_path) - 1)));
+	memset(r_address, 0, sizeof(sockaddr_un));
+	r_address->sun_family = AF_UNIX;
+	memcpy(r_address->sun_path, p_path.get_data(), length);
+	*r_length = socklen_t(offsetof(sockaddr_un, sun_path) + length + 1);
+	return OK;
+}
+
 void set_option(int p_sock, int p_level, int p_option, bool p_enabled) {
 	const int value = p_enabled ? 1 : 0;
 	if (setsockopt(p_sock, p_level, p_option, &value, sizeof(value)) != 0) {
@@ -127,8 +147,11 @@ bool NetSocketUnix::can_use_ip(const IPAddress &p_ip) const {
 }
 
 Error NetSocketUnix::open(Family p_family, Type p_type, IP::Type &r_ip_type) {
-	ERR_FAIL_COND_V(p_family != Family::INET, ERR_UNAVAILABLE);
+	ERR_FAIL_COND_V(p_family != Family::INET && p_family != Family::UNIX, ERR_UNAVAILABLE);
 	ERR_FAIL_COND_V(is_open(), ERR_ALREADY_IN_USE);
+	if (p_family == Family::UNIX) {
+		return open_unix(p_type);
+	}
 	ERR_FAIL_COND_V(r_ip_type < IP::TYPE_NONE || r_ip_type > IP::TYPE_ANY, ERR_INVALID_PARAMETER);
 	ERR_FAIL_COND_V(p_type != TYPE_TCP && p_type != TYPE_UDP, ERR_INVALID_PARAMETER);
 	const int kind = (p_type == TYPE_TCP ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC;
@@ -142,6 +165,7 @@ Error NetSocketUnix::open(Family p_family, Type p_type, IP::Type &r_ip_type) {
 		}
 	}
 	ERR_FAIL_COND_V(sock == -1, FAILED);
+	family = Family::INET;
 	ip_type = r_ip_type;
 	is_stream = p_type == TYPE_TCP;
 	if (ip_type != IP::TYPE_IPV4) {
@@ -150,17 +174,71 @@ Error NetSocketUnix::open(Family p_family, Type p_type, IP::Type &r_ip_type) {
 	return OK;
 }
 
+// Unix-domain sockets are streams whatever the type asks, as datagram
+// Unix-domain sockets have no use in the engine.
+Error NetSocketUnix::open_unix(Type p_type) {
+	ERR_FAIL_COND_V(p_type == TYPE_UDP, ERR_INVALID_PARAMETER);
+	sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	ERR_FAIL_COND_V(sock == -1, FAILED);
+	family = Family::UNIX;
+	is_stream = true;
+	return OK;
+}
+
 void NetSocketUnix::close() {
 	if (sock != -1) {
 		::close(sock);
 	}
+	remove_bound_file();
 	sock = -1;
+	family = Family::NONE;
 	ip_type = IP::TYPE_NONE;
 	is_stream = false;
 }
 
+// Removes the socket file only while it is still the one this socket made.
+void NetSocketUnix::remove_bound_file() {
+	if (bound_path.length() == 0) {
+		return;
+	}
+	struct stat info;
+	if (lstat(bound_path.get_data(), &info) == 0 && S_ISSOCK(info.st_mode) && uint64_t(info.st_dev) == bound_device &&
+		uint64_t(info.st_ino) == bound_inode) {
+		unlink(bound_path.get_data());
+	}
+	bound_path = CharString();
+	bound_device = 0;
+	bound_inode = 0;
+}
+
+Error NetSocketUnix::bind_unix(const CharString &p_path) {
+	sockaddr_un address;
+	socklen_t length = 0;
+	const Error err = fill_unix_sockaddr(&address, &length, p_path);
+	if (err != OK) {
+		close();
+		return err;
+	}
+	if (::bind(sock, reinterpret_cast<sockaddr *>(&address), length) != 0) {
+		const int error = errno;
+		close();
+		ERR_FAIL_V_MSG(ERR_UNAVAILABLE, vformat("Failed to bind socket. Error: %s.", String(strerror(error))));
+	}
+	struct stat info;
+	if (lstat(p_path.get_data(), &info) == 0) {
+		bound_path = p_path;
+		bound_device = uint64_t(info.st_dev);
+		bound_inode = uint64_t(info.st_ino);
+	}
+	return OK;
+}
+
 Error NetSocketUnix::bind(const SocketAddress &p_address) {
 	ERR_FAIL_COND_V(!is_open(), ERR_UNCONFIGURED);
+	ERR_FAIL_COND_V(p_address.family != family, ERR_INVALID_PARAMETER);
+	if (family == Family::UNIX) {
+		return bind_unix(p_address.path);
+	}
 	ERR_FAIL_COND_V(!can_use_ip(p_address.ip), ERR_INVALID_PARAMETER);
 	sockaddr_storage storage;
 	const socklen_t length = fill_sockaddr(&storage, p_address.ip, p_address.port, ip_type);
@@ -184,7 +262,8 @@ Error NetSocketUnix::listen(int p_max_pending) {
 
 Error NetSocketUnix::connect_to_host(const SocketAddress &p_address) {
 	ERR_FAIL_COND_V(!is_open(), ERR_UNCONFIGURED);
-	ERR_FAIL_COND_V(!can_use_ip(p_address.ip), ERR_INVALID_PARAMETER);
+	ERR_FAIL_COND_V(p_address.family != family, ERR_INVALID_PARAMETER);
+	ERR_FAIL_COND_V(family == Family::INET && !can_use_ip(p_address.ip), ERR_INVALID_PARAMETER);
 	// A pending connect that failed leaves its error on the socket; a second
 	// connect call could otherwise start over.
 	int pending_error = 0;
@@ -194,7 +273,16 @@ Error NetSocketUnix::connect_to_host(const SocketAddress &p_address) {
 		return FAILED;
 	}
 	sockaddr_storage storage;
-	const socklen_t length = fill_sockaddr(&storage, p_address.ip, p_address.port, ip_type);
+	socklen_t length = 0;
+	if (family == Family::UNIX) {
+		const Error err = fill_unix_sockaddr(reinterpret_cast<sockaddr_un *>(&storage), &length, p_address.path);
+		if (err != OK) {
+			close();
+			return err;
+		}
+	} else {
+		length = fill_sockaddr(&storage, p_address.ip, p_address.port, ip_type);
+	}
 	if (::connect(sock, reinterpret_cast<sockaddr *>(&storage), length) == 0 || errno == EISCONN) {
 		return OK;
 	}
@@ -274,6 +362,7 @@ Error NetSocketUnix::send(const uint8_t *p_buffer, int p_length, int &r_sent) {
 Error NetSocketUnix::sendto(const uint8_t *p_buffer, int p_length, int &r_sent, const IPAddress &p_ip,
 							uint16_t p_port) {
 	ERR_FAIL_COND_V(!is_open(), ERR_UNCONFIGURED);
+	ERR_FAIL_COND_V(family != Family::INET, ERR_UNAVAILABLE);
 	ERR_FAIL_COND_V(!can_use_ip(p_ip), ERR_INVALID_PARAMETER);
 	sockaddr_storage storage;
 	const socklen_t length = fill_sockaddr(&storage, p_ip, p_port, ip_type);
@@ -297,9 +386,15 @@ Ref<NetSocket> NetSocketUnix::accept(SocketAddress &r_address) {
 	}
 	NetSocketUnix *peer = memnew(NetSocketUnix);
 	peer->sock = accepted;
+	peer->family = family;
 	peer->ip_type = ip_type;
 	peer->is_stream = true;
 	peer->set_blocking_enabled(false);
+	if (family == Family::UNIX) {
+		// A connecting Unix-domain peer is normally unnamed.
+		r_address = SocketAddress(CharString());
+		return Ref<NetSocket>(peer);
+	}
 	uint16_t port = 0;
 	const IPAddress ip = read_sockaddr(from, &port);
 	r_address = SocketAddress(ip, port);
@@ -321,6 +416,17 @@ Error NetSocketUnix::get_socket_address(SocketAddress *r_address) const {
 	socklen_t length = sizeof(storage);
 	if (getsockname(sock, reinterpret_cast<sockaddr *>(&storage), &length) != 0) {
 		return FAILED;
+	}
+	if (family == Family::UNIX) {
+		// An unnamed socket has no path bytes; a named one's path ends with a zero.
+		const size_t path_offset = offsetof(sockaddr_un, sun_path);
+		char path[sizeof(sockaddr_un::sun_path) + 1] = {};
+		if (length > path_offset) {
+			memcpy(path, reinterpret_cast<const char *>(&storage) + path_offset,
+				   MIN(size_t(length) - path_offset, sizeof(sockaddr_un::sun_path)));
+		}
+		*r_address = SocketAddress(CharString(path));
+		return OK;
 	}
 	uint16_t port = 0;
 	const IPAddress ip = read_sockaddr(storage, &port);
@@ -348,13 +454,13 @@ void NetSocketUnix::set_blocking_enabled(bool p_enabled) {
 
 void NetSocketUnix::set_ipv6_only_enabled(bool p_enabled) {
 	ERR_FAIL_COND(!is_open());
-	ERR_FAIL_COND(ip_type == IP::TYPE_IPV4);
+	ERR_FAIL_COND(family != Family::INET || ip_type == IP::TYPE_IPV4);
 	set_option(sock, IPPROTO_IPV6, IPV6_V6ONLY, p_enabled);
 }
 
 void NetSocketUnix::set_tcp_no_delay_enabled(bool p_enabled) {
 	ERR_FAIL_COND(!is_open());
-	ERR_FAIL_COND(!is_stream);
+	ERR_FAIL_COND(family != Family::INET || !is_stream);
 	set_option(sock, IPPROTO_TCP, TCP_NODELAY, p_enabled);
 }
 

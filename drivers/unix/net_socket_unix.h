@@ -1,9 +1,12 @@
 #pragma once
 
-// NetSocketUnix: NetSocket over POSIX sockets for this host. Internet family
-// only, like the Windows socket layer, so the two platforms answer the same.
+// NetSocketUnix: NetSocket over POSIX sockets for this host. Internet sockets:
 // IPv4 sockets carry IPv4 addresses; IPv6 sockets are dual-stack only when
-// opened for IP::TYPE_ANY. Sends never raise SIGPIPE.
+// opened for IP::TYPE_ANY. Unix-domain sockets are streams named by a
+// file-system path (no abstract names: a path must be non-empty, hold no zero
+// byte and fit the system's address); a socket that bound a path removes the
+// socket file when it closes, unless something else has replaced it. Sends
+// never raise SIGPIPE.
 
 #include "core/io/net_socket.h"
 
@@ -11,13 +14,22 @@ class NetSocketUnix : public NetSocket {
 	ZVCLASS(NetSocketUnix, NetSocket);
 
 	int sock = -1;
+	Family family = Family::NONE;
 	IP::Type ip_type = IP::TYPE_NONE;
 	bool is_stream = false;
+	// The socket file this socket bound, and its identity, to remove it at close.
+	CharString bound_path;
+	uint64_t bound_device = 0;
+	uint64_t bound_inode = 0;
 
 	static NetSocket *_create_func();
 	// Whether the address fits the socket's IP type (the wildcard always does).
 	bool can_use_ip(const IPAddress &p_ip) const;
 	Error change_multicast_group(const IPAddress &p_multi_address, const String &p_if_name, bool p_add);
+	Error open_unix(Type p_type);
+	Error bind_unix(const CharString &p_path);
+	Error connect_to_unix(const CharString &p_path);
+	void remove_bound_file();
 
 public:
 	// Installs and removes the NetSocket factory.

@@ -1,8 +1,5 @@
 #include "modules/mbedtls/crypto_mbedtls.h"
 
-#include "core/os/os.h"
-#include "core/string/print_string.h"
-
 #include <mbedtls/bignum.h>
 #include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
@@ -86,25 +83,6 @@ CryptoMbedTLS::CryptoMbedTLS() {
 
 CryptoMbedTLS::~CryptoMbedTLS() {
 	random.free();
-}
-
-void CryptoMbedTLS::load_default_certificates(const String &p_path) {
-	ERR_FAIL_COND(default_certs.is_valid());
-	default_certs.instantiate();
-	ERR_FAIL_COND(default_certs.is_null());
-	if (!p_path.is_empty()) {
-		default_certs->load(p_path);
-		return;
-	}
-	// There is no built-in bundle to fall back on: without system certificates
-	// the chain stays empty and verifying clients trust no default root.
-	const String system_certificates = OS::get_singleton()->get_system_ca_certificates();
-	if (system_certificates.is_empty()) {
-		return;
-	}
-	const CharString text = system_certificates.utf8();
-	default_certs->load_from_memory(reinterpret_cast<const uint8_t *>(text.get_data()), text.length() + 1);
-	print_verbose("Loaded system CA certificates");
 }
 
 Vector<uint8_t> CryptoMbedTLS::generate_random_bytes(int p_bytes) {

@@ -126,8 +126,11 @@ public:
 	static void make_default();
 	static void finalize();
 	// The CA bundle of verifying clients: the file at p_path when it is not
-	// empty, else the system's certificates. Only the first call acts.
+	// empty, else the system's certificates, else the built-in roots. Only the
+	// first call acts.
 	static void load_default_certificates(const String &p_path);
+	// Appends the built-in root certificates to r_chain.
+	static void load_builtin_certificates(const Ref<X509CertificateMbedTLS> &r_chain);
 	static Ref<X509CertificateMbedTLS> get_default_certificates() { return default_certs; }
 	// The library's digest for a hash type, with its size in r_size (0 for none).
 	static mbedtls_md_type_t md_type_from_hashtype(HashingContext::HashType p_hash_type, int &r_size);

@@ -1,7 +1,9 @@
 #include "modules/mbedtls/mbedtls_object.h"
 
+#include "core/crypto/crypto_core.h"
+
 void MbedTLSRandom::init() {
-	mbedtls_entropy_init(&entropy);
+	CryptoCore::init_entropy(&entropy);
 	mbedtls_ctr_drbg_init(&ctr_drbg);
 }
 

@@ -24,7 +24,8 @@ T *mbedtls_create_object(bool p_notify_postinitialize) {
 	return object;
 }
 
-// A CTR-DRBG over an entropy collector that draws from the operating system.
+// A CTR-DRBG over an entropy collector whose only source is the operating
+// system's, through the engine's entropy hook.
 // init() prepares both (unseeded), seed() gathers entropy, free() wipes them;
 // draws go through mbedtls_ctr_drbg_random with &ctr_drbg. The library
 // serialises draws on one generator with the generator's own lock.

@@ -2,6 +2,7 @@
 
 #include "core/io/tcp_server.h"
 #include "core/object/class_db.h"
+#include "modules/mbedtls/register_types.h"
 #include "tests/modules/mbedtls/mbedtls_test_fixture.h"
 #include "tests/support/error_capture.h"
 
@@ -134,6 +135,38 @@ TEST_F(TLSLoopback, HandshakeOutcomes) {
 			ASSERT_FALSE(capture.get_shown_errors().empty());
 			EXPECT_EQ(capture.get_shown_errors()[0].rfind("TLS handshake error: -", 0), 0u);
 		}
+	}
+}
+
+// A client without a chain of its own trusts the default bundle: a bundle
+// file holding a test root admits a server whose certificate that root issued
+// and no other; the built-in roots do not know the test root.
+TEST_F(TLSLoopback, DefaultBundleTrustsServersItsRootsIssued) {
+	const String bundle_path = String::from_utf8(path_of("root.crt").string().c_str());
+	ASSERT_EQ(trusted().certificate->save(bundle_path), OK);
+	ASSERT_TRUE(issued().certificate.is_valid());
+	const struct {
+		bool use_bundle_file;
+		bool issued_serves;
+		StreamPeerTLS::Status expected;
+	} cases[] = {
+			{true, true, StreamPeerTLS::STATUS_CONNECTED},
+			{true, false, StreamPeerTLS::STATUS_ERROR},
+			{false, true, StreamPeerTLS::STATUS_ERROR},
+	};
+	for (const auto &test : cases) {
+		client.unref();
+		served.unref();
+		// A fresh back end, so this load of the default bundle is its first.
+		uninitialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+		initialize_mbedtls_module(MODULE_INITIALIZATION_LEVEL_CORE);
+		open_pair();
+		Crypto::load_default_certificates(test.use_bundle_file ? bundle_path : String());
+		ErrorCapture capture;
+		EXPECT_EQ(handshake("localhost", TLSOptions::client(), test.issued_serves ? issued() : stranger()),
+				  test.expected)
+				<< (test.use_bundle_file ? "bundle file" : "built-in roots")
+				<< (test.issued_serves ? ", issued server" : ", stranger");
 	}
 }
 
