@@ -1,6 +1,7 @@
 #include "servers/register_server_types.h"
 
 #include "core/config/project_settings.h"
+#include "servers/debugger/servers_debugger.h"
 #include "servers/physics_2d/physics_server_2d_dummy.h"
 #include "servers/physics_3d/physics_server_3d_dummy.h"
 
@@ -13,4 +14,9 @@ void register_server_types() {
 	if (PhysicsServer2DManager::get_singleton()) {
 		PhysicsServer2DManager::get_singleton()->register_server("Dummy", PhysicsServer2DDummy::create_func);
 	}
+	ServersDebugger::initialize();
+}
+
+void unregister_server_types() {
+	ServersDebugger::deinitialize();
 }

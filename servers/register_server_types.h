@@ -2,7 +2,9 @@
 
 // Registers the server layer with the engine: the physics servers each
 // dimension can create by name ("Dummy" among them) and the display servers
-// set-up may choose from. Called by the second set-up phase once the physics
-// managers exist.
+// set-up may choose from, and the servers debugger while a debugger is active.
+// Called by the second set-up phase once the physics managers exist.
 
 void register_server_types();
+// Destroys the servers debugger; clean-up calls it before the debugger goes.
+void unregister_server_types();
