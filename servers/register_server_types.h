@@ -1,8 +1,8 @@
 #pragma once
 
 // Registers the server layer with the engine: the physics servers each
-// dimension can create by name ("Dummy" among them) and the display servers
-// set-up may choose from, and the servers debugger while a debugger is active.
+// dimension can create by name ("Dummy" among them), the renderer's answer to
+// the OS's feature tags, and the servers debugger while a debugger is active.
 // Called by the second set-up phase once the physics managers exist.
 
 void register_server_types();

@@ -36,6 +36,8 @@ public:
 	virtual void set_frame_profiling_enabled(bool p_enable) = 0;
 	virtual Vector<RenderingServerTypes::FrameProfileArea> get_frame_profile() = 0;
 	virtual uint64_t get_frame_profile_frame() = 0;
+	// Whether the renderer supports a feature tag (a texture compression such as "s3tc").
+	virtual bool has_os_feature(const String &p_feature) const = 0;
 	// The display adapter in use; empty when the renderer reports none.
 	virtual String get_video_adapter_name() const = 0;
 

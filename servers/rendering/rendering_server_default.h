@@ -32,6 +32,7 @@ public:
 	bool is_frame_profiling_enabled() const { return frame_profiling; }
 	Vector<RenderingServerTypes::FrameProfileArea> get_frame_profile() override { return {}; }
 	uint64_t get_frame_profile_frame() override { return 0; }
+	bool has_os_feature(const String &) const override { return false; }
 	String get_video_adapter_name() const override { return String(); }
 	uint64_t get_frames_drawn() const { return frames_drawn; }
 	bool is_threaded() const { return create_thread; }
