@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -358,7 +359,16 @@ protected:
 	}
 };
 
+// Window events belong to the main thread: a worker's break never handles them.
+std::atomic<int> worker_window_event_passes{0};
+
+void count_worker_window_events() {
+	worker_window_event_passes++;
+}
+
 TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo) {
+	worker_window_event_passes = 0;
+	EngineDebugger::set_window_events_func(count_worker_window_events);
 	const Array pid = editor_receives();
 	ASSERT_EQ(pid.size(), 3);
 	EXPECT_EQ(String(pid[0]), "set_pid");
@@ -388,6 +398,8 @@ TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo
 	EXPECT_EQ(String(exit[0]), "debug_exit");
 	EXPECT_EQ(int64_t(exit[1]), worker_id);
 	worker.join();
+	EngineDebugger::set_window_events_func(nullptr);
+	EXPECT_EQ(worker_window_event_passes, 0);
 
 	EXPECT_FALSE(script_debugger->is_skipping_breakpoints());
 	ASSERT_TRUE(wait_for([&] {
