@@ -434,6 +434,27 @@ TEST_F(ServersDebuggerScriptsTest, OptionsSetTheLimitAndNativeCallRecording) {
 	}
 }
 
+TEST_F(ServersDebuggerScriptsTest, TheRecordBufferFollowsTheSettingWithinItsRange) {
+	for (int i = 0; i < 300; i++) {
+		language->frame.push_back(record("f", 1, uint64_t(i), 1));
+	}
+	const struct {
+		int64_t setting;
+		int functions;
+	} cases[] = {{200, 200}, {-1, 128}, {int64_t(1) << 40, 300}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.setting);
+		ServersDebugger::deinitialize();
+		settings.set_setting("debug/settings/profiler/max_functions", c.setting);
+		ServersDebugger::initialize();
+		debugger()->profiler_enable("servers", true, Array{100000});
+		peer->sent.clear();
+		frame();
+		EXPECT_EQ(int(peer->data_of("servers:profile_frame")[0][7]), 5 * c.functions);
+		debugger()->profiler_enable("servers", false);
+	}
+}
+
 TEST_F(ServersDebuggerTest, VisualProfilerForwardsTheRenderersAreas) {
 	debugger()->profiler_enable("visual", true);
 	EXPECT_TRUE(rendering->is_frame_profiling_enabled());
