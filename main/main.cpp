@@ -114,7 +114,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	Logger::set_flush_on_print(GLOBAL_GET("application/run/flush_stdout_on_print"));
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	main_load_uid_cache();
-	main_setup_debugger(p_state.choices);
+	main_setup_debugger(p_state.choices, p_state.startup.editor_pid);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {
 		p_state.choices.audio_driver = "Dummy";
 		p_state.startup.display_driver = "headless";

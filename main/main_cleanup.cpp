@@ -29,6 +29,7 @@
 #include "servers/navigation_server.h"
 #include "servers/physics_server_2d.h"
 #include "servers/physics_server_3d.h"
+#include "servers/register_server_types.h"
 #include "servers/rendering_server.h"
 #include "servers/text_server.h"
 #include "servers/xr_server.h"
@@ -105,6 +106,7 @@ void Main::cleanup() {
 
 	ResourceSaver::remove_script_savers();
 	cleanup_servers(state);
+	unregister_server_types();
 	main_cleanup_debugger();
 	cleanup_singletons(state);
 

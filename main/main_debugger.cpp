@@ -3,6 +3,7 @@
 #include "core/config/project_settings.h"
 #include "core/debugger/engine_debugger.h"
 #include "main/startup_state.h"
+#include "servers/display_server.h"
 
 namespace main_debugger_local {
 
@@ -19,14 +20,24 @@ const DebuggerLimit DEBUGGER_LIMITS[] = {
 		{"network/limits/debugger/max_warnings_per_second", 400, "1,200,1,or_greater"},
 };
 
+// The editor process that may take the focus when the program stops; 0 for none.
+int64_t editor_pid = 0;
+
+void let_editor_take_focus() {
+	if (editor_pid != 0 && DisplayServer::get_singleton()) {
+		DisplayServer::get_singleton()->enable_for_stealing_focus(editor_pid);
+	}
+}
+
 } // namespace main_debugger_local
 
-void main_setup_debugger(const SetupChoices &p_choices) {
+void main_setup_debugger(const SetupChoices &p_choices, int64_t p_editor_pid) {
 	for (const main_debugger_local::DebuggerLimit &limit : main_debugger_local::DEBUGGER_LIMITS) {
 		_GLOBAL_DEF(PropertyInfo(Variant::INT, limit.name, PROPERTY_HINT_RANGE, limit.range), limit.default_value);
 	}
+	main_debugger_local::editor_pid = p_editor_pid;
 	EngineDebugger::initialize(p_choices.debug_uri, p_choices.skip_breakpoints, p_choices.ignore_error_breaks,
-							   p_choices.breakpoints, nullptr);
+							   p_choices.breakpoints, main_debugger_local::let_editor_take_focus);
 }
 
 void main_start_debugger_profiling(bool p_profiling) {

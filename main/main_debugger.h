@@ -8,7 +8,8 @@ struct SetupChoices;
 
 // Registers the debugger's network limits, then starts the debugger the command
 // line asks for ("-d" or "--debug": the local one) with its breakpoint options.
-void main_setup_debugger(const SetupChoices &p_choices);
+// A break lets the editor process p_editor_pid (when not 0) take the focus.
+void main_setup_debugger(const SetupChoices &p_choices, int64_t p_editor_pid);
 // At the end of the second phase: "--profiling" switches the "scripts" profiler on.
 void main_start_debugger_profiling(bool p_profiling);
 // Ticks in microseconds; the physics step in seconds.

@@ -125,6 +125,7 @@ void finalize_setup(MainState &p_state) {
 // Undoes the servers step when no display server could be created.
 Error unwind_display_failure(MainState &p_state, Error p_error) {
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
+	unregister_server_types();
 	if (p_state.input) {
 		memdelete(p_state.input);
 		p_state.input = nullptr;

@@ -1,5 +1,7 @@
 #include "servers/display_server.h"
 
+#include "core/debugger/engine_debugger.h"
+
 namespace display_server_local {
 
 struct DisplayServerCreate {
@@ -63,12 +65,20 @@ bool DisplayServer::is_touchscreen_available() const {
 	return has_feature(FEATURE_TOUCHSCREEN);
 }
 
+void DisplayServer::_process_and_drop_events_for_debugger() {
+	if (singleton) {
+		singleton->force_process_and_drop_events();
+	}
+}
+
 DisplayServer::DisplayServer() {
 	singleton = this;
+	EngineDebugger::set_window_events_func(_process_and_drop_events_for_debugger);
 }
 
 DisplayServer::~DisplayServer() {
 	if (singleton == this) {
 		singleton = nullptr;
+		EngineDebugger::set_window_events_func(nullptr);
 	}
 }

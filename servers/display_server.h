@@ -17,6 +17,9 @@ class DisplayServer : public Object {
 
 	static DisplayServer *singleton;
 
+	// What the debugger's break loop calls between its idle waits.
+	static void _process_and_drop_events_for_debugger();
+
 public:
 	enum WindowMode {
 		WINDOW_MODE_WINDOWED,
@@ -120,6 +123,11 @@ public:
 	virtual bool has_feature(Feature p_feature) const = 0;
 	virtual String get_name() const = 0;
 	virtual void process_events() = 0;
+	// Handles pending window events and drops the input events they produce;
+	// the base server has no events of its own, so it does nothing.
+	virtual void force_process_and_drop_events() {}
+	// Lets another process (the debugger front end) take the focus.
+	virtual void enable_for_stealing_focus(int64_t p_pid) { (void)p_pid; }
 
 	virtual void window_set_title(const String &p_title, WindowID p_window = MAIN_WINDOW_ID) = 0;
 	virtual void window_set_mode(WindowMode p_mode, WindowID p_window = MAIN_WINDOW_ID) = 0;
@@ -128,6 +136,7 @@ public:
 	virtual bool window_get_flag(WindowFlags p_flag, WindowID p_window = MAIN_WINDOW_ID) const = 0;
 	virtual bool window_can_draw(WindowID p_window = MAIN_WINDOW_ID) const = 0;
 	virtual bool can_any_window_draw() const = 0;
+	virtual void window_move_to_foreground(WindowID p_window = MAIN_WINDOW_ID) = 0;
 	virtual void window_set_vsync_mode(VSyncMode p_vsync_mode, WindowID p_window = MAIN_WINDOW_ID);
 	virtual VSyncMode window_get_vsync_mode(WindowID p_window) const;
 	// Outputs drawn besides the windows (an XR headset, a movie).
@@ -138,6 +147,8 @@ public:
 	virtual String tablet_get_current_driver() const { return String(); }
 	virtual void tablet_set_current_driver(const String &) {}
 
+	// Becomes the singleton and lets a stopped debugger keep its window
+	// responsive through it.
 	DisplayServer();
 	~DisplayServer() override;
 };

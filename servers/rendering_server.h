@@ -7,6 +7,8 @@
 
 #include "core/math/color.h"
 #include "core/object/object.h"
+#include "core/templates/list.h"
+#include "servers/rendering/rendering_server_types.h"
 
 class RenderingServer : public Object {
 	ZVCLASS(RenderingServer, Object);
@@ -24,6 +26,20 @@ public:
 	virtual bool has_changed() const = 0;
 	virtual void set_default_clear_color(const Color &p_color) = 0;
 	virtual void global_shader_parameters_clear() = 0;
+
+	// Usage reports: one record per live texture or stored mesh, appended to the list.
+	virtual void texture_list_usage(List<RenderingServerTypes::TextureInfo> *r_info) = 0;
+	virtual void mesh_list_usage(List<RenderingServerTypes::MeshInfo> *r_info) = 0;
+
+	// Frame profiling: while enabled, the areas measured in the last profiled
+	// frame and that frame's number; empty when nothing was measured.
+	virtual void set_frame_profiling_enabled(bool p_enable) = 0;
+	virtual Vector<RenderingServerTypes::FrameProfileArea> get_frame_profile() = 0;
+	virtual uint64_t get_frame_profile_frame() = 0;
+	// Whether the renderer supports a feature tag (a texture compression such as "s3tc").
+	virtual bool has_os_feature(const String &p_feature) const = 0;
+	// The display adapter in use; empty when the renderer reports none.
+	virtual String get_video_adapter_name() const = 0;
 
 	void set_render_loop_enabled(bool p_enabled) { render_loop_enabled = p_enabled; }
 	bool is_render_loop_enabled() const { return render_loop_enabled; }

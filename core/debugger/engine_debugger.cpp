@@ -9,6 +9,7 @@
 EngineDebugger *EngineDebugger::singleton = nullptr;
 ScriptDebugger *EngineDebugger::script_debugger = nullptr;
 EngineDebugger::BreakHook EngineDebugger::break_hook = nullptr;
+EngineDebugger::WindowEventsFunc EngineDebugger::window_events_func = nullptr;
 HashMap<StringName, EngineDebugger::Profiler> EngineDebugger::profilers;
 HashMap<StringName, EngineDebugger::Capture> EngineDebugger::captures;
 HashMap<String, EngineDebugger::CreatePeerFunc> EngineDebugger::protocols;
@@ -104,6 +105,10 @@ void EngineDebugger::iteration(uint64_t p_frame_ticks, uint64_t p_process_ticks,
 }
 
 void EngineDebugger::line_poll() {
+	if (ScriptDebugger::take_interrupt_request()) {
+		script_debugger->set_lines_left(1);
+		script_debugger->set_depth(-1);
+	}
 	if ((poll_every.post_increment() & 2047) == 0) {
 		poll_events(false);
 	}

@@ -32,6 +32,8 @@ public:
 	// Returns a connected peer for the whole URI, or a null reference.
 	typedef Ref<RemoteDebuggerPeer> (*CreatePeerFunc)(const String &p_uri);
 	typedef void (*BreakHook)();
+	// Handles the window system's pending events while a break waits.
+	typedef void (*WindowEventsFunc)();
 
 	// Any callback may be absent; an absent one is skipped.
 	struct Profiler {
@@ -58,6 +60,7 @@ private:
 	static EngineDebugger *singleton;
 	static ScriptDebugger *script_debugger;
 	static BreakHook break_hook;
+	static WindowEventsFunc window_events_func;
 	static HashMap<StringName, Profiler> profilers;
 	static HashMap<StringName, Capture> captures;
 	static HashMap<String, CreatePeerFunc> protocols;
@@ -78,6 +81,9 @@ public:
 	static bool is_active() { return singleton != nullptr && script_debugger != nullptr; }
 	static ScriptDebugger *get_script_debugger() { return script_debugger; }
 	static BreakHook get_break_hook() { return break_hook; }
+	// Installed by the display server for its lifetime; none without one.
+	static void set_window_events_func(WindowEventsFunc p_func) { window_events_func = p_func; }
+	static WindowEventsFunc get_window_events_func() { return window_events_func; }
 
 	static void initialize(const String &p_uri, bool p_skip_breakpoints, bool p_ignore_error_breaks,
 						   const Vector<String> &p_breakpoints, BreakHook p_break_hook);
@@ -102,7 +108,8 @@ public:
 	// Ticks are microseconds; the physics step is seconds.
 	void iteration(uint64_t p_frame_ticks, uint64_t p_process_ticks, uint64_t p_physics_ticks,
 				   double p_physics_frame_time);
-	// Polls on the first call and then on every 2048th.
+	// Polls on the first call and then on every 2048th; turns a pending console
+	// interrupt into a stop at the calling thread's next script line.
 	void line_poll();
 
 	double get_frame_time() const { return frame_time; }

@@ -301,6 +301,11 @@ void RemoteDebugger::debug(bool p_can_continue, bool p_is_error_breakpoint) {
 		_poll_messages();
 		if (!_has_thread_messages()) {
 			OS::get_singleton()->delay_usec(remote_debugger_break_local::IDLE_USEC);
+			if (main_thread) {
+				if (WindowEventsFunc process_window_events = get_window_events_func()) {
+					process_window_events();
+				}
+			}
 			continue;
 		}
 		const Array cmd = _get_message();

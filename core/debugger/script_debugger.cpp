@@ -2,6 +2,17 @@
 
 #include "core/debugger/engine_debugger.h"
 
+#include <atomic>
+
+namespace script_debugger_local {
+
+// Process-wide: an interrupt arrives on a thread of its own (or in a signal
+// handler), while the stop belongs to whichever thread runs script code next.
+std::atomic<bool> interrupt_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+} // namespace script_debugger_local
+
 thread_local int ScriptDebugger::lines_left = -1;
 thread_local int ScriptDebugger::depth = -1;
 thread_local ScriptLanguage *ScriptDebugger::break_language = nullptr;
@@ -49,4 +60,14 @@ void ScriptDebugger::debug(ScriptLanguage *p_lang, bool p_can_continue, bool p_i
 		debugger->debug(p_can_continue, p_is_error_breakpoint);
 	}
 	break_language = previous;
+}
+
+void ScriptDebugger::request_interrupt() {
+	script_debugger_local::interrupt_requested.store(true, std::memory_order_relaxed);
+}
+
+bool ScriptDebugger::take_interrupt_request() {
+	using script_debugger_local::interrupt_requested;
+	return interrupt_requested.load(std::memory_order_relaxed) &&
+		   interrupt_requested.exchange(false, std::memory_order_relaxed);
 }

@@ -49,6 +49,12 @@ public:
 	void set_depth(int p_depth) { depth = p_depth; }
 	int get_depth() const { return depth; }
 
+	// Asks the next thread that runs a script line to stop there. Safe to call
+	// from a signal handler or a console control thread: it only sets a flag.
+	static void request_interrupt();
+	// Clears a pending interrupt request; true when there was one.
+	static bool take_interrupt_request();
+
 	// The language that asked for the calling thread's current break, or none.
 	ScriptLanguage *get_break_language() const { return break_language; }
 	// Breaks the calling thread in the active debugger on behalf of p_lang,

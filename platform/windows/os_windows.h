@@ -67,6 +67,8 @@ public:
 	HWND main_window = nullptr;
 
 	void initialize() override;
+	// Installs the console interrupt handler of the command-line debugger.
+	void initialize_debugging() override;
 	// Releases what the main loop's services used; the counterpart of `initialize` for them.
 	void finalize() override;
 	// Removes temporary libraries, the reserved names, the timer period and the process map.

@@ -1,6 +1,7 @@
 #include "servers/display/display_server_headless.h"
 
 #include "core/os/memory.h"
+#include "core/os/thread.h"
 
 void DisplayServerHeadless::register_headless_driver() {
 	register_create_function("headless", create_func, get_rendering_drivers_func);
@@ -33,4 +34,9 @@ void DisplayServerHeadless::window_set_flag(WindowFlags p_flag, bool p_enabled, 
 bool DisplayServerHeadless::window_get_flag(WindowFlags p_flag, WindowID) const {
 	ERR_FAIL_INDEX_V(int(p_flag), int(WINDOW_FLAG_MAX), false);
 	return flags & (1u << p_flag);
+}
+
+void DisplayServerHeadless::force_process_and_drop_events() {
+	ERR_FAIL_COND(!Thread::is_main_thread());
+	process_events();
 }

@@ -23,6 +23,8 @@ public:
 	bool has_feature(Feature) const override { return false; }
 	String get_name() const override { return "headless"; }
 	void process_events() override {}
+	// Main thread only; with no events there is nothing to drop.
+	void force_process_and_drop_events() override;
 
 	void window_set_title(const String &p_title, WindowID) override { title = p_title; }
 	String window_get_title() const { return title; }
@@ -32,6 +34,8 @@ public:
 	bool window_get_flag(WindowFlags p_flag, WindowID) const override;
 	bool window_can_draw(WindowID) const override { return false; }
 	bool can_any_window_draw() const override { return false; }
+	// There is no window to raise.
+	void window_move_to_foreground(WindowID) override {}
 	VSyncMode window_get_vsync_mode(WindowID) const override { return VSYNC_DISABLED; }
 	void window_set_vsync_mode(VSyncMode, WindowID) override {}
 };

@@ -4,6 +4,13 @@
 
 namespace RenderingServerEnums {
 
+// The dimension of a texture.
+enum TextureType {
+	TEXTURE_TYPE_2D,
+	TEXTURE_TYPE_LAYERED,
+	TEXTURE_TYPE_3D,
+};
+
 // How the boot splash image is placed in the window.
 enum SplashStretchMode {
 	SPLASH_STRETCH_MODE_DISABLED,

@@ -6,6 +6,7 @@
 #include "core/debugger/engine_debugger.h"
 #include "core/debugger/script_debugger.h"
 #include "main/startup_state.h"
+#include "servers/display/display_server_headless.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/test_os.h"
 
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(MainDebuggerTest, WithoutDebugOptionsNoDebuggerStarts) {
 	SetupChoices choices;
-	main_setup_debugger(choices);
+	main_setup_debugger(choices, 0);
 	EXPECT_FALSE(EngineDebugger::is_active());
 	main_start_debugger_profiling(true);
 	main_debugger_iteration(1, 1, 1, 1.0);
@@ -54,7 +55,7 @@ TEST_F(MainDebuggerTest, DebugOptionStartsTheLocalDebuggerWithItsBreakpoints) {
 	choices.skip_breakpoints = true;
 	choices.ignore_error_breaks = true;
 	choices.breakpoints = String("res://a.zs:3,bad").split(",");
-	main_setup_debugger(choices);
+	main_setup_debugger(choices, 0);
 	ASSERT_TRUE(EngineDebugger::is_active());
 	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
 	EXPECT_TRUE(script_debugger->is_skipping_breakpoints());
@@ -77,6 +78,32 @@ TEST_F(MainDebuggerTest, DebugOptionStartsTheLocalDebuggerWithItsBreakpoints) {
 	const std::vector<std::string> printed = capture.get_printed_texts();
 	ASSERT_FALSE(printed.empty());
 	EXPECT_EQ(printed[0].rfind("ACCUMULATED: total: ", 0), 0u);
+}
+
+// A headless display server that records which processes may take the focus.
+class FocusRecordingDisplayServer : public DisplayServerHeadless {
+public:
+	std::vector<int64_t> focus_given;
+	void enable_for_stealing_focus(int64_t p_pid) override { focus_given.push_back(p_pid); }
+};
+
+TEST_F(MainDebuggerTest, ABreakLetsTheEditorProcessTakeTheFocus) {
+	FocusRecordingDisplayServer *display = memnew(FocusRecordingDisplayServer);
+	SetupChoices choices;
+	choices.debug_uri = "local://";
+	for (const int64_t editor_pid : {int64_t(4242), int64_t(0)}) {
+		SCOPED_TRACE(editor_pid);
+		display->focus_given.clear();
+		main_setup_debugger(choices, editor_pid);
+		ASSERT_NE(EngineDebugger::get_break_hook(), nullptr);
+		EngineDebugger::get_break_hook()();
+		EXPECT_EQ(display->focus_given, editor_pid ? std::vector<int64_t>{editor_pid} : std::vector<int64_t>{});
+		main_cleanup_debugger();
+	}
+	memdelete(display);
+	// Without a display server the hook has nobody to ask.
+	main_setup_debugger(choices, 4242);
+	EngineDebugger::get_break_hook()();
 }
 
 } // namespace test_main_debugger_local

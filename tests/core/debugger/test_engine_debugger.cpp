@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_engine_debugger_local {
@@ -143,6 +144,30 @@ TEST_F(EngineDebuggerTest, LinePollPollsOnTheFirstAndEvery2048thCall) {
 		debugger.line_poll();
 	}
 	EXPECT_EQ(debugger.polls, (std::vector<bool>{false, false, false}));
+}
+
+TEST(EngineDebuggerInterruptConcurrency, TheThreadRunningTheNextLineTakesTheInterrupt) {
+	TestOS os;
+	PollCountingDebugger debugger;
+	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
+	script_debugger->set_lines_left(-1);
+	script_debugger->set_depth(2);
+	ScriptDebugger::request_interrupt();
+	int thread_lines_left = 0;
+	int thread_depth = 0;
+	std::thread script_thread([&]() {
+		script_debugger->set_depth(5);
+		debugger.line_poll();
+		thread_lines_left = script_debugger->get_lines_left();
+		thread_depth = script_debugger->get_depth();
+	});
+	script_thread.join();
+	EXPECT_EQ(thread_lines_left, 1);
+	EXPECT_EQ(thread_depth, -1);
+	// Taken once: the main thread's own stepping state is left alone.
+	debugger.line_poll();
+	EXPECT_EQ(script_debugger->get_lines_left(), -1);
+	EXPECT_EQ(script_debugger->get_depth(), 2);
 }
 
 Ref<RemoteDebuggerPeer> refuse_peer(const String &) {

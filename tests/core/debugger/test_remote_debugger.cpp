@@ -7,10 +7,12 @@
 #include "core/io/stream_peer_tcp.h"
 #include "core/io/tcp_server.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/memory_debugger_peer.h"
 #include "tests/support/test_os.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -18,52 +20,6 @@
 #include <vector>
 
 namespace test_remote_debugger_local {
-
-// An editor connection kept in memory: what the engine sends is recorded, what
-// the test queues in `incoming` is what the editor sent.
-class MemoryDebuggerPeer : public RemoteDebuggerPeer {
-public:
-	bool connected = true;
-	int capacity = 1000;
-	std::vector<Array> sent;
-	List<Array> incoming;
-
-	bool is_peer_connected() override { return connected; }
-	int get_max_message_size() const override { return 1 << 20; }
-	bool has_pending_message() override { return !incoming.is_empty(); }
-	Error queue_message(const Array &p_arr) override {
-		if (int(sent.size()) >= capacity) {
-			return ERR_OUT_OF_MEMORY;
-		}
-		sent.push_back(p_arr);
-		return OK;
-	}
-	Array get_message() override {
-		const Array message = incoming.front()->get();
-		incoming.pop_front();
-		return message;
-	}
-	void close_connection() override { connected = false; }
-	void poll() override {}
-
-	// The data of every message sent under p_name, in order.
-	std::vector<Array> data_of(const char *p_name) const {
-		std::vector<Array> found;
-		for (const Array &message : sent) {
-			if (String(message[0]) == p_name) {
-				found.push_back(message[2]);
-			}
-		}
-		return found;
-	}
-	std::vector<std::string> names() const {
-		std::vector<std::string> found;
-		for (const Array &message : sent) {
-			found.push_back(String(message[0]).utf8().get_data());
-		}
-		return found;
-	}
-};
 
 MemoryDebuggerPeer *current_peer = nullptr;
 
@@ -287,6 +243,25 @@ TEST_F(RemoteDebuggerTest, BreakServesCommandsUntilOneLeaves) {
 	EXPECT_TRUE(script_debugger->is_skipping_breakpoints());
 }
 
+// Stands in for the display server: counts the passes that handled window
+// events, and has the editor let the break go on the second one.
+int window_event_passes = 0;
+
+void process_window_events_then_continue() {
+	if (++window_event_passes == 2) {
+		current_peer->incoming.push_back(Array{"continue", int64_t(Thread::MAIN_ID), Array()});
+	}
+}
+
+TEST_F(RemoteDebuggerTest, AnIdleBreakOnTheMainThreadKeepsHandlingWindowEvents) {
+	window_event_passes = 0;
+	EngineDebugger::set_window_events_func(process_window_events_then_continue);
+	EngineDebugger::get_script_debugger()->debug(nullptr, true, false);
+	EngineDebugger::set_window_events_func(nullptr);
+	EXPECT_EQ(window_event_passes, 2);
+	EXPECT_EQ(peer->names(), (std::vector<std::string>{"debug_enter", "debug_exit"}));
+}
+
 TEST_F(RemoteDebuggerTest, MalformedBreakCommandsAreReportedAndTheBreakGoesOn) {
 	editor_sends("get_stack_frame_vars", Array());
 	editor_sends("breakpoint", Array{"a"});
@@ -384,7 +359,16 @@ protected:
 	}
 };
 
+// Window events belong to the main thread: a worker's break never handles them.
+std::atomic<int> worker_window_event_passes{0};
+
+void count_worker_window_events() {
+	worker_window_event_passes++;
+}
+
 TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo) {
+	worker_window_event_passes = 0;
+	EngineDebugger::set_window_events_func(count_worker_window_events);
 	const Array pid = editor_receives();
 	ASSERT_EQ(pid.size(), 3);
 	EXPECT_EQ(String(pid[0]), "set_pid");
@@ -414,6 +398,8 @@ TEST_F(RemoteDebuggerOverTCPConcurrency, AWorkerThreadBreaksAndTheEditorLetsItGo
 	EXPECT_EQ(String(exit[0]), "debug_exit");
 	EXPECT_EQ(int64_t(exit[1]), worker_id);
 	worker.join();
+	EngineDebugger::set_window_events_func(nullptr);
+	EXPECT_EQ(worker_window_event_passes, 0);
 
 	EXPECT_FALSE(script_debugger->is_skipping_breakpoints());
 	ASSERT_TRUE(wait_for([&] {

@@ -114,6 +114,12 @@ BOOL SetConsoleOutputCP(UINT wCodePageID);
 BOOL SetConsoleCP(UINT wCodePageID);
 BOOL GetConsoleScreenBufferInfo(HANDLE hConsoleOutput, PCONSOLE_SCREEN_BUFFER_INFO lpConsoleScreenBufferInfo);
 BOOL SetConsoleTextAttribute(HANDLE hConsoleOutput, WORD wAttributes);
+// Console control handlers, called last-added first until one reports the
+// event handled; with none handling it the process ends. The host delivers a
+// console interrupt (SIGINT) as CTRL_C_EVENT, inside the signal handler.
+#define CTRL_C_EVENT 0
+typedef BOOL(WINAPI *PHANDLER_ROUTINE)(DWORD CtrlType);
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE HandlerRoutine, BOOL Add);
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 // The processes attached to this console: how many there are (copied when they
 // fit), 0 when the process has no console.
