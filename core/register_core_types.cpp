@@ -221,7 +221,7 @@ ZVExtensionManager *zvextension_manager = nullptr;
 Ref<ZVExtensionResourceLoader> zvextension_resource_loader;
 
 // The script-facing singletons, registered with the engine under their script names.
-Object *core_bind_singletons[7] = {};
+Object *core_bind_singletons[8] = {};
 
 void register_core_singletons() {
 	core_bind_singletons[0] = memnew(CoreBind::OS);
@@ -231,6 +231,7 @@ void register_core_singletons() {
 	core_bind_singletons[4] = memnew(CoreBind::Geometry3D);
 	core_bind_singletons[5] = memnew(CoreBind::Geometry2D);
 	core_bind_singletons[6] = memnew(CoreBind::Engine);
+	core_bind_singletons[7] = memnew(CoreBind::Special::ClassDB);
 	if (Engine *engine = Engine::get_singleton()) {
 		for (Object *singleton : core_bind_singletons) {
 			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));

@@ -496,6 +496,9 @@ public:
 	String tr(const StringName &p_message, const StringName &p_context = StringName()) const;
 	String tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n,
 				const StringName &p_context = StringName()) const;
+	// The locale of this object's texts: the domain's override, else the
+	// server's locale. Creates no domain; empty without a translation server.
+	String find_translation_domain() const;
 
 	// Signals and connections. Each operation takes this object's signal lock
 	// (and connect/_disconnect the target's too, in address order); handlers

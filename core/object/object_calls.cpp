@@ -275,3 +275,16 @@ String Object::tr_n(const StringName &p_message, const StringName &p_message_plu
 	return server->get_or_add_domain(get_translation_domain())
 			->translate_plural(p_message, p_message_plural, p_n, p_context);
 }
+
+String Object::find_translation_domain() const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!server) {
+		return String();
+	}
+	const StringName name = get_translation_domain();
+	if (!name.is_empty() && !server->has_domain(name)) {
+		return server->get_locale();
+	}
+	const String locale_override = server->get_or_add_domain(name)->get_locale_override();
+	return locale_override.is_empty() ? server->get_locale() : locale_override;
+}

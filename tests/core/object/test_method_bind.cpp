@@ -272,6 +272,9 @@ TEST(MethodBindBitField, FlagsAreIntegersDescribedByTheirEnumeration) {
 		EXPECT_EQ(info.usage, uint32_t(PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_CLASS_IS_BITFIELD));
 		EXPECT_EQ(info.class_name, StringName("BitFieldProbe.Flag"));
 	}
+	// The enumeration's name enters the signature hash: the same method over
+	// plain integers hashes to 0xDF33C994.
+	EXPECT_EQ(bind->get_signature_hash(), 0xD9DA494Cu);
 	EXPECT_EQ(int64_t(probe->call("add_c", 3)), 7);
 	EXPECT_EQ(probe->last, 3);
 

@@ -4,6 +4,8 @@
 #include "core/object/ref_counted.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
+#include "core/string/translation.h"
+#include "core/string/translation_server.h"
 #include "core/variant/typed_array.h"
 
 #include "tests/support/error_capture.h"
@@ -298,6 +300,40 @@ TEST(ObjectTranslation, WithoutAServerTextsPassThrough) {
 	object->set_translation_domain("game");
 	EXPECT_EQ(StringName(object->call("get_translation_domain")), StringName("game"));
 	memdelete(object);
+}
+
+// The object's domain name picks the server's domain: the main one when
+// empty, else the named one, which translating creates and locating does not.
+TEST(ObjectTranslation, ThroughTheServersDomains) {
+	TranslationServer *server = memnew(TranslationServer);
+	server->set_locale("fr");
+	Ref<Translation> french;
+	french.instantiate();
+	french->set_locale("fr");
+	french->add_message("hello", "bonjour");
+	server->add_translation(french);
+	Object *object = memnew(Object);
+
+	EXPECT_EQ(object->tr("hello"), String("bonjour"));
+	EXPECT_EQ(object->find_translation_domain(), String("fr"));
+	server->get_main_domain()->set_locale_override("es");
+	EXPECT_EQ(object->find_translation_domain(), String("es"));
+	object->set_message_translation(false);
+	EXPECT_EQ(object->tr("hello"), String("hello"));
+	EXPECT_EQ(object->tr_n("apple", "apples", -1), String("apples"));
+	object->set_message_translation(true);
+
+	object->set_translation_domain("game");
+	EXPECT_EQ(object->find_translation_domain(), String("fr"));
+	EXPECT_FALSE(server->has_domain("game"));
+	EXPECT_EQ(object->tr("hello"), String("hello"));
+	EXPECT_TRUE(server->has_domain("game"));
+	server->get_or_add_domain("game")->set_locale_override("de");
+	EXPECT_EQ(object->find_translation_domain(), String("de"));
+
+	memdelete(object);
+	french.unref();
+	memdelete(server);
 }
 
 } // namespace test_object_local

@@ -116,6 +116,44 @@ TEST(ObjectScriptProperties, IndexedPathsReachMembers) {
 	EXPECT_TRUE(same_value(object->get("position"), Variant(Vector2(7, 3))));
 }
 
+// Longer paths walk object property -> dictionary key -> vector member; every
+// step must be valid for the write to reach the object.
+TEST(ObjectScriptProperties, IndexedPathsThroughDictionaries) {
+	Object *object = memnew(Object);
+	Dictionary data;
+	data["pos"] = Vector2(1, 2);
+	data["count"] = 5;
+	object->set_meta("data", data);
+	struct Case {
+		Vector<StringName> names;
+		Variant value;
+		bool valid;
+		const char *data_after;
+	};
+	const Case cases[] = {
+			{{"metadata/data", "pos", "x"}, 9.0, true, "{ \"pos\": (9.0, 2.0), \"count\": 5 }"},
+			{{"metadata/data", "count"}, 6, true, "{ \"pos\": (9.0, 2.0), \"count\": 6 }"},
+			{{"metadata/data", "missing", "x"}, 1.0, false, "{ \"pos\": (9.0, 2.0), \"count\": 6 }"},
+			{{"metadata/data", "count", "x"}, 1.0, false, "{ \"pos\": (9.0, 2.0), \"count\": 6 }"},
+			{{"metadata/data", "pos", "q"}, 1.0, false, "{ \"pos\": (9.0, 2.0), \"count\": 6 }"},
+			{{"metadata/nothing", "pos", "x"}, 1.0, false, "{ \"pos\": (9.0, 2.0), \"count\": 6 }"},
+	};
+	for (const Case &c : cases) {
+		bool valid = !c.valid;
+		object->set_indexed(c.names, c.value, &valid);
+		EXPECT_EQ(valid, c.valid) << String(c.names[1]).utf8().get_data();
+		EXPECT_EQ(object->get_meta("data").stringify(), String(c.data_after));
+		valid = !c.valid;
+		const Variant read = object->get_indexed(c.names, &valid);
+		EXPECT_EQ(valid, c.valid) << String(c.names[1]).utf8().get_data();
+		if (c.valid) {
+			EXPECT_TRUE(same_value(read, c.value));
+		}
+	}
+	EXPECT_TRUE(same_value(object->call("get_indexed", NodePath("metadata/data:pos:y")), Variant(2.0)));
+	memdelete(object);
+}
+
 // A library's class record answering for one property, "power" (revertible to
 // 3), and hiding every property it validates; it counts the lists handed back.
 struct PropertyLibrary {
