@@ -62,22 +62,17 @@ TEST_F(ZVExtensionInterfaceServicesTest, XmlParsersReadTheLibrarysBufferInPlace)
 	};
 	for (const auto &c : cases) {
 		ErrorCapture capture;
-		if (c.result == OK) {
-			EXPECT_EQ(open(parser.ptr(), c.buffer, c.size), c.result) << c.name;
-		} else {
-			// The parser was at the end of the earlier data; reopen it there to read again.
-			EXPECT_EQ(open(parser.ptr(), c.buffer, c.size), c.result) << c.name;
-			parser->seek(0);
-		}
-		ASSERT_EQ(parser->read(), OK) << c.name;
+		EXPECT_EQ(open(parser.ptr(), c.buffer, c.size), c.result) << c.name;
+		// A refused buffer leaves the parser at the end of the earlier data: seek
+		// back there, which reads its first node again.
+		ASSERT_EQ(c.result == OK ? parser->read() : parser->seek(0), OK) << c.name;
 		EXPECT_EQ(parser->get_node_name(), c.element) << c.name;
 		EXPECT_EQ(capture.get_shown_errors(), c.error ? std::vector<std::string>{c.error} : std::vector<std::string>())
 				<< c.name;
 	}
 	// Read in place: a change to the library's buffer shows.
 	second[1] = 'S';
-	parser->seek(0);
-	ASSERT_EQ(parser->read(), OK);
+	ASSERT_EQ(parser->seek(0), OK);
 	EXPECT_EQ(parser->get_node_name(), "Second");
 }
 
