@@ -289,7 +289,10 @@ TEST(ZVExtensionInterfaceScript, ALibrarysScriptInstanceServesItsObject) {
 	using SetInstance = void (*)(void *, void *);
 	using Has = ZVExtensionBool (*)(const void *, const void *);
 	using Call = void (*)(void *, const void *, const void *const *, ZVExtensionInt, void *, ZVExtensionCallError *);
-	const int64_t blocks = Memory::get_blocks_in_use();
+	const Create3 create = script_function<Create3>("script_instance_create3");
+	const SetInstance set_instance = script_function<SetInstance>("object_set_script_instance");
+	const Has has = script_function<Has>("object_has_script_method");
+	const Call call = script_function<Call>("object_call_script_method");
 	ZVExtensionScriptInstanceInfo3 info{};
 	info.set_func = &LibraryScript::set;
 	info.get_func = &LibraryScript::get;
@@ -301,15 +304,16 @@ TEST(ZVExtensionInterfaceScript, ALibrarysScriptInstanceServesItsObject) {
 	info.has_method_func = &LibraryScript::has_method;
 	info.call_func = &LibraryScript::call;
 	info.free_func = &LibraryScript::free;
-	{
+	// Run twice: the first run also fills the engine's lasting caches (interned
+	// names and the like), the second must leave no block behind.
+	int64_t blocks = 0;
+	for (int run = 0; run < 2; run++) {
+		blocks = Memory::get_blocks_in_use();
 		LibraryScript script;
 		Object *object = memnew(Object);
-		script_function<SetInstance>("object_set_script_instance")(
-				object, script_function<Create3>("script_instance_create3")(&info, &script));
+		set_instance(object, create(&info, &script));
 
 		// By name through the interface, and through the object itself.
-		const Has has = script_function<Has>("object_has_script_method");
-		const Call call = script_function<Call>("object_call_script_method");
 		const struct {
 			const char *method;
 			bool has;
