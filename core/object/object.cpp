@@ -200,7 +200,7 @@ void *Object::get_instance_binding(void *p_token, const InstanceBindingCallbacks
 	InstanceBinding &record = _instance_bindings[_instance_binding_count];
 	record = {nullptr, p_token, p_callbacks->free, p_callbacks->reference};
 	record.binding = p_callbacks->create ? p_callbacks->create(p_token, this) : nullptr;
-	_instance_binding_count++;
+	__atomic_store_n(&_instance_binding_count, _instance_binding_count + 1, __ATOMIC_RELEASE);
 	return record.binding;
 }
 
@@ -211,9 +211,9 @@ void Object::set_instance_binding(void *p_token, void *p_binding, const Instance
 	if (_instance_bindings == nullptr) {
 		_instance_bindings = static_cast<InstanceBinding *>(Memory::alloc_static(sizeof(InstanceBinding)));
 		ERR_FAIL_NULL(_instance_bindings);
-		_instance_binding_count = 1;
+		__atomic_store_n(&_instance_binding_count, 1u, __ATOMIC_RELEASE);
 	} else if (_instance_binding_count == 0) {
-		_instance_binding_count = 1;
+		__atomic_store_n(&_instance_binding_count, 1u, __ATOMIC_RELEASE);
 	}
 	_instance_bindings[0] = {p_binding, p_token, p_callbacks ? p_callbacks->free : nullptr,
 							 p_callbacks ? p_callbacks->reference : nullptr};
@@ -232,13 +232,19 @@ void Object::free_instance_binding(void *p_token) {
 		for (uint32_t j = i + 1; j < _instance_binding_count; j++) {
 			_instance_bindings[j - 1] = _instance_bindings[j];
 		}
-		_instance_binding_count--;
+		__atomic_store_n(&_instance_binding_count, _instance_binding_count - 1, __ATOMIC_RELEASE);
 		_instance_bindings[_instance_binding_count] = {};
 		return;
 	}
 }
 
+// Reference counting runs this at every count of 1 or 2: objects without
+// bindings, the common case, answer without taking the lock (the count is
+// always written with the atomic builtins for this read).
 bool Object::_instance_binding_reference(bool p_reference) {
+	if (__atomic_load_n(&_instance_binding_count, __ATOMIC_ACQUIRE) == 0) {
+		return true;
+	}
 	MutexLock lock(_instance_binding_mutex);
 	bool keep_alive = false;
 	for (uint32_t i = 0; i < _instance_binding_count; i++) {

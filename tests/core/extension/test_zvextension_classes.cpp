@@ -48,6 +48,21 @@ struct LibraryClass {
 		return object;
 	}
 	static void free_instance(void *p_class, void *) { static_cast<LibraryClass *>(p_class)->calls.push_back("free"); }
+	// The library's one property, "speed", kept in the instance.
+	static ZVExtensionBool set(void *p_instance, const void *p_name, const void *p_value) {
+		if (*static_cast<const StringName *>(p_name) != StringName("speed")) {
+			return false;
+		}
+		*static_cast<int *>(p_instance) = int(*static_cast<const Variant *>(p_value));
+		return true;
+	}
+	static ZVExtensionBool get(void *p_instance, const void *p_name, void *r_value) {
+		if (*static_cast<const StringName *>(p_name) != StringName("speed")) {
+			return false;
+		}
+		*static_cast<Variant *>(r_value) = *static_cast<int *>(p_instance);
+		return true;
+	}
 };
 
 class ZVExtensionClassesTest : public testing::Test {
@@ -66,7 +81,7 @@ protected:
 		Thread::release_main_thread();
 	}
 
-	void register_class(int p_version, bool p_exposed, LibraryClass &p_class) {
+	void register_class(int p_version, bool p_exposed, LibraryClass &p_class, bool p_with_properties = false) {
 		const StringName parent = "RefCounted";
 		if (p_version == 1) {
 			ZVExtensionClassRecord1 record = {};
@@ -82,6 +97,10 @@ protected:
 		// Versions 4 and 5 hold the second creation form here, version 6 the third.
 		record.create_instance_func = p_version == 6 ? &LibraryClass::create3 : &LibraryClass::create2;
 		record.free_instance_func = &LibraryClass::free_instance;
+		if (p_with_properties) {
+			record.set_func = &LibraryClass::set;
+			record.get_func = &LibraryClass::get;
+		}
 		record.class_userdata = &p_class;
 		const std::string function = "classdb_register_extension_class" + std::to_string(p_version);
 		fetch<void (*)(void *, const void *, const void *, const ZVExtensionClassRecord4 *)>(function.c_str())(
@@ -132,6 +151,32 @@ TEST_F(ZVExtensionClassesTest, EachRecordVersionCreatesThroughItsOwnForm) {
 		}
 		fetch<void (*)(void *, const void *)>("classdb_unregister_extension_class")(library.ptr(), &library_class.name);
 	}
+}
+
+TEST_F(ZVExtensionClassesTest, PropertiesTheLibraryDoesNotHandleReachTheEngine) {
+	LibraryClass library_class;
+	library_class.name = "LibraryWithSpeed";
+	register_class(6, true, library_class, true);
+	Object *object = ClassDB::instantiate(library_class.name);
+	ASSERT_NE(object, nullptr);
+	const struct {
+		const char *property;
+		int value;
+		// Where the value lands: the library's instance or the object's metadata.
+		bool in_library;
+	} cases[] = {{"speed", 7, true}, {"metadata/tag", 5, false}};
+	for (const auto &c : cases) {
+		bool valid = false;
+		object->set(c.property, c.value, &valid);
+		EXPECT_TRUE(valid) << c.property;
+		EXPECT_EQ(int(object->get(c.property)), c.value) << c.property;
+		EXPECT_EQ(library_class.instance == c.value, c.in_library) << c.property;
+		EXPECT_EQ(object->has_meta("tag"), !c.in_library) << c.property;
+	}
+	Ref<RefCounted> held(static_cast<RefCounted *>(object));
+	held.unref();
+	EXPECT_EQ(library_class.calls, (std::vector<std::string>{"create3", "free"}));
+	fetch<void (*)(void *, const void *)>("classdb_unregister_extension_class")(library.ptr(), &library_class.name);
 }
 
 } // namespace test_zvextension_classes_local
