@@ -6,17 +6,9 @@
 
 namespace zvextension_interface_core_local {
 
-struct VersionRecord {
-	uint32_t major;
-	uint32_t minor;
-	uint32_t patch;
-	const char *string;
-};
-static_assert(sizeof(VersionRecord) == 24 && offsetof(VersionRecord, string) == 16);
-
 constexpr const char *FULL_VERSION = "Zorva Engine v4.7.2.stable.custom_build";
 
-void get_version(VersionRecord *r_version) {
+void get_version(ZVExtensionVersion *r_version) {
 	r_version->major = VERSION_MAJOR;
 	r_version->minor = VERSION_MINOR;
 	r_version->patch = VERSION_PATCH;

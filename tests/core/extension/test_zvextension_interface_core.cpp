@@ -24,16 +24,10 @@ protected:
 	}
 };
 
-// The first version record as a library declares it.
-struct LibraryVersionRecord {
-	uint32_t major, minor, patch;
-	const char *string;
-};
-
 TEST_F(ZVExtensionInterfaceCoreTest, VersionRecordsAreFilledInTheirLayout) {
-	LibraryVersionRecord first;
+	ZVExtensionVersion first;
 	memset(&first, 0xAB, sizeof(first));
-	fetch<void (*)(LibraryVersionRecord *)>("get_zorva_version")(&first);
+	fetch<void (*)(ZVExtensionVersion *)>("get_zorva_version")(&first);
 	EXPECT_EQ(first.major, 4u);
 	EXPECT_EQ(first.minor, 7u);
 	EXPECT_EQ(first.patch, 2u);
