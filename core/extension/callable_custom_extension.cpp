@@ -1,10 +1,19 @@
 #include "core/extension/callable_custom_extension.h"
 
 #include "core/extension/zvextension.h"
+#include "core/templates/hashfuncs.h"
 
+#include <cstring>
+
+// Without the library's hash, the call function and the userdata, by address:
+// the pair that makes two such callables equal.
 CallableCustomExtension::CallableCustomExtension(const ZVExtensionCallableCustomInfo2 &p_info) : info(p_info) {
-	hash_value = info.hash_func ? info.hash_func(info.callable_userdata)
-								: uint32_t(uint64_t(info.callable_userdata) ^ (uint64_t(info.callable_userdata) >> 32));
+	if (info.hash_func) {
+		hash_value = info.hash_func(info.callable_userdata);
+		return;
+	}
+	hash_value = hash_murmur3_one_64(uint64_t(uintptr_t(info.call_func)));
+	hash_value = hash_murmur3_one_64(uint64_t(uintptr_t(info.callable_userdata)), hash_value);
 }
 
 CallableCustomExtension::~CallableCustomExtension() {
@@ -74,6 +83,14 @@ int CallableCustomExtension::get_argument_count(bool &r_is_valid) const {
 
 namespace callable_custom_extension_local {
 
+void custom_create(void *r_callable, const ZVExtensionCallableCustomInfo *p_info) {
+	ZVExtensionCallableCustomInfo2 info = {};
+	static_assert(sizeof(ZVExtensionCallableCustomInfo) ==
+				  offsetof(ZVExtensionCallableCustomInfo2, get_argument_count_func));
+	memcpy(&info, p_info, sizeof(ZVExtensionCallableCustomInfo));
+	memnew_placement(r_callable, Callable(memnew(CallableCustomExtension(info))));
+}
+
 void custom_create2(void *r_callable, const ZVExtensionCallableCustomInfo2 *p_info) {
 	memnew_placement(r_callable, Callable(memnew(CallableCustomExtension(*p_info))));
 }
@@ -91,6 +108,7 @@ void *custom_get_userdata(const void *p_callable, void *p_token) {
 
 void zvextension_register_callable_functions() {
 	using namespace callable_custom_extension_local;
+	ZVExtension::register_interface_function("callable_custom_create", ZVExtensionInterfaceFunctionPtr(&custom_create));
 	ZVExtension::register_interface_function("callable_custom_create2",
 											 ZVExtensionInterfaceFunctionPtr(&custom_create2));
 	ZVExtension::register_interface_function("callable_custom_get_userdata",

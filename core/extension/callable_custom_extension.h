@@ -8,6 +8,20 @@
 #include "core/variant/callable.h"
 
 extern "C" {
+// The first form lacks get_argument_count_func.
+struct ZVExtensionCallableCustomInfo {
+	void *callable_userdata;
+	void *token;
+	uint64_t object_id;
+	void (*call_func)(void *, const void *const *, ZVExtensionInt, void *, ZVExtensionCallError *);
+	ZVExtensionBool (*is_valid_func)(void *);
+	void (*free_func)(void *);
+	uint32_t (*hash_func)(void *);
+	ZVExtensionBool (*equal_func)(void *, void *);
+	ZVExtensionBool (*less_than_func)(void *, void *);
+	void (*to_string_func)(void *, ZVExtensionBool *, void *);
+};
+
 struct ZVExtensionCallableCustomInfo2 {
 	void *callable_userdata;
 	void *token;
@@ -22,6 +36,11 @@ struct ZVExtensionCallableCustomInfo2 {
 	ZVExtensionInt (*get_argument_count_func)(void *, ZVExtensionBool *);
 };
 }
+static_assert(sizeof(ZVExtensionCallableCustomInfo) == 80 && offsetof(ZVExtensionCallableCustomInfo, token) == 8 &&
+			  offsetof(ZVExtensionCallableCustomInfo, object_id) == 16 &&
+			  offsetof(ZVExtensionCallableCustomInfo, call_func) == 24 &&
+			  offsetof(ZVExtensionCallableCustomInfo, hash_func) == 48 &&
+			  offsetof(ZVExtensionCallableCustomInfo, to_string_func) == 72);
 static_assert(sizeof(ZVExtensionCallableCustomInfo2) == 88 &&
 			  offsetof(ZVExtensionCallableCustomInfo2, call_func) == 24 &&
 			  offsetof(ZVExtensionCallableCustomInfo2, to_string_func) == 72 &&

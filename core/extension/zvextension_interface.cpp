@@ -12,6 +12,8 @@ void zvextension_register_callable_functions();
 void zvextension_register_classdb_functions();
 // Placeholder script instances.
 void zvextension_register_script_functions();
+// Buffers of engine objects, the worker pool, images and the editor.
+void zvextension_register_service_functions();
 
 void register_core_interface_functions() {
 	zvextension_register_core_service_functions();
@@ -22,6 +24,7 @@ void register_core_interface_functions() {
 	zvextension_register_callable_functions();
 	zvextension_register_classdb_functions();
 	zvextension_register_script_functions();
+	zvextension_register_service_functions();
 }
 
 void ZVExtension::register_interface_functions() {

@@ -181,6 +181,13 @@ struct ZVExtensionMainLoopCallbacks {
 	void (*frame_func)();
 };
 
+struct ZVExtensionVersion {
+	uint32_t major;
+	uint32_t minor;
+	uint32_t patch;
+	const char *string;
+};
+
 struct ZVExtensionVersion2 {
 	uint32_t major;
 	uint32_t minor;
@@ -233,5 +240,6 @@ static_assert(sizeof(ZVExtensionMethodRecord) == 88 && offsetof(ZVExtensionMetho
 			  offsetof(ZVExtensionMethodRecord, default_argument_count) == 72 &&
 			  offsetof(ZVExtensionMethodRecord, default_arguments) == 80);
 static_assert(sizeof(ZVExtensionMainLoopCallbacks) == 24);
+static_assert(sizeof(ZVExtensionVersion) == 24 && offsetof(ZVExtensionVersion, string) == 16);
 static_assert(sizeof(ZVExtensionVersion2) == 56 && offsetof(ZVExtensionVersion2, timestamp) == 40 &&
 			  offsetof(ZVExtensionVersion2, string) == 48);

@@ -6,17 +6,9 @@
 
 namespace zvextension_interface_core_local {
 
-struct VersionRecord {
-	uint32_t major;
-	uint32_t minor;
-	uint32_t patch;
-	const char *string;
-};
-static_assert(sizeof(VersionRecord) == 24 && offsetof(VersionRecord, string) == 16);
-
 constexpr const char *FULL_VERSION = "Zorva Engine v4.7.2.stable.custom_build";
 
-void get_version(VersionRecord *r_version) {
+void get_version(ZVExtensionVersion *r_version) {
 	r_version->major = VERSION_MAJOR;
 	r_version->minor = VERSION_MINOR;
 	r_version->patch = VERSION_PATCH;
@@ -39,8 +31,18 @@ void *mem_alloc(size_t p_size) {
 	return Memory::alloc_static(p_size);
 }
 
+// Resizing a block to nothing frees it, with or without a header, so that a
+// library never has to guess whether the block it passed still lives.
+void *mem_realloc2(void *p_ptr, size_t p_size, ZVExtensionBool p_header) {
+	if (p_ptr && p_size == 0) {
+		Memory::free_static(p_ptr, p_header);
+		return nullptr;
+	}
+	return Memory::realloc_static(p_ptr, p_size, p_header);
+}
+
 void *mem_realloc(void *p_ptr, size_t p_size) {
-	return Memory::realloc_static(p_ptr, p_size);
+	return mem_realloc2(p_ptr, p_size, false);
 }
 
 void mem_free(void *p_ptr) {
@@ -49,10 +51,6 @@ void mem_free(void *p_ptr) {
 
 void *mem_alloc2(size_t p_size, ZVExtensionBool p_header) {
 	return Memory::alloc_static(p_size, p_header);
-}
-
-void *mem_realloc2(void *p_ptr, size_t p_size, ZVExtensionBool p_header) {
-	return Memory::realloc_static(p_ptr, p_size, p_header);
 }
 
 void mem_free2(void *p_ptr, ZVExtensionBool p_header) {

@@ -6,6 +6,7 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script_instance.h"
 
 namespace zvextension_interface_object_local {
 
@@ -83,6 +84,26 @@ uint64_t object_get_instance_id(const void *p_object) {
 	return static_cast<const Object *>(p_object)->get_instance_id();
 }
 
+ZVExtensionBool object_has_script_method(const void *p_object, const void *p_method) {
+	const ScriptInstance *instance = static_cast<const Object *>(p_object)->get_script_instance();
+	return instance && instance->has_method(name_of(p_method));
+}
+
+// Goes through the object's call by name, so a method the script lacks reaches the class.
+void object_call_script_method(void *p_object, const void *p_method, const void *const *p_args,
+							   ZVExtensionInt p_argcount, void *r_return, ZVExtensionCallError *r_error) {
+	Variant *result = memnew_placement(r_return, Variant);
+	Callable::CallError error;
+	*result = static_cast<Object *>(p_object)->callp(
+			name_of(p_method), reinterpret_cast<const Variant **>(const_cast<const void **>(p_args)), int(p_argcount),
+			error);
+	if (r_error) {
+		r_error->error = uint32_t(error.error);
+		r_error->argument = error.argument;
+		r_error->expected = error.expected;
+	}
+}
+
 void *ref_get_object(const void *p_ref) {
 	const Ref<RefCounted> *ref = static_cast<const Ref<RefCounted> *>(p_ref);
 	return ref ? ref->ptr() : nullptr;
@@ -137,6 +158,8 @@ void *get_class_tag(const void *p_class) {
 
 } // namespace zvextension_interface_object_local
 
+void zvextension_register_instance_binding_functions();
+
 void zvextension_register_object_functions() {
 	using namespace zvextension_interface_object_local;
 #define ZV_REGISTER(m_name, m_function)                                                                                \
@@ -145,11 +168,14 @@ void zvextension_register_object_functions() {
 	ZV_REGISTER("object_method_bind_ptrcall", method_bind_ptrcall);
 	ZV_REGISTER("object_destroy", object_destroy);
 	ZV_REGISTER("global_get_singleton", global_get_singleton);
+	zvextension_register_instance_binding_functions();
 	ZV_REGISTER("object_set_instance", object_set_instance);
 	ZV_REGISTER("object_get_class_name", object_get_class_name);
 	ZV_REGISTER("object_cast_to", object_cast_to);
 	ZV_REGISTER("object_get_instance_from_id", object_get_instance_from_id);
 	ZV_REGISTER("object_get_instance_id", object_get_instance_id);
+	ZV_REGISTER("object_has_script_method", object_has_script_method);
+	ZV_REGISTER("object_call_script_method", object_call_script_method);
 	ZV_REGISTER("ref_get_object", ref_get_object);
 	ZV_REGISTER("ref_set_object", ref_set_object);
 #undef ZV_REGISTER

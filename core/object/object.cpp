@@ -68,6 +68,7 @@ Object::~Object() {
 		_extension = nullptr;
 		_extension_instance = nullptr;
 	}
+	_free_instance_bindings();
 	if (__atomic_load_n(&emitting_signal, __ATOMIC_RELAXED) != 0) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try "
 						  "connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the "
@@ -173,4 +174,98 @@ void Object::_zv_append_class_properties(List<PropertyInfo> *p_list, const ZVTyp
 	const String name = p_type->get_name();
 	p_list->push_back(PropertyInfo(Variant::NIL, name, PROPERTY_HINT_NONE, name, PROPERTY_USAGE_CATEGORY));
 	ClassDB::get_property_list(p_type->get_name(), p_list, true, this);
+}
+
+void *Object::get_instance_binding(void *p_token, const InstanceBindingCallbacks *p_callbacks) {
+	MutexLock lock(_instance_binding_mutex);
+	for (uint32_t i = 0; i < _instance_binding_count; i++) {
+		if (_instance_bindings[i].token == p_token) {
+			if (_instance_bindings[i].binding) {
+				return _instance_bindings[i].binding;
+			}
+			break;
+		}
+	}
+	if (p_callbacks == nullptr) {
+		return nullptr;
+	}
+	const uint32_t capacity = next_power_of_2(_instance_binding_count);
+	const uint32_t needed = next_power_of_2(_instance_binding_count + 1);
+	if (_instance_bindings == nullptr || needed > capacity) {
+		InstanceBinding *grown = static_cast<InstanceBinding *>(
+				Memory::realloc_static(_instance_bindings, sizeof(InstanceBinding) * needed));
+		ERR_FAIL_NULL_V(grown, nullptr);
+		_instance_bindings = grown;
+	}
+	InstanceBinding &record = _instance_bindings[_instance_binding_count];
+	record = {nullptr, p_token, p_callbacks->free, p_callbacks->reference};
+	record.binding = p_callbacks->create ? p_callbacks->create(p_token, this) : nullptr;
+	__atomic_store_n(&_instance_binding_count, _instance_binding_count + 1, __ATOMIC_RELEASE);
+	return record.binding;
+}
+
+// A record freed earlier leaves the count at 0 with the array kept: the new
+// binding then counts again, so that scans find it and the object frees it.
+void Object::set_instance_binding(void *p_token, void *p_binding, const InstanceBindingCallbacks *p_callbacks) {
+	ERR_FAIL_COND(_instance_bindings != nullptr && _instance_bindings[0].binding != nullptr);
+	if (_instance_bindings == nullptr) {
+		_instance_bindings = static_cast<InstanceBinding *>(Memory::alloc_static(sizeof(InstanceBinding)));
+		ERR_FAIL_NULL(_instance_bindings);
+		__atomic_store_n(&_instance_binding_count, 1u, __ATOMIC_RELEASE);
+	} else if (_instance_binding_count == 0) {
+		__atomic_store_n(&_instance_binding_count, 1u, __ATOMIC_RELEASE);
+	}
+	_instance_bindings[0] = {p_binding, p_token, p_callbacks ? p_callbacks->free : nullptr,
+							 p_callbacks ? p_callbacks->reference : nullptr};
+}
+
+void Object::free_instance_binding(void *p_token) {
+	MutexLock lock(_instance_binding_mutex);
+	for (uint32_t i = 0; i < _instance_binding_count; i++) {
+		const InstanceBinding record = _instance_bindings[i];
+		if (record.token != p_token) {
+			continue;
+		}
+		if (record.free) {
+			record.free(p_token, this, record.binding);
+		}
+		for (uint32_t j = i + 1; j < _instance_binding_count; j++) {
+			_instance_bindings[j - 1] = _instance_bindings[j];
+		}
+		__atomic_store_n(&_instance_binding_count, _instance_binding_count - 1, __ATOMIC_RELEASE);
+		_instance_bindings[_instance_binding_count] = {};
+		return;
+	}
+}
+
+// Reference counting runs this at every count of 1 or 2: objects without
+// bindings, the common case, answer without taking the lock (the count is
+// always written with the atomic builtins for this read).
+bool Object::_instance_binding_reference(bool p_reference) {
+	if (__atomic_load_n(&_instance_binding_count, __ATOMIC_ACQUIRE) == 0) {
+		return true;
+	}
+	MutexLock lock(_instance_binding_mutex);
+	bool keep_alive = false;
+	for (uint32_t i = 0; i < _instance_binding_count; i++) {
+		const InstanceBinding &record = _instance_bindings[i];
+		if (record.reference && !record.reference(record.token, record.binding, p_reference)) {
+			keep_alive = true;
+		}
+	}
+	return !keep_alive;
+}
+
+void Object::_free_instance_bindings() {
+	for (uint32_t i = 0; i < _instance_binding_count; i++) {
+		const InstanceBinding &record = _instance_bindings[i];
+		if (record.free) {
+			record.free(record.token, this, record.binding);
+		}
+	}
+	if (_instance_bindings) {
+		Memory::free_static(_instance_bindings);
+		_instance_bindings = nullptr;
+	}
+	_instance_binding_count = 0;
 }

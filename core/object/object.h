@@ -222,6 +222,17 @@ public:
 		ANCESTRY_MESH_INSTANCE_3D = 1 << 14,
 	};
 
+	// What a native library attaches to objects it meets (an instance binding):
+	// made on first request, released with the object or on request, and told of
+	// reference-count changes; reference answering false on a release keeps a
+	// reference-counted object alive. Pointers are the library's token, the
+	// object and the binding; 24 bytes in C layout.
+	struct InstanceBindingCallbacks {
+		void *(*create)(void *p_token, void *p_object);
+		void (*free)(void *p_token, void *p_object, void *p_binding);
+		uint8_t (*reference)(void *p_token, void *p_binding, uint8_t p_reference);
+	};
+
 	enum {
 		NOTIFICATION_POSTINITIALIZE = 0,
 		NOTIFICATION_PREDELETE = 1,
@@ -266,6 +277,19 @@ private:
 	void *_extension_instance = nullptr;
 	// The attached script's instance, owned here; it holds the script.
 	ScriptInstance *script_instance = nullptr;
+	// The libraries' bindings in the order they were made, one record per
+	// token; the capacity is the power of two at or above the count.
+	struct InstanceBinding {
+		void *binding;
+		void *token;
+		void (*free)(void *p_token, void *p_object, void *p_binding);
+		uint8_t (*reference)(void *p_token, void *p_binding, uint8_t p_reference);
+	};
+	InstanceBinding *_instance_bindings = nullptr;
+	uint32_t _instance_binding_count = 0;
+	// Held around the libraries' create and free callbacks; recursive, so a
+	// callback may ask for another library's binding of the same object.
+	Mutex _instance_binding_mutex;
 	HashMap<StringName, Variant> metadata;
 	// "metadata/<name>" to the entry's name in metadata.
 	HashMap<StringName, StringName> metadata_properties;
@@ -300,6 +324,8 @@ private:
 	// Tears down every outgoing and incoming connection; run by the destructor.
 	void _disconnect_all_signals();
 	void _postinitialize();
+	// Releases every binding through its free callback; run by the destructor.
+	void _free_instance_bindings();
 	void _extension_notification(int p_notification, bool p_reversed);
 	// The categories and properties of the extension class and its extension parents, nearest first.
 	void _get_extension_property_list(List<PropertyInfo> *p_list) const;
@@ -386,6 +412,18 @@ public:
 	// Makes this object an instance of an extension class; the library owns p_instance.
 	void _set_extension(ObjectZVExtension *p_extension, void *p_instance);
 	ObjectZVExtension *_get_extension() const { return _extension; }
+
+	// The binding p_token's library keeps for this object; without one, made
+	// through p_callbacks->create, or null when p_callbacks is null.
+	void *get_instance_binding(void *p_token, const InstanceBindingCallbacks *p_callbacks);
+	// Installs a binding made by the library itself in the first record, for a
+	// freshly made object no other thread sees; refused when one is there.
+	void set_instance_binding(void *p_token, void *p_binding, const InstanceBindingCallbacks *p_callbacks);
+	// Releases p_token's binding through its free callback; no change without one.
+	void free_instance_binding(void *p_token);
+	// Tells every binding of a reference taken or dropped; false when one asks
+	// to keep the object alive.
+	bool _instance_binding_reference(bool p_reference);
 	void *_get_extension_instance() const { return _extension_instance; }
 
 	// The object as T when its class is T or derives from it, else null.

@@ -27,7 +27,7 @@ bool RefCounted::init_ref() {
 	return true;
 }
 
-// The script and extension layers hear of a count going from 1 to 2 and of
+// The script and extension layers and the instance bindings hear of a count going from 1 to 2 and of
 // one falling to 1 or 0: the transitions at which they may hold or drop a
 // reference of their own; the script instance may keep a dying object alive.
 bool RefCounted::reference() {
@@ -43,6 +43,7 @@ bool RefCounted::reference() {
 		if (extension && extension->reference) {
 			extension->reference(_get_extension_instance());
 		}
+		_instance_binding_reference(true);
 	}
 	return true;
 }
@@ -62,6 +63,7 @@ bool RefCounted::unreference() {
 	if (extension && extension->unreference) {
 		extension->unreference(_get_extension_instance());
 	}
+	die = _instance_binding_reference(false) && die;
 	unrefs_in_progress.decrement();
 	if (!die) {
 		return false;

@@ -210,4 +210,158 @@ TEST(ZVExtensionInterfaceScript, ObjectsHoldExtensionInstances) {
 	memdelete(language);
 }
 
+// A library's script state for one object: one property, "speed", and one
+// method, "boost", described in C-layout records it owns.
+struct LibraryScript {
+	int64_t speed = 3;
+	StringName speed_name = "speed";
+	StringName boost_name = "boost";
+	StringName no_class;
+	String no_hint;
+	ZVExtensionPropertyInfo property = {};
+	ZVExtensionScriptMethodInfo method = {};
+	Variant default_amount = 1;
+	int lists_handed_back = 0;
+	bool freed = false;
+
+	LibraryScript() {
+		property = {Variant::INT, &speed_name, &no_class, PROPERTY_HINT_NONE, &no_hint, PROPERTY_USAGE_DEFAULT};
+		method.name = &boost_name;
+		method.return_value = {Variant::INT, &no_class, &no_class, PROPERTY_HINT_NONE, &no_hint, 0};
+		method.flags = METHOD_FLAG_NORMAL;
+		method.argument_count = 1;
+		method.arguments = &property;
+		method.default_argument_count = 1;
+		method.default_arguments = &default_amount;
+	}
+	static LibraryScript &of(void *p_instance) { return *static_cast<LibraryScript *>(p_instance); }
+	static bool is_speed(const void *p_name) { return *static_cast<const StringName *>(p_name) == StringName("speed"); }
+
+	static ZVExtensionBool set(void *p_instance, const void *p_name, const void *p_value) {
+		if (!is_speed(p_name)) {
+			return false;
+		}
+		of(p_instance).speed = int64_t(*static_cast<const Variant *>(p_value));
+		return true;
+	}
+	static ZVExtensionBool get(void *p_instance, const void *p_name, void *r_value) {
+		if (!is_speed(p_name)) {
+			return false;
+		}
+		*static_cast<Variant *>(r_value) = of(p_instance).speed;
+		return true;
+	}
+	static const ZVExtensionPropertyInfo *properties(void *p_instance, uint32_t *r_count) {
+		*r_count = 1;
+		return &of(p_instance).property;
+	}
+	static void free_properties(void *p_instance, const ZVExtensionPropertyInfo *, uint32_t) {
+		of(p_instance).lists_handed_back++;
+	}
+	static const ZVExtensionScriptMethodInfo *methods(void *p_instance, uint32_t *r_count) {
+		*r_count = 1;
+		return &of(p_instance).method;
+	}
+	static void free_methods(void *p_instance, const ZVExtensionScriptMethodInfo *, uint32_t) {
+		of(p_instance).lists_handed_back++;
+	}
+	static ZVExtensionBool has_method(void *, const void *p_name) {
+		return *static_cast<const StringName *>(p_name) == StringName("boost");
+	}
+	static void call(void *p_instance, const void *p_method, const void *const *p_args, ZVExtensionInt p_count,
+					 void *r_return, ZVExtensionCallError *r_error) {
+		if (!has_method(p_instance, p_method)) {
+			r_error->error = Callable::CallError::CALL_ERROR_METHOD_NOT_FOUND;
+			return;
+		}
+		of(p_instance).speed += p_count ? int64_t(*static_cast<const Variant *>(p_args[0])) : 1;
+		*static_cast<Variant *>(r_return) = of(p_instance).speed;
+	}
+	static void property_state(void *p_instance, ZVScriptInstancePropertyStateAdd p_add, void *p_userdata) {
+		const Variant value = of(p_instance).speed;
+		p_add(&of(p_instance).speed_name, &value, p_userdata);
+	}
+	static void free(void *p_instance) { of(p_instance).freed = true; }
+};
+
+TEST(ZVExtensionInterfaceScript, ALibrarysScriptInstanceServesItsObject) {
+	using Create3 = void *(*)(const ZVExtensionScriptInstanceInfo3 *, void *);
+	using SetInstance = void (*)(void *, void *);
+	using Has = ZVExtensionBool (*)(const void *, const void *);
+	using Call = void (*)(void *, const void *, const void *const *, ZVExtensionInt, void *, ZVExtensionCallError *);
+	const Create3 create = script_function<Create3>("script_instance_create3");
+	const SetInstance set_instance = script_function<SetInstance>("object_set_script_instance");
+	const Has has = script_function<Has>("object_has_script_method");
+	const Call call = script_function<Call>("object_call_script_method");
+	ZVExtensionScriptInstanceInfo3 info{};
+	info.set_func = &LibraryScript::set;
+	info.get_func = &LibraryScript::get;
+	info.get_property_list_func = &LibraryScript::properties;
+	info.free_property_list_func = &LibraryScript::free_properties;
+	info.get_property_state_func = &LibraryScript::property_state;
+	info.get_method_list_func = &LibraryScript::methods;
+	info.free_method_list_func = &LibraryScript::free_methods;
+	info.has_method_func = &LibraryScript::has_method;
+	info.call_func = &LibraryScript::call;
+	info.free_func = &LibraryScript::free;
+	// Run twice: the first run also fills the engine's lasting caches (interned
+	// names and the like), the second must leave no block behind.
+	int64_t blocks = 0;
+	for (int run = 0; run < 2; run++) {
+		blocks = Memory::get_blocks_in_use();
+		LibraryScript script;
+		Object *object = memnew(Object);
+		set_instance(object, create(&info, &script));
+
+		// By name through the interface, and through the object itself.
+		const struct {
+			const char *method;
+			bool has;
+			int64_t result;
+			uint32_t error;
+		} calls[] = {{"boost", true, 5, 0},
+					 {"get_instance_id", false, int64_t(uint64_t(object->get_instance_id())), 0}};
+		const Variant two = 2;
+		const void *args[1] = {&two};
+		for (const auto &c : calls) {
+			const StringName method = c.method;
+			EXPECT_EQ(bool(has(object, &method)), c.has) << c.method;
+			alignas(Variant) uint8_t result[sizeof(Variant)];
+			ZVExtensionCallError error = {7, 7, 7};
+			call(object, &method, args, c.has ? 1 : 0, result, &error);
+			EXPECT_EQ(int64_t(*reinterpret_cast<Variant *>(result)), c.result) << c.method;
+			EXPECT_EQ(error.error, c.error) << c.method;
+			reinterpret_cast<Variant *>(result)->~Variant();
+		}
+		EXPECT_EQ(int64_t(object->call("boost")), 6);
+
+		// Its property is the object's, listed and stored.
+		object->set("speed", 40);
+		EXPECT_EQ(script.speed, 40);
+		EXPECT_EQ(int64_t(object->get("speed")), 40);
+		List<PropertyInfo> properties;
+		object->get_property_list(&properties);
+		bool listed = false;
+		for (const PropertyInfo &property : properties) {
+			listed = listed || (property.name == "speed" && property.type == Variant::INT);
+		}
+		EXPECT_TRUE(listed);
+		List<MethodInfo> methods;
+		object->get_script_instance()->get_method_list(&methods);
+		ASSERT_EQ(methods.size(), 1);
+		EXPECT_EQ(methods.front()->get().name, "boost");
+		EXPECT_EQ(methods.front()->get().arguments.size(), 1);
+		EXPECT_TRUE(same_value(methods.front()->get().default_arguments[0], Variant(1)));
+		List<Pair<StringName, Variant>> state;
+		object->get_script_instance()->get_property_state(state);
+		ASSERT_EQ(state.size(), 1);
+		EXPECT_TRUE(same_value(state.front()->get().second, Variant(40)));
+		EXPECT_GE(script.lists_handed_back, 2);
+
+		memdelete(object);
+		EXPECT_TRUE(script.freed);
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
 } // namespace test_zvextension_interface_script_local

@@ -90,14 +90,23 @@ TEST(OptimizedTranslation, SmazDecoder) {
 		int result;
 	};
 	const Case cases[] = {
-			{{0, 1, 2}, 16, " thee", 5}, {{21, 253}, 16, "\r\n.com", 6}, {{255, 2, 'a', 'b', 'c'}, 16, "abc", 3},
-			{{254}, 16, "", 0},			 {{255, 5, 'a'}, 16, "", 0},	 {{1, 1}, 4, "the", 5},
+			{{0, 1, 2}, 16, " thee", 5},
+			{{21, 253}, 16, "\r\n.com", 6},
+			{{255, 2, 'a', 'b', 'c'}, 16, "abc", 3},
+			{{254}, 16, "", 0},
+			{{255, 5, 'a'}, 16, "", 0},
+			{{1, 1}, 4, "the", 5},
+			{{}, 4, "", 0},
+			{{254, 'A'}, 16, "A", 1},
+			{{1}, 3, "the", 3},
 	};
 	for (const Case &c : cases) {
 		std::vector<uint8_t> out(size_t(c.capacity), 0);
 		const int result = smaz_decompress(c.input.data(), int(c.input.size()), out.data(), c.capacity);
 		EXPECT_EQ(result, c.result);
-		EXPECT_EQ(std::string(reinterpret_cast<const char *>(out.data())), c.output);
+		EXPECT_EQ(std::string(reinterpret_cast<const char *>(out.data()),
+							  strnlen(reinterpret_cast<const char *>(out.data()), out.size())),
+				  c.output);
 	}
 }
 
