@@ -223,7 +223,7 @@ Ref<ZVExtensionResourceLoader> zvextension_resource_loader;
 // The script-facing singletons, registered with the engine under their script names.
 Object *core_bind_singletons[8] = {};
 
-void register_core_singletons() {
+void create_core_bind_singletons() {
 	core_bind_singletons[0] = memnew(CoreBind::OS);
 	core_bind_singletons[1] = memnew(CoreBind::ResourceLoader);
 	core_bind_singletons[2] = memnew(CoreBind::ResourceSaver);
@@ -232,11 +232,6 @@ void register_core_singletons() {
 	core_bind_singletons[5] = memnew(CoreBind::Geometry2D);
 	core_bind_singletons[6] = memnew(CoreBind::Engine);
 	core_bind_singletons[7] = memnew(CoreBind::Special::ClassDB);
-	if (Engine *engine = Engine::get_singleton()) {
-		for (Object *singleton : core_bind_singletons) {
-			engine->add_singleton(Engine::Singleton(singleton->get_class_name(), singleton));
-		}
-	}
 }
 
 void unregister_core_singletons() {
@@ -311,15 +306,41 @@ void register_core_types() {
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 	register_core_types_local::zvextension_resource_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::zvextension_resource_loader);
-	register_core_types_local::register_core_singletons();
+	register_core_types_local::create_core_bind_singletons();
 	register_core_types_local::engine_debugger_singleton = memnew(CoreBind::EngineDebugger);
-	if (Engine *engine = Engine::get_singleton()) {
-		engine->add_singleton(
-				Engine::Singleton("EngineDebugger", register_core_types_local::engine_debugger_singleton));
-	}
 	if (IP::has_create_func()) {
 		register_core_types_local::ip = IP::create();
 	}
+}
+
+void register_early_core_singletons() {
+	using register_core_types_local::core_bind_singletons;
+	Engine *engine = Engine::get_singleton();
+	engine->add_singleton(Engine::Singleton("Engine", core_bind_singletons[6]));
+	engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
+	engine->add_singleton(Engine::Singleton("OS", core_bind_singletons[0]));
+	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+	engine->add_singleton(Engine::Singleton("ClassDB", core_bind_singletons[7]));
+}
+
+void register_core_singletons() {
+	using register_core_types_local::core_bind_singletons;
+	Engine *engine = Engine::get_singleton();
+	// Without a platform resolver there is no IP object to publish.
+	if (register_core_types_local::ip) {
+		engine->add_singleton(Engine::Singleton("IP", register_core_types_local::ip, "IP"));
+	}
+	engine->add_singleton(Engine::Singleton("Geometry2D", core_bind_singletons[5]));
+	engine->add_singleton(Engine::Singleton("Geometry3D", core_bind_singletons[4]));
+	engine->add_singleton(Engine::Singleton("ResourceLoader", core_bind_singletons[1]));
+	engine->add_singleton(Engine::Singleton("ResourceSaver", core_bind_singletons[2]));
+	engine->add_singleton(Engine::Singleton("Marshalls", core_bind_singletons[3]));
+	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
+	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
+	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
+	engine->add_singleton(Engine::Singleton("EngineDebugger", register_core_types_local::engine_debugger_singleton));
+	engine->add_singleton(Engine::Singleton("ZVExtensionManager", register_core_types_local::zvextension_manager));
+	engine->add_singleton(Engine::Singleton("ResourceUID", register_core_types_local::resource_uid));
 }
 
 void unregister_core_types() {

@@ -7,3 +7,9 @@
 // object of a registered class.
 void register_core_types();
 void unregister_core_types();
+
+// Publish the core singletons to the engine under their script names: the early
+// five once the project settings are loaded and the worker pool runs, the rest
+// in the second set-up phase, once the input and translation singletons exist.
+void register_early_core_singletons();
+void register_core_singletons();

@@ -95,6 +95,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	}
 	WorkerThreadPool::get_singleton()->init(GLOBAL_DEF("threading/worker_pool/max_threads", -1),
 											float(GLOBAL_DEF("threading/worker_pool/low_priority_thread_ratio", 0.3)));
+	register_early_core_singletons();
 	OS::get_singleton()->set_command_line(p_execpath, p_state.choices.main_args, p_state.choices.user_args);
 	main_register_frame_settings();
 	if (p_state.startup.max_fps >= 0) {

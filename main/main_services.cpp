@@ -1,27 +1,11 @@
 #include "main/main_services.h"
 
-#include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/input/input.h"
-#include "core/input/input_map.h"
-#include "core/io/ip.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_uid.h"
-#include "core/os/time.h"
 #include "core/string/translation_server.h"
 #include "servers/display_server.h"
-
-void main_add_core_singletons() {
-	Engine *engine = Engine::get_singleton();
-	engine->add_singleton(Engine::Singleton("ResourceUID", ResourceUID::get_singleton()));
-	engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
-	engine->add_singleton(Engine::Singleton("Input", Input::get_singleton()));
-	engine->add_singleton(Engine::Singleton("InputMap", InputMap::get_singleton()));
-	engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
-	if (IP::get_singleton()) {
-		engine->add_singleton(Engine::Singleton("IP", IP::get_singleton()));
-	}
-}
 
 void main_load_uid_cache() {
 	ResourceUID *uids = ResourceUID::get_singleton();

@@ -1,17 +1,12 @@
 #pragma once
 
-// The start-up steps that hand the core's services to the engine: the core
-// singletons under their script names, the resource UID cache, the input
+// Start-up steps for the core's services: the resource UID cache, the input
 // switches and the project's translations.
 
 class DisplayServer;
 class Input;
 class String;
 
-// Registers the resource UID registry, the translation server, the input
-// state, the input map, the time and the resolver (when the platform
-// installed one) with the engine.
-void main_add_core_singletons();
 // Makes the UID registry keep its path-to-UID index, replaces its table with
 // the project's UID cache (when the project has one) and turns the "uid://"
 // paths of the project's autoloads into the paths the cache gives them.

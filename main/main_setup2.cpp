@@ -9,6 +9,7 @@
 #include "core/io/resource_saver.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
+#include "core/register_core_types.h"
 #include "core/string/print_string.h"
 #include "main/help_text.h"
 #include "main/main_debugger.h"
@@ -169,7 +170,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.audio_server->init();
 	state.xr_server = memnew(XRServer);
 	Engine::get_singleton()->print_header("");
-	main_add_core_singletons();
+	register_core_singletons();
 
 	apply_window_requests(state);
 	// The boot splash needs images in the renderer, which draws nothing yet;

@@ -160,8 +160,8 @@ public:
 	bool is_using_datapack() const { return using_datapack; }
 	bool is_project_loaded() const { return project_loaded; }
 
-	// Project files.
-	Error _load_settings_text(const String &p_path);
+	// Project files. Override files may not set the project-only settings.
+	Error _load_settings_text(const String &p_path, bool p_is_override = false);
 	Error save();
 	Error save_custom(const String &p_path = "", const HashMap<String, Variant> &p_custom = HashMap<String, Variant>(),
 					  const Vector<String> &p_custom_features = Vector<String>(), bool p_merge_with_current = true);

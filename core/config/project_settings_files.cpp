@@ -81,7 +81,18 @@ Error ProjectSettings::_load_settings_binary(const String &p_path) {
 	return OK;
 }
 
-Error ProjectSettings::_load_settings_text(const String &p_path) {
+namespace project_settings_files_local {
+
+// Settings that only the project itself may give: the trusted certificate
+// bundle decides which servers the game believes, so a file dropped beside the
+// executable must not replace it.
+bool is_project_only(const String &p_name) {
+	return p_name == "network/tls/certificate_bundle_override";
+}
+
+} // namespace project_settings_files_local
+
+Error ProjectSettings::_load_settings_text(const String &p_path, bool p_is_override) {
 	VariantParser::StreamFile stream;
 	if (stream.open(p_path) != OK) {
 		return ERR_FILE_NOT_FOUND;
@@ -111,7 +122,12 @@ Error ProjectSettings::_load_settings_text(const String &p_path) {
 								"incompatible version of the engine. Expected config version: %d.",
 								p_path, config_version, CONFIG_VERSION));
 			} else {
-				_set(section.is_empty() ? assign : section + "/" + assign, value);
+				const String name = section.is_empty() ? assign : section + "/" + assign;
+				if (p_is_override && project_settings_files_local::is_project_only(name)) {
+					WARN_PRINT(vformat("'%s' sets '%s', which only the project can set; ignored.", p_path, name));
+				} else {
+					_set(name, value);
+				}
 			}
 		} else if (!next_tag.name.is_empty()) {
 			section = next_tag.name;

@@ -37,7 +37,7 @@ Error ProjectSettings::setup(const String &p_path, const String &p_main_pack, bo
 		const String custom = get_setting("application/config/project_settings_override", String());
 		// The override file may only come from the project or the user data folder.
 		if (custom.begins_with("res://") || custom.begins_with("user://")) {
-			_load_settings_text(custom);
+			_load_settings_text(custom, true);
 		} else if (!custom.is_empty()) {
 			ERR_PRINT(vformat("Project settings override '%s' must be a res:// or user:// path.", custom));
 		}
@@ -63,7 +63,7 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 							vformat("Cannot open resource pack '%s'.", p_main_pack));
 		const Error err = _load_settings_text_or_binary("res://project.zorva", "res://project.binary");
 		if (err == OK && project_settings_setup_local::overrides_allowed(this)) {
-			_load_settings_text(p_main_pack.get_base_dir().path_join("override.cfg"));
+			_load_settings_text(p_main_pack.get_base_dir().path_join("override.cfg"), true);
 		}
 		return err;
 	}
@@ -80,8 +80,8 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 			}
 			const Error err = _load_settings_text_or_binary("res://project.zorva", "res://project.binary");
 			if (err == OK && project_settings_setup_local::overrides_allowed(this)) {
-				_load_settings_text("res://override.cfg");
-				_load_settings_text(exec_dir.path_join("override.cfg"));
+				_load_settings_text("res://override.cfg", true);
+				_load_settings_text(exec_dir.path_join("override.cfg"), true);
 			}
 			return err;
 		}
@@ -97,7 +97,7 @@ Error ProjectSettings::_setup(const String &p_path, const String &p_main_pack, b
 		return err;
 	}
 	if (project_settings_setup_local::overrides_allowed(this)) {
-		_load_settings_text(project_dir.path_join("override.cfg"));
+		_load_settings_text(project_dir.path_join("override.cfg"), true);
 	}
 	if (resource_path.length() > 1 && resource_path.ends_with("/")) {
 		resource_path = resource_path.substr(0, resource_path.length() - 1);

@@ -147,11 +147,6 @@ private:
 		bool _bool;
 		int64_t _int;
 		double _float;
-		Transform2D *_transform2d;
-		::AABB *_aabb;
-		Basis *_basis;
-		Transform3D *_transform3d;
-		Projection *_projection;
 		PackedArrayRefBase *packed_array;
 	} _data{};
 

@@ -39,26 +39,6 @@ protected:
 	String file(const char *p_name) const { return String::from_utf8(path_of(p_name).string().c_str()); }
 };
 
-TEST_F(MainServicesTest, CoreSingletonsReachTheEngineUnderTheirNames) {
-	main_add_core_singletons();
-	ASSERT_NE(IP::get_singleton(), nullptr);
-	const struct {
-		const char *name;
-		Object *object;
-	} cases[] = {
-			{"ResourceUID", ResourceUID::get_singleton()},
-			{"TranslationServer", &translation},
-			{"Input", &input},
-			{"InputMap", &input_map},
-			{"Time", &time},
-			{"IP", IP::get_singleton()},
-	};
-	for (const auto &c : cases) {
-		ASSERT_TRUE(engine.has_singleton(c.name)) << c.name;
-		EXPECT_EQ(engine.get_singleton_object(c.name), c.object) << c.name;
-	}
-}
-
 // A display whose touchscreen can be switched on.
 class MainServicesTouchDisplay : public DisplayServerHeadless {
 public:

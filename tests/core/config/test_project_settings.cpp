@@ -273,6 +273,19 @@ TEST_F(ProjectSettingsTest, OverridesLoadAfterTheProjectUnlessDisabled) {
 	EXPECT_EQ(int64_t(settings.get_setting("a/w")), 1);
 }
 
+TEST_F(ProjectSettingsTest, OverrideFilesCannotReplaceTheCertificateBundle) {
+	write_bytes("c/project.zorva",
+				"config_version=5\n[network]\ntls/certificate_bundle_override=\"res://project.crt\"\n");
+	write_bytes("c/override.cfg", "[network]\ntls/certificate_bundle_override=\"res://dropped.crt\"\n[a]\nv=2\n");
+	ErrorCapture capture;
+	ASSERT_EQ(settings.setup(host("c"), ""), OK);
+	EXPECT_EQ(String(settings.get_setting("network/tls/certificate_bundle_override")), String("res://project.crt"));
+	EXPECT_EQ(int64_t(settings.get_setting("a/v")), 2);
+	ASSERT_EQ(capture.get_errors().size(), 1u);
+	EXPECT_NE(capture.get_errors()[0].shown().find("only the project can set"), std::string::npos);
+	EXPECT_EQ(capture.get_errors()[0].type, ERROR_TYPE_WARNING);
+}
+
 TEST_F(ProjectSettingsTest, OverrideFilesFromOutsideTheProjectAreRefused) {
 	write_bytes("evil.cfg", "[a]\nv=666\n");
 	write_bytes("q/project.zorva", std::string("config_version=5\n[a]\nv=1\n[application]\n"
