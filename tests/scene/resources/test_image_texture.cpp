@@ -153,9 +153,9 @@ TEST_F(ImageTextureTest, UpdateRefusesAnotherShape) {
 }
 
 TEST_F(ImageTextureTest, UpdateStreamsFramesIntoTheSameTexture) {
+	TextureChangeCounter counter;
 	Ref<ImageTexture> texture = ImageTexture::create_from_image(make_image(4, 4));
 	const RID rid = texture->get_rid();
-	TextureChangeCounter counter;
 	texture->connect_changed(callable_mp(&counter, &TextureChangeCounter::on_changed));
 	for (int frame = 1; frame <= 3; frame++) {
 		texture->update(make_image(4, 4, Image::FORMAT_RGBA8, frame));
