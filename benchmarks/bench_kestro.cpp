@@ -1,8 +1,9 @@
 // libkestro_cpp against OpenCV used directly, on the same sources and frames.
 //
-// The library is loaded by the test suite's stand-in engine host (its real
-// engine side does not exist yet); the host's deferred calls are flushed by
-// the benchmark thread as the engine's main loop would.
+// The engine loads the library as a native extension and runs it through its
+// own classes (threads, semaphores, images, ImageTexture on the rendering
+// server that keeps textures); the benchmark thread flushes the engine's
+// message queue as the main loop would.
 //
 // What each pair measures (ratios printed after the run, see bench_ratio.h):
 // - capture_1080p: 120 frames of 1920 x 1080 from a GStreamer test pattern
@@ -17,10 +18,20 @@
 
 #include "benchmarks/bench_ratio.h"
 
+#include "core/config/project_settings.h"
+#include "core/extension/zvextension_manager.h"
+#include "core/object/callable_mp.h"
+#include "core/object/class_db.h"
+#include "core/object/message_queue.h"
+#include "core/os/thread.h"
 #include "core/register_core_types.h"
+#include "core/variant/dictionary.h"
+#include "drivers/unix/dir_access_unix.h"
+#include "drivers/unix/file_access_unix.h"
 #include "kestro_cpp/video/frame_source.h"
-#include "tests/kestro_cpp/support/host_calls.h"
-#include "tests/kestro_cpp/support/loaded_library.h"
+#include "scene/register_scene_types.h"
+#include "servers/rendering/rendering_server_default.h"
+#include "tests/support/test_os.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -60,33 +71,48 @@ std::unique_ptr<kestro::FrameSource> make_bench_camera(int, int, int, int) {
 	return std::make_unique<BenchPatternCamera>();
 }
 
-Variant cam_call(Object *p_cam, const char *p_method, const std::vector<Variant> &p_args = {}) {
-	return fake_host::call("CvCam", p_cam, p_method, p_args);
+// What the library's objects report, counted on the main thread.
+class BenchKestroListener : public Object {
+	ZVCLASS(BenchKestroListener, Object);
+
+public:
+	int connections = 0;
+	int disconnections = 0;
+	int clips_done = 0;
+	void on_connection_done(const Dictionary &) { connections++; }
+	void on_disconnected(int64_t) { disconnections++; }
+	void on_recv_done(int64_t) { clips_done++; }
+};
+
+// Flushes the engine's queue until p_counter moves past p_before.
+void wait_for(const int &p_counter, int p_before) {
+	while (p_counter == p_before) {
+		MessageQueue::get_singleton()->flush();
+		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
 }
 
 void capture_engine(benchmark::State &p_state) {
 	for (auto _ : p_state) {
 		p_state.PauseTiming();
-		auto cam = fake_host::create("CvCam");
-		cam_call(cam->get(), "start_connect", {0, 1920, 1080, 60, 0.2, 0.2});
-		fake_host::wait_for_signal("connection_done");
+		BenchKestroListener listener;
+		Variant cam = ClassDB::instantiate("CvCam");
+		Object *object = cam.get_validated_object();
+		object->connect("connection_done", callable_mp(&listener, &BenchKestroListener::on_connection_done));
+		object->connect("disconnected", callable_mp(&listener, &BenchKestroListener::on_disconnected));
+		object->call("start_connect", 0, 1920, 1080, 60, 0.2, 0.2);
+		wait_for(listener.connections, 0);
 		p_state.ResumeTiming();
-		cam_call(cam->get(), "set_paused", {false});
+		object->call("set_paused", false);
 		// The pattern ends after its frames: the failed read ends the worker.
-		while (true) {
-			fake_host::flush_deferred();
-			cam_call(cam->get(), "update_live_texture");
-			bool ended = false;
-			for (const fake_host::EmittedSignal &signal : fake_host::take_signals()) {
-				ended = ended || signal.name == "disconnected";
-			}
-			if (ended) {
-				break;
-			}
+		while (listener.disconnections == 0) {
+			MessageQueue::get_singleton()->flush();
+			object->call("update_live_texture");
 			std::this_thread::sleep_for(std::chrono::microseconds(500));
 		}
 		p_state.PauseTiming();
-		cam.reset();
+		cam = Variant();
+		MessageQueue::get_singleton()->flush();
 		p_state.ResumeTiming();
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * CAPTURE_FRAMES);
@@ -129,20 +155,25 @@ std::string save_path(const char *p_name) {
 void save_engine(benchmark::State &p_state) {
 	const std::vector<PackedByteArray> &frames = save_frames();
 	const String path = String(save_path("bench_kestro_engine.mp4").c_str());
-	auto clip = fake_host::create("ExtraImgs");
-	fake_host::call("ExtraImgs", clip->get(), "set_fps", {60});
+	BenchKestroListener listener;
+	Variant clip_ref = ClassDB::instantiate("ExtraImgs");
+	Object *clip = clip_ref.get_validated_object();
+	clip->connect("recv_done", callable_mp(&listener, &BenchKestroListener::on_recv_done));
+	clip->call("set_fps", 60);
 	for (auto _ : p_state) {
 		p_state.PauseTiming();
-		fake_host::call("ExtraImgs", clip->get(), "start_record",
-						{SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0});
+		clip->call("start_record", SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0);
 		for (int i = 0; i + 1 < SAVE_FRAMES; i++) {
-			fake_host::call("ExtraImgs", clip->get(), "push_data", {frames[size_t(i)]});
+			clip->call("push_data", frames[size_t(i)]);
 		}
-		fake_host::take_signals();
+		MessageQueue::get_singleton()->flush();
+		const int before = listener.clips_done;
 		p_state.ResumeTiming();
-		fake_host::call("ExtraImgs", clip->get(), "push_data", {frames.back()});
-		fake_host::wait_for_signal("recv_done");
+		clip->call("push_data", frames.back());
+		wait_for(listener.clips_done, before);
 	}
+	clip_ref = Variant();
+	MessageQueue::get_singleton()->flush();
 	p_state.SetItemsProcessed(p_state.iterations() * SAVE_FRAMES);
 	std::filesystem::remove(path.utf8().get_data());
 }
@@ -169,6 +200,61 @@ void register_all() {
 	benchmark::RegisterBenchmark("save_300/opencv", save_opencv)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
+// The engine as start-up leaves it for the library: core, settings, message
+// queue, a rendering server that keeps textures, the scene classes, and the
+// library loaded as an extension up to the scene level.
+struct BenchEngine {
+	TestOS os;
+	ProjectSettings *settings = nullptr;
+	MessageQueue *queue = nullptr;
+	RenderingServerDefault *rendering_server = nullptr;
+	void *library = nullptr;
+
+	bool start() {
+		FileAccessUnix::setup();
+		DirAccessUnix::setup();
+		Thread::make_main_thread();
+		settings = memnew(ProjectSettings);
+		queue = memnew(MessageQueue);
+		rendering_server = memnew(RenderingServerDefault);
+		register_scene_types();
+		ZVExtension::register_interface_functions();
+		library = dlopen(KESTRO_CPP_TESTING_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+		if (!library) {
+			return false;
+		}
+		const auto entry = reinterpret_cast<ZVExtensionInitializationFunction>(dlsym(library, "kestro_cpp_init"));
+		auto set_factory = reinterpret_cast<void (*)(kestro::CameraFactory)>(
+				dlsym(library, "kestro_cpp_testing_set_camera_factory"));
+		if (!entry || !set_factory) {
+			return false;
+		}
+		set_factory(&make_bench_camera);
+		ZVExtensionManager *manager = ZVExtensionManager::get_singleton();
+		if (manager->load_extension_from_function("libzorva://kestro_cpp", &entry) !=
+			ZVExtensionManager::LOAD_STATUS_OK) {
+			return false;
+		}
+		for (int level = 0; level <= ZVExtension::INITIALIZATION_LEVEL_SCENE; level++) {
+			manager->initialize_extensions(ZVExtension::InitializationLevel(level));
+		}
+		return true;
+	}
+
+	void stop() {
+		ZVExtensionManager *manager = ZVExtensionManager::get_singleton();
+		for (int32_t level = manager->get_level(); level >= 0; level--) {
+			manager->deinitialize_extensions(ZVExtension::InitializationLevel(level));
+		}
+		manager->unload_extension("libzorva://kestro_cpp");
+		ZVExtension::clear_interface_functions();
+		memdelete(rendering_server);
+		memdelete(queue);
+		memdelete(settings);
+		Thread::release_main_thread();
+	}
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -184,18 +270,17 @@ int main(int argc, char **argv) {
 	mallopt(M_TRIM_THRESHOLD, 512 << 20);
 	StringName::setup();
 	register_core_types();
-	if (!fake_host::kestro_library().loaded) {
+	BenchEngine engine;
+	if (!engine.start()) {
 		return 1;
 	}
-	auto set_factory = reinterpret_cast<void (*)(kestro::CameraFactory)>(
-			dlsym(fake_host::kestro_library().handle, "kestro_cpp_testing_set_camera_factory"));
-	set_factory(&make_bench_camera);
 	register_all();
 	bench::RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 	benchmark::ClearRegisteredBenchmarks();
 	save_frames().clear();
+	engine.stop();
 	unregister_core_types();
 	StringName::cleanup();
 	return 0;

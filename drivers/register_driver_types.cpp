@@ -17,10 +17,12 @@ void register_core_driver_types() {
 	image_loader_png.instantiate();
 	ImageLoader::register_loader(image_loader_png);
 	resource_saver_png.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_png);
 }
 
 void unregister_core_driver_types() {
 	ImageLoader::unregister_loader(image_loader_png);
 	image_loader_png.unref();
+	ResourceSaver::remove_resource_format_saver(resource_saver_png);
 	resource_saver_png.unref();
 }

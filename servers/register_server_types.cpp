@@ -1,8 +1,10 @@
 #include "servers/register_server_types.h"
 
 #include "core/config/project_settings.h"
+#include "core/object/class_db.h"
 #include "core/os/os.h"
 #include "servers/debugger/servers_debugger.h"
+#include "servers/movie_writer/movie_writer.h"
 #include "servers/physics_2d/physics_server_2d_dummy.h"
 #include "servers/physics_3d/physics_server_3d_dummy.h"
 #include "servers/rendering_server.h"
@@ -19,6 +21,7 @@ bool server_feature_check(const String &p_feature) {
 
 void register_server_types() {
 	OS::get_singleton()->set_has_server_feature_callback(register_server_types_local::server_feature_check);
+	ClassDB::register_class<MovieWriter>();
 	GLOBAL_DEF_RST(PhysicsServer3DManager::setting_property_name, "DEFAULT");
 	GLOBAL_DEF_RST(PhysicsServer2DManager::setting_property_name, "DEFAULT");
 	if (PhysicsServer3DManager::get_singleton()) {

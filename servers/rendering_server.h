@@ -4,10 +4,15 @@
 // its work. The frame calls `sync` then `draw` once per frame on the main
 // thread; set-up and clean-up call `init` and `finish`. One instance, the
 // singleton, exists between the second set-up phase and clean-up.
+//
+// Textures are handles (RID) the server owns; creation returns the handle at
+// once. The texture calls may come from any thread.
 
+#include "core/io/image.h"
 #include "core/math/color.h"
 #include "core/object/object.h"
 #include "core/templates/list.h"
+#include "core/templates/rid.h"
 #include "servers/rendering/rendering_server_types.h"
 
 class RenderingServer : public Object {
@@ -40,6 +45,37 @@ public:
 	virtual bool has_os_feature(const String &p_feature) const = 0;
 	// The display adapter in use; empty when the renderer reports none.
 	virtual String get_video_adapter_name() const = 0;
+
+	// The same numbering as TextureLayered::LayeredType.
+	enum TextureLayeredType {
+		TEXTURE_LAYERED_2D_ARRAY,
+		TEXTURE_LAYERED_CUBEMAP,
+		TEXTURE_LAYERED_CUBEMAP_ARRAY,
+	};
+
+	virtual RID texture_2d_create(const Ref<Image> &p_image) = 0;
+	// The server checks the layers itself; the handle is invalid only when none could be allocated.
+	virtual RID texture_2d_layered_create(const Vector<Ref<Image>> &p_layers, TextureLayeredType p_layered_type) = 0;
+	// p_data: level 0's depth slices, then each mipmap level's slices.
+	virtual RID texture_3d_create(Image::Format p_format, int p_width, int p_height, int p_depth, bool p_mipmaps,
+								  const Vector<Ref<Image>> &p_data) = 0;
+	virtual RID texture_2d_placeholder_create() = 0;
+	virtual RID texture_2d_layered_placeholder_create(TextureLayeredType p_layered_type) = 0;
+	virtual RID texture_3d_placeholder_create() = 0;
+	// Replaces one layer's pixels with an image of the same size and format.
+	virtual void texture_2d_update(RID p_texture, const Ref<Image> &p_image, int p_layer = 0) = 0;
+	virtual void texture_3d_update(RID p_texture, const Vector<Ref<Image>> &p_data) = 0;
+	// Read-backs: new images the caller may change.
+	virtual Ref<Image> texture_2d_get(RID p_texture) const = 0;
+	virtual Ref<Image> texture_2d_layer_get(RID p_texture, int p_layer) const = 0;
+	virtual Vector<Ref<Image>> texture_3d_get(RID p_texture) const = 0;
+	// p_texture takes over the content created under p_by_texture, which is freed.
+	virtual void texture_replace(RID p_texture, RID p_by_texture) = 0;
+	virtual void texture_set_size_override(RID p_texture, int p_width, int p_height) = 0;
+	virtual void texture_set_path(RID p_texture, const String &p_path) = 0;
+	virtual String texture_get_path(RID p_texture) const = 0;
+	virtual Image::Format texture_get_format(RID p_texture) const = 0;
+	virtual void free_rid(RID p_rid) = 0;
 
 	void set_render_loop_enabled(bool p_enabled) { render_loop_enabled = p_enabled; }
 	bool is_render_loop_enabled() const { return render_loop_enabled; }

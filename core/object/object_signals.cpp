@@ -67,7 +67,7 @@ Object::Connection::operator Variant() const {
 }
 
 bool Object::_is_class_signal(const StringName &p_signal) const {
-	const ZVType *type = get_zvtypev();
+	const ZVType *type = get_zvtype();
 	ClassDB::Locker::Lock read_lock(ClassDB::Locker::STATE_READ);
 	return type && type->get_signal_map(false).has(p_signal);
 }

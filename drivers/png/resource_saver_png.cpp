@@ -25,6 +25,24 @@ Vector<uint8_t> ResourceSaverPNG::save_image_to_buffer(const Ref<Image> &p_image
 	return buffer;
 }
 
+Error ResourceSaverPNG::save(const Ref<Resource> &p_resource, const String &p_path, uint32_t) {
+	ERR_FAIL_COND_V_MSG(!recognize(p_resource), ERR_INVALID_PARAMETER, "Can't save invalid texture as PNG.");
+	ERR_FAIL_COND_V_MSG(!int64_t(p_resource->call("get_width")), ERR_INVALID_PARAMETER,
+						"Can't save empty texture as PNG.");
+	const Ref<Image> image(Object::cast_to<Image>(p_resource->call("get_image").get_validated_object()));
+	return save_image(p_path, image);
+}
+
+bool ResourceSaverPNG::recognize(const Ref<Resource> &p_resource) const {
+	return p_resource.is_valid() && p_resource->is_class("ImageTexture");
+}
+
+void ResourceSaverPNG::get_recognized_extensions(const Ref<Resource> &p_resource, List<String> *p_extensions) const {
+	if (recognize(p_resource)) {
+		p_extensions->push_back("png");
+	}
+}
+
 ResourceSaverPNG::ResourceSaverPNG() {
 	Image::save_png_func = save_image;
 	Image::save_png_buffer_func = save_image_to_buffer;

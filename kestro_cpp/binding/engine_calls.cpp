@@ -92,7 +92,9 @@ void call_deferred(const ZvCallable &p_callable) {
 		return zv.variant_get_ptr_builtin_method(ZV_TYPE_CALLABLE, name.ptr(), hashes::CALLABLE_CALL_DEFERRED);
 	}();
 	if (method != nullptr) {
-		method(const_cast<ZvTypePtr>(p_callable.ptr()), nullptr, nullptr, 0);
+		// Variable-argument methods answer a Variant, so the engine needs a slot for it.
+		ZvVariant result;
+		method(const_cast<ZvTypePtr>(p_callable.ptr()), nullptr, result.ptr(), 0);
 	}
 }
 

@@ -22,26 +22,23 @@ inline constexpr int64_t OBJECT_EMIT_SIGNAL = 0xf1458caa;
 inline constexpr int64_t OBJECT_CALL_DEFERRED = 0xcaae5af5;
 inline constexpr int64_t UTILITY_PRINT = 0x9de0016e;
 
-// Hashes of these signatures are not yet confirmed against the engine's own
-// computation; a mismatch makes the engine refuse the look-up, never call a
-// wrong method:
 // Image.create_from_data(int, int, bool, Format, PackedByteArray) -> Image,
 // Image.create_empty(int, int, bool, Format) -> Image, Mutex.lock() and
 // Mutex.unlock(), FileAccess.file_exists(String) -> bool,
 // DirAccess.remove_absolute(String) -> Error, Callable.call_deferred(...),
 // PackedByteArray.resize(int) -> int, PackedByteArray.size() -> int,
-// Array.push_back(Variant), Array.sort_custom(Callable).
-inline constexpr int64_t IMAGE_CREATE_FROM_DATA = 0x3b2ec1d7;
-inline constexpr int64_t IMAGE_CREATE_EMPTY = 0x73a3e5f2;
-inline constexpr int64_t MUTEX_LOCK = 0x3218959f;
-inline constexpr int64_t MUTEX_UNLOCK = 0x3218959f;
-inline constexpr int64_t FILE_ACCESS_FILE_EXISTS = 0x2323990e;
-inline constexpr int64_t DIR_ACCESS_REMOVE_ABSOLUTE = 0x166001e4;
-inline constexpr int64_t CALLABLE_CALL_DEFERRED = 0x3286317d;
+// Array.push_back(Variant), Array.sort_custom(Callable), printerr(...).
+inline constexpr int64_t IMAGE_CREATE_FROM_DATA = 0x11d8755e;
+inline constexpr int64_t IMAGE_CREATE_EMPTY = 0x3ad38ae1;
+inline constexpr int64_t MUTEX_LOCK = 0xbfdd6d64;
+inline constexpr int64_t MUTEX_UNLOCK = 0xbfdd6d64;
+inline constexpr int64_t FILE_ACCESS_FILE_EXISTS = 0x8a854628;
+inline constexpr int64_t DIR_ACCESS_REMOVE_ABSOLUTE = 0x9e4fb5b;
+inline constexpr int64_t CALLABLE_CALL_DEFERRED = 0xc3e13985;
 inline constexpr int64_t PACKED_BYTE_ARRAY_RESIZE = 0x3298afa7;
 inline constexpr int64_t PACKED_BYTE_ARRAY_SIZE = 0xbd229528;
 inline constexpr int64_t ARRAY_PUSH_BACK = 0xc5a6a41f;
-inline constexpr int64_t ARRAY_SORT_CUSTOM = 0x3d82d7b0;
+inline constexpr int64_t ARRAY_SORT_CUSTOM = 0xcee0f38a;
 inline constexpr int64_t UTILITY_PRINTERR = 0x9de0016e;
 
 } // namespace kestro::hashes

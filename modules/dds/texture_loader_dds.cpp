@@ -3,9 +3,11 @@
 #include "core/error/error_macros.h"
 #include "core/io/file_access.h"
 #include "core/io/file_access_memory.h"
+#include "core/object/class_db.h"
 #include "core/string/ustring.h"
 #include "core/variant/variant.h"
 #include "modules/dds/dds_convert.h"
+#include "scene/resources/image_texture.h"
 
 namespace texture_loader_dds_local {
 
@@ -231,4 +233,73 @@ Ref<Image> load_mem_dds(const uint8_t *p_dds, int p_size) {
 			_dds_load_images_from_buffer(memfile, format, width, height, mipmaps, pitch, flags, layer_count, dds_type);
 	ERR_FAIL_COND_V_MSG(images.is_empty(), Ref<Image>(), "Failed to load DDS image.");
 	return images[0];
+}
+
+Ref<Resource> _dds_create_texture(const Vector<Ref<Image>> &p_images, uint32_t p_dds_type, uint32_t p_width,
+								  uint32_t p_height, uint32_t p_layer_count, uint32_t p_mipmaps, Error *r_error) {
+	ERR_FAIL_COND_V(p_images.is_empty(), Ref<Resource>());
+	const uint32_t kind = p_dds_type & DDST_TYPE_MASK;
+	const bool array = p_dds_type & DDST_ARRAY;
+	Ref<Resource> texture;
+	if (kind == DDST_2D && !array) {
+		texture = ImageTexture::create_from_image(p_images[0]);
+	} else if (kind == DDST_2D || kind == DDST_CUBEMAP) {
+		ERR_FAIL_COND_V(kind == DDST_CUBEMAP && p_layer_count % 6 != 0, Ref<Resource>());
+		Ref<ImageTextureLayered> layered;
+		if (kind == DDST_2D) {
+			layered = Ref<ImageTextureLayered>(memnew(Texture2DArray));
+		} else if (array) {
+			layered = Ref<ImageTextureLayered>(memnew(CubemapArray));
+		} else {
+			layered = Ref<ImageTextureLayered>(memnew(Cubemap));
+		}
+		// Failures are reported by the texture; the empty texture is still the result.
+		layered->create_from_images(p_images);
+		texture = layered;
+	} else {
+		Ref<ImageTexture3D> volume;
+		volume.instantiate();
+		volume->create(p_images[0]->get_format(), int(p_width), int(p_height), int(p_layer_count), p_mipmaps > 1,
+					   p_images);
+		texture = volume;
+	}
+	if (r_error) {
+		*r_error = OK;
+	}
+	return texture;
+}
+
+Ref<Resource> ResourceFormatDDS::load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) {
+	if (r_error) {
+		*r_error = ERR_CANT_OPEN;
+	}
+	Error open_error = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &open_error);
+	if (file.is_null()) {
+		return Ref<Resource>();
+	}
+	if (r_error) {
+		*r_error = ERR_FILE_CORRUPT;
+	}
+	DDSFormat format;
+	uint32_t width = 0, height = 0, mipmaps = 0, pitch = 0, flags = 0, layer_count = 0, dds_type = 0;
+	const Vector<Ref<Image>> images = _dds_load_images_from_buffer(file, format, width, height, mipmaps, pitch, flags,
+																   layer_count, dds_type, p_path);
+	return _dds_create_texture(images, dds_type, width, height, layer_count, mipmaps, r_error);
+}
+
+void ResourceFormatDDS::get_recognized_extensions(List<String> *p_extensions) const {
+	p_extensions->push_back("dds");
+}
+
+bool ResourceFormatDDS::handles_type(const String &p_type) const {
+	return ClassDB::is_parent_class(p_type, "Texture");
+}
+
+String ResourceFormatDDS::get_resource_type(const String &p_path) const {
+	return p_path.get_extension().to_lower() == "dds" ? "Texture" : "";
+}
+
+ResourceFormatDDS::ResourceFormatDDS() {
+	Image::_dds_mem_loader_func = load_mem_dds;
 }

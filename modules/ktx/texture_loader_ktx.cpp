@@ -3,9 +3,11 @@
 #include "core/error/error_macros.h"
 #include "core/io/file_access.h"
 #include "core/io/file_access_memory.h"
+#include "core/object/class_db.h"
 #include "core/string/ustring.h"
 #include "core/variant/variant.h"
 #include "modules/ktx/ktx_formats.h"
+#include "scene/resources/image_texture.h"
 
 #include <cstring>
 
@@ -199,4 +201,44 @@ Ref<Image> _ktx_mem_loader_func(const uint8_t *p_buffer, int p_buffer_size) {
 	Ref<Image> image = load_from_file_access(file, &err);
 	ERR_FAIL_COND_V(err != OK, Ref<Image>());
 	return image;
+}
+
+Ref<Resource> ResourceFormatKTX::load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) {
+	if (r_error) {
+		*r_error = ERR_CANT_OPEN;
+	}
+	Error open_error = OK;
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &open_error);
+	if (file.is_null()) {
+		return Ref<Resource>();
+	}
+	if (r_error) {
+		*r_error = ERR_FILE_CORRUPT;
+	}
+	ERR_FAIL_COND_V_MSG(open_error != OK, Ref<Resource>(), "Unable to open KTX texture file '" + p_path + "'.");
+	// The error stays ERR_FILE_CORRUPT until the texture exists.
+	Error image_error = ERR_FILE_CORRUPT;
+	const Ref<ImageTexture> texture = ImageTexture::create_from_image(load_from_file_access(file, &image_error));
+	if (texture.is_valid() && image_error == OK && r_error) {
+		*r_error = OK;
+	}
+	return texture;
+}
+
+void ResourceFormatKTX::get_recognized_extensions(List<String> *p_extensions) const {
+	p_extensions->push_back("ktx");
+	p_extensions->push_back("ktx2");
+}
+
+bool ResourceFormatKTX::handles_type(const String &p_type) const {
+	return ClassDB::is_parent_class(p_type, "Texture2D");
+}
+
+String ResourceFormatKTX::get_resource_type(const String &p_path) const {
+	const String extension = p_path.get_extension().to_lower();
+	return extension == "ktx" || extension == "ktx2" ? "ImageTexture" : "";
+}
+
+ResourceFormatKTX::ResourceFormatKTX() {
+	Image::_ktx_mem_loader_func = _ktx_mem_loader_func;
 }

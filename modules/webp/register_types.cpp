@@ -19,6 +19,7 @@ void initialize_webp_module(ModuleInitializationLevel p_level) {
 	image_loader_webp.instantiate();
 	ImageLoader::register_loader(image_loader_webp);
 	resource_saver_webp.instantiate();
+	ResourceSaver::add_resource_format_saver(resource_saver_webp);
 }
 
 void uninitialize_webp_module(ModuleInitializationLevel p_level) {
@@ -27,5 +28,6 @@ void uninitialize_webp_module(ModuleInitializationLevel p_level) {
 	}
 	ImageLoader::unregister_loader(image_loader_webp);
 	image_loader_webp.unref();
+	ResourceSaver::remove_resource_format_saver(resource_saver_webp);
 	resource_saver_webp.unref();
 }

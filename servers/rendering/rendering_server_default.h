@@ -2,9 +2,11 @@
 
 // The rendering server the runtime creates. With no rendering device (a
 // headless run) it renders nothing: frames are counted, nothing ever changes,
-// and the clear colour is only remembered. It holds no textures or meshes,
+// and the clear colour is only remembered. Textures keep the images they are
+// given, so everything read back is what was stored. It holds no meshes,
 // measures no frame and knows no adapter; the profiling switch is only kept.
 
+#include "servers/rendering/dummy/texture_storage_dummy.h"
 #include "servers/rendering_server.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@ class RenderingServerDefault : public RenderingServer {
 	uint64_t frames_drawn = 0;
 	Color default_clear_color;
 	bool frame_profiling = false;
+	TextureStorageDummy texture_storage;
 
 public:
 	void init() override {}
@@ -36,6 +39,26 @@ public:
 	String get_video_adapter_name() const override { return String(); }
 	uint64_t get_frames_drawn() const { return frames_drawn; }
 	bool is_threaded() const { return create_thread; }
+
+	RID texture_2d_create(const Ref<Image> &p_image) override;
+	RID texture_2d_layered_create(const Vector<Ref<Image>> &p_layers, TextureLayeredType p_layered_type) override;
+	RID texture_3d_create(Image::Format p_format, int p_width, int p_height, int p_depth, bool p_mipmaps,
+						  const Vector<Ref<Image>> &p_data) override;
+	RID texture_2d_placeholder_create() override;
+	RID texture_2d_layered_placeholder_create(TextureLayeredType p_layered_type) override;
+	RID texture_3d_placeholder_create() override;
+	void texture_2d_update(RID p_texture, const Ref<Image> &p_image, int p_layer = 0) override;
+	void texture_3d_update(RID p_texture, const Vector<Ref<Image>> &p_data) override;
+	Ref<Image> texture_2d_get(RID p_texture) const override;
+	Ref<Image> texture_2d_layer_get(RID p_texture, int p_layer) const override;
+	Vector<Ref<Image>> texture_3d_get(RID p_texture) const override;
+	void texture_replace(RID p_texture, RID p_by_texture) override;
+	void texture_set_size_override(RID p_texture, int p_width, int p_height) override;
+	void texture_set_path(RID p_texture, const String &p_path) override;
+	String texture_get_path(RID p_texture) const override;
+	Image::Format texture_get_format(RID p_texture) const override;
+	void free_rid(RID p_rid) override;
+	const TextureStorageDummy &get_texture_storage() const { return texture_storage; }
 
 	explicit RenderingServerDefault(bool p_create_thread = false) : create_thread(p_create_thread) {}
 };

@@ -2,10 +2,13 @@
 
 #include "core/io/file_access_memory.h"
 #include "core/io/image.h"
+#include "scene/resources/image_texture.h"
+#include "tests/modules/support/texture_fixture.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -262,6 +265,120 @@ TEST(TextureLoaderDDS, DamagedAndHostileFilesAreRefused) {
 	for (size_t size = 1; size < whole.size(); size++) {
 		EXPECT_TRUE(load_mem_dds(whole.data(), int(size)).is_null()) << size;
 	}
+}
+
+class ResourceFormatDDSFile : public TextureFixture {
+protected:
+	String write(const char *p_name, const Bytes &p_bytes) {
+		std::ofstream(path_of(p_name), std::ios::binary)
+				.write(reinterpret_cast<const char *>(p_bytes.data()), std::streamsize(p_bytes.size()));
+		return path_text(p_name);
+	}
+};
+
+// One byte per pixel ("R8"), so each layer's first byte shows where it came from.
+DDSFile r8_file(uint32_t p_layer_bytes, uint32_t p_layers) {
+	DDSFile file;
+	file.pf_flags = RGB, file.bit_count = 8, file.masks[0] = 0xff;
+	file.width = p_layer_bytes, file.height = 1;
+	for (uint32_t i = 0; i < p_layer_bytes * p_layers; i++) {
+		file.data.push_back(uint8_t(i / p_layer_bytes + 1));
+	}
+	return file;
+}
+
+TEST_F(ResourceFormatDDSFile, HeaderKindChoosesTheTextureClass) {
+	ResourceFormatDDS loader;
+	const auto layered_file = [](uint32_t p_layers, uint32_t p_caps2, uint32_t p_array_size) {
+		DDSFile file = r8_file(2, p_layers);
+		file.caps2 = p_caps2;
+		if (p_array_size > 1) {
+			file.pf_flags = FOURCC, file.fourcc = code("DX10"), file.dx10 = true, file.dxgi = 61;
+			file.array_size = p_array_size;
+		}
+		return file;
+	};
+	DDSFile volume = r8_file(2, 3);
+	volume.caps2 = 0x200000, volume.depth = 3;
+	const struct {
+		const char *name;
+		DDSFile file;
+		const char *class_name;
+		int layers;
+	} cases[] = {
+			{"plain", r8_file(2, 1), "ImageTexture", 1},
+			{"array", layered_file(2, 0, 2), "Texture2DArray", 2},
+			{"cubemap", layered_file(6, 0x200, 1), "Cubemap", 6},
+			{"cubemap array", layered_file(18, 0x200, 3), "CubemapArray", 18},
+			{"volume", volume, "ImageTexture3D", 3},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		Error err = FAILED;
+		const Ref<Resource> texture = loader.load(write("kind.dds", c.file.bytes()), String(), &err);
+		ASSERT_TRUE(texture.is_valid());
+		EXPECT_EQ(err, OK);
+		EXPECT_EQ(String(texture->get_class()), c.class_name);
+		Ref<Image> last;
+		if (const ImageTexture *flat = Object::cast_to<ImageTexture>(texture.ptr())) {
+			last = flat->get_image();
+		} else if (const ImageTextureLayered *layered = Object::cast_to<ImageTextureLayered>(texture.ptr())) {
+			EXPECT_EQ(layered->get_layers(), c.layers);
+			last = layered->get_layer_data(c.layers - 1);
+		} else if (const ImageTexture3D *volume_texture = Object::cast_to<ImageTexture3D>(texture.ptr())) {
+			EXPECT_EQ(volume_texture->get_depth(), c.layers);
+			last = volume_texture->get_data()[c.layers - 1];
+		}
+		ASSERT_TRUE(last.is_valid());
+		EXPECT_EQ(first_bytes(last, 2), (Bytes{uint8_t(c.layers), uint8_t(c.layers)}));
+	}
+}
+
+TEST_F(ResourceFormatDDSFile, CubemapOfExpandedFacesHoldsRGBA8) {
+	DDSFile file;
+	file.pf_flags = RGB | ALPHA, file.bit_count = 16, file.caps2 = 0x200;
+	file.masks[0] = 0x7c00, file.masks[1] = 0x3e0, file.masks[2] = 0x1f, file.masks[3] = 0x8000;
+	for (int face = 0; face < 6; face++) {
+		file.data.push_back(0x1f), file.data.push_back(0x80); // blue 31, alpha set
+	}
+	const Ref<Cubemap> cubemap = ResourceFormatDDS().load(write("faces.dds", file.bytes()));
+	ASSERT_TRUE(cubemap.is_valid());
+	EXPECT_EQ(cubemap->get_format(), Image::FORMAT_RGBA8);
+	EXPECT_EQ(first_bytes(cubemap->get_layer_data(5), 4), (Bytes{0, 0, 248, 255}));
+}
+
+TEST_F(ResourceFormatDDSFile, MissingAndDamagedFilesGiveTheirErrors) {
+	Error err = OK;
+	EXPECT_TRUE(ResourceFormatDDS().load(path_text("absent.dds"), String(), &err).is_null());
+	EXPECT_EQ(err, ERR_CANT_OPEN);
+	DDSFile damaged = r8_file(4, 1);
+	damaged.data.resize(2);
+	ErrorCapture capture;
+	EXPECT_TRUE(ResourceFormatDDS().load(write("short.dds", damaged.bytes()), String(), &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	EXPECT_EQ(capture.get_shown_errors().front(), "DDS texture file '" +
+														  std::string(path_text("short.dds").utf8().get_data()) +
+														  "' is shorter than its header says.");
+}
+
+TEST_F(ResourceFormatDDSFile, AnswersForTexturesAndDDSPaths) {
+	const ResourceFormatDDS loader;
+	EXPECT_TRUE(loader.handles_type("Texture"));
+	EXPECT_TRUE(loader.handles_type("Cubemap"));
+	EXPECT_FALSE(loader.handles_type("Image"));
+	EXPECT_EQ(loader.get_resource_type("res://sky.DDS"), "Texture");
+	EXPECT_EQ(loader.get_resource_type("res://sky.png"), "");
+}
+
+TEST_F(ResourceFormatDDSFile, ResourceLoaderPicksItByExtension) {
+	Ref<ResourceFormatDDS> loader;
+	loader.instantiate();
+	ResourceLoader::add_resource_format_loader(loader);
+	const String path = write("through_loader.dds", r8_file(3, 1).bytes());
+	const Ref<ImageTexture> texture = ResourceLoader::load(path, "", ResourceFormatLoader::CACHE_MODE_IGNORE);
+	ResourceLoader::remove_resource_format_loader(loader);
+	ASSERT_TRUE(texture.is_valid());
+	EXPECT_EQ(texture->get_width(), 3);
 }
 
 } // namespace test_texture_loader_dds_local

@@ -1,9 +1,12 @@
 #include "modules/ktx/texture_loader_ktx.h"
 
+#include "scene/resources/image_texture.h"
+#include "tests/modules/support/texture_fixture.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,72 @@ TEST(TextureLoaderKTX, UnsupportedAndHostileFilesAreRefused) {
 			EXPECT_TRUE(load(Bytes(whole.begin(), whole.begin() + long(size))).is_null()) << size;
 		}
 	}
+}
+
+class ResourceFormatKTXFile : public TextureFixture {
+protected:
+	String write(const char *p_name, const Bytes &p_bytes) {
+		std::ofstream(path_of(p_name), std::ios::binary)
+				.write(reinterpret_cast<const char *>(p_bytes.data()), std::streamsize(p_bytes.size()));
+		return path_text(p_name);
+	}
+};
+
+TEST_F(ResourceFormatKTXFile, LoadsAnImageTextureOfTheFilesPixels) {
+	const Bytes level0 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+	const struct {
+		const char *name;
+		Bytes file;
+	} cases[] = {{"plain.ktx", ktx1(0x8058, {level0})}, {"plain.ktx2", ktx2(41, {level0})}};
+	for (const auto &c : cases) {
+		Error err = FAILED;
+		const Ref<ImageTexture> texture = ResourceFormatKTX().load(write(c.name, c.file), String(), &err);
+		ASSERT_TRUE(texture.is_valid()) << c.name;
+		EXPECT_EQ(err, OK);
+		EXPECT_EQ(texture->get_size(), Vector2(2, 2));
+		const Vector<uint8_t> data = texture->get_image()->get_data();
+		EXPECT_EQ(Bytes(data.ptr(), data.ptr() + data.size()), level0) << c.name;
+	}
+}
+
+TEST_F(ResourceFormatKTXFile, RefusedFilesEndAsCorruptWithoutATexture) {
+	Error err = OK;
+	EXPECT_TRUE(ResourceFormatKTX().load(path_text("absent.ktx"), String(), &err).is_null());
+	EXPECT_EQ(err, ERR_CANT_OPEN);
+	KTXShape cube;
+	cube.faces = 6;
+	const Bytes rgba(16, 7);
+	const struct {
+		const char *name;
+		Bytes file;
+		std::vector<std::string> errors;
+	} cases[] = {
+			{"cube.ktx", ktx1(0x8058, {rgba}, cube), {"Unsupported cube map KTX texture file.", "Invalid image: null"}},
+			// Two levels but not the whole chain: the Image refuses the data and stays empty.
+			{"short_chain.ktx2",
+			 ktx2(41, {Bytes(64, 1), Bytes(16, 2)}, KTXShape{4, 4, 0, 0, 1}),
+			 {"Expected Image data size of 4x4x4 (RGBA8 with 2 mipmaps) = 84 bytes, got 80 bytes instead.",
+			  "Invalid image: image is empty"}},
+	};
+	for (const auto &c : cases) {
+		ErrorCapture capture;
+		EXPECT_TRUE(ResourceFormatKTX().load(write(c.name, c.file), String(), &err).is_null()) << c.name;
+		EXPECT_EQ(err, ERR_FILE_CORRUPT) << c.name;
+		EXPECT_EQ(capture.get_shown_errors(), c.errors) << c.name;
+	}
+}
+
+TEST_F(ResourceFormatKTXFile, AnswersFor2DTexturesAndKTXPaths) {
+	const ResourceFormatKTX loader;
+	EXPECT_TRUE(loader.handles_type("Texture2D"));
+	EXPECT_TRUE(loader.handles_type("ImageTexture"));
+	EXPECT_FALSE(loader.handles_type("Cubemap"));
+	EXPECT_EQ(loader.get_resource_type("res://a.KTX2"), "ImageTexture");
+	EXPECT_EQ(loader.get_resource_type("res://a.ktx"), "ImageTexture");
+	EXPECT_EQ(loader.get_resource_type("res://a.dds"), "");
+	List<String> extensions;
+	loader.get_recognized_extensions(&extensions);
+	EXPECT_EQ(extensions.size(), 2);
 }
 
 } // namespace test_texture_loader_ktx_local
