@@ -84,6 +84,7 @@ OS_Windows::OS_Windows() {
 }
 
 OS_Windows::~OS_Windows() {
+	release_dwrite();
 	AudioDriverManager::remove_driver(&audio_driver_wasapi);
 	if (process_map) {
 		memdelete(process_map);
@@ -126,6 +127,7 @@ void OS_Windows::initialize() {
 	self.pi.hThread = nullptr;
 	self.pi.dwProcessId = GetCurrentProcessId();
 	(*process_map)[GetCurrentProcessId()] = self;
+	initialize_dwrite();
 
 	FileAccessWindows::initialize();
 	DirAccessWindows::initialize();
@@ -140,6 +142,7 @@ void OS_Windows::initialize() {
 }
 
 void OS_Windows::finalize() {
+	release_dwrite();
 	driver_midi.close();
 }
 
@@ -164,7 +167,7 @@ void OS_Windows::finalize_core() {
 }
 
 bool OS_Windows::has_platform_feature(const String &p_feature) const {
-	return p_feature == "pc";
+	return p_feature == "pc" || (p_feature == "system_fonts" && dwrite_init);
 }
 
 Vector<String> OS_Windows::get_video_adapter_driver_info() const {
