@@ -13,6 +13,7 @@
 
 #include <bcrypt.h>
 #include <mmsystem.h>
+#include <objbase.h>
 
 namespace os_windows_local {
 
@@ -69,6 +70,8 @@ OS_Windows::OS_Windows() {
 	attach_parent_console();
 	SetConsoleOutputCP(CP_UTF8);
 	SetConsoleCP(CP_UTF8);
+	// Shell and text-system objects expect a single-threaded apartment on the main thread.
+	CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
 	HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
 	DWORD mode = 0;
@@ -85,6 +88,7 @@ OS_Windows::OS_Windows() {
 
 OS_Windows::~OS_Windows() {
 	release_dwrite();
+	CoUninitialize();
 	AudioDriverManager::remove_driver(&audio_driver_wasapi);
 	if (process_map) {
 		memdelete(process_map);

@@ -127,6 +127,8 @@ bool injected_failure(const char *p_function);
 std::vector<std::string> calls();
 void record_call(const std::string &p_call);
 void clear_calls();
+// COM apartments the calling thread entered and has not left.
+int com_apartments_open();
 // Timer periods begun and not yet ended.
 int timer_periods_open();
 // What ShellExecuteW answers (default 42, success).
