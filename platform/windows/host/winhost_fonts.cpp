@@ -213,14 +213,18 @@ class OtherFileLoader : public FontObject<IDWriteFontFileLoader> {};
 
 class FontFile : public FontObject<IDWriteFontFile> {
 	FamilyPtr family; // Keeps the key alive.
-	const FontFileRecord &file;
+	size_t face;
+	size_t index;
+
+	const FontFileRecord &file() const { return family->faces[face].files[index]; }
 
 public:
-	FontFile(FamilyPtr p_family, const FontFileRecord &p_file) : family(std::move(p_family)), file(p_file) {}
+	FontFile(FamilyPtr p_family, size_t p_face, size_t p_index)
+		: family(std::move(p_family)), face(p_face), index(p_index) {}
 	HRESULT STDMETHODCALLTYPE GetReferenceKey(void const **fontFileReferenceKey,
 											  UINT32 *fontFileReferenceKeySize) override {
-		*fontFileReferenceKey = file.path.c_str();
-		*fontFileReferenceKeySize = UINT32(file.path.size() * sizeof(char16_t));
+		*fontFileReferenceKey = file().path.c_str();
+		*fontFileReferenceKeySize = UINT32(file().path.size() * sizeof(char16_t));
 		return S_OK;
 	}
 	HRESULT STDMETHODCALLTYPE GetLoader(IDWriteFontFileLoader **fontFileLoader) override {
@@ -228,7 +232,7 @@ public:
 			*fontFileLoader = nullptr;
 			return hr;
 		}
-		if (file.local) {
+		if (file().local) {
 			*fontFileLoader = new LocalFileLoader;
 		} else {
 			*fontFileLoader = new OtherFileLoader;
@@ -256,7 +260,7 @@ public:
 			return E_INVALIDARG;
 		}
 		for (size_t i = 0; i < files.size(); i++) {
-			fontFiles[i] = new FontFile(family, files[i]);
+			fontFiles[i] = new FontFile(family, face, i);
 		}
 		return S_OK;
 	}
