@@ -33,6 +33,8 @@ public:
 	virtual String get_name() const = 0;
 	virtual int64_t get_features() const = 0;
 	virtual bool has_feature(Feature p_feature) const = 0;
+	// Whether the locale's script is written right to left.
+	virtual bool is_locale_right_to_left(const String &p_locale) const = 0;
 	virtual void cleanup() {}
 	virtual bool load_support_data(const String &) { return false; }
 	virtual String get_support_data_filename() const { return String(); }

@@ -13,6 +13,7 @@
 
 #include <bcrypt.h>
 #include <mmsystem.h>
+#include <objbase.h>
 
 namespace os_windows_local {
 
@@ -69,6 +70,8 @@ OS_Windows::OS_Windows() {
 	attach_parent_console();
 	SetConsoleOutputCP(CP_UTF8);
 	SetConsoleCP(CP_UTF8);
+	// Shell and text-system objects expect a single-threaded apartment on the main thread.
+	CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
 	HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
 	DWORD mode = 0;
@@ -84,6 +87,8 @@ OS_Windows::OS_Windows() {
 }
 
 OS_Windows::~OS_Windows() {
+	release_dwrite();
+	CoUninitialize();
 	AudioDriverManager::remove_driver(&audio_driver_wasapi);
 	if (process_map) {
 		memdelete(process_map);
@@ -126,6 +131,7 @@ void OS_Windows::initialize() {
 	self.pi.hThread = nullptr;
 	self.pi.dwProcessId = GetCurrentProcessId();
 	(*process_map)[GetCurrentProcessId()] = self;
+	initialize_dwrite();
 
 	FileAccessWindows::initialize();
 	DirAccessWindows::initialize();
@@ -140,6 +146,7 @@ void OS_Windows::initialize() {
 }
 
 void OS_Windows::finalize() {
+	release_dwrite();
 	driver_midi.close();
 }
 
@@ -164,7 +171,7 @@ void OS_Windows::finalize_core() {
 }
 
 bool OS_Windows::has_platform_feature(const String &p_feature) const {
-	return p_feature == "pc";
+	return p_feature == "pc" || (p_feature == "system_fonts" && dwrite_init);
 }
 
 Vector<String> OS_Windows::get_video_adapter_driver_info() const {

@@ -18,6 +18,11 @@
 #include "drivers/winmidi/midi_driver_winmidi.h"
 #include "platform/windows/windows_system.h"
 
+struct IDWriteFactory;
+struct IDWriteFactory2;
+struct IDWriteFontCollection;
+struct IDWriteFontFallback;
+
 class OS_Windows : public OS {
 public:
 	// A started child process: its start-up record, handles and what is known of its end.
@@ -53,6 +58,16 @@ private:
 	// driver is registered with the audio driver manager meanwhile.
 	AudioDriverWASAPI audio_driver_wasapi;
 	MIDIDriverWinMidi driver_midi;
+	// The text system's shared factory, its system font collection, the later
+	// factory and the system font fallback, from `initialize` to `finalize`;
+	// the flags tell which were obtained. Without them the font queries answer
+	// empty.
+	IDWriteFactory *dwrite_factory = nullptr;
+	IDWriteFactory2 *dwrite_factory2 = nullptr;
+	IDWriteFontCollection *font_collection = nullptr;
+	IDWriteFontFallback *system_font_fallback = nullptr;
+	bool dwrite_init = false;
+	bool dwrite2_init = false;
 
 	void remove_temp_library(void *p_library_handle);
 	Error start_process(const String &p_path, const List<String> &p_arguments, bool p_open_console,
@@ -62,6 +77,8 @@ private:
 	// the console holds this program but none of its console wrappers.
 	bool stdin_console_has_user() const;
 	void fill_encodings();
+	void initialize_dwrite();
+	void release_dwrite();
 
 public:
 	HWND main_window = nullptr;
@@ -97,6 +114,18 @@ public:
 	Error close_dynamic_library(void *p_library_handle) override;
 	Error get_dynamic_library_symbol_handle(void *p_library_handle, const String &p_name, void *&r_symbol_handle,
 											bool p_optional = false) override;
+
+	// Installed font families, each listed once by its "en-us" name.
+	Vector<String> get_system_fonts() const override;
+	// The file of a family's face closest to the CSS weight (100-999), the width
+	// in percent and the slant; a generic name ("serif", ...) stands for its
+	// usual family. Empty when the family is not installed.
+	String get_system_font_path(const String &p_font_name, int p_weight, int p_stretch, bool p_italic) const override;
+	// The files of the installed font that the system picks to show the text
+	// where the family cannot; `p_script` is not used.
+	Vector<String> get_system_font_path_for_text(const String &p_font_name, const String &p_text,
+												 const String &p_locale, const String &p_script, int p_weight,
+												 int p_stretch, bool p_italic) const override;
 
 	String get_executable_path() const override;
 	Error execute(const String &p_path, const List<String> &p_arguments, String *r_pipe = nullptr,

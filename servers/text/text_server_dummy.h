@@ -12,4 +12,5 @@ public:
 	String get_name() const override { return "Dummy"; }
 	int64_t get_features() const override { return 0; }
 	bool has_feature(Feature) const override { return false; }
+	bool is_locale_right_to_left(const String &) const override { return false; }
 };

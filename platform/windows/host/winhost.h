@@ -127,6 +127,8 @@ bool injected_failure(const char *p_function);
 std::vector<std::string> calls();
 void record_call(const std::string &p_call);
 void clear_calls();
+// COM apartments the calling thread entered and has not left.
+int com_apartments_open();
 // Timer periods begun and not yet ended.
 int timer_periods_open();
 // What ShellExecuteW answers (default 42, success).
@@ -246,5 +248,43 @@ void midi_add_device(const MidiDeviceSpec &p_spec);
 void midi_send(UINT p_device, UINT p_message, DWORD_PTR p_param1, DWORD_PTR p_param2 = 0);
 // Handles opened and not yet closed.
 int midi_open_handles();
+
+// The system font collection behind DWriteCreateFactory: families that tests
+// add, in order, each with its names by locale and its faces. The collection
+// the factory hands out is a live view of this table. Every call of the font
+// interfaces may be made to fail through fail_next with "Interface::Method"
+// (for example "IDWriteFontFamily::GetFamilyNames", "DWriteCreateFactory",
+// "IDWriteFactory::QueryInterface(IDWriteFactory2)") and an HRESULT as the error.
+struct FontFaceSpec {
+	int weight = 400; // 100 to 950.
+	int stretch = 5;  // 1 (ultra-condensed) to 9 (ultra-expanded).
+	int style = 0;	  // 0 normal, 1 oblique, 2 italic.
+	// Host paths of the face's files, handed out as Windows paths by the local
+	// file loader; an empty entry is a file whose loader is not a local one.
+	std::vector<std::string> files;
+	// Inclusive code-point ranges the face shows, for font fallback.
+	std::vector<std::pair<char32_t, char32_t>> coverage;
+};
+struct FontFamilySpec {
+	std::vector<std::pair<std::string, std::string>> names; // (locale, name)
+	std::vector<FontFaceSpec> faces;
+};
+// What one fallback mapping read back from the caller's analysis source.
+struct FontFallbackQuery {
+	std::string text;
+	std::string locale;
+	bool right_to_left = false;
+	bool number_substitution = false;
+	std::string base_family;
+	int weight = 0;
+	int stretch = 0;
+	int style = 0;
+};
+// No families, no recorded queries.
+void fonts_reset();
+void fonts_add_family(const FontFamilySpec &p_family);
+std::vector<FontFallbackQuery> fonts_fallback_queries();
+// Font objects handed out and not yet released.
+int fonts_live_objects();
 
 } // namespace winhost

@@ -30,11 +30,26 @@ const GUID KSDATAFORMAT_SUBTYPE_PCM = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 
 const GUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT = {
 		0x00000003, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
+namespace winhost_audio_com_local {
+// Apartments entered and not yet left on this thread.
+thread_local int apartments = 0;
+} // namespace winhost_audio_com_local
+
 HRESULT CoInitializeEx(LPVOID, DWORD) {
-	return S_OK;
+	return winhost_audio_com_local::apartments++ == 0 ? S_OK : S_FALSE;
 }
 
-void CoUninitialize() {}
+void CoUninitialize() {
+	if (winhost_audio_com_local::apartments > 0) {
+		winhost_audio_com_local::apartments--;
+	}
+}
+
+namespace winhost {
+int com_apartments_open() {
+	return winhost_audio_com_local::apartments;
+}
+} // namespace winhost
 
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown *pUnkOuter, DWORD, REFIID riid, LPVOID *ppv) {
 	if (!ppv) {

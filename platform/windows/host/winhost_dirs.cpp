@@ -127,6 +127,44 @@ HANDLE FindFirstFileExW(LPCWSTR lpFileName, FINDEX_INFO_LEVELS, LPVOID lpFindFil
 	return winhost::add_handle(std::move(object));
 }
 
+HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
+	std::string path;
+	if (!winhost::to_host_path(lpFileName, path)) {
+		return INVALID_HANDLE_VALUE;
+	}
+	size_t slash = path.rfind('/');
+	std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+	std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+	if (name == "*") {
+		return FindFirstFileExW(lpFileName, FindExInfoStandard, lpFindFileData, FindExSearchNameMatch, nullptr, 0);
+	}
+	DIR *listing = opendir(dir.c_str());
+	if (!listing) {
+		winhost::fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : winhost::win_error_from_errno(errno));
+		return INVALID_HANDLE_VALUE;
+	}
+	std::string found;
+	while (dirent *entry = readdir(listing)) {
+		if (entry->d_name == name) {
+			found = name;
+			break;
+		}
+		if (found.empty() && strcasecmp(entry->d_name, name.c_str()) == 0) {
+			found = entry->d_name;
+		}
+	}
+	closedir(listing);
+	if (found.empty()) {
+		winhost::fail(ERROR_FILE_NOT_FOUND);
+		return INVALID_HANDLE_VALUE;
+	}
+	fill_find_data(dir, found, lpFindFileData);
+	auto object = std::make_unique<winhost::HandleObject>();
+	object->kind = winhost::Kind::FIND;
+	object->path = dir;
+	return winhost::add_handle(std::move(object));
+}
+
 BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
 	winhost::HandleObject *object = winhost::get_handle(hFindFile);
 	if (!object || object->kind != winhost::Kind::FIND) {

@@ -120,6 +120,15 @@ TEST_F(OSWindowsSystemTest, TimerPeriodBalancesAndEntropyFills) {
 	os->initialize();
 }
 
+TEST_F(OSWindowsSystemTest, TheObjectHoldsOneComApartmentOnItsThread) {
+	const int before = winhost::com_apartments_open();
+	EXPECT_GE(before, 1);
+	OS_Windows *second = new OS_Windows;
+	EXPECT_EQ(winhost::com_apartments_open(), before + 1);
+	delete second;
+	EXPECT_EQ(winhost::com_apartments_open(), before);
+}
+
 TEST_F(OSWindowsSystemTest, FeaturesAndAlert) {
 	EXPECT_TRUE(os->has_platform_feature("pc"));
 	EXPECT_FALSE(os->has_platform_feature("mobile"));

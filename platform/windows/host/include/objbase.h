@@ -1,9 +1,6 @@
 #pragma once
 
-// The task allocator through which system functions hand out memory that the
-// caller frees.
+// COM start-up and the task allocator through which system functions hand
+// out memory that the caller frees.
 
-#include "guiddef.h"
-
-void *CoTaskMemAlloc(SIZE_T cb);
-void CoTaskMemFree(LPVOID pv);
+#include "combaseapi.h"
