@@ -1,18 +1,22 @@
 #pragma once
 
-// How the hooks of the resource format loader and saver bases pass their
-// values: a resource reaches a script as an object value and a native
+// How the hooks of Resource and of the resource format loader and saver bases
+// pass their values: a resource reaches a script as an object value and a native
 // extension as a pointer to the reference; a UID travels as a 64-bit integer
 // and comes back from a script through the integer conversion of Variant
 // (bools 0 or 1, floats truncated, strings parsed, anything else 0).
 //
-// Included only by the sources of those two bases.
+// Included only by the sources of those classes.
 
 #include "core/io/resource.h"
 #include "core/object/script_virtual_dispatch.h"
+#include "core/templates/rid.h"
 
 template <>
 struct ScriptVirtualValue<int64_t> : ScriptVirtualCopiedValue<int64_t, Variant::INT> {};
+
+template <>
+struct ScriptVirtualValue<RID> : ScriptVirtualCopiedValue<RID, Variant::RID> {};
 
 template <>
 struct ScriptVirtualValue<Ref<Resource>> {
