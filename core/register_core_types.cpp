@@ -31,6 +31,7 @@
 #include "core/io/file_access_encrypted.h"
 #include "core/io/http_client.h"
 #include "core/io/image.h"
+#include "core/io/image_loader_extension.h"
 #include "core/io/image_resource_format.h"
 #include "core/io/ip.h"
 #include "core/io/json.h"
@@ -123,6 +124,8 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_CLASS(ResourceFormatLoaderImage),
 		// Images.
 		ZV_CORE_CLASS(Image),
+		ZV_CORE_ABSTRACT_CLASS(ImageFormatLoader),
+		ZV_CORE_CLASS(ImageFormatLoaderExtension),
 		// Packed data containers and their views.
 		ZV_CORE_CLASS(PackedDataContainer),
 		ZV_CORE_ABSTRACT_CLASS(PackedDataContainerRef),

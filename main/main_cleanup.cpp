@@ -104,6 +104,7 @@ void Main::cleanup() {
 	os->delete_main_loop();
 	os->set_command_line("", List<String>(), List<String>());
 
+	ResourceLoader::remove_script_loaders();
 	ResourceSaver::remove_script_savers();
 	cleanup_servers(state);
 	unregister_server_types();

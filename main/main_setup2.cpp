@@ -6,6 +6,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/input/input.h"
+#include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
@@ -185,7 +186,8 @@ Error Main::setup2(bool p_show_boot_logo) {
 	NavigationServerManager::initialize_servers();
 	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
-	// The project's global script classes are known by now; its savers join the table.
+	// The project's global script classes are known by now; its loaders and savers join the tables.
+	ResourceLoader::add_script_class_loaders();
 	ResourceSaver::add_custom_savers();
 	finalize_setup(state);
 	main_start_debugger_profiling(state.startup.profiling);

@@ -4,11 +4,18 @@
 #include "core/io/file_access.h"
 #include "core/io/image.h"
 #include "core/io/resource_uid.h"
+#include "core/object/class_db.h"
 #include "core/string/ustring.h"
 #include "core/templates/list.h"
 #include "core/variant/variant.h"
 
 Vector<Ref<ImageFormatLoader>> ImageLoader::loaders;
+
+void ImageFormatLoader::_bind_methods() {
+	BIND_BITFIELD_FLAG(FLAG_NONE);
+	BIND_BITFIELD_FLAG(FLAG_FORCE_LINEAR);
+	BIND_BITFIELD_FLAG(FLAG_CONVERT_COLORS);
+}
 
 bool ImageFormatLoader::handles_extension(const String &p_extension) const {
 	List<String> extensions;

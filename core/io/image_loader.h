@@ -31,10 +31,14 @@ public:
 	bool handles_extension(const String &p_extension) const;
 
 protected:
+	static void _bind_methods();
+
 	// Reads the whole open file for a decoder that takes a memory buffer; an
 	// empty, oversized or short file is ERR_FILE_CORRUPT.
 	static Error read_whole_file(const Ref<FileAccess> &p_file, Vector<uint8_t> &r_bytes);
 };
+
+VARIANT_ENUM_CAST(ImageFormatLoader::LoaderFlags)
 
 class ImageLoader {
 	static Vector<Ref<ImageFormatLoader>> loaders;

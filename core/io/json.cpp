@@ -3,8 +3,10 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind_templates.h"
 #include "core/string/char_utils.h"
+#include "core/templates/sort_array.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <array>
 #include <charconv>
@@ -455,14 +457,38 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 	return fail(end_message);
 }
 
-// Writes JSON text into a growing buffer of code points, made into one String at the end.
+// One entry of a dictionary being written, pointing into the dictionary.
+struct WriterEntry {
+	const Variant *key;
+	const Variant *value;
+};
+
+// Keys in the order Array::sort gives: the `<` operator, with values that do
+// not compare counting as not less. Texts, the common case, compare directly.
+struct WriterEntryLess {
+	bool operator()(const WriterEntry &p_a, const WriterEntry &p_b) const {
+		if (p_a.key->get_type() == Variant::STRING && p_b.key->get_type() == Variant::STRING) {
+			return VariantInternal::get<String>(*p_a.key) < VariantInternal::get<String>(*p_b.key);
+		}
+		Variant result;
+		bool valid = false;
+		Variant::evaluate(Variant::OP_LESS, *p_a.key, *p_b.key, result, valid);
+		return valid && result.booleanize();
+	}
+};
+
+// Writes JSON text into a growing buffer of code points, made into one String
+// at the end. Containers are read in place: the open ones are tracked by
+// address, and a dictionary's entries are gathered (and sorted) as pointers on
+// one stack shared by every level.
 struct Writer {
 	LocalVector<char32_t> out;
 	String indent;
 	bool sort_keys = true;
 	bool full_precision = false;
-	LocalVector<Array> array_path;
-	LocalVector<Dictionary> dictionary_path;
+	LocalVector<const Array *> array_path;
+	LocalVector<const Dictionary *> dictionary_path;
+	LocalVector<WriterEntry> entries;
 	LocalVector<char> float_text;
 
 	char32_t *grow(uint32_t p_count) {
@@ -494,6 +520,7 @@ struct Writer {
 	}
 	void put_int(int64_t p_value);
 	void put_quoted(const String &p_text);
+	void put_key(const Variant &p_key);
 	void write(const Variant &p_value, int p_level);
 	void write_array(const Array &p_array, int p_level);
 	void write_dictionary(const Dictionary &p_dictionary, int p_level);
@@ -568,20 +595,21 @@ void Writer::put_quoted(const String &p_text) {
 }
 
 void Writer::write_array(const Array &p_array, int p_level) {
-	for (const Array &open : array_path) {
-		if (open.is_same_instance(p_array)) {
+	for (const Array *open : array_path) {
+		if (open->is_same_instance(p_array)) {
 			put("\"[...]\"");
 			ERR_FAIL_MSG("Converting circular structure to JSON.");
 		}
 	}
-	if (p_array.is_empty()) {
+	const int size = p_array.size();
+	if (size == 0) {
 		put("[]");
 		return;
 	}
 	out.push_back('[');
 	put_line_end();
-	array_path.push_back(p_array);
-	for (int i = 0; i < p_array.size(); i++) {
+	array_path.push_back(&p_array);
+	for (int i = 0; i < size; i++) {
 		if (i > 0) {
 			out.push_back(',');
 			put_line_end();
@@ -595,9 +623,18 @@ void Writer::write_array(const Array &p_array, int p_level) {
 	out.push_back(']');
 }
 
+// A key as quoted text: a text as it is, any other value as its text form.
+void Writer::put_key(const Variant &p_key) {
+	if (p_key.get_type() == Variant::STRING) {
+		put_quoted(VariantInternal::get<String>(p_key));
+	} else {
+		put_quoted(p_key.stringify());
+	}
+}
+
 void Writer::write_dictionary(const Dictionary &p_dictionary, int p_level) {
-	for (const Dictionary &open : dictionary_path) {
-		if (open.is_same_instance(p_dictionary)) {
+	for (const Dictionary *open : dictionary_path) {
+		if (open->is_same_instance(p_dictionary)) {
 			put("\"{...}\"");
 			ERR_FAIL_MSG("Converting circular structure to JSON.");
 		}
@@ -608,23 +645,31 @@ void Writer::write_dictionary(const Dictionary &p_dictionary, int p_level) {
 	}
 	out.push_back('{');
 	put_line_end();
-	dictionary_path.push_back(p_dictionary);
-	Array keys = p_dictionary.keys();
-	// Entry order needs no look-ups: the values come in the same order.
-	const Array values = sort_keys ? Array() : p_dictionary.values();
+	dictionary_path.push_back(&p_dictionary);
+	// Deeper levels push their entries above these and pop them again, so this
+	// level's stay at [first, last) while its values are written.
+	const uint32_t first = entries.size();
+	p_dictionary.visit_entries(
+			[](void *p_writer, const Variant &p_key, const Variant &p_value) {
+				static_cast<Writer *>(p_writer)->entries.push_back({&p_key, &p_value});
+				return true;
+			},
+			this);
+	const uint32_t last = entries.size();
 	if (sort_keys) {
-		keys.sort();
+		SortArray<WriterEntry, WriterEntryLess>().sort(entries.ptr() + first, int64_t(last - first));
 	}
-	for (int i = 0; i < keys.size(); i++) {
-		if (i > 0) {
+	for (uint32_t i = first; i < last; i++) {
+		if (i > first) {
 			out.push_back(',');
 			put_line_end();
 		}
 		add_indent(p_level + 1);
-		put_quoted(String(keys[i]));
+		put_key(*entries[i].key);
 		put(indent.is_empty() ? ":" : ": ");
-		write(sort_keys ? p_dictionary[keys[i]] : values[i], p_level + 1);
+		write(*entries[i].value, p_level + 1);
 	}
+	entries.resize(first);
 	dictionary_path.resize(dictionary_path.size() - 1);
 	put_line_end();
 	add_indent(p_level);
@@ -665,10 +710,15 @@ void Writer::write(const Variant &p_value, int p_level) {
 			}
 			return;
 		}
+		case Variant::STRING:
+			put_quoted(VariantInternal::get<String>(p_value));
+			return;
 		case Variant::DICTIONARY:
-			write_dictionary(p_value, p_level);
+			write_dictionary(VariantInternal::get<Dictionary>(p_value), p_level);
 			return;
 		case Variant::ARRAY:
+			write_array(VariantInternal::get<Array>(p_value), p_level);
+			return;
 		case Variant::PACKED_INT32_ARRAY:
 		case Variant::PACKED_INT64_ARRAY:
 		case Variant::PACKED_FLOAT32_ARRAY:

@@ -1,5 +1,6 @@
 #include "core/io/resource.h"
 
+#include "core/io/resource_format_hooks.h"
 #include "core/io/resource_loader.h"
 #include "core/math/math_funcs.h"
 #include "core/math/random_pcg.h"
@@ -100,16 +101,30 @@ void Resource::set_name(const String &p_name) {
 	emit_changed();
 }
 
+// The hooks a script or a native extension class may supply; without one,
+// nothing happens and get_rid answers the empty RID.
+void Resource::reset_state() {
+	static const StringName name("_reset_state", true);
+	resource_hook_call<void>(this, name, RESOURCE_HOOK_FLAGS, hook_slots[0], nullptr);
+}
+
 void Resource::set_path_cache(const String &p_path) {
 	path_cache = p_path;
+	static const StringName name("_set_path_cache", true);
+	resource_hook_call<void, String>(this, name, RESOURCE_HOOK_FLAGS, hook_slots[1], nullptr, p_path);
 }
 
 void Resource::setup_local_to_scene() {
 	emit_signal("setup_local_to_scene_requested");
+	static const StringName name("_setup_local_to_scene", true);
+	resource_hook_call<void>(this, name, RESOURCE_HOOK_FLAGS, hook_slots[2], nullptr);
 }
 
 RID Resource::get_rid() const {
-	return RID();
+	static const StringName name("_get_rid", true);
+	RID rid;
+	resource_hook_call<RID>(this, name, RESOURCE_CONST_HOOK_FLAGS, hook_slots[3], &rid);
+	return rid;
 }
 
 String Resource::generate_scene_unique_id() {

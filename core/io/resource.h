@@ -58,6 +58,8 @@ private:
 	bool local_to_scene = false;
 	Node *local_scene = nullptr;
 	SelfList<Resource> remap_link;
+	// Cache slots of the native extension's implementations of the four hooks.
+	mutable void *hook_slots[4] = {};
 
 	void _set_id_for_path(const String &, const String &) {}
 	String _get_id_for_path(const String &) const { return String(); }
@@ -79,8 +81,9 @@ public:
 	// Called before a local-scene copy records its scene.
 	virtual void reset_local_scene_state() {}
 	virtual bool editor_can_reload_from_file() { return true; }
-	// Returns the resource to its freshly constructed state; subclasses override it.
-	virtual void reset_state() {}
+	// Returns the resource to its freshly constructed state; subclasses override
+	// it. The base calls the hook _reset_state of a script or extension.
+	virtual void reset_state();
 	// Copies the stored properties (not the path) of a resource of the same class.
 	virtual Error copy_from(const Ref<Resource> &p_resource);
 	// Reads the resource's file again and copies what it holds into this one.

@@ -19,6 +19,27 @@
 class ResourceFormatLoader : public RefCounted {
 	ZVCLASS(ResourceFormatLoader, RefCounted);
 
+public:
+	// One cache slot per hook for the implementations a native extension class
+	// gives; has_own_uid_support shares the slot of _get_resource_uid.
+	enum HookSlot {
+		HOOK_LOAD,
+		HOOK_EXISTS,
+		HOOK_GET_RECOGNIZED_EXTENSIONS,
+		HOOK_RECOGNIZE_PATH,
+		HOOK_HANDLES_TYPE,
+		HOOK_GET_CLASSES_USED,
+		HOOK_GET_RESOURCE_TYPE,
+		HOOK_GET_RESOURCE_SCRIPT_CLASS,
+		HOOK_GET_RESOURCE_UID,
+		HOOK_GET_DEPENDENCIES,
+		HOOK_RENAME_DEPENDENCIES,
+		HOOK_COUNT,
+	};
+
+private:
+	mutable void *hook_slots[HOOK_COUNT] = {};
+
 protected:
 	static void _bind_methods();
 
@@ -31,25 +52,30 @@ public:
 		CACHE_MODE_REPLACE_DEEP,
 	};
 
-	// Loads the file at p_path; r_error may be null. The base reports once per
-	// process that a loader must override it.
+	// Every operation of the base asks the hook of the same name with a
+	// leading underscore ("_load" for load), on the attached script first, then
+	// on the native extension class; without an answer the documented default
+	// applies. Built-in loaders override the operations and never reach them.
+
+	// Loads the file at p_path; r_error may be null. Without a _load hook the
+	// base reports once per process that a loader must override it.
 	virtual Ref<Resource> load(const String &p_path, const String &p_original_path = String(), Error *r_error = nullptr,
 							   bool p_use_sub_threads = false, float *r_progress = nullptr,
 							   CacheMode p_cache_mode = CACHE_MODE_REUSE);
 	virtual bool exists(const String &p_path) const;
-	virtual void get_recognized_extensions(List<String> *) const {}
+	virtual void get_recognized_extensions(List<String> *p_extensions) const;
 	virtual void get_recognized_extensions_for_type(const String &p_type, List<String> *p_extensions) const;
 	// Whether the path ends with one of the recognised extensions, ignoring case.
 	virtual bool recognize_path(const String &p_path, const String &p_for_type = String()) const;
-	virtual bool handles_type(const String &) const { return false; }
+	virtual bool handles_type(const String &p_type) const;
 	virtual void get_classes_used(const String &p_path, HashSet<StringName> *r_classes);
-	virtual String get_resource_type(const String &) const { return String(); }
-	virtual String get_resource_script_class(const String &) const { return String(); }
+	virtual String get_resource_type(const String &p_path) const;
+	virtual String get_resource_script_class(const String &p_path) const;
 	// The UID in the ".uid" side file of the path, or -1.
 	virtual int64_t get_resource_uid(const String &p_path) const;
-	virtual bool has_own_uid_support() const { return false; }
-	virtual void get_dependencies(const String &, List<String> *, bool = false) {}
-	virtual Error rename_dependencies(const String &, const HashMap<String, String> &) { return OK; }
+	virtual bool has_own_uid_support() const;
+	virtual void get_dependencies(const String &p_path, List<String> *p_dependencies, bool p_add_types = false);
+	virtual Error rename_dependencies(const String &p_path, const HashMap<String, String> &p_map);
 	virtual bool is_import_valid(const String &) const { return true; }
 	virtual bool is_imported(const String &) const { return false; }
 	virtual int get_import_order(const String &) const { return 0; }
@@ -188,6 +214,19 @@ public:
 	// Loader table and queries.
 	static void add_resource_format_loader(const Ref<ResourceFormatLoader> &p_format_loader, bool p_at_front = false);
 	static void remove_resource_format_loader(const Ref<ResourceFormatLoader> &p_format_loader);
+	// Loaders written as scripts: an object of the script's native class with
+	// the script attached, appended to the table. False (reported) when the
+	// script cannot be loaded, is not a loader or cannot be instantiated; false
+	// without a report when a loader of that script is registered already.
+	static bool add_custom_resource_format_loader(const String &p_script_path);
+	// The first registered loader whose script has exactly this path, or null.
+	static Ref<ResourceFormatLoader> find_loader_by_script_path(const String &p_script_path);
+	// One loader for each global script class whose native base is
+	// ResourceFormatLoader, in the script server's order; start-up calls it
+	// once the project's global classes are known.
+	static void add_script_class_loaders();
+	// Removes every registered loader that runs a script.
+	static void remove_script_loaders();
 	static bool exists(const String &p_path, const String &p_type_hint = String());
 	// Whether any format loader, asked in list order, recognises the path for the type.
 	static bool recognize_path(const String &p_path, const String &p_type = String());

@@ -5,18 +5,6 @@
 Ref<ResourceFormatSaver> ResourceSaver::savers[MAX_SAVERS];
 int ResourceSaver::saver_count = 0;
 
-bool ResourceFormatSaver::recognize_path(const Ref<Resource> &p_resource, const String &p_path) const {
-	const String extension = p_path.get_extension().to_upper();
-	List<String> extensions;
-	get_recognized_extensions(p_resource, &extensions);
-	for (const String &recognized : extensions) {
-		if (recognized.to_upper() == extension) {
-			return true;
-		}
-	}
-	return false;
-}
-
 Error ResourceSaver::save(const Ref<Resource> &p_resource, const String &p_path, uint32_t p_flags) {
 	ERR_FAIL_NULL_V_MSG(p_resource.ptr(), ERR_INVALID_PARAMETER,
 						vformat("Can't save empty resource to path '%s'.", p_path));

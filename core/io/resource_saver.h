@@ -10,14 +10,32 @@
 class ResourceFormatSaver : public RefCounted {
 	ZVCLASS(ResourceFormatSaver, RefCounted);
 
+public:
+	// One cache slot per hook for the implementations a native extension class gives.
+	enum HookSlot {
+		HOOK_SAVE,
+		HOOK_SET_UID,
+		HOOK_RECOGNIZE,
+		HOOK_GET_RECOGNIZED_EXTENSIONS,
+		HOOK_RECOGNIZE_PATH,
+		HOOK_COUNT,
+	};
+
+private:
+	mutable void *hook_slots[HOOK_COUNT] = {};
+
 protected:
 	static void _bind_methods() {}
 
 public:
-	virtual Error save(const Ref<Resource> &, const String &, uint32_t = 0) { return ERR_METHOD_NOT_FOUND; }
-	virtual Error set_uid(const String &, int64_t) { return ERR_FILE_UNRECOGNIZED; }
-	virtual bool recognize(const Ref<Resource> &) const { return false; }
-	virtual void get_recognized_extensions(const Ref<Resource> &, List<String> *) const {}
+	// Every operation of the base asks the hook of the same name with a
+	// leading underscore ("_save" for save), on the attached script first,
+	// then on the native extension class; without an answer the documented
+	// default applies. A saver with no hooks accepts no resource.
+	virtual Error save(const Ref<Resource> &p_resource, const String &p_path, uint32_t p_flags = 0);
+	virtual Error set_uid(const String &p_path, int64_t p_uid);
+	virtual bool recognize(const Ref<Resource> &p_resource) const;
+	virtual void get_recognized_extensions(const Ref<Resource> &p_resource, List<String> *p_extensions) const;
 	// Whether the path's extension is one of the recognised ones, ignoring case.
 	virtual bool recognize_path(const Ref<Resource> &p_resource, const String &p_path) const;
 };

@@ -2,6 +2,8 @@
 
 #include "core/variant/variant_parser_internal.h"
 
+#include "core/io/resource_loader.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 
 using namespace variant_parser_internal;
@@ -62,6 +64,26 @@ Error read_reference_paths(VariantParser::Token &r_token, String &r_path, String
 		r_path = second;
 	}
 	return VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
+}
+
+// The resource a reference names: through its identifier when the registry
+// knows it, else through its path; null when neither loads.
+Ref<Resource> load_reference(const String &p_path, const String &p_uid) {
+	Ref<Resource> resource;
+	const ResourceUID *uids = ResourceUID::get_singleton();
+	if (!p_uid.is_empty() && uids) {
+		const ResourceUID::ID id = uids->text_to_id(p_uid);
+		if (id != ResourceUID::INVALID_ID && uids->has_id(id)) {
+			const String uid_path = uids->get_id_path(id);
+			if (!uid_path.is_empty()) {
+				resource = ResourceLoader::load(uid_path);
+			}
+		}
+	}
+	if (resource.is_null() && !p_path.is_empty()) {
+		resource = ResourceLoader::load(p_path);
+	}
+	return resource;
 }
 
 } // namespace
@@ -164,7 +186,13 @@ Error VariantParser::_parse_resource(const String &p_id, Token &r_token, Variant
 	if (err != OK) {
 		return err;
 	}
-	// No resource loader exists in this build, so a reference written as text
-	// never resolves; the form is still read whole so that its errors come first.
-	return parse_error(r_err_str, "Can't load resource at path: " + path + " with uid: " + uid);
+	const Ref<Resource> resource = load_reference(path, uid);
+	if (resource.is_null()) {
+		return parse_error(r_err_str, "Can't load resource at path: " + path + " with uid: " + uid);
+	}
+	if (r_token.type != TOKEN_PAREN_CLOSE) {
+		return parse_error(r_err_str, "Expected ')'");
+	}
+	r_value = Variant(static_cast<const Object *>(resource.ptr()));
+	return OK;
 }

@@ -150,6 +150,17 @@ TEST(JSON, Stringify) {
 	text_keys["10"] = 1;
 	text_keys["9"] = 2;
 	EXPECT_EQ(JSON::stringify(text_keys), "{\"10\":1,\"9\":2}");
+	// Texts sort by code point; nested dictionaries sort their own keys.
+	Dictionary inner;
+	inner["z"] = 1;
+	inner["y"] = 2;
+	Dictionary mixed_case;
+	mixed_case[String::from_utf8("é")] = 1;
+	mixed_case["b"] = inner;
+	mixed_case["a"] = 3;
+	mixed_case["B"] = 4;
+	EXPECT_EQ(JSON::stringify(mixed_case).utf8().get_data(),
+			  std::string("{\"B\":4,\"a\":3,\"b\":{\"y\":2,\"z\":1},\"é\":1}"));
 }
 
 // The float text is the value rounded to 15 significant digits (14 minus the

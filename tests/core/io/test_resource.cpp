@@ -4,7 +4,9 @@
 #include "core/object/class_db.h"
 #include "core/object/method_bind_templates.h"
 #include "core/os/thread.h"
+#include "tests/core/object/test_script_doubles.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/table_script.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,63 @@ TEST_F(ResourceTest, ScriptInterface) {
 	}
 	EXPECT_EQ(listed, "Resource:64 resource_local_to_scene:6 resource_path:4 resource_name:6 "
 					  "resource_scene_unique_id:0 ");
+}
+
+// Logs the signal a resource emits before its local-scene hook.
+class ResHookSignalSink : public Object {
+public:
+	std::vector<std::string> *calls = nullptr;
+	void on_requested() { calls->push_back("signal"); }
+};
+
+// The four hooks reach a script, and a native extension's implementation of
+// _get_rid; without either, get_rid answers the empty RID.
+TEST(ResourceHooks, ScriptsAndExtensionsAnswerTheHooks) {
+	Ref<Resource> plain(memnew(Resource));
+	EXPECT_FALSE(plain->get_rid().is_valid());
+
+	Ref<TableScript> script;
+	script.instantiate();
+	std::vector<std::string> calls;
+	for (const char *hook : {"_reset_state", "_set_path_cache", "_setup_local_to_scene"}) {
+		script->methods[StringName(hook)] = {[hook, &calls](TableScriptInstance &, const Variant **p_args, int p_count,
+															Callable::CallError &r_error) {
+												 std::string call = hook;
+												 for (int i = 0; i < p_count; i++) {
+													 call += " " +
+															 std::string(p_args[i]->stringify().utf8().get_data());
+												 }
+												 calls.push_back(call);
+												 r_error.error = Callable::CallError::CALL_OK;
+												 return Variant();
+											 },
+											 0, false};
+	}
+	script->answer("_get_rid", RID::from_uint64(42));
+	Ref<Resource> scripted(memnew(Resource));
+	scripted->set_script(Variant(script.ptr()));
+	ResHookSignalSink sink;
+	sink.calls = &calls;
+	scripted->connect("setup_local_to_scene_requested", callable_mp(&sink, &ResHookSignalSink::on_requested));
+	scripted->reset_state();
+	scripted->set_path_cache("res://cached.res");
+	scripted->setup_local_to_scene();
+	EXPECT_EQ(scripted->get_path(), "res://cached.res");
+	EXPECT_EQ(scripted->get_rid(), RID::from_uint64(42));
+	EXPECT_EQ(calls, (std::vector<std::string>{"_reset_state", "_set_path_cache res://cached.res", "signal",
+											   "_setup_local_to_scene"}));
+
+	ScriptTestLibrary library;
+	library.implementations[StringName("_get_rid")] = [](const void *const *, void *r_ret) {
+		*static_cast<RID *>(r_ret) = RID::from_uint64(7);
+	};
+	Ref<Resource> extended(memnew(Resource));
+	library.attach(extended.ptr());
+	EXPECT_EQ(extended->get_rid(), RID::from_uint64(7));
+	extended->reset_state();
+	extended->reset_state();
+	EXPECT_EQ(library.lookups.size(), 2u) << "each hook is looked up once per object";
+	ScriptTestLibrary::detach(extended.ptr());
 }
 
 } // namespace test_resource_local

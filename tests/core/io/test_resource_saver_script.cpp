@@ -21,11 +21,20 @@ public:
 	StringName get_instance_base_type() const override { return native_base; }
 };
 
-// Loads ".tsaver" files: a file holding an engine class name is a script
-// built on that class; one holding "plain" is a resource that is no script.
+// Loads ".tsaver" files: a path with a script of the test's own is that
+// script; a file holding an engine class name is a script built on that class;
+// one holding "plain" is a resource that is no script.
 class SaverScriptLoader : public ResourceFormatLoader {
 public:
+	HashMap<String, Ref<Script>> scripts;
+
 	Ref<Resource> load(const String &p_path, const String &, Error *r_error, bool, float *, CacheMode) override {
+		if (const Ref<Script> *script = scripts.getptr(p_path)) {
+			if (r_error) {
+				*r_error = OK;
+			}
+			return *script;
+		}
 		const String text = FileAccess::get_file_as_string(p_path).strip_edges();
 		if (r_error) {
 			*r_error = text.is_empty() ? ERR_FILE_CANT_OPEN : OK;
@@ -87,6 +96,7 @@ TEST_F(ResourceSaverScriptTest, GlobalClassesBuiltOnTheSaverClassBecomeSavers) {
 	EXPECT_TRUE(ResourceSaver::find_saver_by_script_path("res://c.tsaver").is_null());
 
 	// A script saver without hooks accepts nothing; the engine's savers still save.
+	// (This build's binary saver takes the ".res" file.)
 	Ref<Resource> resource(memnew(Resource));
 	EXPECT_EQ(ResourceSaver::save(resource, "res://saved.res"), OK);
 
@@ -117,6 +127,42 @@ TEST_F(ResourceSaverScriptTest, ScriptsThatCannotBeSaversAreRefused) {
 			EXPECT_TRUE(errors.empty()) << c.path;
 		}
 	}
+}
+
+// A project's saver script, found through its global class at start-up, writes
+// the files it recognises and takes their UIDs.
+TEST_F(ResourceSaverScriptTest, AGlobalScriptSaverSavesItsFiles) {
+	Ref<NativeBaseScript> script(memnew(NativeBaseScript));
+	script->native_base = "ResourceFormatSaver";
+	script->answer("_recognize", true, 1);
+	script->answer("_get_recognized_extensions", PackedStringArray{"tnote"}, 1);
+	script->methods["_save"] = {[](TableScriptInstance &, const Variant **p_args, int, Callable::CallError &r_error) {
+									const Resource *resource =
+											Object::cast_to<Resource>(p_args[0]->get_validated_object());
+									Ref<FileAccess> file = FileAccess::open(*p_args[1], FileAccess::WRITE);
+									file->store_string(resource->get_name() + "|" + p_args[2]->stringify());
+									r_error.error = Callable::CallError::CALL_OK;
+									return Variant(int64_t(OK));
+								},
+								3, false};
+	std::vector<std::string> uids;
+	script->methods["_set_uid"] = {
+			[&uids](TableScriptInstance &, const Variant **p_args, int, Callable::CallError &r_error) {
+				uids.push_back((p_args[0]->stringify() + "=" + p_args[1]->stringify()).utf8().get_data());
+				r_error.error = Callable::CallError::CALL_OK;
+				return Variant(int64_t(OK));
+			},
+			2, false};
+	loader->scripts["res://notes.tsaver"] = script;
+	ScriptServer::add_global_class("NoteSaver", "ResourceFormatSaver", "L", "res://notes.tsaver", false, false);
+	ResourceSaver::add_custom_savers();
+
+	Ref<Resource> resource(memnew(Resource));
+	resource->set_name("hello");
+	EXPECT_EQ(ResourceSaver::save(resource, "res://a.tnote", ResourceSaver::FLAG_COMPRESS), OK);
+	EXPECT_EQ(FileAccess::get_file_as_string("res://a.tnote"), "hello|32");
+	EXPECT_EQ(ResourceSaver::set_uid("res://a.tnote", 99), OK);
+	EXPECT_EQ(uids, std::vector<std::string>{"res://a.tnote=99"});
 }
 
 } // namespace test_resource_saver_script_local

@@ -5,6 +5,10 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
+#include "core/io/resource_uid.h"
+#include "tests/core/io/resource_test_project.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
@@ -260,8 +264,8 @@ TEST_F(VariantParserObject, MissingDependenciesAreToleratedInDictionaryValuesOnl
 }
 
 TEST_F(VariantParserObject, ResourceReferencesWrittenAsText) {
-	// Without a resource loader nothing resolves: the form is read whole and
-	// then reported with its path and identifier text.
+	// References to files that do not exist are read whole and then reported
+	// with their path and identifier text.
 	HandlerAnswer answer;
 	VP::ResourceCallbacks only_sub{&answer, nullptr, nullptr, &answer_handler};
 	const char *const texts[][2] = {
@@ -285,6 +289,54 @@ TEST_F(VariantParserObject, ResourceReferencesWrittenAsText) {
 		EXPECT_EQ(parsed.message, String(text[1])) << text[0];
 	}
 	EXPECT_EQ(answer.calls, 0);
+}
+
+// A project with one saved resource that references load through the loader.
+class VariantParserResourceLoad : public ResourceProjectTest {
+protected:
+	Ref<Resource> saved;
+	ResourceUID::ID id = 0;
+
+	void SetUp() override {
+		ResourceProjectTest::SetUp();
+		os.set_stderr_enabled(false);
+		Ref<Resource> resource(memnew(Resource));
+		resource->set_name("stored");
+		ASSERT_EQ(ResourceSaver::save(resource, "res://a.res"), OK);
+		id = ResourceUID::get_singleton()->create_id();
+		ResourceUID::get_singleton()->add_id(id, "res://a.res");
+	}
+	void TearDown() override {
+		ResourceUID::get_singleton()->remove_id(id);
+		saved.unref();
+		ResourceProjectTest::TearDown();
+	}
+};
+
+TEST_F(VariantParserResourceLoad, ReferencesLoadByIdentifierThenPath) {
+	const String uid = ResourceUID::get_singleton()->id_to_text(id);
+	const String texts[] = {
+			"Resource(\"res://a.res\")",
+			"Resource(\"" + uid + "\")",
+			"ExtResource(\"res://gone.res\", \"" + uid + "\")",
+			"Resource(\"uid://bbbbbbbbbbbb\", \"res://a.res\")",
+	};
+	for (const String &text : texts) {
+		const Parsed parsed = parse(text, true);
+		ASSERT_EQ(parsed.error, OK) << text.utf8().get_data() << ": " << parsed.message.utf8().get_data();
+		const Resource *loaded = Object::cast_to<Resource>(parsed.value.get_validated_object());
+		ASSERT_NE(loaded, nullptr) << text.utf8().get_data();
+		EXPECT_EQ(loaded->get_name(), "stored");
+		if (saved.is_null()) {
+			saved = Ref<Resource>(const_cast<Resource *>(loaded));
+		}
+		EXPECT_EQ(loaded, saved.ptr()) << "one cached resource for every form";
+	}
+	// Untrusted text loads nothing, and a good reference still needs its parenthesis.
+	EXPECT_EQ(parse("Resource(\"res://a.res\")", false).error, ERR_PARSE_ERROR);
+	const Parsed unclosed = parse("Resource(\"res://a.res\", \"" + uid + "\"]", true);
+	EXPECT_EQ(unclosed.error, ERR_PARSE_ERROR);
+	EXPECT_EQ(unclosed.message, "Expected ')'");
 }
 
 struct TypedCase {
