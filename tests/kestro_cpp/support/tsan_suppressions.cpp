@@ -1,4 +1,5 @@
-// Suppressions the thread sanitizer reads at start-up in this test program.
+// Suppressions the thread sanitizer reads at start-up in the test programs that
+// load libkestro_cpp.
 // Libraries under OpenCV are not built with the sanitizer: their own locks and
 // worker threads are invisible to it, so their internal memory handling shows
 // as races. GStreamer and GLib run the live test pattern, FFmpeg encodes and
