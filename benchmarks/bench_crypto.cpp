@@ -7,10 +7,10 @@
 // against mbedtls_aes_crypt_cbc.
 
 #include "bench_ratio.h"
+#include "bench_tcp_pair.h"
 
 #include "core/crypto/aes_context.h"
 #include "core/io/stream_peer_tls.h"
-#include "core/io/tcp_server.h"
 #include "drivers/unix/ip_unix.h"
 #include "drivers/unix/net_socket_unix.h"
 #include "modules/mbedtls/crypto_mbedtls.h"
@@ -39,9 +39,7 @@ Ref<CryptoKey> key;
 Ref<X509Certificate> certificate;
 
 struct EngineTLS {
-	Ref<TCPServer> server;
-	Ref<StreamPeerTCP> client_tcp;
-	Ref<StreamPeerTCP> server_tcp;
+	bench::TcpPair tcp;
 	Ref<StreamPeerTLS> client;
 	Ref<StreamPeerTLS> served;
 };
@@ -64,20 +62,11 @@ EntropyOS *entropy_os = nullptr;
 
 void connect_engine_tls() {
 	engine_tls = new EngineTLS;
-	engine_tls->server.instantiate();
-	engine_tls->client_tcp.instantiate();
-	engine_tls->server->listen(0, IPAddress("127.0.0.1"));
-	engine_tls->client_tcp->connect_to_host(IPAddress("127.0.0.1"), engine_tls->server->get_local_port());
-	while (engine_tls->client_tcp->get_status() == StreamPeerSocket::STATUS_CONNECTING) {
-		engine_tls->client_tcp->poll();
-	}
-	while (engine_tls->server_tcp.is_null()) {
-		engine_tls->server_tcp = engine_tls->server->take_connection();
-	}
+	engine_tls->tcp.connect();
 	engine_tls->client = Ref<StreamPeerTLS>(StreamPeerTLS::create());
 	engine_tls->served = Ref<StreamPeerTLS>(StreamPeerTLS::create());
-	engine_tls->served->accept_stream(engine_tls->server_tcp, TLSOptions::server(key, certificate));
-	engine_tls->client->connect_to_stream(engine_tls->client_tcp, "localhost", TLSOptions::client(certificate));
+	engine_tls->served->accept_stream(engine_tls->tcp.accepted, TLSOptions::server(key, certificate));
+	engine_tls->client->connect_to_stream(engine_tls->tcp.client, "localhost", TLSOptions::client(certificate));
 	while (engine_tls->client->get_status() == StreamPeerTLS::STATUS_HANDSHAKING) {
 		engine_tls->client->poll();
 		engine_tls->served->poll();

@@ -4,9 +4,8 @@
 // written on one end and read whole on the other, on one thread.
 
 #include "bench_ratio.h"
+#include "bench_tcp_pair.h"
 
-#include "core/io/stream_peer_tcp.h"
-#include "core/io/tcp_server.h"
 #include "core/register_core_types.h"
 #include "drivers/unix/ip_unix.h"
 #include "drivers/unix/net_socket_unix.h"
@@ -21,27 +20,7 @@ namespace {
 constexpr int PIECE = 64 * 1024;
 constexpr int PIECES = 16;
 
-struct EnginePair {
-	Ref<TCPServer> server;
-	Ref<StreamPeerTCP> client;
-	Ref<StreamPeerTCP> accepted;
-};
-
-EnginePair *engine_pair = nullptr;
-
-void connect_engine_pair() {
-	engine_pair = new EnginePair;
-	engine_pair->server.instantiate();
-	engine_pair->client.instantiate();
-	engine_pair->server->listen(0, IPAddress("127.0.0.1"));
-	engine_pair->client->connect_to_host(IPAddress("127.0.0.1"), engine_pair->server->get_local_port());
-	while (engine_pair->client->get_status() == StreamPeerSocket::STATUS_CONNECTING) {
-		engine_pair->client->poll();
-	}
-	while (engine_pair->accepted.is_null()) {
-		engine_pair->accepted = engine_pair->server->take_connection();
-	}
-}
+bench::TcpPair *engine_pair = nullptr;
 
 void tcp_engine(benchmark::State &p_state) {
 	std::vector<uint8_t> piece(PIECE, 0x5A);
@@ -94,7 +73,11 @@ void register_all() {
 	NetSocketUnix::make_default();
 	IPUnix::make_default();
 	bench::use_core_types();
-	connect_engine_pair();
+	// Held by the fixtures, so the peers go before the core types do.
+	const auto pair = std::make_shared<bench::TcpPair>();
+	pair->connect();
+	bench::fixtures.push_back(pair);
+	engine_pair = pair.get();
 	connect_plain_pair();
 	bench::add_benchmark({"tcp_loopback", bench::ENGINE, "1MiB"}, tcp_engine);
 	bench::add_benchmark({"tcp_loopback", "send_recv", "1MiB"}, tcp_plain);
@@ -104,7 +87,6 @@ void register_all() {
 
 int main(int argc, char **argv) {
 	const int result = bench::run(argc, argv, register_all);
-	delete engine_pair;
 	close(plain_sockets[0]);
 	close(plain_sockets[1]);
 	return result;

@@ -16,6 +16,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "tests/core/io/resource_test_project.h"
+#include "tests/core/io/table_resource.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +26,8 @@
 
 namespace test_resource_format_binary_local {
 
-// A resource whose stored properties are whatever its table holds.
-class BinProbe : public Resource {
-	ZVCLASS(BinProbe, Resource);
-
-protected:
-	void _get_property_list(List<PropertyInfo> *p_list) const {
-		const Array keys = values.keys();
-		for (int i = 0; i < keys.size(); i++) {
-			p_list->push_back(PropertyInfo(values[keys[i]].get_type(), keys[i]));
-		}
-	}
-	bool _set(const StringName &p_name, const Variant &p_value) {
-		values[String(p_name)] = p_value;
-		return true;
-	}
-	bool _get(const StringName &p_name, Variant &r_ret) const {
-		if (!values.has(String(p_name))) {
-			return false;
-		}
-		r_ret = values[String(p_name)];
-		return true;
-	}
-
-public:
-	Dictionary values;
+class BinProbe : public TableResource {
+	ZVCLASS(BinProbe, TableResource);
 };
 
 Dictionary every_value_type() {
@@ -106,7 +84,7 @@ Dictionary every_value_type() {
 
 class ResourceFormatBinaryTest : public ResourceProjectTest {
 protected:
-	static void SetUpTestSuite() { ClassDB::register_class<BinProbe>(); }
+	static void SetUpTestSuite() { register_table_resource<BinProbe>(); }
 
 	std::string read_bytes(const std::string &p_relative) {
 		std::ifstream in(path_of(p_relative), std::ios::binary);

@@ -5,6 +5,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "tests/core/io/resource_test_project.h"
+#include "tests/core/io/table_resource.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +17,8 @@
 
 namespace test_resource_format_binary_deps_local {
 
-// A resource that stores whatever its table holds.
-class DepsProbe : public Resource {
-	ZVCLASS(DepsProbe, Resource);
-
-protected:
-	void _get_property_list(List<PropertyInfo> *p_list) const {
-		const Array keys = values.keys();
-		for (int i = 0; i < keys.size(); i++) {
-			p_list->push_back(PropertyInfo(values[keys[i]].get_type(), keys[i]));
-		}
-	}
-	bool _set(const StringName &p_name, const Variant &p_value) {
-		values[String(p_name)] = p_value;
-		return true;
-	}
-	bool _get(const StringName &p_name, Variant &r_ret) const {
-		if (!values.has(String(p_name))) {
-			return false;
-		}
-		r_ret = values[String(p_name)];
-		return true;
-	}
-
-public:
-	Dictionary values;
+class DepsProbe : public TableResource {
+	ZVCLASS(DepsProbe, TableResource);
 };
 
 class BinaryDependenciesTest : public ResourceProjectTest {
@@ -48,7 +26,7 @@ protected:
 	Ref<ResourceFormatLoaderBinary> binary;
 	ResourceUID::ID ext_id = ResourceUID::INVALID_ID;
 
-	static void SetUpTestSuite() { ClassDB::register_class<DepsProbe>(); }
+	static void SetUpTestSuite() { register_table_resource<DepsProbe>(); }
 	void SetUp() override {
 		ResourceProjectTest::SetUp();
 		binary.instantiate();

@@ -5,6 +5,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "tests/core/io/resource_test_project.h"
+#include "tests/core/io/table_resource.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +18,8 @@
 
 namespace test_resource_format_binary_rename_local {
 
-// A resource that stores whatever its table holds.
-class RenameProbe : public Resource {
-	ZVCLASS(RenameProbe, Resource);
-
-protected:
-	void _get_property_list(List<PropertyInfo> *p_list) const {
-		const Array keys = values.keys();
-		for (int i = 0; i < keys.size(); i++) {
-			p_list->push_back(PropertyInfo(values[keys[i]].get_type(), keys[i]));
-		}
-	}
-	bool _set(const StringName &p_name, const Variant &p_value) {
-		values[String(p_name)] = p_value;
-		return true;
-	}
-	bool _get(const StringName &p_name, Variant &r_ret) const {
-		if (!values.has(String(p_name))) {
-			return false;
-		}
-		r_ret = values[String(p_name)];
-		return true;
-	}
-
-public:
-	Dictionary values;
+class RenameProbe : public TableResource {
+	ZVCLASS(RenameProbe, TableResource);
 };
 
 std::string text_of(const String &p_text) {
@@ -53,7 +31,7 @@ protected:
 	Ref<ResourceFormatLoaderBinary> binary;
 	std::vector<ResourceUID::ID> registered;
 
-	static void SetUpTestSuite() { ClassDB::register_class<RenameProbe>(); }
+	static void SetUpTestSuite() { register_table_resource<RenameProbe>(); }
 	void SetUp() override {
 		ResourceProjectTest::SetUp();
 		binary.instantiate();

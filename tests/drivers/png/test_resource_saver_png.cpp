@@ -13,16 +13,6 @@
 
 namespace test_resource_saver_png_local {
 
-Ref<Image> gradient(int p_width, int p_height, Image::Format p_format) {
-	Ref<Image> image = Image::create_empty(p_width, p_height, false, p_format);
-	for (int y = 0; y < p_height; y++) {
-		for (int x = 0; x < p_width; x++) {
-			image->set_pixel(x, y, Color(x / float(p_width), y / float(p_height), 0.5f, (x + y) % 2 ? 1.0f : 0.4f));
-		}
-	}
-	return image;
-}
-
 Ref<Image> decode(const String &p_path) {
 	const Vector<uint8_t> bytes = FileAccess::get_file_as_bytes(p_path);
 	Ref<Image> image;
@@ -50,27 +40,7 @@ TEST_F(ResourceSaverPNGFile, ImageTexturesSaveTheirPixels) {
 
 TEST_F(ResourceSaverPNGFile, OnlyImageTexturesWithContentAreSaved) {
 	ResourceSaverPNG saver;
-	Ref<ImageTexture> empty;
-	empty.instantiate();
-	const struct {
-		const char *name;
-		Ref<Resource> resource;
-		bool is_texture;
-		const char *message;
-	} cases[] = {
-			{"null", Ref<Resource>(), false, "Can't save invalid texture as PNG."},
-			{"an image", gradient(2, 2, Image::FORMAT_RGBA8), false, "Can't save invalid texture as PNG."},
-			{"empty texture", empty, true, "Can't save empty texture as PNG."},
-	};
-	for (const auto &c : cases) {
-		ErrorCapture capture;
-		EXPECT_EQ(saver.save(c.resource, path_text("refused.png")), ERR_INVALID_PARAMETER) << c.name;
-		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{c.message}) << c.name;
-		EXPECT_FALSE(std::filesystem::exists(path_of("refused.png"))) << c.name;
-		List<String> extensions;
-		saver.get_recognized_extensions(c.resource, &extensions);
-		EXPECT_EQ(extensions.is_empty(), !c.is_texture) << c.name;
-	}
+	expect_only_textures_with_content_saved(saver, "refused.png", "PNG");
 }
 
 TEST_F(ResourceSaverPNGFile, ResourceSaverPicksItForPNGPaths) {
