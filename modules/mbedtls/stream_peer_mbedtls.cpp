@@ -97,48 +97,47 @@ Error StreamPeerMbedTLS::accept_stream(Ref<StreamPeer> p_base, Ref<TLSOptions> p
 	return OK;
 }
 
-Error StreamPeerMbedTLS::put_partial_data(const uint8_t *p_data, int p_bytes, int &r_sent) {
-	ERR_FAIL_COND_V(status != STATUS_CONNECTED, ERR_UNCONFIGURED);
-	r_sent = 0;
-	while (r_sent < p_bytes) {
-		const int ret = mbedtls_ssl_write(tls_ctx->get_context(), p_data + r_sent, size_t(p_bytes - r_sent));
+namespace stream_peer_mbedtls_local {
+
+// Moves bytes through the session until it would block or all are done.
+// p_step reads or writes from the given offset and returns the library's
+// result; a closed or failed session disconnects the peer.
+template <typename Step>
+Error transfer(StreamPeerMbedTLS &p_peer, int p_bytes, int &r_done, Step p_step) {
+	r_done = 0;
+	while (r_done < p_bytes) {
+		const int ret = p_step(r_done);
 		if (ret == MBEDTLS_ERR_SSL_WANT_READ || ret == MBEDTLS_ERR_SSL_WANT_WRITE) {
 			break;
 		}
 		if (ret == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY) {
-			disconnect_from_stream();
+			p_peer.disconnect_from_stream();
 			return ERR_FILE_EOF;
 		}
 		if (ret <= 0) {
 			TLSContextMbedTLS::report_error(ret);
-			disconnect_from_stream();
+			p_peer.disconnect_from_stream();
 			return ERR_CONNECTION_ERROR;
 		}
-		r_sent += ret;
+		r_done += ret;
 	}
 	return OK;
 }
 
+} // namespace stream_peer_mbedtls_local
+
+Error StreamPeerMbedTLS::put_partial_data(const uint8_t *p_data, int p_bytes, int &r_sent) {
+	ERR_FAIL_COND_V(status != STATUS_CONNECTED, ERR_UNCONFIGURED);
+	return stream_peer_mbedtls_local::transfer(*this, p_bytes, r_sent, [&](int p_done) {
+		return mbedtls_ssl_write(tls_ctx->get_context(), p_data + p_done, size_t(p_bytes - p_done));
+	});
+}
+
 Error StreamPeerMbedTLS::get_partial_data(uint8_t *p_buffer, int p_bytes, int &r_received) {
 	ERR_FAIL_COND_V(status != STATUS_CONNECTED, ERR_UNCONFIGURED);
-	r_received = 0;
-	while (r_received < p_bytes) {
-		const int ret = mbedtls_ssl_read(tls_ctx->get_context(), p_buffer + r_received, size_t(p_bytes - r_received));
-		if (ret == MBEDTLS_ERR_SSL_WANT_READ || ret == MBEDTLS_ERR_SSL_WANT_WRITE) {
-			break;
-		}
-		if (ret == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY) {
-			disconnect_from_stream();
-			return ERR_FILE_EOF;
-		}
-		if (ret <= 0) {
-			TLSContextMbedTLS::report_error(ret);
-			disconnect_from_stream();
-			return ERR_CONNECTION_ERROR;
-		}
-		r_received += ret;
-	}
-	return OK;
+	return stream_peer_mbedtls_local::transfer(*this, p_bytes, r_received, [&](int p_done) {
+		return mbedtls_ssl_read(tls_ctx->get_context(), p_buffer + p_done, size_t(p_bytes - p_done));
+	});
 }
 
 Error StreamPeerMbedTLS::put_data(const uint8_t *p_data, int p_bytes) {
