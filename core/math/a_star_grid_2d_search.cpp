@@ -1,52 +1,7 @@
 // AStarGrid2D search: neighbours, jump point scans, the open list and paths.
 #include "core/math/a_star_grid_2d.h"
 
-namespace a_star_grid_2d_search_local {
-
-typedef AStarGrid2D::Point GridPoint;
-
-// A ranks before B: a lower f, or an equal f and a higher g.
-bool ranks_before(const GridPoint *p_a, const GridPoint *p_b) {
-	return p_a->f_score < p_b->f_score || (p_a->f_score == p_b->f_score && p_a->g_score > p_b->g_score);
-}
-
-void sift_up(LocalVector<GridPoint *> &r_heap, uint32_t p_index, GridPoint *p_value) {
-	while (p_index > 0) {
-		const uint32_t parent = (p_index - 1) / 2;
-		if (!ranks_before(p_value, r_heap[parent])) {
-			break;
-		}
-		r_heap[p_index] = r_heap[parent];
-		p_index = parent;
-	}
-	r_heap[p_index] = p_value;
-}
-
-void pop_root(LocalVector<GridPoint *> &r_heap) {
-	const uint32_t n = r_heap.size();
-	GridPoint *value = r_heap[n - 1];
-	r_heap[n - 1] = r_heap[0];
-	uint32_t hole = 0;
-	uint32_t child = 2;
-	while (child < n - 1) {
-		const GridPoint *left = r_heap[child - 1];
-		const GridPoint *right = r_heap[child];
-		if (right->f_score > left->f_score || (right->f_score == left->f_score && left->g_score > right->g_score)) {
-			child--;
-		}
-		r_heap[hole] = r_heap[child];
-		hole = child;
-		child = 2 * hole + 2;
-	}
-	if (child == n - 1) {
-		r_heap[hole] = r_heap[child - 1];
-		hole = child - 1;
-	}
-	sift_up(r_heap, hole, value);
-	r_heap.resize(n - 1);
-}
-
-} // namespace a_star_grid_2d_search_local
+#include "core/math/a_star_open_list.h"
 
 real_t AStarGrid2D::heuristic(Heuristic p_heuristic, const Vector2i &p_from, const Vector2i &p_to) {
 	const real_t dx = real_t(Math::abs(double(wrapping_sub(p_to.x, p_from.x))));
@@ -219,7 +174,6 @@ AStarGrid2D::Point *AStarGrid2D::_jump(const Point *p_from, const Point *p_to) {
 }
 
 bool AStarGrid2D::_solve(Point *p_begin, Point *p_end, bool p_allow_partial) {
-	using namespace a_star_grid_2d_search_local;
 	search_pass++;
 	closest_reached = nullptr;
 	if (_solid(p_begin->id.x, p_begin->id.y)) {
@@ -242,15 +196,11 @@ bool AStarGrid2D::_solve(Point *p_begin, Point *p_end, bool p_allow_partial) {
 	LocalVector<Point *> neighbors;
 	while (!open.is_empty()) {
 		Point *p = open[0];
-		if (closest_reached == nullptr || closest_reached->remaining_estimate > p->remaining_estimate ||
-			(closest_reached->remaining_estimate == p->remaining_estimate &&
-			 closest_reached->reach_cost > p->reach_cost)) {
-			closest_reached = p;
-		}
+		a_star_open_list::note_closest(closest_reached, p);
 		if (p == p_end) {
 			return true;
 		}
-		pop_root(open);
+		a_star_open_list::pop_top(open);
 		p->closed_mark = search_pass;
 		neighbors.clear();
 		_collect_neighbors(p, neighbors);
@@ -282,14 +232,9 @@ bool AStarGrid2D::_solve(Point *p_begin, Point *p_end, bool p_allow_partial) {
 			n->f_score = h + tentative;
 			n->remaining_estimate = n->f_score - n->g_score;
 			if (is_new) {
-				open.push_back(n);
-				sift_up(open, open.size() - 1, n);
+				a_star_open_list::push(open, n);
 			} else {
-				uint32_t at = 0;
-				while (open[at] != n) {
-					at++;
-				}
-				sift_up(open, at, n);
+				a_star_open_list::raise(open, n);
 			}
 		}
 	}
@@ -312,15 +257,7 @@ LocalVector<AStarGrid2D::Point *> AStarGrid2D::_path(const Vector2i &p_from, con
 		}
 		last = closest_reached;
 	}
-	uint32_t count = 1;
-	for (Point *p = last; p != begin; p = p->came_from) {
-		count++;
-	}
-	path.resize(count);
-	for (Point *p = last; count > 0; p = p->came_from) {
-		path[--count] = p;
-	}
-	return path;
+	return a_star_open_list::trace_path(begin, last);
 }
 
 Vector<Vector2> AStarGrid2D::get_point_path(const Vector2i &p_from, const Vector2i &p_to, bool p_allow_partial_path) {

@@ -1,55 +1,11 @@
 // The A* search shared by AStar3D and AStar2D, their cost hooks and paths.
 #include "core/math/a_star.h"
 
+#include "core/math/a_star_open_list.h"
+
 #include "core/variant/variant.h"
 
 namespace a_star_search_local {
-
-// A ranks below B when it is worse to expand next: a higher f, or an equal f and a lower g.
-bool ranks_below(const AStar3D::Point *p_a, const AStar3D::Point *p_b) {
-	if (p_a->f_score > p_b->f_score) {
-		return true;
-	}
-	if (p_a->f_score < p_b->f_score) {
-		return false;
-	}
-	return p_a->g_score < p_b->g_score;
-}
-
-void sift_up(LocalVector<AStar3D::Point *> &r_heap, uint32_t p_hole, AStar3D::Point *p_value) {
-	while (p_hole > 0) {
-		const uint32_t parent = (p_hole - 1) / 2;
-		if (!ranks_below(r_heap[parent], p_value)) {
-			break;
-		}
-		r_heap[p_hole] = r_heap[parent];
-		p_hole = parent;
-	}
-	r_heap[p_hole] = p_value;
-}
-
-void pop_top(LocalVector<AStar3D::Point *> &r_heap) {
-	const uint32_t n = r_heap.size();
-	AStar3D::Point *value = r_heap[n - 1];
-	r_heap[n - 1] = r_heap[0];
-	const uint32_t len = n - 1;
-	uint32_t hole = 0;
-	uint32_t child = 2;
-	while (child < len) {
-		if (ranks_below(r_heap[child], r_heap[child - 1])) {
-			child--;
-		}
-		r_heap[hole] = r_heap[child];
-		hole = child;
-		child = 2 * child + 2;
-	}
-	if (child == len) {
-		r_heap[hole] = r_heap[child - 1];
-		hole = child - 1;
-	}
-	sift_up(r_heap, hole, value);
-	r_heap.resize(n - 1);
-}
 
 class Hooks3D : public AStar3D::Hooks {
 	const AStar3D &astar;
@@ -108,15 +64,11 @@ bool AStar3D::run_search(Point *p_begin, Point *p_end, bool p_allow_partial, con
 	open.push_back(p_begin);
 	while (!open.is_empty()) {
 		Point *p = open[0];
-		if (closest_reached == nullptr || closest_reached->remaining_estimate > p->remaining_estimate ||
-			(closest_reached->remaining_estimate == p->remaining_estimate &&
-			 closest_reached->reach_cost > p->reach_cost)) {
-			closest_reached = p;
-		}
+		a_star_open_list::note_closest(closest_reached, p);
 		if (p == p_end) {
 			return true;
 		}
-		pop_top(open);
+		a_star_open_list::pop_top(open);
 		p->closed_mark = search_pass;
 		for (const KeyValue<int64_t, Point *> &link : p->connections) {
 			Point *e = link.value;
@@ -130,7 +82,6 @@ bool AStar3D::run_search(Point *p_begin, Point *p_end, bool p_allow_partial, con
 			bool is_new = false;
 			if (e->open_mark != search_pass) {
 				e->open_mark = search_pass;
-				open.push_back(e);
 				is_new = true;
 			} else if (tentative >= e->g_score) {
 				continue;
@@ -141,13 +92,9 @@ bool AStar3D::run_search(Point *p_begin, Point *p_end, bool p_allow_partial, con
 			e->reach_cost = tentative;
 			e->remaining_estimate = e->f_score - e->g_score;
 			if (is_new) {
-				sift_up(open, open.size() - 1, e);
+				a_star_open_list::push(open, e);
 			} else {
-				uint32_t at = 0;
-				while (open[at] != e) {
-					at++;
-				}
-				sift_up(open, at, e);
+				a_star_open_list::raise(open, e);
 			}
 		}
 	}
@@ -164,15 +111,7 @@ LocalVector<AStar3D::Point *> AStar3D::build_path(Point *p_begin, Point *p_end, 
 		}
 		last = closest_reached;
 	}
-	uint32_t count = 1;
-	for (Point *p = last; p != p_begin; p = p->came_from) {
-		count++;
-	}
-	path.resize(count);
-	for (Point *p = last; count > 0; p = p->came_from) {
-		path[--count] = p;
-	}
-	return path;
+	return a_star_open_list::trace_path(p_begin, last);
 }
 
 real_t AStar3D::_default_cost(int64_t p_from_id, int64_t p_to_id, const char *p_message) const {
