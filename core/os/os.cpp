@@ -5,9 +5,9 @@
 #include "core/io/logger.h"
 #include "core/io/remote_filesystem_client.h"
 #include "core/math/rect2.h"
-#include "core/os/main_loop.h"
 #include "core/os/memory.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant.h"
 
 #include <cstdio>
 #include <thread>
@@ -36,13 +36,6 @@ void OS::print(const char *p_format, ...) {
 	va_start(list, p_format);
 	logger->log_formatted(p_format, list, false);
 	va_end(list);
-}
-
-void OS::delete_main_loop() {
-	if (main_loop) {
-		memdelete(main_loop);
-	}
-	main_loop = nullptr;
 }
 
 void OS::printerr(const char *p_format, ...) {
@@ -127,6 +120,10 @@ OS::StdHandleType OS::get_stdout_type() const {
 
 OS::StdHandleType OS::get_stderr_type() const {
 	return STD_HANDLE_UNKNOWN;
+}
+
+bool OS::is_gpu_power_saving_preferred() const {
+	return false;
 }
 
 String OS::get_system_ca_certificates() {
@@ -368,6 +365,16 @@ Error OS::sync_remote_filesystem(const String &p_server_host, int p_port, const 
 			remote_filesystem_client->synchronize_with_server(p_server_host, p_port, p_password, r_project_path);
 	remote_filesystem_client->clear_state();
 	return err;
+}
+
+String OS::get_platform_string(PlatformString p_id) const {
+	switch (p_id) {
+		case PLATFORM_STRING_OPEN_IN_FILE_MANAGER:
+			return "Open in File Manager";
+		case PLATFORM_STRING_SHOW_IN_FILE_MANAGER:
+			return "Show in File Manager";
+	}
+	ERR_FAIL_V_MSG("", vformat("Couldn't find a string for platform string: %d.", int(p_id)));
 }
 
 OS::OS() {

@@ -51,7 +51,6 @@ class OS {
 	bool writing_movie = false;
 	bool embedded_in_editor = false;
 	CompositeLogger *logger = nullptr;
-	MainLoop *main_loop = nullptr;
 	RemoteFilesystemClient *remote_filesystem_client = nullptr;
 
 	bool benchmarking = false;
@@ -102,6 +101,13 @@ public:
 		int minute = 0;
 		int second = 0;
 		bool dst = false;
+	};
+
+	// Identifiers of the platform-worded texts: the file manager actions that
+	// open a folder and that show an item in its folder.
+	enum PlatformString : int {
+		PLATFORM_STRING_OPEN_IN_FILE_MANAGER,
+		PLATFORM_STRING_SHOW_IN_FILE_MANAGER,
 	};
 
 	struct TimeZoneInfo {
@@ -163,10 +169,6 @@ public:
 	// Removes the recovery-mode lock file of the user data directory, if any.
 	void remove_recovery_lock();
 
-	// The main loop the run loop drives; the OS owns it from `set_main_loop` on.
-	MainLoop *get_main_loop() const { return main_loop; }
-	void set_main_loop(MainLoop *p_main_loop) { main_loop = p_main_loop; }
-	void delete_main_loop();
 	// Releases what the main loop's services used, at clean-up.
 	virtual void finalize() {}
 	// Undoes `initialize` once every other service has stopped.
@@ -179,11 +181,20 @@ public:
 
 	// The platform operations, in declaration order. Pure ones have no base form.
 	virtual void initialize() = 0;
+	// Platform start-up that has to wait for the core types.
+	virtual void initialize_extra() = 0;
+	// The main loop the run loop drives; the OS owns it from here on.
+	virtual void set_main_loop(MainLoop *p_main_loop) = 0;
+	// Deletes the main loop, when there is one, and forgets it.
+	virtual void delete_main_loop() = 0;
 	// Stores the executable path (UTF-8) and the argument lists.
 	virtual void set_command_line(const char *p_execpath, const List<String> &p_args, const List<String> &p_user_args);
 	// Answers for the feature tags only the platform knows.
 	virtual bool has_platform_feature(const String &p_feature) const = 0;
 	virtual Vector<String> get_video_adapter_driver_info() const = 0;
+	// Whether the user asked the system to run this program on its power-saving
+	// graphics adapter; the base knows no such choice.
+	virtual bool is_gpu_power_saving_preferred() const;
 	virtual String read_string_from_stdin(int64_t p_buffer_size) = 0;
 	virtual Vector<uint8_t> read_buffer_from_stdin(int64_t p_buffer_size) = 0;
 	virtual StdHandleType get_stdin_type() const;
@@ -247,6 +258,8 @@ public:
 	virtual List<String> get_cmdline_args() const;
 	virtual List<String> get_cmdline_user_args() const;
 	virtual String get_model_name() const;
+	// Null before `set_main_loop` and after `delete_main_loop`.
+	virtual MainLoop *get_main_loop() const = 0;
 	virtual DateTime get_datetime(bool p_utc = false) const = 0;
 	virtual TimeZoneInfo get_time_zone_info() const = 0;
 	// Seconds since 1970-01-01 00:00:00 UTC; the base has no clock and answers 0.
@@ -306,6 +319,9 @@ public:
 	virtual Error sync_remote_filesystem(const String &p_server_host, int p_port, const String &p_password,
 										 String &r_project_path);
 	RemoteFilesystemClient *get_remote_filesystem_client() const { return remote_filesystem_client; }
+	// Texts whose wording depends on the platform; an unknown identifier is
+	// reported and answers empty.
+	virtual String get_platform_string(PlatformString p_id) const;
 
 	// Sets the singleton and installs a composite holding a standard-stream logger.
 	OS();

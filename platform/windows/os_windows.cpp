@@ -1,6 +1,7 @@
 #include "platform/windows/os_windows.h"
 
 #include "core/io/logger.h"
+#include "core/os/main_loop.h"
 #include "core/os/memory.h"
 #include "core/os/thread.h"
 #include "core/string/print_string.h"
@@ -8,6 +9,7 @@
 #include "drivers/windows/file_access_windows.h"
 #include "drivers/windows/ip_windows.h"
 #include "drivers/windows/net_socket_winsock.h"
+#include "platform/windows/windows_import_hooks.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_utils.h"
 
@@ -61,13 +63,12 @@ void attach_parent_console() {
 
 } // namespace os_windows_local
 
-using namespace os_windows_local;
-
 OS_Windows::OS_Windows() {
 	AudioDriverManager::add_driver(&audio_driver_wasapi);
+	WindowsImportHooks::install();
 	fill_encodings();
-	normalize_current_directory();
-	attach_parent_console();
+	os_windows_local::normalize_current_directory();
+	os_windows_local::attach_parent_console();
 	SetConsoleOutputCP(CP_UTF8);
 	SetConsoleCP(CP_UTF8);
 	// Shell and text-system objects expect a single-threaded apartment on the main thread.
@@ -98,11 +99,11 @@ OS_Windows::~OS_Windows() {
 void OS_Windows::initialize() {
 	HMODULE kernel32 = LoadLibraryW(WindowsUtils::wide(Char16String(u"kernel32.dll")));
 	if (kernel32) {
-		set_thread_description = reinterpret_cast<SetThreadDescriptionFn>(
+		os_windows_local::set_thread_description = reinterpret_cast<os_windows_local::SetThreadDescriptionFn>(
 				reinterpret_cast<void *>(GetProcAddress(kernel32, "SetThreadDescription")));
 	}
 	Thread::PlatformHooks hooks;
-	hooks.set_name = set_thread_name;
+	hooks.set_name = os_windows_local::set_thread_name;
 	Thread::_set_platform_hooks(hooks);
 
 	LARGE_INTEGER value;
@@ -145,9 +146,23 @@ void OS_Windows::initialize() {
 	}
 }
 
+void OS_Windows::set_main_loop(MainLoop *p_main_loop) {
+	main_loop = p_main_loop;
+	main_loop_id = p_main_loop ? p_main_loop->get_instance_id() : ObjectID();
+}
+
+void OS_Windows::delete_main_loop() {
+	if (main_loop && ObjectDB::get_instance(main_loop_id) == main_loop) {
+		memdelete(main_loop);
+	}
+	main_loop = nullptr;
+	main_loop_id = ObjectID();
+}
+
 void OS_Windows::finalize() {
 	release_dwrite();
 	driver_midi.close();
+	delete_main_loop();
 }
 
 void OS_Windows::finalize_core() {
@@ -168,6 +183,16 @@ void OS_Windows::finalize_core() {
 		memdelete(process_map);
 	}
 	process_map = nullptr;
+}
+
+String OS_Windows::get_platform_string(PlatformString p_id) const {
+	switch (p_id) {
+		case PLATFORM_STRING_OPEN_IN_FILE_MANAGER:
+			return "Open in File Explorer";
+		case PLATFORM_STRING_SHOW_IN_FILE_MANAGER:
+			return "Show in File Explorer";
+	}
+	return OS::get_platform_string(p_id);
 }
 
 bool OS_Windows::has_platform_feature(const String &p_feature) const {

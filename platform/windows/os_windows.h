@@ -10,6 +10,7 @@
 // operations, which may run on any thread and reach the process map only under
 // its recursive lock, and the environment, directory and clock queries.
 
+#include "core/object/object_id.h"
 #include "core/os/mutex.h"
 #include "core/os/os.h"
 #include "core/templates/hash_map.h"
@@ -47,6 +48,10 @@ private:
 	uint64_t delay_resolution = 1000;
 	UINT timer_period = 0;
 	bool crash_handler_disabled = false;
+	// The main loop this object owns, and its identifier, by which a main loop
+	// that was freed elsewhere is known to be gone.
+	MainLoop *main_loop = nullptr;
+	ObjectID main_loop_id;
 	// Whether initialize installed the socket factory, which finalize_core removes.
 	bool installed_sockets = false;
 	HashMap<void *, String> temp_libraries;
@@ -84,6 +89,10 @@ public:
 	HWND main_window = nullptr;
 
 	void initialize() override;
+	void initialize_extra() override {}
+	void set_main_loop(MainLoop *p_main_loop) override;
+	// Deletes the main loop when it is still alive, and forgets it.
+	void delete_main_loop() override;
 	// Installs the console interrupt handler of the command-line debugger.
 	void initialize_debugging() override;
 	// Releases what the main loop's services used; the counterpart of `initialize` for them.
@@ -93,6 +102,8 @@ public:
 
 	bool has_platform_feature(const String &p_feature) const override;
 	Vector<String> get_video_adapter_driver_info() const override;
+	// Whether the user's graphics settings ask for the power-saving adapter for this program.
+	bool is_gpu_power_saving_preferred() const override;
 	String read_string_from_stdin(int64_t p_buffer_size) override;
 	Vector<uint8_t> read_buffer_from_stdin(int64_t p_buffer_size) override;
 	StdHandleType get_stdin_type() const override;
@@ -165,6 +176,7 @@ public:
 	String get_locale() const override;
 	// The product name from the firmware, else the board's, else the base answer.
 	String get_model_name() const override;
+	MainLoop *get_main_loop() const override { return main_loop; }
 	String get_processor_name() const override;
 	// The user's standard folder of a kind; empty (reported) when the system has none.
 	String get_system_dir(SystemDir p_dir, bool p_shared_storage = true) const override;
@@ -178,6 +190,9 @@ public:
 	String get_temp_dir() const override;
 	String get_user_data_dir_for(const String &p_user_dir) const override;
 	String expand_home_path(const String &p_path) const override;
+
+	// The file manager is called File Explorer here.
+	String get_platform_string(PlatformString p_id) const override;
 
 	void disable_crash_handler() override { crash_handler_disabled = true; }
 	bool is_crash_handler_disabled() const { return crash_handler_disabled; }

@@ -1,5 +1,5 @@
 // What the machine tells of itself through the registry (its model and
-// processor) and the user's standard folders.
+// processor, the user's graphics preference) and the user's standard folders.
 
 #include "platform/windows/os_windows.h"
 
@@ -37,6 +37,33 @@ bool open_machine_key(const char16_t *p_path, HKEY &r_key) {
 	return RegOpenKeyExW(HKEY_LOCAL_MACHINE, WindowsUtils::wide(path), 0, KEY_QUERY_VALUE, &r_key) == ERROR_SUCCESS;
 }
 
+typedef LONG(WINAPI *GetCurrentApplicationUserModelIdFn)(UINT32 *, LPWSTR);
+
+// The name the system files graphics preferences under: the package identity
+// of a packaged application, else the executable's path.
+Char16String graphics_preference_name() {
+	Char16String name;
+	HMODULE kernel32 = LoadLibraryW(WindowsUtils::wide(Char16String(u"kernel32.dll")));
+	GetCurrentApplicationUserModelIdFn get_app_id =
+			kernel32 ? reinterpret_cast<GetCurrentApplicationUserModelIdFn>(
+							   reinterpret_cast<void *>(GetProcAddress(kernel32, "GetCurrentApplicationUserModelId")))
+					 : nullptr;
+	if (get_app_id) {
+		UINT32 length = 32768;
+		name.resize(length);
+		if (get_app_id(&length, WindowsUtils::wide_w(name.ptrw())) == ERROR_SUCCESS) {
+			return name;
+		}
+	}
+	name.resize(32768);
+	DWORD length = GetModuleFileNameW(nullptr, WindowsUtils::wide_w(name.ptrw()), 32768);
+	if (length == 0 || length >= 32768) {
+		return Char16String();
+	}
+	name.resize(int64_t(length) + 1);
+	return name;
+}
+
 } // namespace os_windows_machine_local
 
 String OS_Windows::get_model_name() const {
@@ -55,6 +82,36 @@ String OS_Windows::get_model_name() const {
 		return board;
 	}
 	return OS::get_model_name();
+}
+
+bool OS_Windows::is_gpu_power_saving_preferred() const {
+	const Char16String name = os_windows_machine_local::graphics_preference_name();
+	if (name.length() == 0) {
+		return false;
+	}
+	HKEY key;
+	Char16String path(u"SOFTWARE\\Microsoft\\DirectX\\UserGpuPreferences");
+	if (RegOpenKeyExW(HKEY_CURRENT_USER, WindowsUtils::wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+		return false;
+	}
+	DWORD size = 0;
+	LSTATUS status = RegGetValueW(key, nullptr, WindowsUtils::wide(name), RRF_RT_REG_SZ, nullptr, nullptr, &size);
+	Char16String value;
+	if (status == ERROR_SUCCESS && size > 0) {
+		value.resize(int64_t(size / sizeof(WCHAR)) + 1);
+		status = RegGetValueW(key, nullptr, WindowsUtils::wide(name), RRF_RT_REG_SZ, nullptr, value.ptrw(), &size);
+	}
+	RegCloseKey(key);
+	if (status != ERROR_SUCCESS) {
+		return false;
+	}
+	const Vector<String> parts = WindowsUtils::from_wide(WindowsUtils::wide(value)).split(";");
+	for (const String &part : parts) {
+		if (part == "GpuPreference=1") {
+			return true;
+		}
+	}
+	return false;
 }
 
 String OS_Windows::get_processor_name() const {

@@ -1,5 +1,8 @@
 #include "tests/support/test_os.h"
 
+#include "core/os/main_loop.h"
+#include "core/os/memory.h"
+
 #include <chrono>
 #include <thread>
 
@@ -43,6 +46,13 @@ OS::DateTime TestOS::get_datetime(bool) const {
 
 void TestOS::delay_usec(uint32_t p_usec) const {
 	std::this_thread::sleep_for(std::chrono::microseconds(p_usec));
+}
+
+void TestOS::delete_main_loop() {
+	if (main_loop) {
+		memdelete(main_loop);
+	}
+	main_loop = nullptr;
 }
 
 uint64_t TestOS::get_ticks_usec() const {

@@ -11,6 +11,7 @@
 // answers as unavailable or empty. User data lives under `data_dir`.
 class TestOS : public OS {
 	const uint64_t start_usec;
+	MainLoop *main_loop = nullptr;
 
 public:
 	// The folder that get_user_data_dir_for joins its argument to.
@@ -22,6 +23,10 @@ public:
 	Vector<String> platform_features;
 
 	void initialize() override {}
+	void initialize_extra() override {}
+	void set_main_loop(MainLoop *p_main_loop) override { main_loop = p_main_loop; }
+	void delete_main_loop() override;
+	MainLoop *get_main_loop() const override { return main_loop; }
 	bool has_platform_feature(const String &p_feature) const override;
 	Vector<String> get_video_adapter_driver_info() const override { return Vector<String>(); }
 	String read_string_from_stdin(int64_t) override { return String(); }

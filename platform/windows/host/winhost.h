@@ -28,6 +28,7 @@ enum class Kind {
 	FIND,
 	PROCESS,
 	MODULE,
+	DEVICE, // A human-interface device.
 	STD,
 	PIPE_SERVER, // A named pipe's listening end; `fd` is the connected peer once there is one.
 };
@@ -57,6 +58,11 @@ struct HandleObject {
 	// Modules.
 	void *dl = nullptr;
 	int builtin_module = -1;
+	// Human-interface devices.
+	uint16_t hid_usage_page = 0;
+	uint16_t hid_usage = 0;
+	std::u16string hid_product;
+	bool hid_caps_fail = false;
 };
 
 // Adds an object to the table and answers its handle.
@@ -104,6 +110,8 @@ FILETIME filetime_from_unix(int64_t p_sec, int64_t p_nsec);
 HANDLE open_pipe_client(const std::string &p_name);
 // Accepts a waiting client on a pipe server; true when a peer is connected.
 bool pipe_accept(HandleObject &p_server);
+// The joystick input library's image, which LoadLibrary hands out for "dinput8.dll".
+HMODULE dinput8_module();
 // Splits a command line into arguments by the Windows C run-time rules.
 std::vector<std::string> split_command_line(const std::string &p_line);
 
@@ -146,6 +154,9 @@ void set_virtual_console(bool p_enabled);
 bool is_virtual_console();
 
 // System information.
+// The identity GetCurrentApplicationUserModelId answers (default empty: the
+// program is not a packaged application).
+void set_app_user_model_id(const std::string &p_id);
 // The processes GetConsoleProcessList lists (default none: no console).
 void set_console_processes(const std::vector<DWORD> &p_process_ids);
 // Empties the registry, dropping what the machine told of itself.
@@ -286,5 +297,56 @@ void fonts_add_family(const FontFamilySpec &p_family);
 std::vector<FontFallbackQuery> fonts_fallback_queries();
 // Font objects handed out and not yet released.
 int fonts_live_objects();
+
+// Human-interface devices, each opened as a handle (closed with CloseHandle)
+// that the HID functions answer for; HidD_GetProductString is recorded in
+// calls() as "HidD_GetProductString".
+struct HidDeviceSpec {
+	uint16_t usage_page = 1; // Generic desktop.
+	uint16_t usage = 5;		 // Game pad.
+	std::string product;
+	bool caps_fail = false; // Whether the parsed descriptor reads as invalid.
+};
+HANDLE hid_open_device(const HidDeviceSpec &p_spec);
+// Parsed descriptors handed out and not yet freed.
+int hid_preparsed_open();
+
+// A 64-bit executable image in memory holding only an import table: for each
+// imported module, its functions and the addresses its import address table
+// is bound to. An import with an empty name is imported by ordinal.
+struct ImageImport {
+	std::string name;
+	void *address = nullptr;
+};
+struct ImageModule {
+	std::string name;
+	std::vector<ImageImport> imports;
+};
+class ImportImage {
+	std::vector<uint64_t> storage; // 8-byte units, so the headers are aligned.
+	std::vector<size_t> tables;	   // Offset of each module's address table.
+
+public:
+	explicit ImportImage(const std::vector<ImageModule> &p_modules);
+	// The module handle: the image's first byte, as a loaded module's is.
+	HMODULE module() const;
+	void *import_address(size_t p_module, size_t p_import) const;
+	// Where the import address table holds that address.
+	const void *import_entry(size_t p_module, size_t p_import) const;
+	void set_import_address(size_t p_module, size_t p_import, void *p_address);
+};
+// The joystick input library ("dinput8.dll", which LoadLibrary hands out as its
+// image): it imports GetProcAddress from "KERNEL32.dll" and
+// HidD_GetProductString from "HID.DLL", bound to the host's own.
+// Looks a function up as that library does, through the GetProcAddress it imports.
+FARPROC dinput8_get_proc_address(HMODULE p_module, LPCSTR p_name);
+// Asks for a device's product name as that library does: through a look-up in
+// "hid.dll" when p_look_up, else through its import of the function.
+BOOLEAN dinput8_product_string(HANDLE p_device, PVOID r_buffer, ULONG p_length, bool p_look_up);
+// Binds the library's imports to the host's functions again.
+void dinput8_reset();
+// The page protection VirtualProtect last set at an address (PAGE_READONLY
+// where it set none).
+DWORD page_protection(const void *p_address);
 
 } // namespace winhost

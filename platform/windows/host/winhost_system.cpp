@@ -1,10 +1,12 @@
 // Environment, modules, clocks and the console. Modules are shared objects
 // loaded with dlopen, plus the built-in system modules whose exports the OS
-// layer looks up by name ("kernel32.dll", "ntdll.dll"). The performance counter
+// layer looks up by name ("kernel32.dll", "ntdll.dll", "hid.dll") and the joystick library
+// "dinput8.dll" as an image of its own. The performance counter
 // is the monotonic clock at 10 MHz, as Windows reports it on current systems.
 
 #include "platform/windows/host/winhost.h"
 
+#include <hidsdi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -67,6 +69,25 @@ void get_current_thread_stack_limits(ULONG_PTR *r_low, ULONG_PTR *r_high) {
 	}
 }
 
+// The package identity of a packaged application; empty for a program started
+// as a plain executable, which is what the host always runs.
+std::u16string app_user_model_id;
+
+LONG get_current_application_user_model_id(UINT32 *r_length, LPWSTR r_id) {
+	if (app_user_model_id.empty()) {
+		return APPMODEL_ERROR_NO_APPLICATION;
+	}
+	const UINT32 needed = UINT32(app_user_model_id.size() + 1);
+	const UINT32 room = *r_length;
+	*r_length = needed;
+	if (!r_id || room < needed) {
+		return ERROR_INSUFFICIENT_BUFFER;
+	}
+	app_user_model_id.copy(r_id, app_user_model_id.size());
+	r_id[app_user_model_id.size()] = 0;
+	return ERROR_SUCCESS;
+}
+
 struct BuiltinExport {
 	const char *module;
 	const char *name;
@@ -74,16 +95,25 @@ struct BuiltinExport {
 };
 
 const BuiltinExport BUILTIN_EXPORTS[] = {
+		{"kernel32.dll", "GetCurrentApplicationUserModelId",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&get_current_application_user_model_id))},
 		{"kernel32.dll", "GetCurrentThreadStackLimits",
 		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&get_current_thread_stack_limits))},
 		{"kernel32.dll", "SetThreadDescription",
 		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&set_thread_description))},
+		{"hid.dll", "HidD_FreePreparsedData",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&HidD_FreePreparsedData))},
+		{"hid.dll", "HidD_GetPreparsedData",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&HidD_GetPreparsedData))},
+		{"hid.dll", "HidD_GetProductString",
+		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&HidD_GetProductString))},
+		{"hid.dll", "HidP_GetCaps", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&HidP_GetCaps))},
 		{"ntdll.dll", "NtQueryInformationFile",
 		 reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&query_information_file))},
 		{"ntdll.dll", "RtlGetVersion", reinterpret_cast<FARPROC>(reinterpret_cast<void *>(&rtl_get_version))},
 };
 
-const char *const BUILTIN_MODULES[] = {"kernel32.dll", "ntdll.dll"};
+const char *const BUILTIN_MODULES[] = {"kernel32.dll", "ntdll.dll", "hid.dll"};
 
 int builtin_module_index(const std::string &p_name) {
 	for (size_t i = 0; i < sizeof(BUILTIN_MODULES) / sizeof(BUILTIN_MODULES[0]); i++) {
@@ -128,6 +158,10 @@ void set_virtual_console(bool p_enabled) {
 
 bool is_virtual_console() {
 	return winhost_system_local::virtual_console;
+}
+
+void set_app_user_model_id(const std::string &p_id) {
+	winhost_system_local::app_user_model_id = widen(p_id);
 }
 
 void set_console_processes(const std::vector<DWORD> &p_process_ids) {
@@ -192,12 +226,19 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
 	return written;
 }
 
+HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+	return LoadLibraryExW(winhost::widen(lpLibFileName).c_str(), nullptr, 0);
+}
+
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
 	return LoadLibraryExW(lpLibFileName, nullptr, 0);
 }
 
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD) {
 	std::string name = winhost::narrow(lpLibFileName);
+	if (strcasecmp(name.c_str(), "dinput8.dll") == 0) {
+		return winhost::dinput8_module();
+	}
 	auto object = std::make_unique<winhost::HandleObject>();
 	object->kind = winhost::Kind::MODULE;
 	object->builtin_module = winhost_system_local::builtin_module_index(name);
@@ -234,6 +275,11 @@ BOOL RemoveDllDirectory(void *Cookie) {
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+	// The joystick library's image exports nothing the engine looks up.
+	if (hModule == winhost::dinput8_module()) {
+		winhost::fail(ERROR_PROC_NOT_FOUND);
+		return nullptr;
+	}
 	winhost::HandleObject *object = winhost::get_handle(reinterpret_cast<HANDLE>(hModule));
 	if (!object || object->kind != winhost::Kind::MODULE) {
 		winhost::fail(ERROR_INVALID_HANDLE);
@@ -261,6 +307,9 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
+	if (hLibModule == winhost::dinput8_module()) {
+		return TRUE;
+	}
 	std::unique_ptr<winhost::HandleObject> object = winhost::take_handle(reinterpret_cast<HANDLE>(hLibModule));
 	if (!object || object->kind != winhost::Kind::MODULE) {
 		return winhost::fail(ERROR_INVALID_HANDLE);

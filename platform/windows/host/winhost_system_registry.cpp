@@ -192,3 +192,23 @@ LSTATUS RegCloseKey(HKEY hKey) {
 	}
 	return reg.open_keys.erase(reinterpret_cast<uintptr_t>(hKey)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags, LPDWORD pdwType, PVOID pvData,
+					 LPDWORD pcbData) {
+	// Every value of this registry is a string.
+	if (!(dwFlags & RRF_RT_REG_SZ)) {
+		return ERROR_UNSUPPORTED_TYPE;
+	}
+	HKEY key = hkey;
+	if (lpSubKey && *lpSubKey) {
+		const LSTATUS opened = RegOpenKeyExW(hkey, lpSubKey, 0, KEY_QUERY_VALUE, &key);
+		if (opened != ERROR_SUCCESS) {
+			return opened;
+		}
+	}
+	const LSTATUS status = RegQueryValueExW(key, lpValue, nullptr, pdwType, static_cast<LPBYTE>(pvData), pcbData);
+	if (key != hkey) {
+		RegCloseKey(key);
+	}
+	return status;
+}

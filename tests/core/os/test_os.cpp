@@ -183,6 +183,7 @@ TEST(OS, BaseDefaults) {
 	EXPECT_TRUE(os.get_granted_permissions().is_empty());
 	EXPECT_TRUE(os.get_system_fonts().is_empty());
 	EXPECT_TRUE(os.get_system_ca_certificates().is_empty());
+	EXPECT_FALSE(os.is_gpu_power_saving_preferred());
 	EXPECT_EQ(os.get_static_memory_usage(), 0u);
 	EXPECT_EQ(os.get_static_memory_peak_usage(), 0u);
 	EXPECT_TRUE(os.string_to_multibyte("cp1252", "x").is_empty());
@@ -193,6 +194,34 @@ TEST(OS, BaseDefaults) {
 	EXPECT_EQ(os.get_default_thread_pool_size(), os.get_processor_count());
 	os.set_exit_status(3);
 	EXPECT_EQ(os.get_exit_status(), 3);
+}
+
+TEST(OS, PlatformStringsUseTheGenericWording) {
+	struct Case {
+		int id;
+		const char *expected;
+		const char *message; // The report of an unknown identifier, if any.
+	};
+	const Case cases[] = {
+			{OS::PLATFORM_STRING_OPEN_IN_FILE_MANAGER, "Open in File Manager", nullptr},
+			{OS::PLATFORM_STRING_SHOW_IN_FILE_MANAGER, "Show in File Manager", nullptr},
+			{2, "", "Couldn't find a string for platform string: 2."},
+			{-1, "", "Couldn't find a string for platform string: -1."},
+	};
+	CaptureOS os;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.id);
+		ErrorCapture capture;
+		EXPECT_EQ(os.get_platform_string(OS::PlatformString(c.id)), String(c.expected));
+		const std::vector<CapturedError> errors = capture.get_errors();
+		if (!c.message) {
+			EXPECT_TRUE(errors.empty());
+			continue;
+		}
+		ASSERT_EQ(errors.size(), 1u);
+		EXPECT_EQ(errors[0].error, "Method/function failed. Returning: \"\"");
+		EXPECT_EQ(errors[0].message, c.message);
+	}
 }
 
 TEST(OS, InstancesAndProgramsStartThroughCreateProcess) {

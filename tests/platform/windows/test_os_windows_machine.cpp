@@ -22,6 +22,7 @@ class OSWindowsMachineTest : public OSWindowsTest {
 protected:
 	void TearDown() override {
 		winhost::reset_registry();
+		winhost::set_app_user_model_id("");
 		winhost::set_console_processes({});
 		winhost::set_virtual_console(false);
 		OSWindowsTest::TearDown();
@@ -96,6 +97,36 @@ TEST_F(OSWindowsMachineTest, ProcessorNameFromTheRegistry) {
 	ASSERT_EQ(errors.size(), 2u);
 	EXPECT_EQ(errors[1].error, "Method/function failed. Returning: \"\"");
 	EXPECT_EQ(errors[1].message, "Couldn't get the CPU model name. Returning an empty string.");
+}
+
+TEST_F(OSWindowsMachineTest, GpuPreferenceOfThisProgram) {
+	const std::string exe = os->get_executable_path().replace_char('/', '\\').utf8().get_data();
+	const char *const PREFERENCES = "SOFTWARE\\Microsoft\\DirectX\\UserGpuPreferences";
+	struct Case {
+		const char *label;
+		const char *app_id; // The package identity; empty for a plain executable.
+		bool under_app_id;	// Whether the preference is filed under the identity or the path.
+		const char *value;
+		bool expected;
+	};
+	const Case cases[] = {
+			{"power saving", "", false, "GpuPreference=1;", true},
+			{"among other settings", "", false, "SwapEffectUpgradeEnable=1;GpuPreference=1;", true},
+			{"high performance", "", false, "GpuPreference=2;", false},
+			{"only an exact part counts", "", false, "GpuPreference=10; GpuPreference=1", false},
+			{"packaged, filed under the identity", "Zorva.Game_1abc!App", true, "GpuPreference=1;", true},
+			{"packaged, filed under the path", "Zorva.Game_1abc!App", false, "GpuPreference=1;", false},
+			{"nothing filed", "", false, nullptr, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.label);
+		winhost::clear_registry();
+		winhost::set_app_user_model_id(c.app_id);
+		if (c.value) {
+			winhost::set_registry_value(false, PREFERENCES, c.under_app_id ? c.app_id : exe, c.value);
+		}
+		EXPECT_EQ(os->is_gpu_power_saving_preferred(), c.expected);
+	}
 }
 
 TEST_F(OSWindowsMachineTest, SystemFoldersFromTheUserDirectories) {

@@ -7,6 +7,7 @@
 // error (GetLastError) to the Windows code.
 
 #include "winhost_types.h"
+#include "winnt.h"
 
 // Errors and handles.
 DWORD GetLastError();
@@ -89,6 +90,7 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 // argument splitter reads it back.
 LPWSTR GetCommandLineW();
 void DisableProcessWindowsGhosting();
+HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 void *AddDllDirectory(LPCWSTR NewDirectory);

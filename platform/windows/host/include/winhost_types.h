@@ -34,6 +34,10 @@ typedef const WCHAR *LPCWSTR;
 typedef CHAR *LPSTR;
 typedef const CHAR *LPCSTR;
 typedef void *LPVOID;
+typedef void *PVOID;
+typedef uint16_t USHORT;
+typedef uint32_t UINT32;
+typedef ULONG *PULONG;
 typedef const void *LPCVOID;
 typedef DWORD *LPDWORD;
 typedef void *HANDLE;
@@ -313,6 +317,8 @@ typedef enum _FINDEX_SEARCH_OPS {
 #define ERROR_NO_DATA 232L
 #define ERROR_MORE_DATA 234L
 #define ERROR_DIRECTORY 267L
+#define ERROR_UNSUPPORTED_TYPE 1630L
+#define APPMODEL_ERROR_NO_APPLICATION 15703L
 #define ERROR_NOT_A_REPARSE_POINT 4390L
 
 // Sizes the code relies on, the same on 64-bit Windows.

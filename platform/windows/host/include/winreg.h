@@ -18,8 +18,13 @@ typedef BYTE *LPBYTE;
 #define KEY_ENUMERATE_SUB_KEYS (0x0008)
 #define KEY_READ (0x20019)
 #define REG_SZ (1)
+#define RRF_RT_REG_SZ 0x00000002
 
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
 						 LPDWORD lpcbData);
 LSTATUS RegCloseKey(HKEY hKey);
+// A value of a key or of one of its subkeys, restricted to the types the flags
+// allow; a string comes back with its terminator.
+LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags, LPDWORD pdwType, PVOID pvData,
+					 LPDWORD pcbData);
