@@ -2,6 +2,7 @@
 
 #include <hidsdi.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace windows_import_hooks_local {
