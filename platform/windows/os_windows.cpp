@@ -132,6 +132,8 @@ void OS_Windows::initialize() {
 	self.pi.hThread = nullptr;
 	self.pi.dwProcessId = GetCurrentProcessId();
 	(*process_map)[GetCurrentProcessId()] = self;
+	main_loop = nullptr;
+	main_loop_id = ObjectID();
 	initialize_dwrite();
 
 	FileAccessWindows::initialize();
