@@ -53,8 +53,6 @@ bool is_inside(const String &p_path, const String &p_base) {
 
 } // namespace dir_access_windows_local
 
-using namespace dir_access_windows_local;
-
 DirAccess::CreateFunc DirAccessWindows::previous_creators[DirAccess::ACCESS_MAX] = {};
 
 template <DirAccess::AccessType KIND>
@@ -201,7 +199,7 @@ String DirAccessWindows::drive_label(int p_drive) {
 }
 
 Error DirAccessWindows::change_dir(const String &p_dir) {
-	MutexLock lock(cd_lock);
+	MutexLock lock(dir_access_windows_local::cd_lock);
 	String target = normalize_path(p_dir);
 	String previous = WindowsUtils::get_current_directory();
 	Char16String current_wide = current_dir.utf16();
@@ -211,7 +209,8 @@ Error DirAccessWindows::change_dir(const String &p_dir) {
 	String base = get_base_dir();
 	String now = WindowsUtils::get_current_directory();
 	if (counts && !base.is_empty()) {
-		counts = is_inside(resolve_final_path(now), resolve_final_path(base));
+		counts = dir_access_windows_local::is_inside(dir_access_windows_local::resolve_final_path(now),
+													 dir_access_windows_local::resolve_final_path(base));
 	}
 	if (counts) {
 		current_dir = now;
@@ -225,8 +224,8 @@ String DirAccessWindows::get_current_dir(bool p_include_drive) const {
 	String path = WindowsUtils::strip_long_prefix(current_dir);
 	String base = get_base_dir();
 	if (!base.is_empty()) {
-		String resolved = resolve_final_path(current_dir);
-		String resolved_base = resolve_final_path(base);
+		String resolved = dir_access_windows_local::resolve_final_path(current_dir);
+		String resolved_base = dir_access_windows_local::resolve_final_path(base);
 		String rest = resolved.substr(MIN(resolved_base.length(), resolved.length()));
 		if (rest.begins_with("/")) {
 			rest = rest.substr(1);
@@ -241,7 +240,7 @@ String DirAccessWindows::get_current_dir(bool p_include_drive) const {
 }
 
 Error DirAccessWindows::make_dir(const String &p_dir) {
-	MutexLock lock(cd_lock);
+	MutexLock lock(dir_access_windows_local::cd_lock);
 	if (FileAccessWindows::is_reserved_path(p_dir)) {
 		return ERR_INVALID_PARAMETER;
 	}
@@ -263,14 +262,14 @@ Error DirAccessWindows::make_dir(const String &p_dir) {
 }
 
 bool DirAccessWindows::file_exists(const String &p_file) {
-	MutexLock lock(cd_lock);
+	MutexLock lock(dir_access_windows_local::cd_lock);
 	Char16String wide = normalize_path(p_file).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
 	return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirAccessWindows::dir_exists(const String &p_dir) {
-	MutexLock lock(cd_lock);
+	MutexLock lock(dir_access_windows_local::cd_lock);
 	Char16String wide = normalize_path(p_dir).utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
 	return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -24,8 +24,6 @@ constexpr ULONG FILE_CS_FLAG_CASE_SENSITIVE_DIR = 1;
 
 } // namespace dir_access_windows_entries_local
 
-using namespace dir_access_windows_entries_local;
-
 Error DirAccessWindows::rename_case(const String &p_from, const String &p_to) {
 	Char16String from = p_from.utf16();
 	Char16String to = p_to.utf16();
@@ -143,18 +141,21 @@ String DirAccessWindows::get_filesystem_type() const {
 }
 
 bool DirAccessWindows::is_case_sensitive(const String &p_path) const {
-	HANDLE handle = open_for_identity(normalize_path(p_path), 0);
+	HANDLE handle = dir_access_windows_entries_local::open_for_identity(normalize_path(p_path), 0);
 	if (handle == INVALID_HANDLE_VALUE) {
 		return false;
 	}
 	HMODULE ntdll = LoadLibraryW(WindowsUtils::wide(Char16String(u"ntdll.dll")));
-	NtQueryInformationFileFn query = ntdll ? reinterpret_cast<NtQueryInformationFileFn>(reinterpret_cast<void *>(
-													 GetProcAddress(ntdll, "NtQueryInformationFile")))
-										   : nullptr;
+	dir_access_windows_entries_local::NtQueryInformationFileFn query =
+			ntdll ? reinterpret_cast<dir_access_windows_entries_local::NtQueryInformationFileFn>(
+							reinterpret_cast<void *>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+				  : nullptr;
 	ULONG flags = 0;
 	IO_STATUS_BLOCK status = {};
-	bool sensitive = query && query(handle, &status, &flags, sizeof(flags), FILE_CASE_SENSITIVE_INFORMATION) >= 0 &&
-					 (flags & FILE_CS_FLAG_CASE_SENSITIVE_DIR);
+	bool sensitive = query &&
+					 query(handle, &status, &flags, sizeof(flags),
+						   dir_access_windows_entries_local::FILE_CASE_SENSITIVE_INFORMATION) >= 0 &&
+					 (flags & dir_access_windows_entries_local::FILE_CS_FLAG_CASE_SENSITIVE_DIR);
 	CloseHandle(handle);
 	if (ntdll) {
 		FreeLibrary(ntdll);
@@ -163,8 +164,8 @@ bool DirAccessWindows::is_case_sensitive(const String &p_path) const {
 }
 
 bool DirAccessWindows::is_equivalent(const String &p_path_a, const String &p_path_b) const {
-	HANDLE a = open_for_identity(normalize_path(p_path_a), FILE_READ_ATTRIBUTES);
-	HANDLE b = open_for_identity(normalize_path(p_path_b), FILE_READ_ATTRIBUTES);
+	HANDLE a = dir_access_windows_entries_local::open_for_identity(normalize_path(p_path_a), FILE_READ_ATTRIBUTES);
+	HANDLE b = dir_access_windows_entries_local::open_for_identity(normalize_path(p_path_b), FILE_READ_ATTRIBUTES);
 	FILE_ID_INFO info_a = {}, info_b = {};
 	bool opened = a != INVALID_HANDLE_VALUE && b != INVALID_HANDLE_VALUE;
 	bool read = opened && GetFileInformationByHandleEx(a, FileIdInfo, &info_a, sizeof(info_a)) &&

@@ -30,8 +30,6 @@ constexpr int SWAP_ATTEMPTS = 1000;
 
 } // namespace file_access_windows_local
 
-using namespace file_access_windows_local;
-
 FileAccess::CreateFunc FileAccessWindows::previous_creators[FileAccess::ACCESS_MAX] = {};
 
 template <FileAccess::AccessType KIND>
@@ -40,8 +38,8 @@ Ref<FileAccess> FileAccessWindows::create_kind() {
 }
 
 void FileAccessWindows::initialize() {
-	for (const char *name : RESERVED_NAMES) {
-		reserved_names.insert(String::from_utf8(name));
+	for (const char *name : file_access_windows_local::RESERVED_NAMES) {
+		file_access_windows_local::reserved_names.insert(String::from_utf8(name));
 	}
 	_setmaxstdio(8192);
 	print_verbose("Maximum number of file handles: " + itos(_getmaxstdio()));
@@ -55,7 +53,7 @@ void FileAccessWindows::initialize() {
 }
 
 void FileAccessWindows::finalize() {
-	reserved_names.clear();
+	file_access_windows_local::reserved_names.clear();
 	for (int kind = 0; kind < ACCESS_MAX; kind++) {
 		set_creator(AccessType(kind), previous_creators[kind]);
 	}
@@ -75,7 +73,7 @@ bool FileAccessWindows::is_reserved_path(const String &p_path) {
 	if (dot != -1) {
 		file = file.substr(0, dot);
 	}
-	return reserved_names.has(file);
+	return file_access_windows_local::reserved_names.has(file);
 }
 
 String FileAccessWindows::normalize_path(const String &p_path) const {
@@ -182,7 +180,7 @@ void FileAccessWindows::_close() {
 	Char16String target = swap_target.utf16();
 	Char16String temporary = opened_path.utf16();
 	bool rename_error = true;
-	for (int attempt = 0; attempt < SWAP_ATTEMPTS && rename_error; attempt++) {
+	for (int attempt = 0; attempt < file_access_windows_local::SWAP_ATTEMPTS && rename_error; attempt++) {
 		if (ReplaceFileW(WindowsUtils::wide(target), WindowsUtils::wide(temporary), nullptr,
 						 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr) ||
 			MoveFileW(WindowsUtils::wide(temporary), WindowsUtils::wide(target))) {

@@ -51,8 +51,6 @@ HANDLE create_owned(const Char16String &p_name) {
 
 } // namespace file_access_windows_pipe_local
 
-using namespace file_access_windows_pipe_local;
-
 Ref<FileAccess> FileAccessWindowsPipe::create() {
 	return memnew(FileAccessWindowsPipe);
 }
@@ -79,9 +77,9 @@ Error FileAccessWindowsPipe::open_internal(const String &p_path, int) {
 	ERR_FAIL_COND_V_MSG(fd[0] != nullptr || fd[1] != nullptr, ERR_ALREADY_IN_USE, "Pipe is already in use.");
 	opened_path = pipe_name(p_path);
 	Char16String name = opened_path.utf16();
-	HANDLE pipe = connect_existing(name);
+	HANDLE pipe = file_access_windows_pipe_local::connect_existing(name);
 	if (!pipe) {
-		pipe = create_owned(name);
+		pipe = file_access_windows_pipe_local::create_owned(name);
 	}
 	if (!pipe) {
 		last_error = ERR_FILE_CANT_OPEN;

@@ -61,8 +61,6 @@ bool is_valid_stream_name(const String &p_name) {
 
 } // namespace file_access_windows_queries_local
 
-using namespace file_access_windows_queries_local;
-
 bool FileAccessWindows::file_exists(const String &p_name) {
 	if (is_reserved_path(p_name)) {
 		return false;
@@ -77,7 +75,7 @@ uint64_t FileAccessWindows::_get_modified_time(const String &p_file) {
 		return 0;
 	}
 	bool ok;
-	return file_time(normalize_path(p_file), false, ok);
+	return file_access_windows_queries_local::file_time(normalize_path(p_file), false, ok);
 }
 
 uint64_t FileAccessWindows::_get_access_time(const String &p_file) {
@@ -85,7 +83,7 @@ uint64_t FileAccessWindows::_get_access_time(const String &p_file) {
 		return 0;
 	}
 	bool ok;
-	uint64_t time = file_time(normalize_path(p_file), true, ok);
+	uint64_t time = file_access_windows_queries_local::file_time(normalize_path(p_file), true, ok);
 	ERR_FAIL_COND_V_MSG(!ok, 0, "Failed to get access time for: " + p_file);
 	return time;
 }
@@ -97,7 +95,7 @@ int64_t FileAccessWindows::_get_size(const String &p_file) {
 	String path = normalize_path(p_file);
 	Char16String wide = path.utf16();
 	DWORD attributes = GetFileAttributesW(WindowsUtils::wide(wide));
-	HANDLE handle = open_for_times(path);
+	HANDLE handle = file_access_windows_queries_local::open_for_times(path);
 	LARGE_INTEGER size = {};
 	bool ok = handle != INVALID_HANDLE_VALUE && attributes != INVALID_FILE_ATTRIBUTES &&
 			  !(attributes & FILE_ATTRIBUTE_DIRECTORY) && GetFileSizeEx(handle, &size);
@@ -146,7 +144,7 @@ Error FileAccessWindows::_set_read_only_attribute(const String &p_file, bool p_r
 
 Vector<uint8_t> FileAccessWindows::_get_extended_attribute(const String &p_file, const String &p_attribute_name) {
 	ERR_FAIL_COND_V(p_attribute_name.is_empty(), Vector<uint8_t>());
-	ERR_FAIL_COND_V_MSG(!is_valid_stream_name(p_attribute_name), Vector<uint8_t>(),
+	ERR_FAIL_COND_V_MSG(!file_access_windows_queries_local::is_valid_stream_name(p_attribute_name), Vector<uint8_t>(),
 						"Invalid extended attribute name: " + p_attribute_name);
 	Char16String wide = (normalize_path(p_file) + ":" + p_attribute_name).utf16();
 	HANDLE handle = CreateFileW(WindowsUtils::wide(wide), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -157,9 +155,10 @@ Vector<uint8_t> FileAccessWindows::_get_extended_attribute(const String &p_file,
 	Vector<uint8_t> data;
 	int64_t filled = 0;
 	while (true) {
-		data.resize(filled + CHUNK);
+		data.resize(filled + file_access_windows_queries_local::CHUNK);
 		DWORD got = 0;
-		if (!ReadFile(handle, data.ptrw() + filled, CHUNK, &got, nullptr) || got == 0) {
+		if (!ReadFile(handle, data.ptrw() + filled, file_access_windows_queries_local::CHUNK, &got, nullptr) ||
+			got == 0) {
 			break;
 		}
 		filled += got;
@@ -172,7 +171,7 @@ Vector<uint8_t> FileAccessWindows::_get_extended_attribute(const String &p_file,
 Error FileAccessWindows::_set_extended_attribute(const String &p_file, const String &p_attribute_name,
 												 const Vector<uint8_t> &p_data) {
 	ERR_FAIL_COND_V(p_attribute_name.is_empty(), FAILED);
-	ERR_FAIL_COND_V_MSG(!is_valid_stream_name(p_attribute_name), FAILED,
+	ERR_FAIL_COND_V_MSG(!file_access_windows_queries_local::is_valid_stream_name(p_attribute_name), FAILED,
 						"Invalid extended attribute name: " + p_attribute_name);
 	Char16String wide = (normalize_path(p_file) + ":" + p_attribute_name).utf16();
 	HANDLE handle = CreateFileW(WindowsUtils::wide(wide), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -192,7 +191,7 @@ Error FileAccessWindows::_set_extended_attribute(const String &p_file, const Str
 
 Error FileAccessWindows::_remove_extended_attribute(const String &p_file, const String &p_attribute_name) {
 	ERR_FAIL_COND_V(p_attribute_name.is_empty(), FAILED);
-	ERR_FAIL_COND_V_MSG(!is_valid_stream_name(p_attribute_name), FAILED,
+	ERR_FAIL_COND_V_MSG(!file_access_windows_queries_local::is_valid_stream_name(p_attribute_name), FAILED,
 						"Invalid extended attribute name: " + p_attribute_name);
 	Char16String wide = (normalize_path(p_file) + ":" + p_attribute_name).utf16();
 	return DeleteFileW(WindowsUtils::wide(wide)) ? OK : FAILED;
@@ -207,9 +206,10 @@ Vector<String> FileAccessWindows::_get_extended_attributes_list(const String &p_
 		return names;
 	}
 	Vector<uint8_t> buffer;
-	buffer.resize(STREAM_INFO_SIZE);
-	memset(buffer.ptrw(), 0, STREAM_INFO_SIZE);
-	BOOL ok = GetFileInformationByHandleEx(handle, FileStreamInfo, buffer.ptrw(), STREAM_INFO_SIZE);
+	buffer.resize(file_access_windows_queries_local::STREAM_INFO_SIZE);
+	memset(buffer.ptrw(), 0, file_access_windows_queries_local::STREAM_INFO_SIZE);
+	BOOL ok = GetFileInformationByHandleEx(handle, FileStreamInfo, buffer.ptrw(),
+										   file_access_windows_queries_local::STREAM_INFO_SIZE);
 	CloseHandle(handle);
 	if (!ok) {
 		return names;

@@ -82,10 +82,8 @@ Vector<uint8_t> encode_unicode(uint32_t p_code_page, const String &p_string) {
 
 } // namespace os_windows_encodings_local
 
-using namespace os_windows_encodings_local;
-
 void OS_Windows::fill_encodings() {
-	for (const EncodingEntry &entry : ENCODINGS) {
+	for (const os_windows_encodings_local::EncodingEntry &entry : os_windows_encodings_local::ENCODINGS) {
 		encodings[entry.name] = entry.code_page;
 	}
 }
@@ -96,8 +94,8 @@ String OS_Windows::multibyte_to_string(const String &p_encoding, const Vector<ui
 	if (p_array.is_empty()) {
 		return String();
 	}
-	if (is_unicode_code_page(*encoding)) {
-		return decode_unicode(*encoding, p_array);
+	if (os_windows_encodings_local::is_unicode_code_page(*encoding)) {
+		return os_windows_encodings_local::decode_unicode(*encoding, p_array);
 	}
 	const char *bytes = reinterpret_cast<const char *>(p_array.ptr());
 	int length = MultiByteToWideChar(*encoding, 0, bytes, int(p_array.size()), nullptr, 0);
@@ -116,8 +114,8 @@ String OS_Windows::multibyte_to_string(const String &p_encoding, const Vector<ui
 Vector<uint8_t> OS_Windows::string_to_multibyte(const String &p_encoding, const String &p_string) const {
 	const uint32_t *encoding = encodings.getptr(p_encoding.to_upper());
 	ERR_FAIL_NULL_V_MSG(encoding, Vector<uint8_t>(), "Conversion failed: Unknown encoding");
-	if (is_unicode_code_page(*encoding)) {
-		return encode_unicode(*encoding, p_string);
+	if (os_windows_encodings_local::is_unicode_code_page(*encoding)) {
+		return os_windows_encodings_local::encode_unicode(*encoding, p_string);
 	}
 	Char16String wide = p_string.utf16();
 	int units = wide.length() + 1;

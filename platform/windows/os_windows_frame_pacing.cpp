@@ -24,8 +24,6 @@ uint64_t dynamic_delay(const OS &p_os, bool p_can_draw) {
 
 } // namespace os_windows_frame_pacing_local
 
-using namespace os_windows_frame_pacing_local;
-
 void OS_Windows::wait_frame_delay(bool p_can_draw, bool p_wake_for_events) {
 	if (p_wake_for_events && get_frame_wait_usec(p_can_draw) == 0) {
 		return;
@@ -34,7 +32,7 @@ void OS_Windows::wait_frame_delay(bool p_can_draw, bool p_wake_for_events) {
 	if (engine && engine->get_frame_delay() != 0) {
 		delay_usec(engine->get_frame_delay() * 1000);
 	}
-	uint64_t delay = dynamic_delay(*this, p_can_draw);
+	uint64_t delay = os_windows_frame_pacing_local::dynamic_delay(*this, p_can_draw);
 	if (delay == 0) {
 		return;
 	}

@@ -26,8 +26,6 @@ void remove_file(const String &p_path) {
 
 } // namespace os_windows_library_local
 
-using namespace os_windows_library_local;
-
 Error OS_Windows::open_dynamic_library(const String &p_path, void *&r_library_handle) {
 	return open_dynamic_library(p_path, r_library_handle, nullptr);
 }
@@ -45,14 +43,14 @@ Error OS_Windows::open_dynamic_library(const String &p_path, void *&r_library_ha
 	if (temporary) {
 		load_path = path.get_base_dir().path_join("~" + path.get_file());
 		if (FileAccess::exists(load_path)) {
-			remove_file(load_path);
+			os_windows_library_local::remove_file(load_path);
 		}
-		if (copy_file(path, load_path) != OK) {
+		if (os_windows_library_local::copy_file(path, load_path) != OK) {
 			ERR_FAIL_V_MSG(ERR_CANT_CREATE, "Error copying library: " + path);
 		}
 		FileAccessWindows()._set_hidden_attribute(load_path, true);
-		if (!pdb_warning_shown) {
-			pdb_warning_shown = true;
+		if (!os_windows_library_local::pdb_warning_shown) {
+			os_windows_library_local::pdb_warning_shown = true;
 			WARN_PRINT("Renaming PDB files is only available in debug builds. If your libraries use PDB files, then "
 					   "the original ones will be used.");
 		}
@@ -77,7 +75,7 @@ Error OS_Windows::open_dynamic_library(const String &p_path, void *&r_library_ha
 			RemoveDllDirectory(cookie);
 		}
 		if (temporary) {
-			remove_file(load_path);
+			os_windows_library_local::remove_file(load_path);
 		}
 		ERR_FAIL_NULL_V_MSG(r_library_handle, ERR_CANT_OPEN,
 							vformat("Can't open dynamic library: %s. Error: %s.", p_path, error));
@@ -98,7 +96,7 @@ void OS_Windows::remove_temp_library(void *p_library_handle) {
 	if (!temp_libraries.has(p_library_handle)) {
 		return;
 	}
-	remove_file(temp_libraries[p_library_handle]);
+	os_windows_library_local::remove_file(temp_libraries[p_library_handle]);
 	temp_libraries.erase(p_library_handle);
 }
 

@@ -134,11 +134,9 @@ void close_handles(std::initializer_list<HANDLE> p_handles) {
 
 } // namespace os_windows_process_local
 
-using namespace os_windows_process_local;
-
 Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments, String *r_pipe, int *r_exitcode,
 						  bool p_read_stderr, Mutex *p_pipe_mutex, bool p_open_console) {
-	String command = build_command_line(p_path, p_arguments);
+	String command = os_windows_process_local::build_command_line(p_path, p_arguments);
 	STARTUPINFOEXW si = {};
 	si.StartupInfo.cb = sizeof(STARTUPINFOEXW);
 	HANDLE pipe[2] = {nullptr, nullptr};
@@ -171,7 +169,7 @@ Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments,
 				  (p_open_console ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW) | NORMAL_PRIORITY_CLASS;
 	PROCESS_INFORMATION pi = {};
 	Char16String command_wide = command.utf16();
-	Char16String directory = child_directory();
+	Char16String directory = os_windows_process_local::child_directory();
 	int ret = CreateProcessW(nullptr, WindowsUtils::wide_w(command_wide.ptrw()), nullptr, nullptr, r_pipe != nullptr,
 							 flags, nullptr, WindowsUtils::wide(directory), &si.StartupInfo, &pi);
 	if (ret == 0 && r_pipe) {
@@ -182,7 +180,7 @@ Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments,
 	ERR_FAIL_COND_V_MSG(ret == 0, ERR_CANT_FORK, "Could not create child process: " + command);
 	if (r_pipe) {
 		CloseHandle(pipe[1]);
-		read_lines(pipe[0], r_pipe, p_pipe_mutex);
+		os_windows_process_local::read_lines(pipe[0], r_pipe, p_pipe_mutex);
 		CloseHandle(pipe[0]);
 	}
 	WaitForSingleObject(pi.hProcess, INFINITE);
@@ -202,7 +200,7 @@ Error OS_Windows::execute(const String &p_path, const List<String> &p_arguments,
 Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking) {
 	using os_windows_process_local::close_handles;
 	Dictionary ret;
-	String command = build_command_line(p_path, p_arguments);
+	String command = os_windows_process_local::build_command_line(p_path, p_arguments);
 	SECURITY_ATTRIBUTES sa = {};
 	sa.nLength = sizeof(SECURITY_ATTRIBUTES);
 	sa.bInheritHandle = TRUE;
@@ -211,15 +209,16 @@ Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String
 	HANDLE pipe_err[2] = {nullptr, nullptr};
 	ERR_FAIL_COND_V(!CreatePipe(&pipe_in[0], &pipe_in[1], &sa, 0), ret);
 	if (!CreatePipe(&pipe_out[0], &pipe_out[1], &sa, 0)) {
-		close_handles({pipe_in[0], pipe_in[1]});
+		os_windows_process_local::close_handles({pipe_in[0], pipe_in[1]});
 		ERR_FAIL_V(ret);
 	}
 	if (!CreatePipe(&pipe_err[0], &pipe_err[1], &sa, 0)) {
-		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1]});
+		os_windows_process_local::close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1]});
 		ERR_FAIL_V(ret);
 	}
 	if (!SetHandleInformation(pipe_err[0], HANDLE_FLAG_INHERIT, 0)) {
-		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
+		os_windows_process_local::close_handles(
+				{pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
 		// The condition as the system headers spell it.
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__,
 						"Condition \"!SetHandleInformation(pipe_err[0], 0x00000001, 0)\" is true. Returning: ret");
@@ -244,7 +243,8 @@ Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String
 	const bool list_built = InitializeProcThreadAttributeList(info.si.lpAttributeList, 1, 0, &list_size);
 	if (!list_built || !UpdateProcThreadAttribute(info.si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
 												  inherited, sizeof(inherited), nullptr, nullptr)) {
-		close_handles({pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
+		os_windows_process_local::close_handles(
+				{pipe_in[0], pipe_in[1], pipe_out[0], pipe_out[1], pipe_err[0], pipe_err[1]});
 		if (list_built) {
 			DeleteProcThreadAttributeList(info.si.lpAttributeList);
 		}
@@ -253,15 +253,15 @@ Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String
 
 	info.pi = {};
 	Char16String command_wide = command.utf16();
-	Char16String directory = child_directory();
+	Char16String directory = os_windows_process_local::child_directory();
 	const DWORD flags = CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | NORMAL_PRIORITY_CLASS;
 	const BOOL created = CreateProcessW(nullptr, WindowsUtils::wide_w(command_wide.ptrw()), nullptr, nullptr, TRUE,
 										flags, nullptr, WindowsUtils::wide(directory), &info.si.StartupInfo, &info.pi);
-	close_handles({pipe_in[0], pipe_out[1], pipe_err[1]});
+	os_windows_process_local::close_handles({pipe_in[0], pipe_out[1], pipe_err[1]});
 	DeleteProcThreadAttributeList(info.si.lpAttributeList);
 	info.si.lpAttributeList = nullptr; // Its memory goes with this call.
 	if (!created) {
-		close_handles({pipe_in[1], pipe_out[0], pipe_err[0]});
+		os_windows_process_local::close_handles({pipe_in[1], pipe_out[0], pipe_err[0]});
 		ERR_FAIL_V_MSG(ret, "Could not create child process: " + command);
 	}
 	const ProcessID pid = info.pi.dwProcessId;
@@ -282,13 +282,13 @@ Dictionary OS_Windows::execute_with_pipe(const String &p_path, const List<String
 
 Error OS_Windows::create_process(const String &p_path, const List<String> &p_arguments, ProcessID *r_child_id,
 								 bool p_open_console) {
-	String command = build_command_line(p_path, p_arguments);
+	String command = os_windows_process_local::build_command_line(p_path, p_arguments);
 	ProcessInfo info;
 	info.si = {};
 	info.si.StartupInfo.cb = sizeof(STARTUPINFOW);
 	info.pi = {};
 	Char16String command_wide = command.utf16();
-	Char16String directory = child_directory();
+	Char16String directory = os_windows_process_local::child_directory();
 	DWORD flags = (p_open_console ? CREATE_NEW_CONSOLE : CREATE_NO_WINDOW) | NORMAL_PRIORITY_CLASS;
 	int ret = CreateProcessW(nullptr, WindowsUtils::wide_w(command_wide.ptrw()), nullptr, nullptr, false, flags,
 							 nullptr, WindowsUtils::wide(directory), &info.si.StartupInfo, &info.pi);
@@ -369,12 +369,12 @@ int OS_Windows::get_process_exit_code(const ProcessID &p_pid) const {
 Error OS_Windows::shell_open(const String &p_uri) {
 	// Scripts may pass outside text here: only addresses and existing documents
 	// go to the shell, never programs or other protocol handlers by name.
-	ERR_FAIL_COND_V_MSG(!is_openable(p_uri), ERR_INVALID_PARAMETER,
+	ERR_FAIL_COND_V_MSG(!os_windows_process_local::is_openable(p_uri), ERR_INVALID_PARAMETER,
 						"Refusing to open \"" + p_uri + "\": not a web or mail address or an existing path.");
 	Char16String uri = p_uri.utf16();
 	INT_PTR result = reinterpret_cast<INT_PTR>(
 			ShellExecuteW(nullptr, nullptr, WindowsUtils::wide(uri), nullptr, nullptr, SW_SHOWNORMAL));
-	return shell_result_to_error(result);
+	return os_windows_process_local::shell_result_to_error(result);
 }
 
 Error OS_Windows::shell_show_in_file_manager(String p_path, bool p_open_folder) {
@@ -387,5 +387,5 @@ Error OS_Windows::shell_show_in_file_manager(String p_path, bool p_open_folder) 
 	Char16String parameters = (is_dir && p_open_folder ? p_path : "/select," + p_path).utf16();
 	INT_PTR result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, WindowsUtils::wide(explorer),
 															 WindowsUtils::wide(parameters), nullptr, SW_SHOWNORMAL));
-	return shell_result_to_error(result);
+	return os_windows_process_local::shell_result_to_error(result);
 }

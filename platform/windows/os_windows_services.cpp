@@ -33,8 +33,6 @@ uint64_t filetime_ticks(const FILETIME &p_time) {
 
 } // namespace os_windows_services_local
 
-using namespace os_windows_services_local;
-
 Error OS_Windows::move_to_trash(const String &p_path) {
 	Char16String path = p_path.utf16();
 	Vector<WCHAR> list;
@@ -68,7 +66,9 @@ String OS_Windows::get_system_ca_certificates() {
 		FILETIME disallowed_since;
 		DWORD size = sizeof(disallowed_since);
 		if (CertGetCertificateContextProperty(context, CERT_DISALLOWED_FILETIME_PROP_ID, &disallowed_since, &size) &&
-			size == sizeof(disallowed_since) && filetime_ticks(disallowed_since) <= filetime_ticks(now)) {
+			size == sizeof(disallowed_since) &&
+			os_windows_services_local::filetime_ticks(disallowed_since) <=
+					os_windows_services_local::filetime_ticks(now)) {
 			continue;
 		}
 		DWORD length = 0;
@@ -103,18 +103,18 @@ uint64_t OS_Windows::get_embedded_pack_offset_of(const String &p_executable) {
 		return 0;
 	}
 	file.seek(0x3C);
-	uint32_t pe_offset = read_u32(file);
+	uint32_t pe_offset = os_windows_services_local::read_u32(file);
 	file.seek(pe_offset);
-	if (read_u32(file) != PE_SIGNATURE) {
+	if (os_windows_services_local::read_u32(file) != os_windows_services_local::PE_SIGNATURE) {
 		return 0;
 	}
 	file.seek(pe_offset + 6);
-	uint16_t section_count = read_u16(file);
+	uint16_t section_count = os_windows_services_local::read_u16(file);
 	file.seek(pe_offset + 20);
-	uint16_t optional_header_size = read_u16(file);
+	uint16_t optional_header_size = os_windows_services_local::read_u16(file);
 	uint64_t section_table = uint64_t(pe_offset) + 24 + optional_header_size;
 	for (uint16_t i = 0; i < section_count; i++) {
-		uint64_t entry = section_table + uint64_t(i) * SECTION_SIZE;
+		uint64_t entry = section_table + uint64_t(i) * os_windows_services_local::SECTION_SIZE;
 		file.seek(entry);
 		uint8_t name[8] = {};
 		if (file.get_buffer(name, 8) != 8) {
@@ -122,7 +122,7 @@ uint64_t OS_Windows::get_embedded_pack_offset_of(const String &p_executable) {
 		}
 		if (name[0] == 'p' && name[1] == 'c' && name[2] == 'k' && name[3] == 0) {
 			file.seek(entry + 20);
-			return read_u32(file);
+			return os_windows_services_local::read_u32(file);
 		}
 	}
 	return 0;

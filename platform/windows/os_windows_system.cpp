@@ -75,8 +75,6 @@ bool check_variable_name(const String &p_var, const char *p_function, const char
 
 } // namespace os_windows_system_local
 
-using namespace os_windows_system_local;
-
 bool OS_Windows::has_environment(const String &p_var) const {
 	Char16String name = p_var.utf16();
 	return GetEnvironmentVariableW(WindowsUtils::wide(name), nullptr, 0) != 0;
@@ -85,17 +83,17 @@ bool OS_Windows::has_environment(const String &p_var) const {
 String OS_Windows::get_environment(const String &p_var) const {
 	Char16String name = p_var.utf16();
 	Char16String value;
-	value.resize(MAX_ENVIRONMENT);
-	DWORD length =
-			GetEnvironmentVariableW(WindowsUtils::wide(name), WindowsUtils::wide_w(value.ptrw()), MAX_ENVIRONMENT);
-	if (length == 0 || length >= MAX_ENVIRONMENT) {
+	value.resize(os_windows_system_local::MAX_ENVIRONMENT);
+	DWORD length = GetEnvironmentVariableW(WindowsUtils::wide(name), WindowsUtils::wide_w(value.ptrw()),
+										   os_windows_system_local::MAX_ENVIRONMENT);
+	if (length == 0 || length >= os_windows_system_local::MAX_ENVIRONMENT) {
 		return String();
 	}
 	return WindowsUtils::from_wide(reinterpret_cast<const WCHAR *>(value.get_data()), int(length));
 }
 
 void OS_Windows::set_environment(const String &p_var, const String &p_value) const {
-	if (!check_variable_name(p_var, FUNCTION_STR, __FILE__, __LINE__)) {
+	if (!os_windows_system_local::check_variable_name(p_var, FUNCTION_STR, __FILE__, __LINE__)) {
 		return;
 	}
 	Char16String var = p_var.utf16();
@@ -107,7 +105,7 @@ void OS_Windows::set_environment(const String &p_var, const String &p_value) con
 }
 
 void OS_Windows::unset_environment(const String &p_var) const {
-	if (!check_variable_name(p_var, FUNCTION_STR, __FILE__, __LINE__)) {
+	if (!os_windows_system_local::check_variable_name(p_var, FUNCTION_STR, __FILE__, __LINE__)) {
 		return;
 	}
 	Char16String var = p_var.utf16();
@@ -141,7 +139,7 @@ String OS_Windows::get_distribution_name() const {
 
 String OS_Windows::get_version() const {
 	RTL_OSVERSIONINFOEXW info;
-	if (!read_os_version(info)) {
+	if (!os_windows_system_local::read_os_version(info)) {
 		return String();
 	}
 	return vformat("%d.%d.%d", int64_t(info.dwMajorVersion), int64_t(info.dwMinorVersion), int64_t(info.dwBuildNumber));
@@ -149,7 +147,7 @@ String OS_Windows::get_version() const {
 
 String OS_Windows::get_version_alias() const {
 	RTL_OSVERSIONINFOEXW info;
-	if (!read_os_version(info)) {
+	if (!os_windows_system_local::read_os_version(info)) {
 		return String();
 	}
 	String name = "Unknown";
@@ -175,7 +173,7 @@ String OS_Windows::get_locale() const {
 	WORD primary = PRIMARYLANGID(langid);
 	WORD sub = SUBLANGID(langid);
 	const char *language_only = nullptr;
-	for (const LanguageEntry &entry : LANGUAGES) {
+	for (const os_windows_system_local::LanguageEntry &entry : os_windows_system_local::LANGUAGES) {
 		if (entry.primary == primary && entry.sub == sub) {
 			return String(entry.name).replace_char('-', '_');
 		}
@@ -206,8 +204,8 @@ Dictionary OS_Windows::get_memory_info() const {
 		}
 	}
 	HMODULE kernel32 = LoadLibraryW(WindowsUtils::wide(Char16String(u"kernel32.dll")));
-	GetCurrentThreadStackLimitsFn stack_limits =
-			kernel32 ? reinterpret_cast<GetCurrentThreadStackLimitsFn>(
+	os_windows_system_local::GetCurrentThreadStackLimitsFn stack_limits =
+			kernel32 ? reinterpret_cast<os_windows_system_local::GetCurrentThreadStackLimitsFn>(
 							   reinterpret_cast<void *>(GetProcAddress(kernel32, "GetCurrentThreadStackLimits")))
 					 : nullptr;
 	if (stack_limits) {
@@ -228,7 +226,7 @@ String OS_Windows::get_engine_dir_name() const {
 }
 
 String OS_Windows::get_config_dir() const {
-	String appdata = env_dir(u"APPDATA");
+	String appdata = os_windows_system_local::env_dir(u"APPDATA");
 	return appdata.is_empty() ? String(".") : appdata;
 }
 
@@ -238,7 +236,7 @@ String OS_Windows::get_data_dir() const {
 
 String OS_Windows::get_cache_dir() const {
 	static const String cache = [this]() {
-		String local = env_dir(u"LOCALAPPDATA");
+		String local = os_windows_system_local::env_dir(u"LOCALAPPDATA");
 		return local.is_empty() ? get_temp_dir() : local;
 	}();
 	return cache;
@@ -267,7 +265,7 @@ String OS_Windows::get_user_data_dir_for(const String &p_user_dir) const {
 
 String OS_Windows::expand_home_path(const String &p_path) const {
 	if (p_path == "~" || p_path.begins_with("~/") || p_path.begins_with("~\\")) {
-		String profile = env_dir(u"USERPROFILE");
+		String profile = os_windows_system_local::env_dir(u"USERPROFILE");
 		if (!profile.is_empty()) {
 			return get_environment("USERPROFILE") + p_path.substr(1);
 		}
@@ -319,7 +317,7 @@ bool OS_Windows::stdin_console_has_user() const {
 		if (QueryFullProcessImageNameW(process, 0, buffer, &size)) {
 			const String image = WindowsUtils::from_wide(buffer, int(size)).to_lower().replace_char('\\', '/');
 			own_seen = own_seen || image == own;
-			for (const char *suffix : CONSOLE_WRAPPER_SUFFIXES) {
+			for (const char *suffix : os_windows_system_local::CONSOLE_WRAPPER_SUFFIXES) {
 				wrapper_seen = wrapper_seen || image == own_base + suffix;
 			}
 		}

@@ -88,8 +88,6 @@ int run(OS_Windows &p_os, char **p_args, int p_count) {
 
 } // namespace windows_main_local
 
-using namespace windows_main_local;
-
 int windows_main() {
 	int argc = 0;
 	LPWSTR *wide_args = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -100,18 +98,18 @@ int windows_main() {
 	DisableProcessWindowsGhosting();
 	OS_Windows os;
 	setlocale(LC_CTYPE, "");
-	char **args = utf8_arguments(wide_args, argc);
-	if (asks_for_tests(args, argc)) {
+	char **args = windows_main_local::utf8_arguments(wide_args, argc);
+	if (windows_main_local::asks_for_tests(args, argc)) {
 		ERR_PRINT("`--test` was specified on the command line, but this Zorva binary was compiled without support for "
 				  "unit tests. Aborting.\nTo be able to run unit tests, use the `tests=yes` SCons option when "
 				  "compiling Zorva.\n");
-		free_arguments(args, argc);
+		windows_main_local::free_arguments(args, argc);
 		LocalFree(wide_args);
 		return 1;
 	}
-	register_platform_services();
-	const int exit_code = run(os, args, argc);
-	free_arguments(args, argc);
+	windows_main_local::register_platform_services();
+	const int exit_code = windows_main_local::run(os, args, argc);
+	windows_main_local::free_arguments(args, argc);
 	LocalFree(wide_args);
 	return exit_code;
 }

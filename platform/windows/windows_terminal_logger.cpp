@@ -38,18 +38,16 @@ ErrorStyle style_of(ErrorType p_type) {
 
 } // namespace windows_terminal_logger_local
 
-using namespace windows_terminal_logger_local;
-
 void WindowsTerminalLogger::log_formatted(const char *p_format, va_list p_list, bool p_err) {
 	if (!should_log(p_err)) {
 		return;
 	}
-	char fixed[FIXED_BUFFER];
+	char fixed[windows_terminal_logger_local::FIXED_BUFFER];
 	char *text = fixed;
 	va_list copy;
 	va_copy(copy, p_list);
-	int length = vsnprintf(fixed, FIXED_BUFFER, p_format, p_list);
-	if (length >= FIXED_BUFFER) {
+	int length = vsnprintf(fixed, windows_terminal_logger_local::FIXED_BUFFER, p_format, p_list);
+	if (length >= windows_terminal_logger_local::FIXED_BUFFER) {
 		text = static_cast<char *>(malloc(size_t(length) + 1));
 		vsnprintf(text, size_t(length) + 1, p_format, copy);
 	}
@@ -83,7 +81,7 @@ void WindowsTerminalLogger::log_error(const char *p_function, const char *p_file
 							 p_script_backtraces);
 		return;
 	}
-	ErrorStyle style = style_of(p_type);
+	windows_terminal_logger_local::ErrorStyle style = windows_terminal_logger_local::style_of(p_type);
 	CONSOLE_SCREEN_BUFFER_INFO info = {};
 	GetConsoleScreenBufferInfo(console, &info);
 	WORD kept = info.wAttributes;
@@ -94,7 +92,7 @@ void WindowsTerminalLogger::log_error(const char *p_function, const char *p_file
 	log_formatted_error("%s:", style.name);
 	SetConsoleTextAttribute(console, WORD(style.bright & ~FOREGROUND_INTENSITY) | background);
 	log_formatted_error(" %s\n", has_rationale ? p_rationale : p_code);
-	SetConsoleTextAttribute(console, GREY);
+	SetConsoleTextAttribute(console, windows_terminal_logger_local::GREY);
 	if (has_rationale) {
 		log_formatted_error("%sat: (%s:%i)\n", style.indent, p_file, p_line);
 	} else {

@@ -116,18 +116,17 @@ bool convert(const char *p_to, const char *p_from, const char *p_in, size_t p_in
 
 } // namespace winhost_codepages_local
 
-using namespace winhost_codepages_local;
-
 int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
 						int cchWideChar) {
-	std::string name = iconv_name(CodePage);
+	std::string name = winhost_codepages_local::iconv_name(CodePage);
 	if (name.empty() || cbMultiByte == 0 || !lpMultiByteStr) {
 		winhost::fail(ERROR_INVALID_PARAMETER);
 		return 0;
 	}
 	size_t size = cbMultiByte < 0 ? strlen(lpMultiByteStr) + 1 : size_t(cbMultiByte);
 	std::string wide_bytes;
-	if (!convert("UTF-16LE", name.c_str(), lpMultiByteStr, size, 1, std::string("\xFD\xFF", 2), wide_bytes)) {
+	if (!winhost_codepages_local::convert("UTF-16LE", name.c_str(), lpMultiByteStr, size, 1, std::string("\xFD\xFF", 2),
+										  wide_bytes)) {
 		winhost::fail(ERROR_INVALID_PARAMETER);
 		return 0;
 	}
@@ -145,7 +144,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD, LPCSTR lpMultiByteStr, int cbMulti
 
 int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
 						int cbMultiByte, LPCSTR lpDefaultChar, BOOL *lpUsedDefaultChar) {
-	std::string name = iconv_name(CodePage);
+	std::string name = winhost_codepages_local::iconv_name(CodePage);
 	if (name.empty() || cchWideChar == 0 || !lpWideCharStr) {
 		winhost::fail(ERROR_INVALID_PARAMETER);
 		return 0;
@@ -161,8 +160,8 @@ int WideCharToMultiByte(UINT CodePage, DWORD, LPCWSTR lpWideCharStr, int cchWide
 	}
 	std::string bytes;
 	std::string replacement = lpDefaultChar ? std::string(lpDefaultChar) : std::string("?");
-	if (!convert(name.c_str(), "UTF-16LE", reinterpret_cast<const char *>(lpWideCharStr), units * 2, 2, replacement,
-				 bytes)) {
+	if (!winhost_codepages_local::convert(name.c_str(), "UTF-16LE", reinterpret_cast<const char *>(lpWideCharStr),
+										  units * 2, 2, replacement, bytes)) {
 		winhost::fail(ERROR_INVALID_PARAMETER);
 		return 0;
 	}

@@ -30,8 +30,6 @@ DWORD share_flags(int p_shflag) {
 
 } // namespace winhost_crt_local
 
-using namespace winhost_crt_local;
-
 FILE *_wfsopen(const WCHAR *p_filename, const WCHAR *p_mode, int p_shflag) {
 	std::string path;
 	std::string mode = winhost::narrow(p_mode);
@@ -49,7 +47,7 @@ FILE *_wfsopen(const WCHAR *p_filename, const WCHAR *p_mode, int p_shflag) {
 	if (fd < 0) {
 		return nullptr;
 	}
-	if (!winhost::share_acquire(fd, true, access, share_flags(p_shflag))) {
+	if (!winhost::share_acquire(fd, true, access, winhost_crt_local::share_flags(p_shflag))) {
 		close(fd);
 		errno = EACCES;
 		return nullptr;

@@ -42,8 +42,6 @@ bool fill_find_data(const std::string &p_dir, const std::string &p_name, WIN32_F
 
 } // namespace winhost_dirs_local
 
-using namespace winhost_dirs_local;
-
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) {
 	std::string path;
 	if (winhost::injected_failure("CreateDirectoryW") || !winhost::to_host_path(lpPathName, path)) {
@@ -122,7 +120,7 @@ HANDLE FindFirstFileExW(LPCWSTR lpFileName, FINDEX_INFO_LEVELS, LPVOID lpFindFil
 	closedir(listing);
 	std::sort(object->find_names.begin(), object->find_names.end(),
 			  [](const std::string &a, const std::string &b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
-	fill_find_data(dir, object->find_names[0], static_cast<WIN32_FIND_DATAW *>(lpFindFileData));
+	winhost_dirs_local::fill_find_data(dir, object->find_names[0], static_cast<WIN32_FIND_DATAW *>(lpFindFileData));
 	object->find_pos = 1;
 	return winhost::add_handle(std::move(object));
 }
@@ -158,7 +156,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
 		winhost::fail(ERROR_FILE_NOT_FOUND);
 		return INVALID_HANDLE_VALUE;
 	}
-	fill_find_data(dir, found, lpFindFileData);
+	winhost_dirs_local::fill_find_data(dir, found, lpFindFileData);
 	auto object = std::make_unique<winhost::HandleObject>();
 	object->kind = winhost::Kind::FIND;
 	object->path = dir;
@@ -173,7 +171,7 @@ BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
 	if (object->find_pos >= object->find_names.size()) {
 		return winhost::fail(ERROR_NO_MORE_FILES);
 	}
-	fill_find_data(object->path, object->find_names[object->find_pos++], lpFindFileData);
+	winhost_dirs_local::fill_find_data(object->path, object->find_names[object->find_pos++], lpFindFileData);
 	return TRUE;
 }
 

@@ -71,20 +71,18 @@ std::string final_path_of(winhost::HandleObject &p_object) {
 
 } // namespace winhost_file_ops_local
 
-using namespace winhost_file_ops_local;
-
 DWORD GetFileAttributesW(LPCWSTR lpFileName) {
 	std::string path;
-	if (winhost::injected_failure("GetFileAttributesW") || !host_path(lpFileName, path)) {
+	if (winhost::injected_failure("GetFileAttributesW") || !winhost_file_ops_local::host_path(lpFileName, path)) {
 		return INVALID_FILE_ATTRIBUTES;
 	}
-	return attributes_of(path);
+	return winhost_file_ops_local::attributes_of(path);
 }
 
 BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
 	std::string path;
 	struct stat st;
-	if (winhost::injected_failure("SetFileAttributesW") || !host_path(lpFileName, path)) {
+	if (winhost::injected_failure("SetFileAttributesW") || !winhost_file_ops_local::host_path(lpFileName, path)) {
 		return FALSE;
 	}
 	if (stat(path.c_str(), &st) != 0) {
@@ -97,8 +95,9 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
 			return winhost::fail_errno(errno);
 		}
 	}
-	int result = (dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) ? setxattr(path.c_str(), HIDDEN_ATTRIBUTE, "1", 1, 0)
-															: removexattr(path.c_str(), HIDDEN_ATTRIBUTE);
+	int result = (dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+						 ? setxattr(path.c_str(), winhost_file_ops_local::HIDDEN_ATTRIBUTE, "1", 1, 0)
+						 : removexattr(path.c_str(), winhost_file_ops_local::HIDDEN_ATTRIBUTE);
 	if (result != 0 && errno != ENODATA) {
 		return winhost::fail_errno(errno);
 	}
@@ -107,7 +106,7 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {
 	std::string path, stream;
-	if (!host_path(lpFileName, path, &stream)) {
+	if (!winhost_file_ops_local::host_path(lpFileName, path, &stream)) {
 		return FALSE;
 	}
 	if (!stream.empty() && stream != "$DATA" && stream != ":$DATA") {
@@ -131,29 +130,30 @@ BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName) {
 
 BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
 	std::string from, to;
-	if (winhost::injected_failure("MoveFileExW") || !host_path(lpExistingFileName, from) ||
-		!host_path(lpNewFileName, to)) {
+	if (winhost::injected_failure("MoveFileExW") || !winhost_file_ops_local::host_path(lpExistingFileName, from) ||
+		!winhost_file_ops_local::host_path(lpNewFileName, to)) {
 		return FALSE;
 	}
-	return rename_checked(from, to, dwFlags & MOVEFILE_REPLACE_EXISTING);
+	return winhost_file_ops_local::rename_checked(from, to, dwFlags & MOVEFILE_REPLACE_EXISTING);
 }
 
 BOOL ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR, DWORD, LPVOID, LPVOID) {
 	std::string replaced, replacement;
 	struct stat st;
-	if (winhost::injected_failure("ReplaceFileW") || !host_path(lpReplacedFileName, replaced) ||
-		!host_path(lpReplacementFileName, replacement)) {
+	if (winhost::injected_failure("ReplaceFileW") || !winhost_file_ops_local::host_path(lpReplacedFileName, replaced) ||
+		!winhost_file_ops_local::host_path(lpReplacementFileName, replacement)) {
 		return FALSE;
 	}
 	if (stat(replaced.c_str(), &st) != 0) {
 		return winhost::fail(ERROR_FILE_NOT_FOUND);
 	}
-	return rename_checked(replacement, replaced, true);
+	return winhost_file_ops_local::rename_checked(replacement, replaced, true);
 }
 
 BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
 	std::string from, to;
-	if (!host_path(lpExistingFileName, from) || !host_path(lpNewFileName, to)) {
+	if (!winhost_file_ops_local::host_path(lpExistingFileName, from) ||
+		!winhost_file_ops_local::host_path(lpNewFileName, to)) {
 		return FALSE;
 	}
 	int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
@@ -182,7 +182,8 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
 
 BOOLEAN CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR lpTargetFileName, DWORD) {
 	std::string link, target;
-	if (!host_path(lpSymlinkFileName, link) || !host_path(lpTargetFileName, target)) {
+	if (!winhost_file_ops_local::host_path(lpSymlinkFileName, link) ||
+		!winhost_file_ops_local::host_path(lpTargetFileName, target)) {
 		return FALSE;
 	}
 	return symlink(target.c_str(), link.c_str()) == 0 ? TRUE : winhost::fail_errno(errno);
@@ -249,7 +250,7 @@ DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath, DWORD cchFile
 	if (!object) {
 		return 0;
 	}
-	std::string resolved = final_path_of(*object);
+	std::string resolved = winhost_file_ops_local::final_path_of(*object);
 	if (resolved.empty()) {
 		winhost::fail_errno(errno);
 		return 0;

@@ -90,8 +90,6 @@ BOOL flush_stream(winhost::HandleObject &p_object) {
 
 } // namespace winhost_files_local
 
-using namespace winhost_files_local;
-
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
 				   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
 	std::string path, stream;
@@ -103,7 +101,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 		return INVALID_HANDLE_VALUE;
 	}
 	if (!stream.empty()) {
-		HANDLE handle = open_stream(path, stream, dwDesiredAccess, dwCreationDisposition);
+		HANDLE handle = winhost_files_local::open_stream(path, stream, dwDesiredAccess, dwCreationDisposition);
 		if (handle) {
 			return handle;
 		}
@@ -114,7 +112,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
 		winhost::fail(ERROR_ACCESS_DENIED);
 		return INVALID_HANDLE_VALUE;
 	}
-	int flags = is_dir ? (O_RDONLY | O_CLOEXEC | O_DIRECTORY) : open_flags(dwDesiredAccess, dwCreationDisposition);
+	int flags = is_dir ? (O_RDONLY | O_CLOEXEC | O_DIRECTORY)
+					   : winhost_files_local::open_flags(dwDesiredAccess, dwCreationDisposition);
 	int fd = open(path.c_str(), flags, 0666);
 	if (fd < 0) {
 		winhost::fail_errno(errno);
@@ -146,7 +145,7 @@ BOOL CloseHandle(HANDLE hObject) {
 	}
 	BOOL ok = TRUE;
 	if (object->kind == winhost::Kind::STREAM) {
-		ok = flush_stream(*object);
+		ok = winhost_files_local::flush_stream(*object);
 	}
 	if (object->share_id) {
 		winhost::share_release(object->share_id);

@@ -71,12 +71,10 @@ const ErrorText ERROR_TEXTS[] = {
 
 } // namespace winhost_handles_local
 
-using namespace winhost_handles_local;
-
 namespace winhost {
 
 HANDLE add_handle(std::unique_ptr<HandleObject> p_object) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	size_t slot = 3;
 	while (slot < t.slots.size() && t.slots[slot]) {
@@ -86,26 +84,26 @@ HANDLE add_handle(std::unique_ptr<HandleObject> p_object) {
 		t.slots.push_back(nullptr);
 	}
 	t.slots[slot] = std::move(p_object);
-	return reinterpret_cast<HANDLE>(HANDLE_BASE + slot * HANDLE_STEP);
+	return reinterpret_cast<HANDLE>(winhost_handles_local::HANDLE_BASE + slot * winhost_handles_local::HANDLE_STEP);
 }
 
 HandleObject *get_handle(HANDLE p_handle) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
-	size_t slot = slot_of(p_handle);
+	size_t slot = winhost_handles_local::slot_of(p_handle);
 	if (slot >= t.slots.size() || !t.slots[slot]) {
-		last_error = ERROR_INVALID_HANDLE;
+		winhost_handles_local::last_error = ERROR_INVALID_HANDLE;
 		return nullptr;
 	}
 	return t.slots[slot].get();
 }
 
 std::unique_ptr<HandleObject> take_handle(HANDLE p_handle) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
-	size_t slot = slot_of(p_handle);
+	size_t slot = winhost_handles_local::slot_of(p_handle);
 	if (slot < 3 || slot >= t.slots.size() || !t.slots[slot]) {
-		last_error = ERROR_INVALID_HANDLE;
+		winhost_handles_local::last_error = ERROR_INVALID_HANDLE;
 		return nullptr;
 	}
 	return std::move(t.slots[slot]);
@@ -158,47 +156,47 @@ DWORD win_error_from_errno(int p_errno) {
 }
 
 BOOL fail_errno(int p_errno) {
-	last_error = win_error_from_errno(p_errno);
+	winhost_handles_local::last_error = win_error_from_errno(p_errno);
 	return FALSE;
 }
 
 BOOL fail(DWORD p_error) {
-	last_error = p_error;
+	winhost_handles_local::last_error = p_error;
 	return FALSE;
 }
 
 void fail_next(const char *p_function, DWORD p_error) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	t.injected[p_function] = p_error;
 }
 
 bool injected_failure(const char *p_function) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	auto found = t.injected.find(p_function);
 	if (found == t.injected.end()) {
 		return false;
 	}
-	last_error = found->second;
+	winhost_handles_local::last_error = found->second;
 	t.injected.erase(found);
 	return true;
 }
 
 std::vector<std::string> calls() {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	return t.calls;
 }
 
 void record_call(const std::string &p_call) {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	t.calls.push_back(p_call);
 }
 
 void clear_calls() {
-	Table &t = table();
+	winhost_handles_local::Table &t = winhost_handles_local::table();
 	std::lock_guard lock(t.mutex);
 	t.calls.clear();
 }
@@ -206,11 +204,11 @@ void clear_calls() {
 } // namespace winhost
 
 DWORD GetLastError() {
-	return last_error;
+	return winhost_handles_local::last_error;
 }
 
 void SetLastError(DWORD dwErrCode) {
-	last_error = dwErrCode;
+	winhost_handles_local::last_error = dwErrCode;
 }
 
 BOOL SetHandleInformation(HANDLE hObject, DWORD dwMask, DWORD dwFlags) {
@@ -226,13 +224,13 @@ BOOL SetHandleInformation(HANDLE hObject, DWORD dwMask, DWORD dwFlags) {
 
 DWORD FormatMessageW(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPWSTR lpBuffer, DWORD nSize, void *) {
 	const char *text = nullptr;
-	for (const ErrorText &entry : ERROR_TEXTS) {
+	for (const winhost_handles_local::ErrorText &entry : winhost_handles_local::ERROR_TEXTS) {
 		if (entry.code == dwMessageId) {
 			text = entry.text;
 		}
 	}
 	if (!text) {
-		last_error = 317; // ERROR_MR_MID_NOT_FOUND
+		winhost_handles_local::last_error = 317; // ERROR_MR_MID_NOT_FOUND
 		return 0;
 	}
 	std::u16string message = winhost::widen(std::string(text) + "\r\n");
@@ -244,7 +242,7 @@ DWORD FormatMessageW(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPWSTR lp
 		return DWORD(message.size());
 	}
 	if (message.size() + 1 > nSize) {
-		last_error = ERROR_INSUFFICIENT_BUFFER;
+		winhost_handles_local::last_error = ERROR_INSUFFICIENT_BUFFER;
 		return 0;
 	}
 	return winhost::copy_out(message, lpBuffer, nSize);

@@ -36,8 +36,6 @@ bool starts_with(const std::string &p_text, const char *p_prefix) {
 
 } // namespace winhost_paths_local
 
-using namespace winhost_paths_local;
-
 namespace winhost {
 
 std::string narrow(const WCHAR *p_text, size_t p_length) {
@@ -48,7 +46,7 @@ std::string narrow(const WCHAR *p_text, size_t p_length) {
 			code = 0x10000 + ((code - 0xD800) << 10) + (p_text[i + 1] - 0xDC00);
 			i++;
 		}
-		append_utf8(out, code);
+		winhost_paths_local::append_utf8(out, code);
 	}
 	return out;
 }
@@ -104,17 +102,17 @@ bool to_host_path(const WCHAR *p_path, std::string &r_path, std::string *r_strea
 			c = '/';
 		}
 	}
-	if (starts_with(path, "//?/")) {
+	if (winhost_paths_local::starts_with(path, "//?/")) {
 		path = path.substr(4);
 	}
-	if (starts_with(path, "//")) {
+	if (winhost_paths_local::starts_with(path, "//")) {
 		return fail(ERROR_BAD_NETPATH);
 	}
 	if (path.size() >= 2 && path[1] == ':' && isalpha((unsigned char)path[0])) {
 		char letter = char(toupper(path[0]));
-		std::lock_guard lock(drives_mutex);
+		std::lock_guard lock(winhost_paths_local::drives_mutex);
 		const Drive *drive = nullptr;
-		for (const Drive &d : drives) {
+		for (const Drive &d : winhost_paths_local::drives) {
 			if (d.letter == letter) {
 				drive = &d;
 			}
@@ -142,10 +140,10 @@ bool to_host_path(const WCHAR *p_path, std::string &r_path, std::string *r_strea
 }
 
 std::u16string to_windows_path(const std::string &p_host_path) {
-	std::lock_guard lock(drives_mutex);
+	std::lock_guard lock(winhost_paths_local::drives_mutex);
 	const Drive *best = nullptr;
-	for (const Drive &d : drives) {
-		bool inside = p_host_path == d.root || (starts_with(p_host_path, d.root.c_str()) &&
+	for (const Drive &d : winhost_paths_local::drives) {
+		bool inside = p_host_path == d.root || (winhost_paths_local::starts_with(p_host_path, d.root.c_str()) &&
 												(d.root.back() == '/' || p_host_path[d.root.size()] == '/'));
 		if (inside && (!best || d.root.size() > best->root.size())) {
 			best = &d;
@@ -165,13 +163,13 @@ std::u16string to_windows_path(const std::string &p_host_path) {
 }
 
 void set_drives(const std::vector<Drive> &p_drives) {
-	std::lock_guard lock(drives_mutex);
-	drives = p_drives;
+	std::lock_guard lock(winhost_paths_local::drives_mutex);
+	winhost_paths_local::drives = p_drives;
 }
 
 std::vector<Drive> get_drives() {
-	std::lock_guard lock(drives_mutex);
-	return drives;
+	std::lock_guard lock(winhost_paths_local::drives_mutex);
+	return winhost_paths_local::drives;
 }
 
 std::string filesystem_name(long p_type) {
@@ -201,9 +199,9 @@ FILETIME filetime_from_unix(int64_t p_sec, int64_t p_nsec) {
 } // namespace winhost
 
 DWORD GetLogicalDrives() {
-	std::lock_guard lock(drives_mutex);
+	std::lock_guard lock(winhost_paths_local::drives_mutex);
 	DWORD mask = 0;
-	for (const winhost::Drive &d : drives) {
+	for (const winhost::Drive &d : winhost_paths_local::drives) {
 		mask |= 1u << (d.letter - 'A');
 	}
 	return mask;
@@ -211,8 +209,8 @@ DWORD GetLogicalDrives() {
 
 UINT GetDriveTypeW(LPCWSTR lpRootPathName) {
 	std::string root = winhost::narrow(lpRootPathName);
-	std::lock_guard lock(drives_mutex);
-	for (const winhost::Drive &d : drives) {
+	std::lock_guard lock(winhost_paths_local::drives_mutex);
+	for (const winhost::Drive &d : winhost_paths_local::drives) {
 		if (!root.empty() && toupper(root[0]) == d.letter) {
 			return d.type;
 		}

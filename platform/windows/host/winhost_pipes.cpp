@@ -69,13 +69,11 @@ pid_t peer_pid(int p_fd) {
 
 } // namespace winhost_pipes_local
 
-using namespace winhost_pipes_local;
-
 namespace winhost {
 
 HANDLE open_pipe_client(const std::string &p_name) {
 	sockaddr_un address;
-	if (!socket_path(p_name, address)) {
+	if (!winhost_pipes_local::socket_path(p_name, address)) {
 		return INVALID_HANDLE_VALUE;
 	}
 	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -86,7 +84,7 @@ HANDLE open_pipe_client(const std::string &p_name) {
 		fail(ERROR_FILE_NOT_FOUND);
 		return INVALID_HANDLE_VALUE;
 	}
-	if (!peer_is_current_user(fd)) {
+	if (!winhost_pipes_local::peer_is_current_user(fd)) {
 		close(fd);
 		fail(ERROR_ACCESS_DENIED);
 		return INVALID_HANDLE_VALUE;
@@ -105,7 +103,7 @@ bool pipe_accept(HandleObject &p_server) {
 	if (client < 0) {
 		return false;
 	}
-	if (!peer_is_current_user(client)) {
+	if (!winhost_pipes_local::peer_is_current_user(client)) {
 		close(client);
 		return false;
 	}
@@ -129,7 +127,7 @@ HANDLE CreateNamedPipeW(LPCWSTR lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWOR
 		return INVALID_HANDLE_VALUE;
 	}
 	sockaddr_un address;
-	if (!socket_path(name.substr(9), address)) {
+	if (!winhost_pipes_local::socket_path(name.substr(9), address)) {
 		return INVALID_HANDLE_VALUE;
 	}
 	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -208,7 +206,7 @@ BOOL GetNamedPipeClientProcessId(HANDLE Pipe, ULONG *ClientProcessId) {
 	if (!object || object->kind != winhost::Kind::PIPE_SERVER || !winhost::pipe_accept(*object)) {
 		return winhost::fail(ERROR_PIPE_LISTENING);
 	}
-	*ClientProcessId = ULONG(peer_pid(object->fd));
+	*ClientProcessId = ULONG(winhost_pipes_local::peer_pid(object->fd));
 	return TRUE;
 }
 
@@ -217,7 +215,7 @@ BOOL GetNamedPipeServerProcessId(HANDLE Pipe, ULONG *ServerProcessId) {
 	if (!object || object->fd < 0) {
 		return winhost::fail(ERROR_INVALID_HANDLE);
 	}
-	*ServerProcessId = ULONG(peer_pid(object->fd));
+	*ServerProcessId = ULONG(winhost_pipes_local::peer_pid(object->fd));
 	return TRUE;
 }
 

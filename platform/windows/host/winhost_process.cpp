@@ -71,8 +71,6 @@ std::string resolve_program(const std::string &p_name) {
 
 } // namespace winhost_process_local
 
-using namespace winhost_process_local;
-
 namespace winhost {
 
 std::vector<std::string> split_command_line(const std::string &p_line) {
@@ -150,11 +148,11 @@ BOOL CreatePipe(PHANDLE hReadPipe, PHANDLE hWritePipe, LPSECURITY_ATTRIBUTES lpP
 }
 
 BOOL InitializeProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList, DWORD, DWORD, SIZE_T *lpSize) {
-	if (!lpAttributeList || *lpSize < sizeof(AttributeList)) {
-		*lpSize = sizeof(AttributeList);
+	if (!lpAttributeList || *lpSize < sizeof(winhost_process_local::AttributeList)) {
+		*lpSize = sizeof(winhost_process_local::AttributeList);
 		return winhost::fail(ERROR_INSUFFICIENT_BUFFER);
 	}
-	new (lpAttributeList) AttributeList();
+	new (lpAttributeList) winhost_process_local::AttributeList();
 	return TRUE;
 }
 
@@ -163,14 +161,14 @@ BOOL UpdateProcThreadAttribute(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList, DWO
 	if (Attribute != PROC_THREAD_ATTRIBUTE_HANDLE_LIST) {
 		return winhost::fail(ERROR_NOT_SUPPORTED);
 	}
-	AttributeList *list = static_cast<AttributeList *>(lpAttributeList);
+	winhost_process_local::AttributeList *list = static_cast<winhost_process_local::AttributeList *>(lpAttributeList);
 	list->handles = static_cast<HANDLE *>(lpValue);
 	list->handle_count = cbSize / sizeof(HANDLE);
 	return TRUE;
 }
 
 void DeleteProcThreadAttributeList(LPPROC_THREAD_ATTRIBUTE_LIST lpAttributeList) {
-	static_cast<AttributeList *>(lpAttributeList)->~AttributeList();
+	static_cast<winhost_process_local::AttributeList *>(lpAttributeList)->~AttributeList();
 }
 
 BOOL CreateProcessW(LPCWSTR, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL bInheritHandles,
@@ -180,7 +178,7 @@ BOOL CreateProcessW(LPCWSTR, LPWSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECU
 		return FALSE;
 	}
 	std::vector<std::string> args = winhost::split_command_line(winhost::narrow(lpCommandLine));
-	std::string program = resolve_program(args[0]);
+	std::string program = winhost_process_local::resolve_program(args[0]);
 	if (program.empty()) {
 		return winhost::fail(ERROR_FILE_NOT_FOUND);
 	}
@@ -242,10 +240,10 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
 	pid_t pid = object->pid;
 	int code;
 	if (dwMilliseconds == INFINITE) {
-		return reap(pid, true, code) ? WAIT_OBJECT_0 : WAIT_FAILED;
+		return winhost_process_local::reap(pid, true, code) ? WAIT_OBJECT_0 : WAIT_FAILED;
 	}
 	for (DWORD waited = 0;; waited++) {
-		if (reap(pid, false, code)) {
+		if (winhost_process_local::reap(pid, false, code)) {
 			return WAIT_OBJECT_0;
 		}
 		if (waited >= dwMilliseconds) {
@@ -265,7 +263,7 @@ BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
 		return winhost::fail(ERROR_INVALID_HANDLE);
 	}
 	int code;
-	*lpExitCode = reap(object->pid, false, code) ? DWORD(code) : STILL_ACTIVE;
+	*lpExitCode = winhost_process_local::reap(object->pid, false, code) ? DWORD(code) : STILL_ACTIVE;
 	return TRUE;
 }
 
@@ -275,15 +273,15 @@ BOOL TerminateProcess(HANDLE hProcess, UINT uExitCode) {
 		return winhost::fail(ERROR_INVALID_HANDLE);
 	}
 	int code;
-	if (reap(object->pid, false, code)) {
+	if (winhost_process_local::reap(object->pid, false, code)) {
 		return winhost::fail(ERROR_ACCESS_DENIED); // Already ended, as Windows answers.
 	}
 	if (kill(object->pid, SIGKILL) != 0) {
 		return winhost::fail_errno(errno);
 	}
-	reap(object->pid, true, code);
-	std::lock_guard lock(exits_mutex);
-	exit_codes[object->pid] = int(uExitCode);
+	winhost_process_local::reap(object->pid, true, code);
+	std::lock_guard lock(winhost_process_local::exits_mutex);
+	winhost_process_local::exit_codes[object->pid] = int(uExitCode);
 	return TRUE;
 }
 

@@ -27,20 +27,18 @@ std::atomic<WORD> ui_language{0x0409};
 
 } // namespace winhost_services_local
 
-using namespace winhost_services_local;
-
 namespace winhost {
 
 int timer_periods_open() {
-	return open_periods.load();
+	return winhost_services_local::open_periods.load();
 }
 
 void set_shell_result(intptr_t p_result) {
-	shell_result = p_result;
+	winhost_services_local::shell_result = p_result;
 }
 
 void set_ui_language(WORD p_langid) {
-	ui_language = p_langid;
+	winhost_services_local::ui_language = p_langid;
 }
 
 } // namespace winhost
@@ -55,12 +53,12 @@ MMRESULT timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc) {
 }
 
 MMRESULT timeBeginPeriod(UINT) {
-	open_periods++;
+	winhost_services_local::open_periods++;
 	return TIMERR_NOERROR;
 }
 
 MMRESULT timeEndPeriod(UINT) {
-	open_periods--;
+	winhost_services_local::open_periods--;
 	return TIMERR_NOERROR;
 }
 
@@ -84,11 +82,11 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
 						 " | " + winhost::narrow(lpFile) + " | " +
 						 (lpParameters ? winhost::narrow(lpParameters) : std::string()) + " | " +
 						 std::to_string(nShowCmd));
-	return reinterpret_cast<HINSTANCE>(shell_result.load());
+	return reinterpret_cast<HINSTANCE>(winhost_services_local::shell_result.load());
 }
 
 WORD GetUserDefaultUILanguage() {
-	return ui_language.load();
+	return winhost_services_local::ui_language.load();
 }
 
 int _wchdir(const WCHAR *p_path) {

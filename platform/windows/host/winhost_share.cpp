@@ -54,8 +54,6 @@ void retire_stale(int p_reused) {
 
 } // namespace winhost_share_local
 
-using namespace winhost_share_local;
-
 namespace winhost {
 
 uint64_t share_acquire(int p_fd, bool p_stream, DWORD p_access, DWORD p_share) {
@@ -66,22 +64,23 @@ uint64_t share_acquire(int p_fd, bool p_stream, DWORD p_access, DWORD p_share) {
 	}
 	dev_t p_dev = st.st_dev;
 	ino_t p_ino = st.st_ino;
-	std::lock_guard lock(mutex);
-	retire_stale(p_fd);
-	for (const auto &[id, opener] : openers) {
-		if (opener.dev == p_dev && opener.ino == p_ino && conflicts(opener, p_access, p_share)) {
+	std::lock_guard lock(winhost_share_local::mutex);
+	winhost_share_local::retire_stale(p_fd);
+	for (const auto &[id, opener] : winhost_share_local::openers) {
+		if (opener.dev == p_dev && opener.ino == p_ino && winhost_share_local::conflicts(opener, p_access, p_share)) {
 			fail(ERROR_SHARING_VIOLATION);
 			return 0;
 		}
 	}
-	uint64_t id = next_id++;
-	openers[id] = Opener{p_dev, p_ino, p_access, p_share, p_stream ? p_fd : -1};
+	uint64_t id = winhost_share_local::next_id++;
+	winhost_share_local::openers[id] =
+			winhost_share_local::Opener{p_dev, p_ino, p_access, p_share, p_stream ? p_fd : -1};
 	return id;
 }
 
 void share_release(uint64_t p_id) {
-	std::lock_guard lock(mutex);
-	openers.erase(p_id);
+	std::lock_guard lock(winhost_share_local::mutex);
+	winhost_share_local::openers.erase(p_id);
 }
 
 bool share_allows_delete(const std::string &p_host_path) {
@@ -89,9 +88,9 @@ bool share_allows_delete(const std::string &p_host_path) {
 	if (lstat(p_host_path.c_str(), &st) != 0) {
 		return true;
 	}
-	std::lock_guard lock(mutex);
-	retire_stale(-1);
-	for (const auto &[id, opener] : openers) {
+	std::lock_guard lock(winhost_share_local::mutex);
+	winhost_share_local::retire_stale(-1);
+	for (const auto &[id, opener] : winhost_share_local::openers) {
 		if (opener.dev == st.st_dev && opener.ino == st.st_ino && !(opener.share & FILE_SHARE_DELETE)) {
 			return false;
 		}

@@ -123,19 +123,17 @@ std::string encode_base64(const BYTE *p_data, DWORD p_size) {
 
 } // namespace winhost_shell_local
 
-using namespace winhost_shell_local;
-
 namespace winhost {
 
 void set_trash_dir(const std::string &p_dir) {
-	std::lock_guard lock(controls_mutex);
-	trash_dir = p_dir;
+	std::lock_guard lock(winhost_shell_local::controls_mutex);
+	winhost_shell_local::trash_dir = p_dir;
 }
 
 void set_root_store(const std::string &p_pem_path, const std::vector<std::pair<size_t, FILETIME>> &p_disallowed) {
-	std::lock_guard lock(controls_mutex);
-	root_store_path = p_pem_path;
-	disallowed = p_disallowed;
+	std::lock_guard lock(winhost_shell_local::controls_mutex);
+	winhost_shell_local::root_store_path = p_pem_path;
+	winhost_shell_local::disallowed = p_disallowed;
 }
 
 } // namespace winhost
@@ -160,7 +158,7 @@ int SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
 		if (!winhost::to_host_path(wide.c_str(), path)) {
 			return ERROR_FILE_NOT_FOUND;
 		}
-		int result = move_to_trash(path, lpFileOp->fFlags, lpFileOp->fAnyOperationsAborted);
+		int result = winhost_shell_local::move_to_trash(path, lpFileOp->fFlags, lpFileOp->fAnyOperationsAborted);
 		if (result != 0) {
 			return result;
 		}
@@ -190,15 +188,15 @@ BOOL GetCurrentHwProfileA(LPHW_PROFILE_INFOA lpHwProfileInfo) {
 HCERTSTORE CertOpenSystemStoreA(HCRYPTPROV_LEGACY, LPCSTR szSubsystemProtocol) {
 	std::string path;
 	{
-		std::lock_guard lock(controls_mutex);
-		path = root_store_path;
+		std::lock_guard lock(winhost_shell_local::controls_mutex);
+		path = winhost_shell_local::root_store_path;
 	}
 	std::ifstream in(path);
 	if (strcmp(szSubsystemProtocol, "ROOT") != 0 || !in) {
 		winhost::fail(ERROR_FILE_NOT_FOUND);
 		return nullptr;
 	}
-	Store *store = new Store;
+	winhost_shell_local::Store *store = new winhost_shell_local::Store;
 	std::string line, body;
 	bool inside = false;
 	while (std::getline(in, line)) {
@@ -207,7 +205,7 @@ HCERTSTORE CertOpenSystemStoreA(HCRYPTPROV_LEGACY, LPCSTR szSubsystemProtocol) {
 			body.clear();
 		} else if (line.rfind("-----END CERTIFICATE-----", 0) == 0 && inside) {
 			inside = false;
-			store->certificates.push_back(decode_base64(body));
+			store->certificates.push_back(winhost_shell_local::decode_base64(body));
 		} else if (inside) {
 			body += line;
 		}
@@ -219,16 +217,16 @@ HCERTSTORE CertOpenSystemStoreA(HCRYPTPROV_LEGACY, LPCSTR szSubsystemProtocol) {
 }
 
 PCCERT_CONTEXT CertEnumCertificatesInStore(HCERTSTORE hCertStore, PCCERT_CONTEXT pPrevCertContext) {
-	Store *store = static_cast<Store *>(hCertStore);
+	winhost_shell_local::Store *store = static_cast<winhost_shell_local::Store *>(hCertStore);
 	size_t next = pPrevCertContext ? size_t(pPrevCertContext - store->contexts.data()) + 1 : 0;
 	return next < store->contexts.size() ? &store->contexts[next] : nullptr;
 }
 
 BOOL CertGetCertificateContextProperty(PCCERT_CONTEXT pCertContext, DWORD dwPropId, void *pvData, DWORD *pcbData) {
-	Store *store = static_cast<Store *>(pCertContext->hCertStore);
+	winhost_shell_local::Store *store = static_cast<winhost_shell_local::Store *>(pCertContext->hCertStore);
 	size_t index = size_t(pCertContext - store->contexts.data());
-	std::lock_guard lock(controls_mutex);
-	for (const auto &[position, time] : disallowed) {
+	std::lock_guard lock(winhost_shell_local::controls_mutex);
+	for (const auto &[position, time] : winhost_shell_local::disallowed) {
 		if (position == index && dwPropId == CERT_DISALLOWED_FILETIME_PROP_ID) {
 			if (pvData && *pcbData >= sizeof(FILETIME)) {
 				memcpy(pvData, &time, sizeof(FILETIME));
@@ -241,13 +239,13 @@ BOOL CertGetCertificateContextProperty(PCCERT_CONTEXT pCertContext, DWORD dwProp
 }
 
 BOOL CertCloseStore(HCERTSTORE hCertStore, DWORD) {
-	delete static_cast<Store *>(hCertStore);
+	delete static_cast<winhost_shell_local::Store *>(hCertStore);
 	return TRUE;
 }
 
 BOOL CryptBinaryToStringA(const BYTE *pbBinary, DWORD cbBinary, DWORD dwFlags, LPSTR pszString, DWORD *pcchString) {
 	const char *line_end = (dwFlags & CRYPT_STRING_NOCR) ? "\n" : "\r\n";
-	std::string base64 = encode_base64(pbBinary, cbBinary);
+	std::string base64 = winhost_shell_local::encode_base64(pbBinary, cbBinary);
 	std::string text = std::string("-----BEGIN CERTIFICATE-----") + line_end;
 	for (size_t i = 0; i < base64.size(); i += 64) {
 		text += base64.substr(i, 64) + line_end;
