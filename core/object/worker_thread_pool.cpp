@@ -1,5 +1,6 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/method_bind_templates.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/command_queue_mt.h"
@@ -243,7 +244,20 @@ WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() const {
 	return task && task->group ? task->group->id : INVALID_TASK_ID;
 }
 
+void WorkerThreadPool::_bind_methods() {
+	ClassDB::bind_method("add_task", &WorkerThreadPool::add_task, false, String());
+	ClassDB::bind_method("is_task_completed", &WorkerThreadPool::is_task_completed);
+	ClassDB::bind_method("wait_for_task_completion", &WorkerThreadPool::wait_for_task_completion);
+	ClassDB::bind_method("get_caller_task_id", &WorkerThreadPool::get_caller_task_id);
+	ClassDB::bind_method("add_group_task", &WorkerThreadPool::add_group_task, -1, false, String());
+	ClassDB::bind_method("is_group_task_completed", &WorkerThreadPool::is_group_task_completed);
+	ClassDB::bind_method("get_group_processed_element_count", &WorkerThreadPool::get_group_processed_element_count);
+	ClassDB::bind_method("wait_for_group_task_completion", &WorkerThreadPool::wait_for_group_task_completion);
+	ClassDB::bind_method("get_caller_group_id", &WorkerThreadPool::get_caller_group_id);
+}
+
 WorkerThreadPool::WorkerThreadPool() {
+	displaced_singleton = singleton;
 	singleton = this;
 }
 
@@ -251,6 +265,6 @@ WorkerThreadPool::~WorkerThreadPool() {
 	shut_down();
 	if (singleton == this) {
 		CommandQueueMT::set_wake_task_notifier(nullptr);
-		singleton = nullptr;
+		singleton = displaced_singleton;
 	}
 }

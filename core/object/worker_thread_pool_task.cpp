@@ -52,7 +52,7 @@ WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
 	return reinterpret_cast<Task *>(&worker_thread_pool_task_local::yield_marker_byte);
 }
 
-WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_userdata,
+WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, NativeFunc p_func, void *p_userdata,
 													 BaseTemplateUserdata *p_template_userdata, bool p_high_priority,
 													 const String &p_description, bool p_pump_task) {
 	Lock lock(pool_mutex);
@@ -64,6 +64,7 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_
 	}
 	const TaskID id = next_id++;
 	task->id = id;
+	task->callable = p_callable;
 	task->native_func = p_func;
 	task->native_userdata = p_userdata;
 	task->template_userdata = p_template_userdata;
@@ -80,9 +81,14 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_
 	return id;
 }
 
+WorkerThreadPool::TaskID WorkerThreadPool::add_task(const Callable &p_action, bool p_high_priority,
+													const String &p_description) {
+	return _add_task(p_action, nullptr, nullptr, nullptr, p_high_priority, p_description);
+}
+
 WorkerThreadPool::TaskID WorkerThreadPool::add_native_task(NativeFunc p_func, void *p_userdata, bool p_high_priority,
 														   const String &p_description) {
-	return _add_task(p_func, p_userdata, nullptr, p_high_priority, p_description);
+	return _add_task(Callable(), p_func, p_userdata, nullptr, p_high_priority, p_description);
 }
 
 void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump) {
@@ -237,6 +243,10 @@ void WorkerThreadPool::_call_task_function(Task *p_task) {
 		p_task->template_userdata->execute();
 		memdelete(p_task->template_userdata);
 		p_task->template_userdata = nullptr;
+	} else if (!p_task->callable.is_null()) {
+		Variant result;
+		Callable::CallError error;
+		p_task->callable.callp(nullptr, 0, result, error);
 	}
 }
 
