@@ -167,7 +167,10 @@ private:
 	// Threads idle in STAGE_DRAIN, or detached in STAGE_LEAVE_LANGUAGES.
 	uint32_t stage_counter = 0;
 	ConditionVariable stage_cond;
-	HashMap<Thread::ID, uint32_t> thread_index_by_id;
+	// Threads running no task, and threads asleep while they help (`awaited_task`
+	// set): a wake-up looks for neither kind when there is none.
+	uint32_t idle_threads = 0;
+	uint32_t helping_sleepers = 0;
 	HashMap<TaskID, Task *> task_map;
 	HashMap<GroupID, Group *> group_map;
 	uint32_t low_priority_cap = 0;

@@ -132,9 +132,14 @@ void WorkerThreadPool::_wake_thread(ThreadData &p_thread, const ThreadData *p_cu
 
 void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote) {
 	const uint32_t count = threads.size();
+	// Every visited record is written by its own thread as it takes and ends tasks:
+	// visit none when no thread could take the work.
+	if (idle_threads == 0 && helping_sleepers == 0) {
+		return;
+	}
 	for (uint32_t visited = 0; visited < count && (p_to_run > 0 || p_to_promote > 0); visited++) {
 		ThreadData &thread = threads[wake_cursor];
-		wake_cursor = (wake_cursor + 1) % count;
+		wake_cursor = wake_cursor + 1 == count ? 0 : wake_cursor + 1;
 		if (thread.signaled) {
 			continue;
 		}
@@ -149,9 +154,9 @@ void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_
 			p_to_promote--;
 		}
 	}
-	for (uint32_t visited = 0; visited < count && p_to_run > 0; visited++) {
+	for (uint32_t visited = 0; visited < count && p_to_run > 0 && helping_sleepers > 0; visited++) {
 		ThreadData &thread = threads[wake_cursor];
-		wake_cursor = (wake_cursor + 1) % count;
+		wake_cursor = wake_cursor + 1 == count ? 0 : wake_cursor + 1;
 		if (!thread.signaled && thread.awaited_task) {
 			_wake_thread(thread, p_current);
 			p_to_run--;
@@ -174,6 +179,7 @@ WorkerThreadPool::Task *WorkerThreadPool::_begin_task(Task *p_task, ThreadData *
 	p_task->thread_index = int32_t(p_thread->index);
 	Task *previous = p_thread->current_task;
 	p_thread->current_task = p_task;
+	idle_threads -= previous ? 0 : 1;
 	p_thread->runs_pump_task = p_task->is_pump;
 	if (p_task->yield_over_pending) {
 		p_thread->yield_over = true;
@@ -223,6 +229,7 @@ void WorkerThreadPool::_end_task(Task *p_task, ThreadData *p_thread, Task *p_pre
 	}
 	if (p_thread) {
 		p_thread->current_task = p_previous;
+		idle_threads += p_previous ? 0 : 1;
 		// A nested run ends inside the outer task, which may itself be a pump task.
 		p_thread->runs_pump_task = p_previous && p_previous->is_pump;
 	}
@@ -347,11 +354,13 @@ void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 			continue;
 		}
 		p_caller->awaited_task = p_awaited;
+		helping_sleepers++;
 		if (singleton == this) {
 			_release_zone_locks();
 		}
 		p_caller->wake.wait(lock);
 		p_caller->awaited_task = nullptr;
+		helping_sleepers--;
 		if (singleton == this) {
 			// Zone locks are never taken while holding pool_mutex.
 			lock.unlock();
