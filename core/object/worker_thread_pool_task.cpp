@@ -263,6 +263,11 @@ void WorkerThreadPool::_complete_task(Task *p_task) {
 	if (p_task->user_waiters > 0) {
 		p_task->done.post(p_task->user_waiters);
 	}
+	// Only pool threads counted in `pool_waiters` sleep for this task: without
+	// them, the other threads' records are left alone.
+	if (p_task->pool_waiters == 0) {
+		return;
+	}
 	for (ThreadData &thread : threads) {
 		if (thread.awaited_task == p_task) {
 			thread.wake.notify_one();
