@@ -98,7 +98,8 @@ void register_all() {
 	FileAccessUnix::setup();
 	DirAccessUnix::setup();
 	Thread::make_main_thread();
-	pool = memnew(WorkerThreadPool);
+	// The pool core registration created; unregistering the core types deletes it.
+	pool = WorkerThreadPool::get_singleton();
 	pool->init();
 	build_fixture();
 	bench::add_benchmark({"load1000", "engine", "warm"}, load_warm);
@@ -111,7 +112,6 @@ void register_all() {
 
 int main(int argc, char **argv) {
 	const int result = bench::run(argc, argv, register_all);
-	memdelete(pool);
 	std::error_code ignored;
 	std::filesystem::remove_all(fixture_folder, ignored);
 	return result;

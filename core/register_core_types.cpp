@@ -66,6 +66,7 @@
 #include "core/object/ref_counted.h"
 #include "core/object/script_language_extension.h"
 #include "core/object/undo_redo.h"
+#include "core/object/worker_thread_pool.h"
 #include "core/os/main_loop.h"
 #include "core/os/thread.h"
 #include "core/os/time.h"
@@ -171,6 +172,7 @@ void (*const CORE_CLASSES[])() = {
 		ZV_CORE_ABSTRACT_CLASS(NetSocket),
 		ZV_CORE_CLASS(PacketPeerUDP),
 		ZV_CORE_CLASS(UDPServer),
+		ZV_CORE_ABSTRACT_CLASS(WorkerThreadPool),
 		ZV_CORE_ABSTRACT_CLASS(StreamPeerSocket),
 		ZV_CORE_CLASS(StreamPeerTCP),
 		ZV_CORE_ABSTRACT_CLASS(SocketServer),
@@ -250,6 +252,9 @@ CoreBind::EngineDebugger *engine_debugger_singleton = nullptr;
 // The resolver singleton, when the platform installed its factory.
 IP *ip = nullptr;
 
+// The engine's one worker thread pool; start-up starts its threads.
+WorkerThreadPool *worker_thread_pool = nullptr;
+
 #undef ZV_CORE_CLASS
 #undef ZV_CORE_ABSTRACT_CLASS
 #undef ZV_CORE_CUSTOM_CLASS
@@ -306,6 +311,7 @@ void register_core_types() {
 	ClassDB::register_native_struct("ScriptLanguageExtensionProfilingInfo",
 									"StringName signature;uint64_t call_count;uint64_t total_time;uint64_t self_time",
 									sizeof(ScriptLanguage::ProfilingInfo));
+	register_core_types_local::worker_thread_pool = memnew(WorkerThreadPool);
 	register_core_types_local::zvextension_manager = memnew(ZVExtensionManager);
 	register_core_types_local::zvextension_resource_loader.instantiate();
 	ResourceLoader::add_resource_format_loader(register_core_types_local::zvextension_resource_loader);
@@ -344,9 +350,14 @@ void register_core_singletons() {
 	engine->add_singleton(Engine::Singleton("EngineDebugger", register_core_types_local::engine_debugger_singleton));
 	engine->add_singleton(Engine::Singleton("ZVExtensionManager", register_core_types_local::zvextension_manager));
 	engine->add_singleton(Engine::Singleton("ResourceUID", register_core_types_local::resource_uid));
+	engine->add_singleton(Engine::Singleton("WorkerThreadPool", register_core_types_local::worker_thread_pool));
 }
 
 void unregister_core_types() {
+	if (register_core_types_local::worker_thread_pool) {
+		memdelete(register_core_types_local::worker_thread_pool);
+		register_core_types_local::worker_thread_pool = nullptr;
+	}
 	memdelete(register_core_types_local::engine_debugger_singleton);
 	register_core_types_local::engine_debugger_singleton = nullptr;
 	register_core_types_local::unregister_core_singletons();

@@ -184,10 +184,6 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 		memdelete(p_state.time);
 		p_state.time = nullptr;
 	}
-	if (p_state.worker_pool) {
-		memdelete(p_state.worker_pool);
-		p_state.worker_pool = nullptr;
-	}
 	if (p_state.engine) {
 		memdelete(p_state.engine);
 		p_state.engine = nullptr;
@@ -238,7 +234,6 @@ Error Main::setup(const char *p_execpath, int p_argc, char *p_argv[], bool p_sec
 	state.time = memnew(Time);
 	register_core_types();
 	register_core_driver_types();
-	state.worker_pool = memnew(WorkerThreadPool);
 	state.input_map = memnew(InputMap);
 	state.globals = memnew(ProjectSettings);
 	state.translation_server = memnew(TranslationServer);

@@ -11,7 +11,6 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/object/message_queue.h"
-#include "core/object/worker_thread_pool.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/os/time.h"
@@ -115,7 +114,6 @@ void Main::cleanup() {
 	delete_if_any(state.message_queue);
 	unregister_core_driver_types();
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
-	delete_if_any(state.worker_pool);
 	// The log file holds an object of the core, which goes next.
 	if (state.file_logger) {
 		os->remove_logger(state.file_logger);

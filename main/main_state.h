@@ -26,7 +26,6 @@ class RenderingServer;
 class TextServerManager;
 class TranslationServer;
 class ThemeDB;
-class WorkerThreadPool;
 class XRServer;
 
 struct MainFrameStats {
@@ -54,7 +53,6 @@ struct MainState {
 	Time *time = nullptr;
 	// The log file set-up started, if any; clean-up stops it.
 	Logger *file_logger = nullptr;
-	WorkerThreadPool *worker_pool = nullptr;
 	InputMap *input_map = nullptr;
 	ProjectSettings *globals = nullptr;
 	PackedData *packed_data = nullptr;

@@ -1,5 +1,6 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/method_bind_templates.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/templates/command_queue_mt.h"
@@ -28,6 +29,20 @@ void notify_wake_task(int64_t p_task_id) {
 }
 
 } // namespace
+
+namespace worker_thread_pool_local {
+
+// The pool whose thread this is, and its index there: a thread is a pool thread
+// exactly while this names the pool. Read without a lock on every task added or
+// awaited, where a look-up by thread id in a shared map would cost more.
+struct CallerThread {
+	const WorkerThreadPool *pool = nullptr;
+	uint32_t index = 0;
+};
+
+thread_local CallerThread caller_thread;
+
+} // namespace worker_thread_pool_local
 
 void WorkerThreadPool::init(int p_thread_count, float p_low_priority_task_ratio) {
 	Lock lock(pool_mutex);
@@ -61,11 +76,11 @@ bool WorkerThreadPool::_start_thread(uint32_t p_index) {
 	ThreadData &thread = threads[p_index];
 	thread.index = p_index;
 	thread.pool = this;
-	const Thread::ID id = thread.thread.start(&WorkerThreadPool::_worker_main, &thread);
-	if (id == Thread::UNASSIGNED_ID) {
+	idle_threads++;
+	if (thread.thread.start(&WorkerThreadPool::_worker_main, &thread) == Thread::UNASSIGNED_ID) {
+		idle_threads--;
 		return false;
 	}
-	thread_index_by_id.insert(id, p_index);
 	return true;
 }
 
@@ -86,6 +101,7 @@ void WorkerThreadPool::_add_thread_for_pump_task() {
 void WorkerThreadPool::_worker_main(void *p_thread_data) {
 	ThreadData *thread = static_cast<ThreadData *>(p_thread_data);
 	WorkerThreadPool *pool = thread->pool;
+	worker_thread_pool_local::caller_thread = {pool, thread->index};
 	Thread::set_name("WorkerThread " + itos(thread->index));
 	// Held from one task's end to the next task's start, so that a busy thread
 	// takes the lock once per task.
@@ -191,7 +207,7 @@ void WorkerThreadPool::shut_down() {
 		task_pool.free(task);
 	}
 	task_map.clear();
-	thread_index_by_id.clear();
+	idle_threads = 0;
 	threads.clear();
 }
 
@@ -215,8 +231,8 @@ void WorkerThreadPool::_discard_queued_shares() {
 }
 
 int WorkerThreadPool::_get_caller_thread_index() const {
-	const uint32_t *index = thread_index_by_id.getptr(Thread::get_caller_id());
-	return index ? int(*index) : -1;
+	const worker_thread_pool_local::CallerThread &caller = worker_thread_pool_local::caller_thread;
+	return caller.pool == this ? int(caller.index) : -1;
 }
 
 int WorkerThreadPool::get_caller_thread_index() const {
@@ -243,7 +259,20 @@ WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() const {
 	return task && task->group ? task->group->id : INVALID_TASK_ID;
 }
 
+void WorkerThreadPool::_bind_methods() {
+	ClassDB::bind_method("add_task", &WorkerThreadPool::add_task, false, String());
+	ClassDB::bind_method("is_task_completed", &WorkerThreadPool::is_task_completed);
+	ClassDB::bind_method("wait_for_task_completion", &WorkerThreadPool::wait_for_task_completion);
+	ClassDB::bind_method("get_caller_task_id", &WorkerThreadPool::get_caller_task_id);
+	ClassDB::bind_method("add_group_task", &WorkerThreadPool::add_group_task, -1, false, String());
+	ClassDB::bind_method("is_group_task_completed", &WorkerThreadPool::is_group_task_completed);
+	ClassDB::bind_method("get_group_processed_element_count", &WorkerThreadPool::get_group_processed_element_count);
+	ClassDB::bind_method("wait_for_group_task_completion", &WorkerThreadPool::wait_for_group_task_completion);
+	ClassDB::bind_method("get_caller_group_id", &WorkerThreadPool::get_caller_group_id);
+}
+
 WorkerThreadPool::WorkerThreadPool() {
+	displaced_singleton = singleton;
 	singleton = this;
 }
 
@@ -251,6 +280,6 @@ WorkerThreadPool::~WorkerThreadPool() {
 	shut_down();
 	if (singleton == this) {
 		CommandQueueMT::set_wake_task_notifier(nullptr);
-		singleton = nullptr;
+		singleton = displaced_singleton;
 	}
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 // The process-wide pool of worker threads that runs the engine's background work.
+// It is an object so that scripts and extensions reach it as the "WorkerThreadPool"
+// singleton; core registration creates the one pool of the engine.
 //
-// Single tasks run a function once; group tasks run a function over element
-// indexes, spread over several pool threads that claim runs of consecutive
-// elements: long runs while many elements are left, single ones near the end.
+// Single tasks run a function (or a Callable, with no arguments) once; group
+// tasks run a function over element indexes, spread over several pool threads that claim runs of consecutive
+// elements: long runs while many elements are left, single ones near the end. A
+// group's Callable gets the element index as its one argument.
 // Tasks have two priorities: low-priority tasks occupy at most `low_priority_cap`
 // threads at once and wait in a backlog for a free slot. Every task must be waited
 // for once (`wait_for_task_completion`), which releases its id and record; a group
@@ -24,6 +27,7 @@
 // elements are claimed and counted with atomics only.
 
 #include "core/error/error_list.h"
+#include "core/object/object.h"
 #include "core/os/condition_variable.h"
 #include "core/os/mutex.h"
 #include "core/os/semaphore.h"
@@ -37,7 +41,9 @@
 
 #include <cstdint>
 
-class WorkerThreadPool {
+class WorkerThreadPool : public Object {
+	ZVCLASS(WorkerThreadPool, Object);
+
 public:
 	typedef int64_t TaskID;
 	typedef int64_t GroupID;
@@ -83,6 +89,7 @@ private:
 	// One single task, or one share of a group task (no id, not in `task_map`).
 	struct Task {
 		TaskID id = INVALID_TASK_ID;
+		Callable callable;
 		NativeFunc native_func = nullptr;
 		NativeGroupFunc native_group_func = nullptr;
 		void *native_userdata = nullptr;
@@ -147,6 +154,8 @@ private:
 	};
 
 	static WorkerThreadPool *singleton;
+	// The pool that was the singleton before this one, made it again when this one goes.
+	WorkerThreadPool *displaced_singleton = nullptr;
 
 	PagedAllocator<Task, false, 1024> task_pool;
 	PagedAllocator<Group, false, 256> group_pool;
@@ -158,7 +167,10 @@ private:
 	// Threads idle in STAGE_DRAIN, or detached in STAGE_LEAVE_LANGUAGES.
 	uint32_t stage_counter = 0;
 	ConditionVariable stage_cond;
-	HashMap<Thread::ID, uint32_t> thread_index_by_id;
+	// Threads running no task, and threads asleep while they help (`awaited_task`
+	// set): a wake-up looks for neither kind when there is none.
+	uint32_t idle_threads = 0;
+	uint32_t helping_sleepers = 0;
 	HashMap<TaskID, Task *> task_map;
 	HashMap<GroupID, Group *> group_map;
 	uint32_t low_priority_cap = 0;
@@ -209,6 +221,9 @@ private:
 	static void _release_zone_locks();
 	static void _retake_zone_locks();
 
+protected:
+	static void _bind_methods();
+
 public:
 	static WorkerThreadPool *get_singleton() { return singleton; }
 
@@ -216,8 +231,10 @@ public:
 	// low-priority cap is count * ratio, between 1 and count - 1 but never below 1.
 	void init(int p_thread_count = -1, float p_low_priority_task_ratio = 0.3);
 
-	TaskID _add_task(NativeFunc p_func, void *p_userdata, BaseTemplateUserdata *p_template_userdata,
-					 bool p_high_priority, const String &p_description, bool p_pump_task = false);
+	TaskID _add_task(const Callable &p_callable, NativeFunc p_func, void *p_userdata,
+					 BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description,
+					 bool p_pump_task = false);
+	TaskID add_task(const Callable &p_action, bool p_high_priority = false, const String &p_description = String());
 	TaskID add_native_task(NativeFunc p_func, void *p_userdata, bool p_high_priority = false,
 						   const String &p_description = String());
 	template <typename C, typename M, typename U>
@@ -225,7 +242,7 @@ public:
 							 const String &p_description = String()) {
 		using Record = TaskUserData<C, M, U>;
 		BaseTemplateUserdata *record = memnew(Record(p_instance, p_method, p_userdata));
-		return _add_task(nullptr, nullptr, record, p_high_priority, p_description);
+		return _add_task(Callable(), nullptr, nullptr, record, p_high_priority, p_description);
 	}
 	bool is_task_completed(TaskID p_task) const;
 	// OK once the task has run; ERR_INVALID_PARAMETER for an unknown id, ERR_BUSY when
@@ -234,8 +251,11 @@ public:
 	TaskID get_caller_task_id() const;
 
 	// A share count of 0 or less means one share per pool thread.
-	GroupID _add_group_task(NativeGroupFunc p_func, void *p_userdata, BaseTemplateUserdata *p_template_userdata,
-							int p_elements, int p_shares, bool p_high_priority, const String &p_description);
+	GroupID _add_group_task(const Callable &p_callable, NativeGroupFunc p_func, void *p_userdata,
+							BaseTemplateUserdata *p_template_userdata, int p_elements, int p_shares,
+							bool p_high_priority, const String &p_description);
+	GroupID add_group_task(const Callable &p_action, int p_elements, int p_shares = -1, bool p_high_priority = false,
+						   const String &p_description = String());
 	GroupID add_native_group_task(NativeGroupFunc p_func, void *p_userdata, int p_elements, int p_shares = -1,
 								  bool p_high_priority = false, const String &p_description = String());
 	template <typename C, typename M, typename U>
@@ -243,7 +263,8 @@ public:
 									bool p_high_priority = false, const String &p_description = String()) {
 		using Record = GroupUserData<C, M, U>;
 		BaseTemplateUserdata *record = memnew(Record(p_instance, p_method, p_userdata));
-		return _add_group_task(nullptr, nullptr, record, p_elements, p_shares, p_high_priority, p_description);
+		return _add_group_task(Callable(), nullptr, nullptr, record, p_elements, p_shares, p_high_priority,
+							   p_description);
 	}
 	bool is_group_task_completed(GroupID p_group) const;
 	uint32_t get_group_processed_element_count(GroupID p_group) const;
@@ -275,9 +296,8 @@ public:
 	void leave_languages();
 	void shut_down();
 
-	// The pool constructed last becomes the singleton.
+	// The pool constructed last becomes the singleton; when it is destroyed, the
+	// pool it replaced (still alive: pools end in reverse order) becomes it again.
 	WorkerThreadPool();
-	~WorkerThreadPool();
-	WorkerThreadPool(const WorkerThreadPool &) = delete;
-	WorkerThreadPool &operator=(const WorkerThreadPool &) = delete;
+	~WorkerThreadPool() override;
 };

@@ -25,11 +25,22 @@ bool claim_elements(G &p_group, uint32_t &r_begin, uint32_t &r_end) {
 	return false;
 }
 
+// A script's function gets the element index as its one argument; its result is dropped.
+void call_elements(const Callable &p_callable, uint32_t p_begin, uint32_t p_end) {
+	Variant result;
+	Callable::CallError error;
+	for (uint32_t element = p_begin; element < p_end; element++) {
+		const Variant index = int64_t(element);
+		const Variant *arguments[1] = {&index};
+		p_callable.callp(arguments, 1, result, error);
+	}
+}
+
 } // namespace worker_thread_pool_group_local
 
-WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(NativeGroupFunc p_func, void *p_userdata,
-															BaseTemplateUserdata *p_template_userdata, int p_elements,
-															int p_shares, bool p_high_priority,
+WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_callable, NativeGroupFunc p_func,
+															void *p_userdata, BaseTemplateUserdata *p_template_userdata,
+															int p_elements, int p_shares, bool p_high_priority,
 															const String &p_description) {
 	ERR_FAIL_COND_V(p_elements < 0, INVALID_TASK_ID);
 	Lock lock(pool_mutex);
@@ -52,6 +63,7 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(NativeGroupFunc p_fu
 		if (!share) {
 			break;
 		}
+		share->callable = p_callable;
 		share->native_group_func = p_func;
 		share->native_userdata = p_userdata;
 		share->template_userdata = p_template_userdata;
@@ -79,7 +91,13 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(NativeGroupFunc p_fu
 WorkerThreadPool::GroupID WorkerThreadPool::add_native_group_task(NativeGroupFunc p_func, void *p_userdata,
 																  int p_elements, int p_shares, bool p_high_priority,
 																  const String &p_description) {
-	return _add_group_task(p_func, p_userdata, nullptr, p_elements, p_shares, p_high_priority, p_description);
+	return _add_group_task(Callable(), p_func, p_userdata, nullptr, p_elements, p_shares, p_high_priority,
+						   p_description);
+}
+
+WorkerThreadPool::GroupID WorkerThreadPool::add_group_task(const Callable &p_action, int p_elements, int p_shares,
+														   bool p_high_priority, const String &p_description) {
+	return _add_group_task(p_action, nullptr, nullptr, nullptr, p_elements, p_shares, p_high_priority, p_description);
 }
 
 bool WorkerThreadPool::_run_group_share(Task *p_share) {
@@ -96,6 +114,8 @@ bool WorkerThreadPool::_run_group_share(Task *p_share) {
 			for (uint32_t element = begin; element < end; element++) {
 				p_share->template_userdata->execute_element(element);
 			}
+		} else {
+			worker_thread_pool_group_local::call_elements(p_share->callable, begin, end);
 		}
 		finisher = __atomic_add_fetch(&group->elements_done, end - begin, __ATOMIC_ACQ_REL) == group->element_count;
 	}

@@ -52,7 +52,7 @@ WorkerThreadPool::Task *WorkerThreadPool::_yield_marker() {
 	return reinterpret_cast<Task *>(&worker_thread_pool_task_local::yield_marker_byte);
 }
 
-WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_userdata,
+WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, NativeFunc p_func, void *p_userdata,
 													 BaseTemplateUserdata *p_template_userdata, bool p_high_priority,
 													 const String &p_description, bool p_pump_task) {
 	Lock lock(pool_mutex);
@@ -64,6 +64,7 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_
 	}
 	const TaskID id = next_id++;
 	task->id = id;
+	task->callable = p_callable;
 	task->native_func = p_func;
 	task->native_userdata = p_userdata;
 	task->template_userdata = p_template_userdata;
@@ -80,9 +81,14 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(NativeFunc p_func, void *p_
 	return id;
 }
 
+WorkerThreadPool::TaskID WorkerThreadPool::add_task(const Callable &p_action, bool p_high_priority,
+													const String &p_description) {
+	return _add_task(p_action, nullptr, nullptr, nullptr, p_high_priority, p_description);
+}
+
 WorkerThreadPool::TaskID WorkerThreadPool::add_native_task(NativeFunc p_func, void *p_userdata, bool p_high_priority,
 														   const String &p_description) {
-	return _add_task(p_func, p_userdata, nullptr, p_high_priority, p_description);
+	return _add_task(Callable(), p_func, p_userdata, nullptr, p_high_priority, p_description);
 }
 
 void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump) {
@@ -126,9 +132,14 @@ void WorkerThreadPool::_wake_thread(ThreadData &p_thread, const ThreadData *p_cu
 
 void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote) {
 	const uint32_t count = threads.size();
+	// Every visited record is written by its own thread as it takes and ends tasks:
+	// visit none when no thread could take the work.
+	if (idle_threads == 0 && helping_sleepers == 0) {
+		return;
+	}
 	for (uint32_t visited = 0; visited < count && (p_to_run > 0 || p_to_promote > 0); visited++) {
 		ThreadData &thread = threads[wake_cursor];
-		wake_cursor = (wake_cursor + 1) % count;
+		wake_cursor = wake_cursor + 1 == count ? 0 : wake_cursor + 1;
 		if (thread.signaled) {
 			continue;
 		}
@@ -143,9 +154,9 @@ void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_
 			p_to_promote--;
 		}
 	}
-	for (uint32_t visited = 0; visited < count && p_to_run > 0; visited++) {
+	for (uint32_t visited = 0; visited < count && p_to_run > 0 && helping_sleepers > 0; visited++) {
 		ThreadData &thread = threads[wake_cursor];
-		wake_cursor = (wake_cursor + 1) % count;
+		wake_cursor = wake_cursor + 1 == count ? 0 : wake_cursor + 1;
 		if (!thread.signaled && thread.awaited_task) {
 			_wake_thread(thread, p_current);
 			p_to_run--;
@@ -168,6 +179,7 @@ WorkerThreadPool::Task *WorkerThreadPool::_begin_task(Task *p_task, ThreadData *
 	p_task->thread_index = int32_t(p_thread->index);
 	Task *previous = p_thread->current_task;
 	p_thread->current_task = p_task;
+	idle_threads -= previous ? 0 : 1;
 	p_thread->runs_pump_task = p_task->is_pump;
 	if (p_task->yield_over_pending) {
 		p_thread->yield_over = true;
@@ -217,6 +229,7 @@ void WorkerThreadPool::_end_task(Task *p_task, ThreadData *p_thread, Task *p_pre
 	}
 	if (p_thread) {
 		p_thread->current_task = p_previous;
+		idle_threads += p_previous ? 0 : 1;
 		// A nested run ends inside the outer task, which may itself be a pump task.
 		p_thread->runs_pump_task = p_previous && p_previous->is_pump;
 	}
@@ -237,6 +250,10 @@ void WorkerThreadPool::_call_task_function(Task *p_task) {
 		p_task->template_userdata->execute();
 		memdelete(p_task->template_userdata);
 		p_task->template_userdata = nullptr;
+	} else if (!p_task->callable.is_null()) {
+		Variant result;
+		Callable::CallError error;
+		p_task->callable.callp(nullptr, 0, result, error);
 	}
 }
 
@@ -245,6 +262,11 @@ void WorkerThreadPool::_complete_task(Task *p_task) {
 	p_task->thread_index = -1;
 	if (p_task->user_waiters > 0) {
 		p_task->done.post(p_task->user_waiters);
+	}
+	// Only pool threads counted in `pool_waiters` sleep for this task: without
+	// them, the other threads' records are left alone.
+	if (p_task->pool_waiters == 0) {
+		return;
 	}
 	for (ThreadData &thread : threads) {
 		if (thread.awaited_task == p_task) {
@@ -337,11 +359,13 @@ void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 			continue;
 		}
 		p_caller->awaited_task = p_awaited;
+		helping_sleepers++;
 		if (singleton == this) {
 			_release_zone_locks();
 		}
 		p_caller->wake.wait(lock);
 		p_caller->awaited_task = nullptr;
+		helping_sleepers--;
 		if (singleton == this) {
 			// Zone locks are never taken while holding pool_mutex.
 			lock.unlock();

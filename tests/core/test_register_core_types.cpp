@@ -65,12 +65,14 @@ TEST_F(RegisterCoreSingletonsTest, TheEarlyFiveThenTheRestInOrder) {
 			"EngineDebugger",
 			"ZVExtensionManager",
 			"ResourceUID",
+			"WorkerThreadPool",
 	};
 	EXPECT_EQ(published(), expected);
 	EXPECT_EQ(engine.get_singleton_object("Input"), &input);
 	EXPECT_EQ(engine.get_singleton_object("InputMap"), &input_map);
 	EXPECT_EQ(engine.get_singleton_object("TranslationServer"), &translation);
 	EXPECT_EQ(engine.get_singleton_object("OS")->get_class_name(), StringName("OS"));
+	EXPECT_EQ(engine.get_singleton_object("WorkerThreadPool")->get_class_name(), StringName("WorkerThreadPool"));
 
 	// Only the resolver's record carries a class name.
 	List<Engine::Singleton> singletons;

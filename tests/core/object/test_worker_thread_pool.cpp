@@ -1,6 +1,8 @@
 #include "core/object/worker_thread_pool.h"
 
+#include "core/object/class_db.h"
 #include "core/object/message_queue.h"
+#include "core/object/method_bind.h"
 #include "core/os/safe_binary_mutex.h"
 #include "core/os/semaphore.h"
 #include "core/templates/command_queue_mt.h"
@@ -53,6 +55,36 @@ struct ElementLog {
 		return std::all_of(runs.begin(), runs.end(), [](const std::atomic<int> &p_runs) { return p_runs == 1; });
 	}
 };
+
+// A Callable running a test's function on the call's arguments; callable from
+// several pool threads at once when the function is.
+class PoolTestCallable : public CallableCustom {
+	std::function<void(const Variant **, int)> function;
+
+	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
+	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
+
+public:
+	uint32_t hash() const override { return uint32_t(reinterpret_cast<uintptr_t>(this)); }
+	String get_as_text() const override { return "PoolTestCallable"; }
+	CompareEqualFunc get_equal_function() const override { return compare_equal; }
+	CompareLessFunc get_less_function() const override { return compare_less; }
+	ObjectID get_object() const override { return ObjectID(); }
+	bool is_valid() const override { return true; }
+	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
+			  Callable::CallError &r_call_error) const override {
+		r_call_error.error = Callable::CallError::CALL_OK;
+		function(p_arguments, p_argcount);
+		r_return_value = Variant();
+	}
+
+	explicit PoolTestCallable(std::function<void(const Variant **, int)> p_function)
+		: function(std::move(p_function)) {}
+};
+
+Callable make_pool_callable(std::function<void(const Variant **, int)> p_function) {
+	return Callable(memnew(PoolTestCallable(std::move(p_function))));
+}
 
 struct Accumulator {
 	std::atomic<int> total = 0;
@@ -128,6 +160,16 @@ TEST(WorkerThreadPoolTest, UnknownIdsAreReported) {
 			{[](WorkerThreadPool &p) { EXPECT_EQ(p.get_group_processed_element_count(7), 0u); }, "Invalid Group ID"},
 			{[](WorkerThreadPool &p) { p.wait_for_group_task_completion(7); }, "Invalid Group ID."},
 			{[](WorkerThreadPool &p) { p.yield(); }, "This function can only be called from a worker thread."},
+			// The same through the methods scripts call.
+			{[](WorkerThreadPool &p) { EXPECT_FALSE(bool(p.call("is_task_completed", 7))); }, "Invalid Task ID"},
+			{[](WorkerThreadPool &p) {
+				 EXPECT_EQ(int64_t(p.call("wait_for_task_completion", 7)), int64_t(ERR_INVALID_PARAMETER));
+			 },
+			 "Invalid Task ID"},
+			{[](WorkerThreadPool &p) { EXPECT_FALSE(bool(p.call("is_group_task_completed", 7))); }, "Invalid Group ID"},
+			{[](WorkerThreadPool &p) { EXPECT_EQ(int64_t(p.call("get_group_processed_element_count", 7)), 0); },
+			 "Invalid Group ID"},
+			{[](WorkerThreadPool &p) { p.call("wait_for_group_task_completion", 7); }, "Invalid Group ID."},
 	};
 	WorkerThreadPool pool;
 	pool.init(1);
@@ -136,6 +178,60 @@ TEST(WorkerThreadPoolTest, UnknownIdsAreReported) {
 		c.call(pool);
 		EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{c.shown});
 	}
+}
+
+// Scripts see the pool as an abstract class with nine methods; the queries are const.
+TEST(WorkerThreadPoolTest, ScriptMethodsAreBound) {
+	struct Case {
+		const char *method;
+		int arguments;
+		int defaults;
+		bool is_const;
+	};
+	const Case cases[] = {
+			{"add_task", 3, 2, false},
+			{"is_task_completed", 1, 0, true},
+			{"wait_for_task_completion", 1, 0, false},
+			{"get_caller_task_id", 0, 0, true},
+			{"add_group_task", 5, 3, false},
+			{"is_group_task_completed", 1, 0, true},
+			{"get_group_processed_element_count", 1, 0, true},
+			{"wait_for_group_task_completion", 1, 0, false},
+			{"get_caller_group_id", 0, 0, true},
+	};
+	EXPECT_EQ(ClassDB::get_parent_class("WorkerThreadPool"), StringName("Object"));
+	EXPECT_FALSE(ClassDB::can_instantiate("WorkerThreadPool"));
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.method);
+		const MethodBind *bind = ClassDB::get_method("WorkerThreadPool", c.method);
+		ASSERT_NE(bind, nullptr);
+		EXPECT_EQ(bind->get_argument_count(), c.arguments);
+		EXPECT_EQ(bind->get_default_argument_count(), c.defaults);
+		EXPECT_EQ(bind->is_const(), c.is_const);
+	}
+}
+
+// Without threads a script's task and group run inside the adding call, so the
+// queries see them finished until the wait releases the id.
+TEST(WorkerThreadPoolTest, ScriptQueriesFollowATaskAndAGroupToTheirRelease) {
+	WorkerThreadPool pool;
+	pool.init(0);
+	std::atomic<int> runs = 0;
+	const Callable count = make_pool_callable([&](const Variant **, int) { runs++; });
+	const Variant task = pool.call("add_task", count);
+	EXPECT_EQ(runs, 1);
+	EXPECT_TRUE(bool(pool.call("is_task_completed", task)));
+	const Variant group = pool.call("add_group_task", count, 5, 2);
+	EXPECT_EQ(runs, 6);
+	EXPECT_TRUE(bool(pool.call("is_group_task_completed", group)));
+	EXPECT_EQ(int64_t(pool.call("get_group_processed_element_count", group)), 5);
+
+	EXPECT_EQ(int64_t(pool.call("wait_for_task_completion", task)), int64_t(OK));
+	pool.call("wait_for_group_task_completion", group);
+	ErrorCapture capture;
+	EXPECT_FALSE(bool(pool.call("is_task_completed", task)));
+	EXPECT_EQ(int64_t(pool.call("get_group_processed_element_count", group)), 0);
+	EXPECT_EQ(capture.get_shown_errors(), (std::vector<std::string>{"Invalid Task ID", "Invalid Group ID"}));
 }
 
 TEST(WorkerThreadPoolTest, NegativeElementCountIsRefused) {
@@ -273,7 +369,7 @@ TEST(WorkerThreadPoolTest, PumpTaskOnAOneThreadPoolAddsAThread) {
 	pool.init(1);
 	ErrorCapture capture;
 	Job pump{[] {}};
-	const TaskID id = pool._add_task(&Job::run, &pump, nullptr, true, "pump", true);
+	const TaskID id = pool._add_task(Callable(), &Job::run, &pump, nullptr, true, "pump", true);
 	EXPECT_EQ(pool.get_thread_count(), 2u);
 	EXPECT_EQ(capture.get_printed_texts(),
 			  std::vector<std::string>{
@@ -302,6 +398,47 @@ TEST(WorkerThreadPoolConcurrency, TasksRunOnPoolThreads) {
 	}
 	EXPECT_EQ(runs, COUNT);
 	EXPECT_EQ(outside, 0);
+}
+
+// A script's task runs its Callable once with no arguments, a group's gets each
+// element index once as its one argument; inside, the caller queries name the
+// running task or group (none when the caller itself runs them, without threads).
+TEST(WorkerThreadPoolConcurrency, ScriptTasksAndGroupsCallTheirCallables) {
+	constexpr int ELEMENTS = 64;
+	for (const int threads : {0, 4}) {
+		SCOPED_TRACE(threads);
+		WorkerThreadPool pool;
+		pool.init(threads);
+		std::atomic<int> task_runs = 0;
+		std::atomic<int> task_arguments = -1;
+		std::atomic<int64_t> seen_task = 0;
+		const Callable task_body = make_pool_callable([&](const Variant **, int p_count) {
+			task_runs++;
+			task_arguments = p_count;
+			seen_task = int64_t(pool.call("get_caller_task_id"));
+		});
+		const int64_t task = pool.call("add_task", task_body, true, "script task");
+		EXPECT_EQ(int64_t(pool.call("wait_for_task_completion", task)), int64_t(OK));
+		EXPECT_EQ(task_runs, 1);
+		EXPECT_EQ(task_arguments, 0);
+		EXPECT_EQ(seen_task, threads > 0 ? task : WorkerThreadPool::INVALID_TASK_ID);
+
+		ElementLog log(ELEMENTS);
+		std::atomic<int> bad_calls = 0;
+		const Callable element_body = make_pool_callable([&](const Variant **p_arguments, int p_count) {
+			if (p_count != 1 || p_arguments[0]->get_type() != Variant::INT) {
+				bad_calls++;
+				return;
+			}
+			log.runs[int64_t(*p_arguments[0])]++;
+			log.seen_group = int64_t(pool.call("get_caller_group_id"));
+		});
+		const int64_t group = pool.call("add_group_task", element_body, ELEMENTS);
+		pool.call("wait_for_group_task_completion", group);
+		EXPECT_TRUE(log.each_ran_once());
+		EXPECT_EQ(bad_calls, 0);
+		EXPECT_EQ(log.seen_group, threads > 0 ? group : WorkerThreadPool::INVALID_TASK_ID);
+	}
 }
 
 TEST(WorkerThreadPoolConcurrency, GroupsRunEveryElementOnce) {
@@ -632,7 +769,7 @@ TEST(WorkerThreadPoolConcurrency, CommandQueueWakesItsYieldingPumpTask) {
 			queue.drain();
 		}
 	}};
-	const TaskID id = pool._add_task(&Job::run, &pump, nullptr, true, "pump", true);
+	const TaskID id = pool._add_task(Callable(), &Job::run, &pump, nullptr, true, "pump", true);
 	queue.set_wake_task(id);
 	queue.enqueue(&server, &Server::call);
 	EXPECT_EQ(pool.wait_for_task_completion(id), OK);
@@ -652,11 +789,11 @@ TEST(WorkerThreadPoolConcurrency, PumpTaskWaitingNeverRunsAnotherPumpTask) {
 	Job first_pump{[&] {
 		first_thread = Thread::get_caller_id();
 		first_running = true;
-		second = pool._add_task(&Job::run, &other_pump, nullptr, true, "second pump", true);
+		second = pool._add_task(Callable(), &Job::run, &other_pump, nullptr, true, "second pump", true);
 		EXPECT_EQ(pool.wait_for_task_completion(add_job(pool, plain, true)), OK);
 		first_running = false;
 	}};
-	const TaskID first = pool._add_task(&Job::run, &first_pump, nullptr, true, "first pump", true);
+	const TaskID first = pool._add_task(Callable(), &Job::run, &first_pump, nullptr, true, "first pump", true);
 	EXPECT_EQ(pool.wait_for_task_completion(first), OK);
 	EXPECT_EQ(pool.wait_for_task_completion(second), OK);
 	EXPECT_FALSE(nested);
