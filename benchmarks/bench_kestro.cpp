@@ -219,11 +219,14 @@ void save_opencv(benchmark::State &p_state) {
 	std::filesystem::remove(path);
 }
 
+// The saves run first: right after the 1080p captures, whichever save ran
+// next was measured slower (up to 1.5x on either side), an after-effect of the
+// captures' memory and pipelines rather than of the save path.
 void register_all() {
-	benchmark::RegisterBenchmark("capture_1080p/engine", capture_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
-	benchmark::RegisterBenchmark("capture_1080p/opencv", capture_opencv)->Unit(benchmark::kMillisecond)->Iterations(5);
 	benchmark::RegisterBenchmark("save_300/engine", save_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 	benchmark::RegisterBenchmark("save_300/opencv", save_opencv)->Unit(benchmark::kMillisecond)->Iterations(3);
+	benchmark::RegisterBenchmark("capture_1080p/engine", capture_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+	benchmark::RegisterBenchmark("capture_1080p/opencv", capture_opencv)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 // The engine as start-up leaves it for the library: core, settings, message
