@@ -14,7 +14,11 @@
 //   Goal: within 1.1x.
 // - save_300: writing a received 300-frame 640 x 480 clip (ExtraImgs' save
 //   worker, from the last pushed byte to recv_done) against a VideoWriter
-//   loop over the same frames with the same back end and codec.
+//   loop over the same frames with the same back end, codec, rate and size
+//   (both files decode to the same pixels). The reference does less than the
+//   library must: no thread start, no replay texture from the first frame, no
+//   signal through the queue; together well under 1% of a save. Each side
+//   saves once untimed first (see save_engine).
 
 #include "benchmarks/bench_ratio.h"
 
@@ -84,11 +88,13 @@ public:
 	void on_recv_done(int64_t) { clips_done++; }
 };
 
-// Flushes the engine's queue until p_counter moves past p_before.
+// Flushes the engine's queue until p_counter moves past p_before, about once a
+// millisecond: often enough to add no measurable delay, rarely enough that the
+// waiting thread takes little from the threads being measured.
 void wait_for(const int &p_counter, int p_before) {
 	while (p_counter == p_before) {
 		MessageQueue::get_singleton()->flush();
-		std::this_thread::sleep_for(std::chrono::microseconds(200));
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 }
 
@@ -152,25 +158,41 @@ std::string save_path(const char *p_name) {
 	return (std::filesystem::temp_directory_path() / p_name).string();
 }
 
-void save_engine(benchmark::State &p_state) {
+// Announces a clip and pushes all of it but the last frame, whose push
+// completes the clip and starts the save worker.
+void push_all_but_last(Object *p_clip, const String &p_path) {
 	const std::vector<PackedByteArray> &frames = save_frames();
+	p_clip->call("start_record", SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, p_path, 1.0);
+	for (int i = 0; i + 1 < SAVE_FRAMES; i++) {
+		p_clip->call("push_data", frames[size_t(i)]);
+	}
+	MessageQueue::get_singleton()->flush();
+}
+
+void complete_and_wait(Object *p_clip, const BenchKestroListener &p_listener) {
+	const int before = p_listener.clips_done;
+	p_clip->call("push_data", save_frames().back());
+	wait_for(p_listener.clips_done, before);
+}
+
+// Each side saves once untimed before it is measured: the first video writer
+// a process opens pays the codec libraries' one-time set-up (a few hundred ms of
+// CPU here) and the first encoder's buffers fault in fresh pages, which would
+// otherwise fall on whichever side runs first.
+void save_engine(benchmark::State &p_state) {
 	const String path = String(save_path("bench_kestro_engine.mp4").c_str());
 	BenchKestroListener listener;
 	Variant clip_ref = ClassDB::instantiate("ExtraImgs");
 	Object *clip = clip_ref.get_validated_object();
 	clip->connect("recv_done", callable_mp(&listener, &BenchKestroListener::on_recv_done));
 	clip->call("set_fps", 60);
+	push_all_but_last(clip, path);
+	complete_and_wait(clip, listener);
 	for (auto _ : p_state) {
 		p_state.PauseTiming();
-		clip->call("start_record", SAVE_WIDTH, SAVE_HEIGHT, 3, SAVE_FRAMES, 0, path, 1.0);
-		for (int i = 0; i + 1 < SAVE_FRAMES; i++) {
-			clip->call("push_data", frames[size_t(i)]);
-		}
-		MessageQueue::get_singleton()->flush();
-		const int before = listener.clips_done;
+		push_all_but_last(clip, path);
 		p_state.ResumeTiming();
-		clip->call("push_data", frames.back());
-		wait_for(listener.clips_done, before);
+		complete_and_wait(clip, listener);
 	}
 	clip_ref = Variant();
 	MessageQueue::get_singleton()->flush();
@@ -178,26 +200,33 @@ void save_engine(benchmark::State &p_state) {
 	std::filesystem::remove(path.utf8().get_data());
 }
 
+void write_with_opencv(const std::string &p_path) {
+	cv::VideoWriter writer(p_path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('X', '2', '6', '4'), 60.0,
+						   cv::Size(SAVE_WIDTH, SAVE_HEIGHT), true);
+	for (const PackedByteArray &frame : save_frames()) {
+		writer.write(cv::Mat(SAVE_HEIGHT, SAVE_WIDTH, CV_8UC3, const_cast<uint8_t *>(frame.ptr())));
+	}
+	writer.release();
+}
+
 void save_opencv(benchmark::State &p_state) {
-	const std::vector<PackedByteArray> &frames = save_frames();
 	const std::string path = save_path("bench_kestro_opencv.mp4");
+	write_with_opencv(path);
 	for (auto _ : p_state) {
-		cv::VideoWriter writer(path, cv::CAP_FFMPEG, cv::VideoWriter::fourcc('X', '2', '6', '4'), 60.0,
-							   cv::Size(SAVE_WIDTH, SAVE_HEIGHT), true);
-		for (const PackedByteArray &frame : frames) {
-			writer.write(cv::Mat(SAVE_HEIGHT, SAVE_WIDTH, CV_8UC3, const_cast<uint8_t *>(frame.ptr())));
-		}
-		writer.release();
+		write_with_opencv(path);
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * SAVE_FRAMES);
 	std::filesystem::remove(path);
 }
 
+// The saves run first: right after the 1080p captures, whichever save ran
+// next was measured slower (up to 1.5x on either side), an after-effect of the
+// captures' memory and pipelines rather than of the save path.
 void register_all() {
-	benchmark::RegisterBenchmark("capture_1080p/engine", capture_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
-	benchmark::RegisterBenchmark("capture_1080p/opencv", capture_opencv)->Unit(benchmark::kMillisecond)->Iterations(5);
 	benchmark::RegisterBenchmark("save_300/engine", save_engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 	benchmark::RegisterBenchmark("save_300/opencv", save_opencv)->Unit(benchmark::kMillisecond)->Iterations(3);
+	benchmark::RegisterBenchmark("capture_1080p/engine", capture_engine)->Unit(benchmark::kMillisecond)->Iterations(5);
+	benchmark::RegisterBenchmark("capture_1080p/opencv", capture_opencv)->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 // The engine as start-up leaves it for the library: core, settings, message
