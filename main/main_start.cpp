@@ -14,13 +14,10 @@
 #include "core/object/class_db.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
-#include "core/string/translation_domain.h"
-#include "core/string/translation_server.h"
 #include "core/typedefs.h"
 #include "main/main_start_steps.h"
 #include "main/main_state.h"
 #include "scene/main/scene_tree.h"
-#include "scene/main/window.h"
 #include "servers/display_server.h"
 #include "servers/movie_writer/movie_writer.h"
 
@@ -84,66 +81,17 @@ bool resolve_main_scene(String &r_path) {
 	return true;
 }
 
-int index_of(const String &p_text, const char *const *p_names, int p_count) {
-	for (int i = 0; i < p_count; i++) {
-		if (p_text == p_names[i]) {
-			return i;
-		}
-	}
-	return 0;
-}
-
-const char *const STRETCH_MODES[] = {"disabled", "canvas_items", "viewport"};
-const char *const STRETCH_ASPECTS[] = {"ignore", "keep", "keep_width", "keep_height", "expand"};
-const char *const STRETCH_SCALE_MODES[] = {"fractional", "integer"};
-
-void apply_quit_behaviour(SceneTree *p_tree) {
-	p_tree->set_auto_accept_quit(GLOBAL_GET("application/config/auto_accept_quit"));
-	p_tree->set_quit_on_go_back(GLOBAL_GET("application/config/quit_on_go_back"));
-}
-
-// The root window's settings from the project, after the autoloads.
-void apply_root_window_settings(SceneTree *p_tree) {
-	Window *root = p_tree->get_root();
-	apply_quit_behaviour(p_tree);
-	root->set_content_scale_mode(
-			Window::ContentScaleMode(index_of(GLOBAL_GET("display/window/stretch/mode"), STRETCH_MODES, 3)));
-	root->set_content_scale_aspect(
-			Window::ContentScaleAspect(index_of(GLOBAL_GET("display/window/stretch/aspect"), STRETCH_ASPECTS, 5)));
-	root->set_content_scale_stretch(Window::ContentScaleStretch(
-			index_of(GLOBAL_GET("display/window/stretch/scale_mode"), STRETCH_SCALE_MODES, 2)));
-	root->set_content_scale_size(Vector2i(GLOBAL_GET("display/window/size/viewport_width"),
-										  GLOBAL_GET("display/window/size/viewport_height")));
-	root->set_content_scale_factor(GLOBAL_GET("display/window/stretch/scale"));
-	apply_quit_behaviour(p_tree);
-	const String title = TranslationServer::get_singleton()->get_main_domain()->translate(
-			String(GLOBAL_GET("application/config/name")), StringName());
-	DisplayServer::get_singleton()->window_set_title(title);
-	root->set_snap_controls_to_pixels(GLOBAL_GET("gui/common/snap_controls_to_pixels"));
-	root->set_drag_threshold(GLOBAL_GET("gui/common/drag_threshold"));
-	root->set_use_oversampling(GLOBAL_GET("gui/fonts/dynamic_fonts/use_oversampling"));
-	root->set_default_canvas_item_texture_filter(
-			GLOBAL_GET("rendering/textures/canvas_textures/default_texture_filter"));
-	root->set_default_canvas_item_texture_repeat(
-			GLOBAL_GET("rendering/textures/canvas_textures/default_texture_repeat"));
-}
-
 // Everything a scene tree gets at start: sub-window embedding, the project's
 // resource loaders and savers, the autoloads, the root window's settings and
 // the main scene.
 int start_scene_tree(const MainState &p_state, SceneTree *p_tree, const String &p_main_scene, bool &r_icon_set) {
-	Window *root = p_tree->get_root();
-	const bool embed = GLOBAL_GET("display/window/subwindows/embed_subwindows");
-	if (p_state.startup.single_window || embed ||
-		!DisplayServer::get_singleton()->has_feature(DisplayServer::FEATURE_SUBWINDOWS)) {
-		root->set_embedding_subwindows(true);
-	}
+	main_embed_subwindows(p_tree->get_root(), p_state.startup.single_window);
 	ResourceLoader::add_script_class_loaders();
 	ResourceSaver::add_custom_savers();
 	if (!p_main_scene.is_empty()) {
-		main_load_autoloads(root);
+		main_load_autoloads(p_tree->get_root());
 	}
-	apply_root_window_settings(p_tree);
+	main_apply_root_window_settings(p_tree);
 	String local_path;
 	if (!p_main_scene.is_empty() && main_localize_scene_path(p_main_scene, local_path) != 0) {
 		return 1;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The steps of the start phase that stand on their own: the main loop object,
-// the autoloads, the main scene's path, the icons and the boot splash.
+// the root window's settings, the autoloads, the main scene's path, the icons
+// and the boot splash.
 // Failing steps report and answer 1, the start phase's own failure result.
 // Main thread only.
 
@@ -13,6 +14,11 @@ class Window;
 // Creates the main loop the type names (empty: SceneTree); 1 after an alert
 // or a report when the type is unknown or not a main loop.
 int main_create_main_loop(const String &p_type, MainLoop *&r_main_loop);
+// Embeds the root window's sub-windows when asked, or when the display
+// server cannot show sub-windows of its own.
+void main_embed_subwindows(Window *p_root, bool p_single_window);
+// The project's quit behaviour, content stretch, title and 2D defaults.
+void main_apply_root_window_settings(SceneTree *p_tree);
 // Creates the project's autoload nodes and adds them to p_root; a failing
 // entry is reported and skipped.
 void main_load_autoloads(Window *p_root);

@@ -10,9 +10,11 @@
 #include "core/object/script_language.h"
 #include "core/object/script_language_extension.h"
 #include "core/os/main_loop.h"
+#include "core/string/translation_server.h"
 #include "drivers/register_driver_types.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/window.h"
+#include "servers/display/display_server_headless.h"
 #include "servers/rendering/rendering_server_default.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/table_script.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,6 +73,17 @@ class ConstantsLanguage : public ScriptLanguageExtension {
 public:
 	HashMap<StringName, Variant> constants;
 	void add_global_constant(const StringName &p_name, const Variant &p_value) override { constants[p_name] = p_value; }
+};
+
+// A headless server that claims the features a test gives it and keeps the icons it is given.
+class IconDisplayServer : public DisplayServerHeadless {
+public:
+	std::vector<Feature> features;
+	std::vector<Ref<Image>> icons;
+	bool has_feature(Feature p_feature) const override {
+		return std::find(features.begin(), features.end(), p_feature) != features.end();
+	}
+	void set_icon(const Ref<Image> &p_icon) override { icons.push_back(p_icon); }
 };
 
 class MainStartStepsTest : public TempDirTest {
@@ -273,6 +287,135 @@ TEST_F(MainStartStepsTest, BootSplashChoosesThePicture) {
 	main_setup_boot_logo();
 	EXPECT_EQ(rendering.get_boot_image()->get_pixel(0, 0), Color(0, 0, 0, 0)) << "invisible";
 	unregister_core_driver_types();
+}
+
+TEST_F(MainStartStepsTest, RootWindowTakesTheProjectsSettings) {
+	TranslationServer translation;
+	IconDisplayServer display;
+	const struct {
+		const char *mode;
+		const char *aspect;
+		const char *scale_mode;
+		int width;
+		int height;
+		double scale;
+		Window::ContentScaleMode expected_mode;
+		Window::ContentScaleAspect expected_aspect;
+		Window::ContentScaleStretch expected_stretch;
+		Vector2i expected_size;
+		float expected_factor;
+		const char *error;
+	} cases[] = {
+			{"viewport", "keep_height", "integer", 640, 360, 2.0, Window::CONTENT_SCALE_MODE_VIEWPORT,
+			 Window::CONTENT_SCALE_ASPECT_KEEP_HEIGHT, Window::CONTENT_SCALE_STRETCH_INTEGER, Vector2i(640, 360), 2.0f,
+			 ""},
+			{"canvas_items", "expand", "fractional", 1, 2, 0.5, Window::CONTENT_SCALE_MODE_CANVAS_ITEMS,
+			 Window::CONTENT_SCALE_ASPECT_EXPAND, Window::CONTENT_SCALE_STRETCH_FRACTIONAL, Vector2i(1, 2), 0.5f, ""},
+			{"Viewport", "", "Integer", 640, 360, 1.0, Window::CONTENT_SCALE_MODE_DISABLED,
+			 Window::CONTENT_SCALE_ASPECT_IGNORE, Window::CONTENT_SCALE_STRETCH_FRACTIONAL, Vector2i(640, 360), 1.0f,
+			 ""},
+			{"disabled", "keep", "integer", -1, -1, 1.0, Window::CONTENT_SCALE_MODE_DISABLED,
+			 Window::CONTENT_SCALE_ASPECT_KEEP, Window::CONTENT_SCALE_STRETCH_INTEGER, Vector2i(), 1.0f,
+			 "Condition \"p_size.x < 0\" is true."},
+			{"disabled", "keep_width", "integer", 8, 8, 0.0, Window::CONTENT_SCALE_MODE_DISABLED,
+			 Window::CONTENT_SCALE_ASPECT_KEEP_WIDTH, Window::CONTENT_SCALE_STRETCH_INTEGER, Vector2i(8, 8), 1.0f,
+			 "Condition \"p_factor <= 0\" is true."},
+	};
+	for (const auto &c : cases) {
+		settings->set_setting("display/window/stretch/mode", c.mode);
+		settings->set_setting("display/window/stretch/aspect", c.aspect);
+		settings->set_setting("display/window/stretch/scale_mode", c.scale_mode);
+		settings->set_setting("display/window/size/viewport_width", c.width);
+		settings->set_setting("display/window/size/viewport_height", c.height);
+		settings->set_setting("display/window/stretch/scale", c.scale);
+		settings->set_setting("application/config/auto_accept_quit", false);
+		settings->set_setting("application/config/quit_on_go_back", false);
+		settings->set_setting("application/config/name", c.mode);
+		settings->set_setting("gui/common/snap_controls_to_pixels", false);
+		settings->set_setting("gui/common/drag_threshold", "24");
+		settings->set_setting("gui/fonts/dynamic_fonts/use_oversampling", false);
+		settings->set_setting("rendering/textures/canvas_textures/default_texture_filter", 0);
+		settings->set_setting("rendering/textures/canvas_textures/default_texture_repeat", 2.7);
+		SceneTree tree;
+		ErrorCapture capture;
+		main_apply_root_window_settings(&tree);
+		const Window *root = tree.get_root();
+		std::vector<std::string> errors;
+		for (const CapturedError &error : capture.get_errors()) {
+			errors.push_back(error.error);
+		}
+		EXPECT_EQ(errors, *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>()) << c.mode;
+		EXPECT_EQ(root->get_content_scale_mode(), c.expected_mode) << c.mode;
+		EXPECT_EQ(root->get_content_scale_aspect(), c.expected_aspect) << c.mode;
+		EXPECT_EQ(root->get_content_scale_stretch(), c.expected_stretch) << c.mode;
+		EXPECT_EQ(root->get_content_scale_size(), c.expected_size) << c.mode;
+		EXPECT_EQ(root->get_content_scale_factor(), c.expected_factor) << c.mode;
+		EXPECT_FALSE(tree.is_auto_accept_quit()) << c.mode;
+		EXPECT_FALSE(tree.is_quit_on_go_back()) << c.mode;
+		EXPECT_EQ(display.window_get_title(), c.mode);
+		EXPECT_FALSE(root->is_snap_controls_to_pixels_enabled()) << c.mode;
+		EXPECT_EQ(root->get_drag_threshold(), 24) << c.mode;
+		EXPECT_FALSE(root->is_using_oversampling()) << c.mode;
+		EXPECT_EQ(root->get_default_canvas_item_texture_filter(), Window::DEFAULT_CANVAS_ITEM_TEXTURE_FILTER_NEAREST);
+		EXPECT_EQ(root->get_default_canvas_item_texture_repeat(), Window::DEFAULT_CANVAS_ITEM_TEXTURE_REPEAT_MIRROR);
+	}
+}
+
+TEST_F(MainStartStepsTest, SubwindowsAreEmbeddedWhenAskedOrWhenTheDisplayHasNone) {
+	IconDisplayServer display;
+	const struct {
+		bool single_window;
+		bool setting;
+		bool display_subwindows;
+		bool embedded;
+	} cases[] = {
+			{false, false, true, false},
+			{true, false, true, true},
+			{false, true, true, true},
+			{false, false, false, true},
+	};
+	for (const auto &c : cases) {
+		display.features = c.display_subwindows ? std::vector<DisplayServer::Feature>{DisplayServer::FEATURE_SUBWINDOWS}
+												: std::vector<DisplayServer::Feature>();
+		settings->set_setting("display/window/subwindows/embed_subwindows", c.setting);
+		Window root;
+		main_embed_subwindows(&root, c.single_window);
+		EXPECT_EQ(root.is_embedding_subwindows(), c.embedded) << c.single_window << c.setting << c.display_subwindows;
+	}
+}
+
+TEST_F(MainStartStepsTest, TheBuiltInIconOnlyWhenShownAndNoneIsSet) {
+	register_core_driver_types();
+	IconDisplayServer display;
+	const struct {
+		bool icon_feature;
+		bool icon_set;
+		size_t icons;
+	} cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+	for (const auto &c : cases) {
+		display.icons.clear();
+		display.features = c.icon_feature ? std::vector<DisplayServer::Feature>{DisplayServer::FEATURE_ICON}
+										  : std::vector<DisplayServer::Feature>();
+		main_set_default_icon(c.icon_set);
+		ASSERT_EQ(display.icons.size(), c.icons) << c.icon_feature << c.icon_set;
+		if (c.icons) {
+			EXPECT_EQ(display.icons[0]->get_size(), Vector2i(128, 128));
+			EXPECT_EQ(display.icons[0]->get_format(), Image::FORMAT_RGBA8);
+		}
+	}
+	unregister_core_driver_types();
+}
+
+TEST_F(MainStartStepsTest, AMainSceneFailsToLoadUntilScenesExist) {
+	serving->resources["res://main.tstart"] = Ref<Resource>(memnew(Resource));
+	SceneTree tree;
+	ErrorCapture capture;
+	bool icon_set = true;
+	EXPECT_EQ(main_load_main_scene(&tree, "res://main.tstart", icon_set), 1);
+	ASSERT_FALSE(capture.get_errors().empty());
+	EXPECT_EQ(capture.get_errors().back().error, "Parameter \"scene\" is null.");
+	EXPECT_EQ(capture.get_shown_errors().back(), "Failed loading scene: res://main.tstart.");
+	EXPECT_EQ(tree.get_root()->get_child_count(), 0);
 }
 
 } // namespace test_main_start_steps_local
