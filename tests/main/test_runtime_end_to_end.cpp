@@ -165,6 +165,25 @@ TEST_F(RuntimeEndToEndTest, StartFollowsTheProjectsStartSettings) {
 	}
 }
 
+TEST_F(RuntimeEndToEndTest, ExtensionsHearStartEveryFrameAndShutdown) {
+	std::filesystem::create_directories(path_of("game/.zorva"));
+	std::ofstream(path_of("game/.zorva/extension_list.cfg")) << "res://hooks.zvextension\n";
+	std::ofstream(path_of("game/hooks.zvextension"))
+			<< "[configuration]\nentry_symbol = \"zv_test_hooks_init\"\ncompatibility_minimum = \"4.5\"\n"
+			   "[libraries]\nwindows.x86_64 = \""
+			<< ZV_HOOKS_EXTENSION << "\"\n";
+	std::string output;
+	ASSERT_EQ(run("--headless --quit-after 3 x", output), 0) << output;
+	std::string hooks;
+	std::istringstream lines(output);
+	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("hooks: ", 0) == 0) {
+			hooks += line.substr(7) + " ";
+		}
+	}
+	EXPECT_EQ(hooks, "startup frame frame frame shutdown ") << output;
+}
+
 TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
 	std::filesystem::rename(path_of("game/project.zorva"), path_of("project.zorva"));
 	std::string output;
