@@ -12,6 +12,7 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/object/message_queue.h"
+#include "core/object/script_language.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
@@ -110,6 +111,7 @@ void Main::cleanup() {
 
 	ResourceLoader::remove_script_loaders();
 	ResourceSaver::remove_script_savers();
+	ScriptServer::finish_languages();
 	cleanup_servers(state);
 	unregister_server_types();
 	main_cleanup_debugger();

@@ -7,6 +7,7 @@
 #include "core/config/project_settings.h"
 #include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/register_core_types.h"
@@ -136,6 +137,8 @@ void finalize_setup(MainState &p_state) {
 			p_state.physics_server_2d_manager,
 			"Falling back to dummy PhysicsServer2D; 2D physics functionality will be disabled. If this is intended, "
 			"set the %s project setting to Dummy.");
+	// Loads the project's global script classes, which start looks up.
+	ScriptServer::init_languages();
 	p_state.theme_db->initialize_theme();
 }
 

@@ -138,27 +138,34 @@ TEST_F(RuntimeEndToEndTest, StartFollowsTheProjectsStartSettings) {
 	const std::string project = read_text(path_of("game/project.zorva"));
 	const struct {
 		const char *name;
+		// Keys outside any section go before the project's own lines.
+		const char *top;
 		const char *settings;
 		const char *arguments;
 		int exit_code;
 		const char *message;
 	} cases[] = {
-			{"plain main loop", "[application]\nrun/main_loop_type=\"MainLoop\"\n", "--headless --quit-after 2 x", 0,
-			 ""},
+			{"plain main loop", "", "[application]\nrun/main_loop_type=\"MainLoop\"\n", "--headless --quit-after 2 x",
+			 0, ""},
 			// The alert goes to a message box, not to the output.
-			{"unknown main loop", "[application]\nrun/main_loop_type=\"Nowhere\"\n", "--headless --quit x", 1, ""},
-			{"main scene", "[application]\nrun/main_scene=\"res://main.tscn\"\n", "--headless --quit", 1,
+			{"unknown main loop", "", "[application]\nrun/main_loop_type=\"Nowhere\"\n", "--headless --quit x", 1, ""},
+			{"main loop from a global class",
+			 "_global_script_classes=[{\"base\": \"MainLoop\", \"class\": \"MyLoop\", \"language\": \"L\", \"path\": "
+			 "\"res://loop.zv\", \"is_abstract\": false, \"is_tool\": false}]\n",
+			 "[application]\nrun/main_loop_type=\"MyLoop\"\n", "--headless --quit x", 1,
+			 "Could not load global class MyLoop."},
+			{"main scene", "", "[application]\nrun/main_scene=\"res://main.tscn\"\n", "--headless --quit", 1,
 			 "Failed loading scene: res://main.tscn."},
-			{"autoload before the main scene",
+			{"autoload before the main scene", "",
 			 "[application]\nrun/main_scene=\"main.tscn\"\n[autoload]\nThing=\"*res://thing.zv\"\n",
 			 "--headless --quit", 1, "Failed to instantiate an autoload, can't load from path: res://thing.zv."},
-			{"broken splash", "[application]\nboot_splash/image=\"res://splash.jpg\"\n", "--headless --quit x", 0,
+			{"broken splash", "", "[application]\nboot_splash/image=\"res://splash.jpg\"\n", "--headless --quit x", 0,
 			 "Non-existing or invalid boot splash at 'res://splash.jpg'. The only supported format is PNG."},
-			{"movie without a writer", "", "--headless --quit --write-movie out.xyz x", 0,
+			{"movie without a writer", "", "", "--headless --quit --write-movie out.xyz x", 0,
 			 "Can't find movie writer for file type, aborting: out.xyz"},
 	};
 	for (const auto &c : cases) {
-		std::ofstream(path_of("game/project.zorva")) << project << "\n" << c.settings;
+		std::ofstream(path_of("game/project.zorva")) << c.top << project << "\n" << c.settings;
 		std::string output;
 		EXPECT_EQ(run(c.arguments, output), c.exit_code) << c.name << "\n" << output;
 		EXPECT_NE(output.find(c.message), std::string::npos) << c.name << "\n" << output;
