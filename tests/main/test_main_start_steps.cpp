@@ -284,8 +284,10 @@ TEST_F(MainStartStepsTest, BootSplashChoosesThePicture) {
 	}
 	RenderingServerDefault rendering;
 	settings->set_setting("application/boot_splash/show_image", false);
+	settings->set_setting("application/boot_splash/stretch_mode", 9);
 	main_setup_boot_logo();
 	EXPECT_EQ(rendering.get_boot_image()->get_pixel(0, 0), Color(0, 0, 0, 0)) << "invisible";
+	EXPECT_EQ(int(rendering.get_boot_stretch_mode()), 9) << "an unknown mode is the renderer's to judge";
 	unregister_core_driver_types();
 }
 
