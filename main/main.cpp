@@ -1,5 +1,7 @@
 #include "main/main.h"
 
+#include "core/extension/zvextension_manager.h"
+
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/input/input_map.h"
@@ -114,6 +116,7 @@ Error setup_project(MainState &p_state, const char *p_execpath, const StartingDi
 	}
 	Logger::set_flush_on_print(GLOBAL_GET("application/run/flush_stdout_on_print"));
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
+	register_core_extensions();
 	main_load_uid_cache();
 	main_setup_debugger(p_state.choices, p_state.startup.editor_pid);
 	if (p_state.globals->has_custom_feature("dedicated_server")) {
@@ -180,6 +183,7 @@ Error setup_error_exit(MainState &p_state, const char *p_execpath, Error p_error
 		p_state.file_logger = nullptr;
 	}
 	unregister_core_driver_types();
+	unregister_core_extensions();
 	if (p_state.time) {
 		memdelete(p_state.time);
 		p_state.time = nullptr;

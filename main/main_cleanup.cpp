@@ -4,6 +4,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/input/input_map.h"
 #include "core/io/logger.h"
@@ -11,6 +12,7 @@
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
 #include "core/object/message_queue.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/os/time.h"
@@ -46,6 +48,7 @@ void delete_if_any(T *&r_object) {
 void cleanup_servers(MainState &p_state) {
 	p_state.rendering_server->sync();
 	p_state.rendering_server->global_shader_parameters_clear();
+	ZVExtensionManager::get_singleton()->deinitialize_extensions(ZVExtension::INITIALIZATION_LEVEL_SCENE);
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
 	memdelete(p_state.theme_db);
 	p_state.theme_db = nullptr;
@@ -56,6 +59,7 @@ void cleanup_servers(MainState &p_state) {
 	p_state.physics_server_2d->finish();
 	memdelete(p_state.physics_server_2d);
 	p_state.physics_server_2d = nullptr;
+	ZVExtensionManager::get_singleton()->deinitialize_extensions(ZVExtension::INITIALIZATION_LEVEL_SERVERS);
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	delete_if_any(p_state.xr_server);
 	if (p_state.audio_server) {
@@ -93,6 +97,7 @@ void Main::cleanup() {
 	ERR_FAIL_COND(!state.start_success);
 	OS *os = OS::get_singleton();
 
+	ZVExtensionManager::get_singleton()->run_shutdown_callbacks();
 	for (int i = 0; i < state.text_server_manager->get_interface_count(); i++) {
 		state.text_server_manager->get_interface(i)->cleanup();
 	}
@@ -105,6 +110,7 @@ void Main::cleanup() {
 
 	ResourceLoader::remove_script_loaders();
 	ResourceSaver::remove_script_savers();
+	ScriptServer::finish_languages();
 	cleanup_servers(state);
 	unregister_server_types();
 	main_cleanup_debugger();
@@ -113,6 +119,7 @@ void Main::cleanup() {
 	MessageQueue::get_singleton()->flush();
 	delete_if_any(state.message_queue);
 	unregister_core_driver_types();
+	unregister_core_extensions();
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_CORE);
 	// The log file holds an object of the core, which goes next.
 	if (state.file_logger) {

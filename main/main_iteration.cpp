@@ -5,8 +5,10 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
 #include "core/object/message_queue.h"
+#include "core/object/script_language.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
@@ -192,6 +194,10 @@ bool Main::iteration() {
 	state.frame.process_max = MAX(state.frame.process_max, process_ticks);
 	main_debugger_iteration(os->get_ticks_usec() - ticks, process_ticks, times.physics_ticks, physics_step);
 
+	ZVExtensionManager::get_singleton()->run_frame_callbacks();
+	for (int i = 0; i < ScriptServer::get_language_count(); i++) {
+		ScriptServer::get_language(i)->frame();
+	}
 	AudioServer::get_singleton()->update();
 	state.frame.frames++;
 	engine->increment_process_frames();

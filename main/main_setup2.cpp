@@ -5,9 +5,9 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/input/input.h"
-#include "core/io/resource_loader.h"
-#include "core/io/resource_saver.h"
+#include "core/object/script_language.h"
 #include "core/os/os.h"
 #include "core/os/thread.h"
 #include "core/register_core_types.h"
@@ -15,12 +15,14 @@
 #include "main/help_text.h"
 #include "main/main_debugger.h"
 #include "main/main_services.h"
+#include "main/main_start_steps.h"
 #include "main/main_state.h"
 #include "modules/register_module_types.h"
 #include "scene/register_scene_types.h"
 #include "scene/theme/theme_db.h"
 #include "servers/audio_server.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 #include "servers/navigation_server.h"
 #include "servers/physics_2d/physics_server_2d_dummy.h"
 #include "servers/physics_3d/physics_server_3d_dummy.h"
@@ -112,6 +114,20 @@ Server *create_physics_server(Manager *p_manager, const char *p_warning) {
 	return server;
 }
 
+// Writers registered at the scene level take part, so this runs after it.
+void find_movie_writer(MainState &p_state) {
+	Engine *engine = Engine::get_singleton();
+	const String path = engine->get_write_movie_path();
+	if (path.is_empty()) {
+		return;
+	}
+	p_state.movie_writer = MovieWriter::writer_for_path(path);
+	if (!p_state.movie_writer) {
+		ERR_PRINT("Can't find movie writer for file type, aborting: " + path);
+		engine->set_write_movie_path(String());
+	}
+}
+
 void finalize_setup(MainState &p_state) {
 	p_state.physics_server_3d = create_physics_server<PhysicsServer3D, PhysicsServer3DManager, PhysicsServer3DDummy>(
 			p_state.physics_server_3d_manager,
@@ -121,11 +137,14 @@ void finalize_setup(MainState &p_state) {
 			p_state.physics_server_2d_manager,
 			"Falling back to dummy PhysicsServer2D; 2D physics functionality will be disabled. If this is intended, "
 			"set the %s project setting to Dummy.");
+	// Loads the project's global script classes, which start looks up.
+	ScriptServer::init_languages();
 	p_state.theme_db->initialize_theme();
 }
 
 // Undoes the servers step when no display server could be created.
 Error unwind_display_failure(MainState &p_state, Error p_error) {
+	ZVExtensionManager::get_singleton()->deinitialize_extensions(ZVExtension::INITIALIZATION_LEVEL_SERVERS);
 	uninitialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
 	unregister_server_types();
 	if (p_state.input) {
@@ -158,6 +177,7 @@ Error Main::setup2(bool p_show_boot_logo) {
 	state.physics_server_2d_manager = memnew(PhysicsServer2DManager);
 	register_server_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SERVERS);
+	ZVExtensionManager::get_singleton()->initialize_extensions(ZVExtension::INITIALIZATION_LEVEL_SERVERS);
 	state.input = memnew(Input);
 
 	const Error display_error =
@@ -174,9 +194,9 @@ Error Main::setup2(bool p_show_boot_logo) {
 	register_core_singletons();
 
 	apply_window_requests(state);
-	// The boot splash needs images in the renderer, which draws nothing yet;
-	// p_show_boot_logo has nothing to show.
-	(void)p_show_boot_logo;
+	if (p_show_boot_logo) {
+		main_setup_boot_logo();
+	}
 	main_setup_translations(state.startup.locale);
 	const Error text_error = choose_text_server(state);
 	if (text_error != OK) {
@@ -186,9 +206,8 @@ Error Main::setup2(bool p_show_boot_logo) {
 	NavigationServerManager::initialize_servers();
 	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
-	// The project's global script classes are known by now; its loaders and savers join the tables.
-	ResourceLoader::add_script_class_loaders();
-	ResourceSaver::add_custom_savers();
+	ZVExtensionManager::get_singleton()->initialize_extensions(ZVExtension::INITIALIZATION_LEVEL_SCENE);
+	find_movie_writer(state);
 	finalize_setup(state);
 	main_start_debugger_profiling(state.startup.profiling);
 	state.start_success = true;

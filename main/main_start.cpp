@@ -1,20 +1,25 @@
 // The start of the run: command-line arguments left for the project, the main
-// loop object and the root window's settings.
+// loop object, the root window's settings, the main scene and the movie.
 
 #include "main/main.h"
 
+#include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto.h"
+#include "core/extension/zvextension_manager.h"
 #include "core/io/file_access.h"
+#include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 #include "core/typedefs.h"
+#include "main/main_start_steps.h"
 #include "main/main_state.h"
 #include "scene/main/scene_tree.h"
-#include "scene/main/window.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 
 namespace main_start_local {
 
@@ -76,81 +81,81 @@ bool resolve_main_scene(String &r_path) {
 	return true;
 }
 
-int index_of(const String &p_text, const char *const *p_names, int p_count) {
-	for (int i = 0; i < p_count; i++) {
-		if (p_text == p_names[i]) {
-			return i;
-		}
+// Everything a scene tree gets at start: sub-window embedding, the project's
+// resource loaders and savers, the autoloads, the root window's settings and
+// the main scene.
+int start_scene_tree(const MainState &p_state, SceneTree *p_tree, const String &p_main_scene, bool &r_icon_set) {
+	main_embed_subwindows(p_tree->get_root(), p_state.startup.single_window);
+	ResourceLoader::add_script_class_loaders();
+	ResourceSaver::add_custom_savers();
+	if (!p_main_scene.is_empty()) {
+		main_load_autoloads(p_tree->get_root());
+	}
+	main_apply_root_window_settings(p_tree);
+	String local_path;
+	if (!p_main_scene.is_empty() && main_localize_scene_path(p_main_scene, local_path) != 0) {
+		return 1;
+	}
+	// Verifying TLS clients trust this bundle; empty leaves the choice to the crypto back end.
+	Crypto::load_default_certificates(GLOBAL_DEF("network/tls/certificate_bundle_override", String()));
+	if (!p_main_scene.is_empty()) {
+		return main_load_main_scene(p_tree, local_path, r_icon_set);
 	}
 	return 0;
 }
 
-const char *const STRETCH_MODES[] = {"disabled", "canvas_items", "viewport"};
-const char *const STRETCH_ASPECTS[] = {"ignore", "keep", "keep_width", "keep_height", "expand"};
-
-void apply_quit_behaviour(SceneTree *p_tree) {
-	p_tree->set_auto_accept_quit(GLOBAL_GET("application/config/auto_accept_quit"));
-	p_tree->set_quit_on_go_back(GLOBAL_GET("application/config/quit_on_go_back"));
-}
-
-// The root window's settings from the project, after the autoloads.
-void apply_root_window_settings(SceneTree *p_tree) {
-	Window *root = p_tree->get_root();
-	apply_quit_behaviour(p_tree);
-	root->set_content_scale_mode(
-			Window::ContentScaleMode(index_of(GLOBAL_GET("display/window/stretch/mode"), STRETCH_MODES, 3)));
-	root->set_content_scale_aspect(
-			Window::ContentScaleAspect(index_of(GLOBAL_GET("display/window/stretch/aspect"), STRETCH_ASPECTS, 5)));
-	root->set_content_scale_size(Vector2i(GLOBAL_GET("display/window/size/viewport_width"),
-										  GLOBAL_GET("display/window/size/viewport_height")));
-	root->set_content_scale_factor(GLOBAL_GET("display/window/stretch/scale"));
-	apply_quit_behaviour(p_tree);
-	DisplayServer::get_singleton()->window_set_title(GLOBAL_GET("application/config/name"));
+// Starts recording when set-up found a movie writer, at the size the project's window shows.
+void start_movie(const MainState &p_state) {
+	if (!p_state.movie_writer) {
+		return;
+	}
+	Vector2i size(GLOBAL_GET("display/window/size/viewport_width"), GLOBAL_GET("display/window/size/viewport_height"));
+	if (String(GLOBAL_GET("display/window/stretch/mode")) != "viewport") {
+		const int width_override = GLOBAL_GET("display/window/size/window_width_override");
+		const int height_override = GLOBAL_GET("display/window/size/window_height_override");
+		size.x = width_override > 0 ? width_override : size.x;
+		size.y = height_override > 0 ? height_override : size.y;
+	}
+	p_state.movie_writer->begin(size, uint32_t(p_state.startup.fixed_fps),
+								Engine::get_singleton()->get_write_movie_path());
 }
 
 } // namespace main_start_local
-
-using namespace main_start_local;
 
 int Main::start() {
 	MainState &state = main_state();
 	ERR_FAIL_COND_V(!state.start_success, 1);
 	state.clock.last_cpu_ticks = state.clock.current_cpu_ticks = OS::get_singleton()->get_ticks_usec();
-	if (!check_arguments(OS::get_singleton()->get_cmdline_args())) {
+	if (!main_start_local::check_arguments(OS::get_singleton()->get_cmdline_args())) {
 		return 1;
 	}
-	// Verifying TLS clients trust this bundle; empty leaves the choice to the crypto back end.
-	Crypto::load_default_certificates(GLOBAL_DEF("network/tls/certificate_bundle_override", String()));
 	// A negative time from the project means no wait, not an unsigned wrap.
-	const int64_t minimum_display_msec = GLOBAL_DEF("application/boot_splash/minimum_display_time", 0);
+	const int64_t minimum_display_msec =
+			GLOBAL_DEF(PropertyInfo(Variant::INT, "application/boot_splash/minimum_display_time", PROPERTY_HINT_RANGE,
+									"0,100,1,or_greater,suffix:ms"),
+					   0);
 	const uint64_t minimum_display_usec = uint64_t(MAX(minimum_display_msec, int64_t(0))) * 1000;
 	String main_scene;
-	if (!resolve_main_scene(main_scene)) {
+	if (!main_start_local::resolve_main_scene(main_scene)) {
 		const char *message =
 				"Main scene's path could not be resolved from UID. Make sure the project is imported first. Aborting.";
 		OS::get_singleton()->alert(message, "ALERT!");
 		ERR_FAIL_V_MSG(1, message);
 	}
 
-	String main_loop_type = GLOBAL_GET("application/run/main_loop_type");
-	if (main_loop_type.is_empty()) {
-		main_loop_type = "SceneTree";
-	}
-	MainLoop *main_loop = Object::cast_to<MainLoop>(ClassDB::instantiate(main_loop_type));
-	if (!main_loop) {
-		const String message = "Error: Invalid MainLoop script base type: " + main_loop_type;
-		OS::get_singleton()->alert(message, "ALERT!");
-		ERR_FAIL_V_MSG(1, vformat("The global class %s does not inherit from SceneTree or MainLoop.", main_loop_type));
+	MainLoop *main_loop = nullptr;
+	if (main_create_main_loop(GLOBAL_GET("application/run/main_loop_type"), main_loop) != 0) {
+		return 1;
 	}
 	OS::get_singleton()->set_main_loop(main_loop);
-	if (SceneTree *tree = Object::cast_to<SceneTree>(main_loop)) {
-		const bool embed = GLOBAL_GET("display/window/subwindows/embed_subwindows");
-		if (state.startup.single_window || embed ||
-			!DisplayServer::get_singleton()->has_feature(DisplayServer::FEATURE_SUBWINDOWS)) {
-			tree->get_root()->set_embedding_subwindows(true);
-		}
-		apply_root_window_settings(tree);
+	bool icon_set = false;
+	SceneTree *tree = Object::cast_to<SceneTree>(main_loop);
+	if (tree && main_start_local::start_scene_tree(state, tree, main_scene, icon_set) != 0) {
+		return 1;
 	}
+	main_set_default_icon(icon_set);
+	main_start_local::start_movie(state);
+	ZVExtensionManager::get_singleton()->run_startup_callbacks();
 	// The boot splash stays up for its minimum time, counted from start-up.
 	const uint64_t elapsed = OS::get_singleton()->get_ticks_usec();
 	if (minimum_display_usec != 0 && elapsed < minimum_display_usec) {

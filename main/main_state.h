@@ -15,6 +15,7 @@ class InputMap;
 class Logger;
 class Time;
 class MessageQueue;
+class MovieWriter;
 class PackedData;
 class Performance;
 class PhysicsServer2D;
@@ -68,6 +69,8 @@ struct MainState {
 	Input *input = nullptr;
 	XRServer *xr_server = nullptr;
 	ThemeDB *theme_db = nullptr;
+	// The registered writer that records the movie path, not owned; null when not recording.
+	MovieWriter *movie_writer = nullptr;
 	PhysicsServer3D *physics_server_3d = nullptr;
 	PhysicsServer2D *physics_server_2d = nullptr;
 };

@@ -12,6 +12,10 @@
 #include "core/object/object.h"
 #include "core/templates/vector.h"
 
+class Image;
+template <typename T>
+class Ref;
+
 class DisplayServer : public Object {
 	ZVCLASS(DisplayServer, Object);
 
@@ -146,6 +150,10 @@ public:
 	virtual String tablet_get_driver_name(int) const { return String(); }
 	virtual String tablet_get_current_driver() const { return String(); }
 	virtual void tablet_set_current_driver(const String &) {}
+	// The icon of every window, from an image or an icon file; only servers
+	// with FEATURE_ICON or FEATURE_NATIVE_ICON show one.
+	virtual void set_icon(const Ref<Image> &) {}
+	virtual void set_native_icon(const String &) {}
 
 	// Becomes the singleton and lets a stopped debugger keep its window
 	// responsive through it.

@@ -13,6 +13,7 @@
 #include "core/object/object.h"
 #include "core/templates/list.h"
 #include "core/templates/rid.h"
+#include "servers/rendering/rendering_server_enums.h"
 #include "servers/rendering/rendering_server_types.h"
 
 class RenderingServer : public Object {
@@ -30,6 +31,10 @@ public:
 	virtual void draw(bool p_present, double p_frame_step) = 0;
 	virtual bool has_changed() const = 0;
 	virtual void set_default_clear_color(const Color &p_color) = 0;
+	// The picture shown on p_color while the project loads, placed by the stretch mode.
+	virtual void set_boot_image_with_stretch(const Ref<Image> &p_image, const Color &p_color,
+											 RenderingServerEnums::SplashStretchMode p_stretch_mode,
+											 bool p_use_filter = true) = 0;
 	virtual void global_shader_parameters_clear() = 0;
 
 	// Usage reports: one record per live texture or stored mesh, appended to the list.

@@ -4,6 +4,7 @@
 #include "core/object/method_bind_templates.h"
 #include "core/os/memory.h"
 #include "core/os/os.h"
+#include "core/os/thread.h"
 #include "scene/main/window.h"
 
 SceneTree *SceneTree::singleton = nullptr;
@@ -32,6 +33,12 @@ int count_nodes(const Node *p_node) {
 
 } // namespace scene_tree_local
 
+void SceneTree::add_current_scene(Node *p_scene) {
+	ERR_FAIL_COND_MSG(!Thread::is_main_thread(), "Adding a current scene can only be done from the main thread.");
+	current_scene = p_scene;
+	root->add_child(p_scene);
+}
+
 int SceneTree::get_node_count() const {
 	return root ? scene_tree_local::count_nodes(root) : 0;
 }
@@ -41,6 +48,7 @@ void SceneTree::finalize() {
 	if (root) {
 		memdelete(root);
 		root = nullptr;
+		current_scene = nullptr;
 	}
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/os/main_loop.h"
 
+class Node;
 class Window;
 
 class SceneTree : public MainLoop {
@@ -14,6 +15,7 @@ class SceneTree : public MainLoop {
 
 	static SceneTree *singleton;
 	Window *root = nullptr;
+	Node *current_scene = nullptr;
 	bool quit_requested = false;
 	bool quit_on_go_back = true;
 	bool auto_accept_quit = true;
@@ -25,6 +27,9 @@ public:
 	static SceneTree *get_singleton() { return singleton; }
 
 	Window *get_root() const { return root; }
+	// Makes p_scene the current scene and a child of the root window; main thread only.
+	void add_current_scene(Node *p_scene);
+	Node *get_current_scene() const { return current_scene; }
 	// The OS exit code becomes p_exit_code unless it is -1.
 	void quit(int p_exit_code = 0);
 	void set_auto_accept_quit(bool p_enable) { auto_accept_quit = p_enable; }

@@ -17,6 +17,10 @@ class RenderingServerDefault : public RenderingServer {
 	bool create_thread = false;
 	uint64_t frames_drawn = 0;
 	Color default_clear_color;
+	Ref<Image> boot_image;
+	Color boot_color;
+	RenderingServerEnums::SplashStretchMode boot_stretch_mode = RenderingServerEnums::SPLASH_STRETCH_MODE_DISABLED;
+	bool boot_use_filter = true;
 	bool frame_profiling = false;
 	TextureStorageDummy texture_storage;
 
@@ -28,6 +32,19 @@ public:
 	bool has_changed() const override { return false; }
 	void set_default_clear_color(const Color &p_color) override { default_clear_color = p_color; }
 	Color get_default_clear_color() const { return default_clear_color; }
+	// Nothing is drawn: the boot image and its placement are only kept.
+	void set_boot_image_with_stretch(const Ref<Image> &p_image, const Color &p_color,
+									 RenderingServerEnums::SplashStretchMode p_stretch_mode,
+									 bool p_use_filter = true) override {
+		boot_image = p_image;
+		boot_color = p_color;
+		boot_stretch_mode = p_stretch_mode;
+		boot_use_filter = p_use_filter;
+	}
+	Ref<Image> get_boot_image() const { return boot_image; }
+	Color get_boot_color() const { return boot_color; }
+	RenderingServerEnums::SplashStretchMode get_boot_stretch_mode() const { return boot_stretch_mode; }
+	bool is_boot_image_filtered() const { return boot_use_filter; }
 	void global_shader_parameters_clear() override {}
 	void texture_list_usage(List<RenderingServerTypes::TextureInfo> *) override {}
 	void mesh_list_usage(List<RenderingServerTypes::MeshInfo> *) override {}

@@ -11,8 +11,9 @@ enum TextureType {
 	TEXTURE_TYPE_3D,
 };
 
-// How the boot splash image is placed in the window.
-enum SplashStretchMode {
+// How the boot splash image is placed in the window. Projects may store any
+// number; the fixed underlying type keeps an unknown one a valid value.
+enum SplashStretchMode : int {
 	SPLASH_STRETCH_MODE_DISABLED,
 	SPLASH_STRETCH_MODE_KEEP,
 	SPLASH_STRETCH_MODE_KEEP_WIDTH,

@@ -134,6 +134,63 @@ TEST_F(RuntimeEndToEndTest, StartUpReadsControllerMappingsAndTheUidCache) {
 	}
 }
 
+TEST_F(RuntimeEndToEndTest, StartFollowsTheProjectsStartSettings) {
+	const std::string project = read_text(path_of("game/project.zorva"));
+	const struct {
+		const char *name;
+		// Keys outside any section go before the project's own lines.
+		const char *top;
+		const char *settings;
+		const char *arguments;
+		int exit_code;
+		const char *message;
+	} cases[] = {
+			{"plain main loop", "", "[application]\nrun/main_loop_type=\"MainLoop\"\n", "--headless --quit-after 2 x",
+			 0, ""},
+			// The alert goes to a message box, not to the output.
+			{"unknown main loop", "", "[application]\nrun/main_loop_type=\"Nowhere\"\n", "--headless --quit x", 1, ""},
+			{"main loop from a global class",
+			 "_global_script_classes=[{\"base\": \"MainLoop\", \"class\": \"MyLoop\", \"language\": \"L\", \"path\": "
+			 "\"res://loop.zv\", \"is_abstract\": false, \"is_tool\": false}]\n",
+			 "[application]\nrun/main_loop_type=\"MyLoop\"\n", "--headless --quit x", 1,
+			 "Could not load global class MyLoop."},
+			{"main scene", "", "[application]\nrun/main_scene=\"res://main.tscn\"\n", "--headless --quit", 1,
+			 "Failed loading scene: res://main.tscn."},
+			{"autoload before the main scene", "",
+			 "[application]\nrun/main_scene=\"main.tscn\"\n[autoload]\nThing=\"*res://thing.zv\"\n",
+			 "--headless --quit", 1, "Failed to instantiate an autoload, can't load from path: res://thing.zv."},
+			{"broken splash", "", "[application]\nboot_splash/image=\"res://splash.jpg\"\n", "--headless --quit x", 0,
+			 "Non-existing or invalid boot splash at 'res://splash.jpg'. The only supported format is PNG."},
+			{"movie without a writer", "", "", "--headless --quit --write-movie out.xyz x", 0,
+			 "Can't find movie writer for file type, aborting: out.xyz"},
+	};
+	for (const auto &c : cases) {
+		std::ofstream(path_of("game/project.zorva")) << c.top << project << "\n" << c.settings;
+		std::string output;
+		EXPECT_EQ(run(c.arguments, output), c.exit_code) << c.name << "\n" << output;
+		EXPECT_NE(output.find(c.message), std::string::npos) << c.name << "\n" << output;
+	}
+}
+
+TEST_F(RuntimeEndToEndTest, ExtensionsHearStartEveryFrameAndShutdown) {
+	std::filesystem::create_directories(path_of("game/.zorva"));
+	std::ofstream(path_of("game/.zorva/extension_list.cfg")) << "res://hooks.zvextension\n";
+	std::ofstream(path_of("game/hooks.zvextension"))
+			<< "[configuration]\nentry_symbol = \"zv_test_hooks_init\"\ncompatibility_minimum = \"4.5\"\n"
+			   "[libraries]\nwindows.x86_64 = \""
+			<< ZV_HOOKS_EXTENSION << "\"\n";
+	std::string output;
+	ASSERT_EQ(run("--headless --quit-after 3 x", output), 0) << output;
+	std::string hooks;
+	std::istringstream lines(output);
+	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("hooks: ", 0) == 0) {
+			hooks += line.substr(7) + " ";
+		}
+	}
+	EXPECT_EQ(hooks, "startup frame frame frame shutdown ") << output;
+}
+
 TEST_F(RuntimeEndToEndTest, MissingProjectNamesTheProjectInTheWorkingDirectory) {
 	std::filesystem::rename(path_of("game/project.zorva"), path_of("project.zorva"));
 	std::string output;
