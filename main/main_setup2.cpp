@@ -21,6 +21,7 @@
 #include "scene/theme/theme_db.h"
 #include "servers/audio_server.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 #include "servers/navigation_server.h"
 #include "servers/physics_2d/physics_server_2d_dummy.h"
 #include "servers/physics_3d/physics_server_3d_dummy.h"
@@ -186,6 +187,14 @@ Error Main::setup2(bool p_show_boot_logo) {
 	NavigationServerManager::initialize_servers();
 	register_scene_types();
 	initialize_modules(MODULE_INITIALIZATION_LEVEL_SCENE);
+	const String movie_path = Engine::get_singleton()->get_write_movie_path();
+	if (!movie_path.is_empty()) {
+		state.movie_writer = MovieWriter::writer_for_path(movie_path);
+		if (!state.movie_writer) {
+			ERR_PRINT("Can't find movie writer for file type, aborting: " + movie_path);
+			Engine::get_singleton()->set_write_movie_path(String());
+		}
+	}
 	// The project's global script classes are known by now; its loaders and savers join the tables.
 	ResourceLoader::add_script_class_loaders();
 	ResourceSaver::add_custom_savers();

@@ -3,6 +3,7 @@
 
 #include "main/main.h"
 
+#include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto.h"
 #include "core/io/file_access.h"
@@ -15,6 +16,7 @@
 #include "scene/main/scene_tree.h"
 #include "scene/main/window.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 
 namespace main_start_local {
 
@@ -150,6 +152,18 @@ int Main::start() {
 			tree->get_root()->set_embedding_subwindows(true);
 		}
 		apply_root_window_settings(tree);
+	}
+	if (state.movie_writer) {
+		Vector2i movie_size(GLOBAL_GET("display/window/size/viewport_width"),
+							GLOBAL_GET("display/window/size/viewport_height"));
+		if (String(GLOBAL_GET("display/window/stretch/mode")) != "viewport") {
+			const int width_override = GLOBAL_GET("display/window/size/window_width_override");
+			const int height_override = GLOBAL_GET("display/window/size/window_height_override");
+			movie_size.x = width_override > 0 ? width_override : movie_size.x;
+			movie_size.y = height_override > 0 ? height_override : movie_size.y;
+		}
+		state.movie_writer->begin(movie_size, uint32_t(state.startup.fixed_fps),
+								  Engine::get_singleton()->get_write_movie_path());
 	}
 	// The boot splash stays up for its minimum time, counted from start-up.
 	const uint64_t elapsed = OS::get_singleton()->get_ticks_usec();

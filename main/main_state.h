@@ -13,6 +13,7 @@ class Engine;
 class Input;
 class InputMap;
 class Logger;
+class MovieWriter;
 class Time;
 class MessageQueue;
 class PackedData;
@@ -72,6 +73,8 @@ struct MainState {
 	ThemeDB *theme_db = nullptr;
 	PhysicsServer3D *physics_server_3d = nullptr;
 	PhysicsServer2D *physics_server_2d = nullptr;
+	// The registered writer of the movie path, when a movie is recorded (not owned).
+	MovieWriter *movie_writer = nullptr;
 };
 
 MainState &main_state();
