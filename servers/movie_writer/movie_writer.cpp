@@ -7,6 +7,7 @@
 #include "core/io/image.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind_templates.h"
+#include "core/object/script_virtual_dispatch.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
@@ -27,7 +28,81 @@ String two_digits(uint64_t p_value) {
 	return itos(int64_t(p_value)).pad_zeros(2);
 }
 
+struct AudioBlockType {
+	static constexpr const char *NAME = "const int32_t";
+};
+
 } // namespace movie_writer_local
+
+using MovieWriterAudioBlock = ScriptVirtualPointer<movie_writer_local::AudioBlockType>;
+
+template <>
+struct ScriptVirtualValue<Vector2i> : ScriptVirtualCopiedValue<Vector2i, Variant::VECTOR2I> {};
+
+// A frame image: an object to a script, the object's address to a library.
+template <>
+struct ScriptVirtualValue<Ref<Image>> {
+	using Param = const Ref<Image> &;
+	using Slot = Object *;
+	static PropertyInfo info() { return PropertyInfo(Variant::OBJECT, "", PROPERTY_HINT_RESOURCE_TYPE, "Image"); }
+	static constexpr int METADATA = 0;
+	static Variant to_variant(Param p_value) { return Variant(static_cast<const Object *>(p_value.ptr())); }
+	static Slot to_slot(Param p_value) { return p_value.ptr(); }
+};
+
+SVX_DEFINE_CALL(MovieWriter, get_audio_mix_rate, C, REQ, int, 48000)
+SVX_DEFINE_CALL(MovieWriter, get_audio_speaker_mode, C, REQ, int, 0)
+SVX_DEFINE_CALL(MovieWriter, write_begin, NC, REQ, Error, ERR_UNCONFIGURED, Vector2i, int, String)
+SVX_DEFINE_CALL(MovieWriter, write_frame, NC, REQ, Error, ERR_UNCONFIGURED, Ref<Image>, MovieWriterAudioBlock)
+SVX_DEFINE_CALL(MovieWriter, write_end, NC, REQ, void, )
+SVX_DEFINE_CALL(MovieWriter, handles_file, C, REQ, bool, false, String)
+SVX_DEFINE_CALL(MovieWriter, get_supported_extensions, C, REQ, PackedStringArray, {})
+
+uint32_t MovieWriter::get_audio_mix_rate() const {
+	int rate = 48000;
+	_zvvirtual__get_audio_mix_rate_call(&rate);
+	return uint32_t(rate);
+}
+
+AudioServer::SpeakerMode MovieWriter::get_audio_speaker_mode() const {
+	int mode = AudioServer::SPEAKER_MODE_STEREO;
+	_zvvirtual__get_audio_speaker_mode_call(&mode);
+	// A mode outside the enumeration records stereo.
+	return mode >= AudioServer::SPEAKER_MODE_STEREO && mode <= AudioServer::SPEAKER_SURROUND_71
+				   ? AudioServer::SpeakerMode(mode)
+				   : AudioServer::SPEAKER_MODE_STEREO;
+}
+
+Error MovieWriter::write_begin(const Vector2i &p_movie_size, uint32_t p_fps, const String &p_base_path) {
+	Error result = ERR_UNCONFIGURED;
+	_zvvirtual__write_begin_call(&result, p_movie_size, int(p_fps), p_base_path);
+	return result;
+}
+
+Error MovieWriter::write_frame(const Ref<Image> &p_image, const int32_t *p_audio_frame_block) {
+	Error result = ERR_UNCONFIGURED;
+	_zvvirtual__write_frame_call(&result, p_image, p_audio_frame_block);
+	return result;
+}
+
+void MovieWriter::write_end() {
+	_zvvirtual__write_end_call(nullptr);
+}
+
+bool MovieWriter::handles_file(const String &p_path) const {
+	bool result = false;
+	_zvvirtual__handles_file_call(&result, p_path);
+	return result;
+}
+
+void MovieWriter::get_supported_extensions(List<String> *r_extensions) const {
+	PackedStringArray extensions;
+	if (_zvvirtual__get_supported_extensions_call(&extensions)) {
+		for (const String &extension : extensions) {
+			r_extensions->push_back(extension);
+		}
+	}
+}
 
 MovieWriter *MovieWriter::writers[MovieWriter::MAX_WRITERS] = {};
 uint32_t MovieWriter::writer_count = 0;
@@ -235,6 +310,18 @@ MovieWriter::~MovieWriter() {
 }
 
 void MovieWriter::_bind_methods() {
+	const StringName cls = get_class_static();
+	ClassDB::bind_static_method(cls, "add_writer", &MovieWriter::add_writer);
+	constexpr uint32_t QUERY = METHOD_FLAG_VIRTUAL | METHOD_FLAG_VIRTUAL_REQUIRED | METHOD_FLAG_CONST;
+	constexpr uint32_t WRITE = METHOD_FLAG_VIRTUAL | METHOD_FLAG_VIRTUAL_REQUIRED;
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<int>("_get_audio_mix_rate", QUERY));
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<int>("_get_audio_speaker_mode", QUERY));
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<bool, String>("_handles_file", QUERY));
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<Error, Vector2i, int, String>("_write_begin", WRITE));
+	ClassDB::add_virtual_method(
+			cls, script_virtual_method_info<Error, Ref<Image>, MovieWriterAudioBlock>("_write_frame", WRITE));
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<void>("_write_end", WRITE));
+	ClassDB::add_virtual_method(cls, script_virtual_method_info<PackedStringArray>("_get_supported_extensions", QUERY));
 	define_project_settings();
 }
 

@@ -6,8 +6,9 @@
 // process: `begin` hands the writer's audio format to the dummy audio driver
 // and starts the writer, `capture_frame` records the main viewport's image and
 // exactly mix_rate / fps audio frames once per main-loop iteration, and
-// `finish` ends the writer and prints the statistics. Subclasses encode through
-// the seven hooks; the base answers each with its default. Main thread only.
+// `finish` ends the writer and prints the statistics. Writers encode through
+// the seven hooks: a native subclass overrides them, a script or a native
+// extension through their names with a leading underscore. Main thread only.
 
 #include "core/math/rect2i.h"
 #include "core/math/vector2i.h"
@@ -16,6 +17,7 @@
 #include "servers/audio_server.h"
 
 class Image;
+struct ScriptVirtualNoResult;
 template <typename T>
 class List;
 template <typename T>
@@ -48,18 +50,42 @@ class MovieWriter : public Object {
 	void fit_to_frame(const Ref<Image> &p_image, bool p_hdr) const;
 	void print_statistics() const;
 
+	enum VirtualSlot {
+		SLOT_get_audio_mix_rate,
+		SLOT_get_audio_speaker_mode,
+		SLOT_write_begin,
+		SLOT_write_frame,
+		SLOT_write_end,
+		SLOT_handles_file,
+		SLOT_get_supported_extensions,
+		SLOT_COUNT,
+	};
+	mutable void *virtual_slots[SLOT_COUNT] = {};
+
 protected:
 	static void _bind_methods();
 
 public:
-	virtual uint32_t get_audio_mix_rate() const { return 48000; }
-	virtual AudioServer::SpeakerMode get_audio_speaker_mode() const { return AudioServer::SPEAKER_MODE_STEREO; }
-	virtual Error write_begin(const Vector2i &, uint32_t, const String &) { return ERR_UNCONFIGURED; }
+	// The hook dispatches (a script attached to the writer, else its native
+	// extension): true when one answered. Without either, each hook reports
+	// once per process that it must be overridden and answers its default.
+	bool _zvvirtual__get_audio_mix_rate_call(int *r_ret) const;
+	bool _zvvirtual__get_audio_speaker_mode_call(int *r_ret) const;
+	bool _zvvirtual__write_begin_call(Error *r_ret, const Vector2i &p_movie_size, int p_fps,
+									  const String &p_base_path) const;
+	bool _zvvirtual__write_frame_call(Error *r_ret, const Ref<Image> &p_image, const void *p_audio_frame_block) const;
+	bool _zvvirtual__write_end_call(ScriptVirtualNoResult *r_ret) const;
+	bool _zvvirtual__handles_file_call(bool *r_ret, const String &p_path) const;
+	bool _zvvirtual__get_supported_extensions_call(PackedStringArray *r_ret) const;
+
+	virtual uint32_t get_audio_mix_rate() const;
+	virtual AudioServer::SpeakerMode get_audio_speaker_mode() const;
+	virtual Error write_begin(const Vector2i &p_movie_size, uint32_t p_fps, const String &p_base_path);
 	// p_audio_frame_block holds the frame's samples, channels interleaved.
-	virtual Error write_frame(const Ref<Image> &, const int32_t *) { return ERR_UNCONFIGURED; }
-	virtual void write_end() {}
-	virtual bool handles_file(const String &) const { return false; }
-	virtual void get_supported_extensions(List<String> *) const {}
+	virtual Error write_frame(const Ref<Image> &p_image, const int32_t *p_audio_frame_block);
+	virtual void write_end();
+	virtual bool handles_file(const String &p_path) const;
+	virtual void get_supported_extensions(List<String> *r_extensions) const;
 
 	// Appends to the registry; a full registry refuses the writer with a report.
 	static void add_writer(MovieWriter *p_writer);

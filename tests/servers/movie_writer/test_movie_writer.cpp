@@ -6,6 +6,7 @@
 #include "servers/display/display_server_headless.h"
 #include "servers/rendering/rendering_server_default.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/table_script.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_audio_server.h"
 #include "tests/support/test_os.h"
@@ -306,6 +307,85 @@ TEST_F(MovieWriterTest, FinishPrintsTheRecordingStatistics) {
 			memdelete(rendering);
 		}
 	}
+}
+
+// A script's writer: it records what its hooks receive and answers 44100 Hz in 3.1.
+TEST_F(MovieWriterTest, AScriptCanBeTheWriter) {
+	Ref<TableScript> script;
+	script.instantiate();
+	script->answer("_get_audio_mix_rate", 44100);
+	script->answer("_get_audio_speaker_mode", 1);
+	script->answer("_get_supported_extensions", PackedStringArray{"mkv", "webm"});
+	std::vector<std::string> calls;
+	const auto record_call = [&calls](const char *p_hook, Variant p_result) {
+		return [&calls, p_hook, p_result](TableScriptInstance &, const Variant **p_args, int p_count,
+										  Callable::CallError &r_error) {
+			std::string call = p_hook;
+			for (int i = 0; i < p_count; i++) {
+				const Variant &argument = *p_args[i];
+				call += " " + std::string(argument.get_type() == Variant::OBJECT
+												  ? "object"
+												  : argument.stringify().utf8().get_data());
+			}
+			calls.push_back(call);
+			r_error.error = Callable::CallError::CALL_OK;
+			return p_result;
+		};
+	};
+	script->methods["_handles_file"] = {record_call("handles", true), 1, true};
+	script->methods["_write_begin"] = {record_call("begin", int64_t(OK)), 3, false};
+	script->methods["_write_end"] = {record_call("end", Variant()), 0, false};
+	int64_t audio_address = 0;
+	script->methods["_write_frame"] = {
+			[&](TableScriptInstance &, const Variant **p_args, int p_count, Callable::CallError &r_error) {
+				EXPECT_EQ(p_count, 2);
+				EXPECT_NE(Object::cast_to<Image>(p_args[0]->get_validated_object()), nullptr);
+				audio_address = int64_t(*p_args[1]);
+				calls.push_back("frame");
+				r_error.error = Callable::CallError::CALL_OK;
+				return Variant(int64_t(OK));
+			},
+			2, false};
+	MovieWriter *writer = memnew(MovieWriter);
+	writer->set_script(Variant(script.ptr()));
+	ErrorCapture capture;
+	EXPECT_TRUE(writer->handles_file("clip.mkv"));
+	List<String> extensions;
+	writer->get_supported_extensions(&extensions);
+	EXPECT_EQ(extensions.size(), 2);
+	record(*writer, 30, 2, Vector2i(4, 2));
+	writer->finish();
+	EXPECT_EQ(calls, (std::vector<std::string>{"handles clip.mkv",
+											   "begin (4, 2) 30 " + std::string(movie_path().utf8().get_data()),
+											   "frame", "frame", "end"}));
+	EXPECT_NE(audio_address, 0);
+	EXPECT_EQ(writer->get_audio_block_size(), 4u * 1470);
+	EXPECT_EQ(driver->get_speaker_mode(), AudioServer::SPEAKER_SURROUND_31);
+	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{});
+	memdelete(writer);
+}
+
+// Each hook nothing overrides reports once for the whole process and answers its default.
+TEST_F(MovieWriterTest, HooksNothingOverridesReportOnceAndAnswerTheirDefaults) {
+	MovieWriter *writer = memnew(MovieWriter);
+	ErrorCapture capture;
+	for (int round = 0; round < 2; round++) {
+		EXPECT_FALSE(writer->handles_file("clip.avi"));
+		List<String> extensions;
+		writer->get_supported_extensions(&extensions);
+		EXPECT_TRUE(extensions.is_empty());
+		record(*writer, 60, 1);
+		writer->write_end();
+		EXPECT_EQ(writer->get_audio_block_size(), 2u * 800);
+	}
+	std::vector<std::string> expected;
+	for (const char *hook : {"_handles_file", "_get_supported_extensions", "_get_audio_mix_rate",
+							 "_get_audio_speaker_mode", "_write_begin", "_write_frame", "_write_end"}) {
+		expected.push_back(std::string("Required virtual method MovieWriter::") + hook +
+						   " must be overridden before calling.");
+	}
+	EXPECT_EQ(capture.get_shown_errors(), expected);
+	memdelete(writer);
 }
 
 } // namespace test_movie_writer_local
