@@ -61,7 +61,8 @@ SVX_DEFINE_CALL(MovieWriter, get_supported_extensions, C, REQ, PackedStringArray
 uint32_t MovieWriter::get_audio_mix_rate() const {
 	int rate = 48000;
 	_zvvirtual__get_audio_mix_rate_call(&rate);
-	return uint32_t(rate);
+	// A rate below 1 would size the audio block from a wrapped number: record at the default instead.
+	return rate > 0 ? uint32_t(rate) : 48000u;
 }
 
 AudioServer::SpeakerMode MovieWriter::get_audio_speaker_mode() const {

@@ -362,6 +362,13 @@ TEST_F(MovieWriterTest, AScriptCanBeTheWriter) {
 	EXPECT_EQ(writer->get_audio_block_size(), 4u * 1470);
 	EXPECT_EQ(driver->get_speaker_mode(), AudioServer::SPEAKER_SURROUND_31);
 	EXPECT_EQ(capture.get_shown_errors(), std::vector<std::string>{});
+
+	// Answers outside the ranges record at 48000 Hz in stereo.
+	script->answer("_get_audio_mix_rate", -1);
+	script->answer("_get_audio_speaker_mode", 9);
+	record(*writer, 30, 1, Vector2i(4, 2));
+	EXPECT_EQ(writer->get_audio_block_size(), 2u * 1600);
+	EXPECT_EQ(driver->get_speaker_mode(), AudioServer::SPEAKER_MODE_STEREO);
 	memdelete(writer);
 }
 
