@@ -27,6 +27,7 @@
 #include "scene/theme/theme_db.h"
 #include "servers/audio_server.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 #include "servers/navigation_server.h"
 #include "servers/physics_server_2d.h"
 #include "servers/physics_server_3d.h"
@@ -100,6 +101,10 @@ void Main::cleanup() {
 	ZVExtensionManager::get_singleton()->run_shutdown_callbacks();
 	for (int i = 0; i < state.text_server_manager->get_interface_count(); i++) {
 		state.text_server_manager->get_interface(i)->cleanup();
+	}
+	if (state.movie_writer) {
+		state.movie_writer->finish();
+		state.movie_writer = nullptr;
 	}
 	if (os->get_exit_status() == 0) {
 		os->remove_recovery_lock();

@@ -18,6 +18,7 @@
 #include "main/performance.h"
 #include "servers/audio_server.h"
 #include "servers/display_server.h"
+#include "servers/movie_writer/movie_writer.h"
 #include "servers/navigation_server.h"
 #include "servers/physics_server_2d.h"
 #include "servers/physics_server_3d.h"
@@ -203,6 +204,9 @@ bool Main::iteration() {
 	engine->increment_process_frames();
 	report_once_a_second(state);
 	state.frame.iterating--;
+	if (state.movie_writer) {
+		state.movie_writer->capture_frame();
+	}
 
 	if (state.startup.quit_after != 0 && engine->get_process_frames() >= state.startup.quit_after) {
 		exit = true;

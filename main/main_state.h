@@ -13,6 +13,7 @@ class Engine;
 class Input;
 class InputMap;
 class Logger;
+class MovieWriter;
 class Time;
 class MessageQueue;
 class MovieWriter;

@@ -107,6 +107,22 @@ String AudioDriver::get_input_device() {
 	return "Default";
 }
 
+AudioDriverDummy *AudioDriverDummy::get_dummy_singleton() {
+	return &dummy_driver;
+}
+
+void AudioDriverDummy::mix_audio(int p_frames, int32_t *r_buffer) {
+	ERR_FAIL_COND(!active.is_set());
+	const int channels = channels_of(speaker_mode);
+	for (int done = 0; done < p_frames;) {
+		const int frames = MIN(BUFFER_FRAMES, p_frames - done);
+		lock();
+		process_server_mix(frames, r_buffer + int64_t(done) * channels);
+		unlock();
+		done += frames;
+	}
+}
+
 void AudioDriverManager::add_driver(AudioDriver *p_driver) {
 	ERR_FAIL_COND(driver_count >= MAX_DRIVERS);
 	drivers[driver_count] = drivers[driver_count - 1];

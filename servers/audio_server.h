@@ -8,6 +8,7 @@
 #include "core/error/error_list.h"
 #include "core/object/object.h"
 #include "core/string/ustring.h"
+#include "core/templates/safe_refcount.h"
 #include "core/templates/vector.h"
 
 class AudioServer : public Object {
@@ -92,19 +93,34 @@ public:
 	virtual ~AudioDriver() = default;
 };
 
-// A driver without a device: it accepts every call and plays nothing.
+// A driver without a device: it plays nothing. While a movie is recorded the
+// movie writer sets its mix rate and speaker mode and pulls each frame's audio
+// through `mix_audio` on the main thread.
 class AudioDriverDummy : public AudioDriver {
+	// Frames mixed per step of `mix_audio`.
+	static constexpr int BUFFER_FRAMES = 4096;
+
 	int mix_rate = 44100;
+	AudioServer::SpeakerMode speaker_mode = AudioServer::SPEAKER_MODE_STEREO;
+	AtomicFlag active;
 
 public:
+	// The instance the manager always keeps last in its list.
+	static AudioDriverDummy *get_dummy_singleton();
+
 	const char *get_name() const override { return "Dummy"; }
 	Error init() override { return OK; }
-	void start() override {}
-	void finish() override {}
+	void start() override { active.set(); }
+	void finish() override { active.clear(); }
 	int get_mix_rate() const override { return mix_rate; }
-	AudioServer::SpeakerMode get_speaker_mode() const override { return AudioServer::SPEAKER_MODE_STEREO; }
+	void set_mix_rate(int p_rate) { mix_rate = p_rate; }
+	AudioServer::SpeakerMode get_speaker_mode() const override { return speaker_mode; }
+	void set_speaker_mode(AudioServer::SpeakerMode p_mode) { speaker_mode = p_mode; }
 	void lock() override {}
 	void unlock() override {}
+	// Mixes the next p_frames frames of the server's output into r_buffer, in
+	// steps of at most BUFFER_FRAMES frames; refused before `start`.
+	void mix_audio(int p_frames, int32_t *r_buffer);
 };
 
 class AudioDriverManager {

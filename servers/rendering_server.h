@@ -82,6 +82,18 @@ public:
 	virtual Image::Format texture_get_format(RID p_texture) const = 0;
 	virtual void free_rid(RID p_rid) = 0;
 
+	// Viewports: the one attached to a screen or window (invalid when none is),
+	// its texture, whether it renders 2D in linear HDR, and its render times in
+	// milliseconds, measured while measuring is switched on.
+	virtual RID viewport_for_screen(int p_screen) const = 0;
+	virtual RID viewport_get_texture(RID p_viewport) const = 0;
+	virtual bool viewport_is_using_hdr_2d(RID p_viewport) const = 0;
+	virtual void viewport_set_measure_render_time(RID p_viewport, bool p_enable) = 0;
+	virtual double viewport_get_measured_render_time_cpu(RID p_viewport) const = 0;
+	virtual double viewport_get_measured_render_time_gpu(RID p_viewport) const = 0;
+	// The CPU time of the last frame's set-up, in milliseconds.
+	virtual double get_frame_setup_time_cpu() const = 0;
+
 	void set_render_loop_enabled(bool p_enabled) { render_loop_enabled = p_enabled; }
 	bool is_render_loop_enabled() const { return render_loop_enabled; }
 	void set_print_gpu_profile(bool p_enabled) { print_gpu_profile = p_enabled; }

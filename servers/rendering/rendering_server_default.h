@@ -3,8 +3,9 @@
 // The rendering server the runtime creates. With no rendering device (a
 // headless run) it renders nothing: frames are counted, nothing ever changes,
 // and the clear colour is only remembered. Textures keep the images they are
-// given, so everything read back is what was stored. It holds no meshes,
-// measures no frame and knows no adapter; the profiling switch is only kept.
+// given, so everything read back is what was stored. It holds no meshes and no
+// viewports, measures no frame and knows no adapter; the profiling switch is
+// only kept.
 
 #include "servers/rendering/dummy/texture_storage_dummy.h"
 #include "servers/rendering_server.h"
@@ -75,6 +76,13 @@ public:
 	String texture_get_path(RID p_texture) const override;
 	Image::Format texture_get_format(RID p_texture) const override;
 	void free_rid(RID p_rid) override;
+	RID viewport_for_screen(int) const override { return RID(); }
+	RID viewport_get_texture(RID) const override { return RID(); }
+	bool viewport_is_using_hdr_2d(RID) const override { return false; }
+	void viewport_set_measure_render_time(RID, bool) override {}
+	double viewport_get_measured_render_time_cpu(RID) const override { return 0.0; }
+	double viewport_get_measured_render_time_gpu(RID) const override { return 0.0; }
+	double get_frame_setup_time_cpu() const override { return 0.0; }
 	const TextureStorageDummy &get_texture_storage() const { return texture_storage; }
 
 	explicit RenderingServerDefault(bool p_create_thread = false) : create_thread(p_create_thread) {}
