@@ -49,7 +49,7 @@ MethodBind *find(const StringName &p_class, const StringName &p_name, uint64_t p
 void store(const StringName *p_class_key, MethodBind *p_bind, uint64_t p_generation) {
 	class_db_method_cache_local::Slot &slot =
 			class_db_method_cache_local::slots[class_db_method_cache_local::slot_index(*p_class_key,
-																						p_bind->get_name())];
+																					   p_bind->get_name())];
 	slot.class_key = p_class_key;
 	slot.bind = p_bind;
 	slot.generation = p_generation;

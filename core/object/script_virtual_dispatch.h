@@ -304,7 +304,8 @@ private:
 				[&](auto &...p_slots) {
 					const void *pointers[sizeof...(A) + 1] = {&p_slots..., nullptr};
 					zvextension_call_resolved_virtual(p_object, p_extension, p_name, p_slot,
-													  sizeof...(A) ? pointers : nullptr, HAS_RESULT ? &result : nullptr);
+													  sizeof...(A) ? pointers : nullptr,
+													  HAS_RESULT ? &result : nullptr);
 				},
 				slots);
 		if constexpr (HAS_RESULT) {
