@@ -14,11 +14,13 @@
 
 #include <vector>
 
-namespace {
-
-using bench::add_benchmark;
-
 // A counter bound by name; the virtual form is the floor of a dynamic call.
+// It lives outside an anonymous namespace and its virtual is never inlined,
+// so that the floor stays a call through the table of virtuals (inside an
+// anonymous namespace the compiler proved the one override and folded the
+// call into the loop).
+namespace bench_object_local {
+
 class BenchCounter : public Object {
 	ZVCLASS(BenchCounter, Object);
 
@@ -29,14 +31,23 @@ public:
 		total += p_value;
 		return total;
 	}
-	virtual int64_t add_virtual(int64_t p_value) {
-		total += p_value;
-		return total;
-	}
+	__attribute__((noinline)) virtual int64_t add_virtual(int64_t p_value);
 
 protected:
 	static void _bind_methods() { ClassDB::bind_method("add", &BenchCounter::add); }
 };
+
+int64_t BenchCounter::add_virtual(int64_t p_value) {
+	total += p_value;
+	return total;
+}
+
+} // namespace bench_object_local
+
+namespace {
+
+using bench::add_benchmark;
+using bench_object_local::BenchCounter;
 
 void call_by_name(benchmark::State &p_state) {
 	BenchCounter *counter = memnew(BenchCounter);

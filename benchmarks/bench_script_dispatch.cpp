@@ -7,7 +7,27 @@
 #include "core/object/script_language_extension.h"
 #include "core/register_core_types.h"
 
+// The same answer as a language written in C++, in a unit the caller cannot
+// see into: outside an anonymous namespace and never inlined, so that the call
+// stays a call through the table of virtuals (inside an anonymous namespace the
+// compiler proved the one override and folded the whole loop away).
+namespace bench_script_dispatch_local {
+
+class BenchNativeLanguage {
+public:
+	__attribute__((noinline)) virtual bool can_inherit_from_file() const;
+	virtual ~BenchNativeLanguage() = default;
+};
+
+bool BenchNativeLanguage::can_inherit_from_file() const {
+	return true;
+}
+
+} // namespace bench_script_dispatch_local
+
 namespace {
+
+using bench_script_dispatch_local::BenchNativeLanguage;
 
 using bench::add_benchmark;
 
@@ -27,13 +47,6 @@ void call_through_hook(ZVExtensionInstancePtr p_instance, const void *, void *p_
 					   void *r_ret) {
 	reinterpret_cast<ZVExtensionClassCallVirtual>(p_data)(p_instance, p_args, r_ret);
 }
-
-// The same answer as a language written in C++.
-class BenchNativeLanguage {
-public:
-	virtual bool can_inherit_from_file() const { return true; }
-	virtual ~BenchNativeLanguage() = default;
-};
 
 void call_extension(benchmark::State &p_state, ScriptLanguage *p_language) {
 	for (auto _ : p_state) {

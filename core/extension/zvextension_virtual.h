@@ -16,6 +16,18 @@
 void zvextension_resolve_virtual(const ObjectZVExtension *p_extension, const StringName &p_name, uint32_t p_hash,
 								 void *&r_cache);
 
+// Calls the hook through a resolved slot (neither null nor "not provided").
+inline void zvextension_call_resolved_virtual(Object *p_object, const ObjectZVExtension *p_extension,
+											  const StringName &p_name, void *p_slot, const void *const *p_args,
+											  void *r_ret) {
+	void *instance = p_object->_get_extension_instance();
+	if (p_extension->call_virtual_with_data) {
+		p_extension->call_virtual_with_data(instance, &p_name, p_slot, p_args, r_ret);
+	} else {
+		reinterpret_cast<ZVExtensionClassCallVirtual>(p_slot)(instance, p_args, r_ret);
+	}
+}
+
 // True when the library provides the hook and it was called.
 inline bool zvextension_call_virtual(Object *p_object, const StringName &p_name, uint32_t p_hash, void *&r_cache,
 									 const void *const *p_args, void *r_ret) {
@@ -29,11 +41,6 @@ inline bool zvextension_call_virtual(Object *p_object, const StringName &p_name,
 	if (reinterpret_cast<uintptr_t>(r_cache) == ~uintptr_t(0)) {
 		return false;
 	}
-	void *instance = p_object->_get_extension_instance();
-	if (extension->call_virtual_with_data) {
-		extension->call_virtual_with_data(instance, &p_name, r_cache, p_args, r_ret);
-	} else {
-		reinterpret_cast<ZVExtensionClassCallVirtual>(r_cache)(instance, p_args, r_ret);
-	}
+	zvextension_call_resolved_virtual(p_object, extension, p_name, r_cache, p_args, r_ret);
 	return true;
 }

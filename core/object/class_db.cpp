@@ -1,5 +1,6 @@
 #include "core/object/class_db.h"
 
+#include "core/object/class_db_method_cache.h"
 #include "core/object/method_bind.h"
 #include "core/object/ref_counted.h"
 
@@ -40,6 +41,7 @@ ClassDB::Locker::Lock::Lock(State p_state) : previous(thread_lock_state) {
 	thread_lock_state = p_state;
 	if (write) {
 		ClassDB::lock.write_lock();
+		class_db_method_cache::invalidate();
 	} else {
 		ClassDB::lock.read_lock();
 	}
@@ -48,6 +50,7 @@ ClassDB::Locker::Lock::Lock(State p_state) : previous(thread_lock_state) {
 ClassDB::Locker::Lock::~Lock() {
 	if (took) {
 		if (write) {
+			class_db_method_cache::invalidate();
 			ClassDB::lock.write_unlock();
 		} else {
 			ClassDB::lock.read_unlock();
@@ -256,6 +259,7 @@ void ClassDB::_delete_binds(ClassInfo &p_info) {
 }
 
 void ClassDB::cleanup() {
+	class_db_method_cache::invalidate();
 	for (KeyValue<StringName, ClassInfo> &E : classes) {
 		_delete_binds(E.value);
 	}

@@ -1,5 +1,6 @@
 #include "core/object/class_db.h"
 
+#include "core/object/class_db_method_cache.h"
 #include "core/object/method_bind.h"
 
 MethodBind *ClassDB::bind_methodfi(uint32_t, MethodBind *p_bind, bool p_compatibility, const char *p_name,
@@ -36,6 +37,7 @@ MethodBind *ClassDB::bind_methodfi(uint32_t, MethodBind *p_bind, bool p_compatib
 
 MethodBind *ClassDB::_bind_vararg_method(MethodBind *p_bind, const StringName &p_name,
 										 const Vector<Variant> &p_defaults, bool) {
+	class_db_method_cache::invalidate();
 	p_bind->set_name(p_name);
 	p_bind->set_default_arguments(p_defaults);
 	const StringName instance_type = p_bind->get_instance_class();
@@ -71,8 +73,23 @@ MethodBind *ClassDB::_get_method_locked(const StringName &p_class, const StringN
 }
 
 MethodBind *ClassDB::get_method(const StringName &p_class, const StringName &p_name) {
+	if (Locker::get_state() == Locker::STATE_WRITE) {
+		return _get_method_locked(p_class, p_name);
+	}
+	const uint64_t generation = class_db_method_cache::generation();
+	if (MethodBind *bind = class_db_method_cache::find(p_class, p_name, generation)) {
+		return bind;
+	}
 	Locker::Lock read_lock(Locker::STATE_READ);
-	return _get_method_locked(p_class, p_name);
+	const auto found = classes.find(p_class);
+	if (!found) {
+		return nullptr;
+	}
+	MethodBind *bind = _get_method_locked(p_class, p_name);
+	if (bind) {
+		class_db_method_cache::store(&found->key, bind, generation);
+	}
+	return bind;
 }
 
 MethodBind *ClassDB::get_method_with_compatibility(const StringName &p_class, const StringName &p_name, uint64_t p_hash,

@@ -278,36 +278,65 @@ struct ScriptVirtual {
 
 	// True when a script override or a library implementation answered; then
 	// *r_ret (when the virtual has a result) holds the converted answer.
+	// The common case (no script attached, the library's implementation already
+	// found) costs a few loads and the library's call, inline at the caller;
+	// everything else stays out of line, so that this path needs no Variant and
+	// no saved registers.
 	static bool call(const Object *p_object, const StringName &p_name, uint32_t p_flags, void *&r_slot, Ret *r_ret,
 					 typename ScriptVirtualValue<A>::Param... p_args) {
 		Object *object = const_cast<Object *>(p_object);
-		if (ScriptInstance *instance = object->get_script_instance()) {
+		const ObjectZVExtension *extension = object->_get_extension();
+		const uintptr_t slot = reinterpret_cast<uintptr_t>(r_slot);
+		// A resolved slot is neither null nor all ones ("not provided").
+		if (likely(object->get_script_instance() == nullptr && extension != nullptr && slot + 1 > 1)) {
+			call_library(object, extension, p_name, r_slot, r_ret, p_args...);
+			return true;
+		}
+		return call_slow(object, p_name, p_flags, r_slot, r_ret, p_args...);
+	}
+
+private:
+	static void call_library(Object *p_object, const ObjectZVExtension *p_extension, const StringName &p_name,
+							 void *p_slot, Ret *r_ret, typename ScriptVirtualValue<A>::Param... p_args) {
+		std::tuple<typename ScriptVirtualValue<A>::Slot...> slots{ScriptVirtualValue<A>::to_slot(p_args)...};
+		typename RetValue::Slot result{};
+		std::apply(
+				[&](auto &...p_slots) {
+					const void *pointers[sizeof...(A) + 1] = {&p_slots..., nullptr};
+					zvextension_call_resolved_virtual(p_object, p_extension, p_name, p_slot,
+													  sizeof...(A) ? pointers : nullptr,
+													  HAS_RESULT ? &result : nullptr);
+				},
+				slots);
+		if constexpr (HAS_RESULT) {
+			*r_ret = RetValue::from_slot(result);
+		}
+	}
+
+	// A script override first, then the library's implementation, found once.
+	__attribute__((noinline)) static bool call_slow(Object *p_object, const StringName &p_name, uint32_t p_flags,
+													void *&r_slot, Ret *r_ret,
+													typename ScriptVirtualValue<A>::Param... p_args) {
+		if (ScriptInstance *instance = p_object->get_script_instance()) {
 			if (call_script(instance, p_name, r_ret, p_args...)) {
 				return true;
 			}
 		}
-		if (object->_get_extension() == nullptr) {
+		const ObjectZVExtension *extension = p_object->_get_extension();
+		if (extension == nullptr) {
 			return false;
 		}
-		const uint32_t hash = r_slot ? 0 : script_virtual_method_info<R, A...>(p_name, p_flags).get_signature_hash();
-		std::tuple<typename ScriptVirtualValue<A>::Slot...> slots{ScriptVirtualValue<A>::to_slot(p_args)...};
-		typename RetValue::Slot result{};
-		const bool answered = std::apply(
-				[&](auto &...p_slots) {
-					const void *pointers[sizeof...(A) + 1] = {&p_slots..., nullptr};
-					return zvextension_call_virtual(object, p_name, hash, r_slot, sizeof...(A) ? pointers : nullptr,
-													HAS_RESULT ? &result : nullptr);
-				},
-				slots);
-		if (answered) {
-			if constexpr (HAS_RESULT) {
-				*r_ret = RetValue::from_slot(result);
-			}
+		if (r_slot == nullptr) {
+			const uint32_t hash = script_virtual_method_info<R, A...>(p_name, p_flags).get_signature_hash();
+			zvextension_resolve_virtual(extension, p_name, hash, r_slot);
 		}
-		return answered;
+		if (reinterpret_cast<uintptr_t>(r_slot) == ~uintptr_t(0)) {
+			return false;
+		}
+		call_library(p_object, extension, p_name, r_slot, r_ret, p_args...);
+		return true;
 	}
 
-private:
 	static bool call_script(ScriptInstance *p_instance, const StringName &p_name, Ret *r_ret,
 							typename ScriptVirtualValue<A>::Param... p_args) {
 		const Variant arguments[sizeof...(A) + 1] = {ScriptVirtualValue<A>::to_variant(p_args)..., Variant()};
