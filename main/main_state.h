@@ -16,7 +16,6 @@ class Logger;
 class MovieWriter;
 class Time;
 class MessageQueue;
-class MovieWriter;
 class PackedData;
 class Performance;
 class PhysicsServer2D;
