@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace json_local {
 
@@ -231,7 +232,7 @@ struct Reader {
 	String err;
 
 	JSON::TokenType type = JSON::TK_EOF;
-	String text;			  // A string token's value.
+	Variant text;			  // A string token's value, a String moved out by its reader.
 	double number = 0.0;	  // A number token's value.
 	int identifier_start = 0; // An identifier token is str[identifier_start, index).
 
@@ -318,6 +319,8 @@ Error Reader::read_string() {
 	index++;
 	const int start = index;
 	text = String();
+	// The Variant is ours and holds a String: the text is built where it stays.
+	String &built = const_cast<String &>(VariantInternal::get<String>(text));
 	int run = index;
 	uint32_t hash = 0;
 	bool plain = true; // No escape and only code points a String keeps as they are.
@@ -336,7 +339,7 @@ Error Reader::read_string() {
 				type = JSON::TK_STRING;
 				return OK;
 			}
-			text.append_utf32(Span<char32_t>(str + run, index - run));
+			built.append_utf32(Span<char32_t>(str + run, index - run));
 			if (c == '"') {
 				index++;
 				type = JSON::TK_STRING;
@@ -349,7 +352,7 @@ Error Reader::read_string() {
 			if (read_escape(str, index, decoded, err) != OK) {
 				return ERR_PARSE_ERROR;
 			}
-			text.append_utf32(Span<char32_t>(&decoded, 1));
+			built.append_utf32(Span<char32_t>(&decoded, 1));
 			run = index + 1;
 			plain = false;
 		} else if (c == '\n') {
@@ -378,7 +381,7 @@ Error Reader::read_value(Variant &r_value, int p_depth) {
 	}
 	switch (type) {
 		case JSON::TK_STRING:
-			r_value = text;
+			r_value = std::move(text);
 			return OK;
 		case JSON::TK_NUMBER:
 			r_value = number;
@@ -433,7 +436,7 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			if (type != JSON::TK_STRING) {
 				return fail("Expected key");
 			}
-			const Variant key = text;
+			const Variant key = std::move(text);
 			if ((result = next()) != OK) {
 				return result;
 			}

@@ -5,6 +5,8 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include <utility>
+
 using namespace variant_parser_internal;
 
 namespace {
@@ -242,7 +244,7 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 									if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
 										return err;
 									}
-									r_dictionary[key] = value;
+									r_dictionary[key] = std::move(value);
 									return OK;
 								});
 }
