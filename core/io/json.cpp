@@ -241,6 +241,9 @@ struct Reader {
 	static constexpr int SHARED_STRINGS = 64;
 	static constexpr int MAX_SHARED_LENGTH = 32;
 	String shared_strings[SHARED_STRINGS];
+	// Elements of the arrays being read, innermost last: an array is sized once,
+	// when it closes, instead of growing element by element.
+	LocalVector<Variant> pending;
 
 	Error fail(const char *p_message) {
 		err = p_message;
@@ -252,6 +255,8 @@ struct Reader {
 	Error read_value(Variant &r_value, int p_depth);
 	template <bool OBJECT>
 	Error read_container(Variant &r_value, int p_depth);
+	// The array of the pending elements from p_first on, which leave the stack.
+	Error take_array(uint32_t p_first, Variant &r_value);
 };
 
 Error Reader::next() {
@@ -409,11 +414,28 @@ Error Reader::read_value(Variant &r_value, int p_depth) {
 	}
 }
 
+Error Reader::take_array(uint32_t p_first, Variant &r_value) {
+	Array array;
+	const uint32_t count = pending.size() - p_first;
+	if (count > 0) {
+		ERR_FAIL_COND_V(array.resize(int(count)) != OK, ERR_OUT_OF_MEMORY);
+		Variant *slots = &array[0];
+		for (uint32_t i = 0; i < count; i++) {
+			slots[i] = std::move(pending[p_first + i]);
+		}
+		pending.resize(p_first);
+	}
+	r_value = array;
+	return OK;
+}
+
 template <bool OBJECT>
 Error Reader::read_container(Variant &r_value, int p_depth) {
 	const JSON::TokenType close = OBJECT ? JSON::TK_CURLY_BRACKET_CLOSE : JSON::TK_BRACKET_CLOSE;
 	const char *const end_message = OBJECT ? "Expected '}'" : "Expected ']'";
-	std::conditional_t<OBJECT, Dictionary, Array> container;
+	// Objects are read straight into their dictionary; array elements wait on the pending stack.
+	[[maybe_unused]] std::conditional_t<OBJECT, Dictionary, bool> container{};
+	const uint32_t first_pending = pending.size();
 	bool need_comma = false;
 	while (index < len) {
 		Error result = next();
@@ -421,8 +443,11 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			return result;
 		}
 		if (type == close) {
-			r_value = container;
-			return OK;
+			if constexpr (OBJECT) {
+				r_value = container;
+				return OK;
+			}
+			return take_array(first_pending, r_value);
 		}
 		if (need_comma) {
 			if (type != JSON::TK_COMMA) {
@@ -431,7 +456,8 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			need_comma = false;
 			continue;
 		}
-		Variant *slot;
+		Variant element;
+		Variant *slot = &element;
 		if constexpr (OBJECT) {
 			if (type != JSON::TK_STRING) {
 				return fail("Expected key");
@@ -447,13 +473,13 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 				return result;
 			}
 			slot = &container[key];
-		} else {
-			container.push_back(Variant());
-			slot = &container[container.size() - 1];
 		}
 		result = read_value(*slot, p_depth + 1);
 		if (result != OK) {
 			return result;
+		}
+		if constexpr (!OBJECT) {
+			pending.push_back(std::move(element));
 		}
 		need_comma = true;
 	}
