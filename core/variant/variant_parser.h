@@ -20,6 +20,7 @@
 #include "core/error/error_list.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/local_vector.h"
 #include "core/variant/variant.h"
 
 class FileAccess;
@@ -77,6 +78,9 @@ public:
 		// The String of p_length ASCII code points, shared with the last equal
 		// short text this stream handed out.
 		String shared_text(const char32_t *p_chars, uint32_t p_length);
+		// Elements of the untyped arrays being read from this stream, innermost
+		// last: each array is filled once, when it closes.
+		LocalVector<Variant> pending_elements;
 
 		explicit Stream(bool p_buffered = true) : buffered(p_buffered) {}
 		virtual ~Stream() {}
