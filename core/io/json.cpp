@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace json_local {
 
@@ -231,7 +232,7 @@ struct Reader {
 	String err;
 
 	JSON::TokenType type = JSON::TK_EOF;
-	String text;			  // A string token's value.
+	Variant text;			  // A string token's value, a String moved out by its reader.
 	double number = 0.0;	  // A number token's value.
 	int identifier_start = 0; // An identifier token is str[identifier_start, index).
 
@@ -240,6 +241,9 @@ struct Reader {
 	static constexpr int SHARED_STRINGS = 64;
 	static constexpr int MAX_SHARED_LENGTH = 32;
 	String shared_strings[SHARED_STRINGS];
+	// Elements of the arrays being read, innermost last: an array is sized once,
+	// when it closes, instead of growing element by element.
+	LocalVector<Variant> pending;
 
 	Error fail(const char *p_message) {
 		err = p_message;
@@ -251,6 +255,8 @@ struct Reader {
 	Error read_value(Variant &r_value, int p_depth);
 	template <bool OBJECT>
 	Error read_container(Variant &r_value, int p_depth);
+	// The array of the pending elements from p_first on, which leave the stack.
+	Error take_array(uint32_t p_first, Variant &r_value);
 };
 
 Error Reader::next() {
@@ -318,6 +324,8 @@ Error Reader::read_string() {
 	index++;
 	const int start = index;
 	text = String();
+	// The Variant is ours and holds a String: the text is built where it stays.
+	String &built = const_cast<String &>(VariantInternal::get<String>(text));
 	int run = index;
 	uint32_t hash = 0;
 	bool plain = true; // No escape and only code points a String keeps as they are.
@@ -336,7 +344,7 @@ Error Reader::read_string() {
 				type = JSON::TK_STRING;
 				return OK;
 			}
-			text.append_utf32(Span<char32_t>(str + run, index - run));
+			built.append_utf32(Span<char32_t>(str + run, index - run));
 			if (c == '"') {
 				index++;
 				type = JSON::TK_STRING;
@@ -349,7 +357,7 @@ Error Reader::read_string() {
 			if (read_escape(str, index, decoded, err) != OK) {
 				return ERR_PARSE_ERROR;
 			}
-			text.append_utf32(Span<char32_t>(&decoded, 1));
+			built.append_utf32(Span<char32_t>(&decoded, 1));
 			run = index + 1;
 			plain = false;
 		} else if (c == '\n') {
@@ -378,7 +386,7 @@ Error Reader::read_value(Variant &r_value, int p_depth) {
 	}
 	switch (type) {
 		case JSON::TK_STRING:
-			r_value = text;
+			r_value = std::move(text);
 			return OK;
 		case JSON::TK_NUMBER:
 			r_value = number;
@@ -406,11 +414,28 @@ Error Reader::read_value(Variant &r_value, int p_depth) {
 	}
 }
 
+Error Reader::take_array(uint32_t p_first, Variant &r_value) {
+	Array array;
+	const uint32_t count = pending.size() - p_first;
+	if (count > 0) {
+		ERR_FAIL_COND_V(array.resize(int(count)) != OK, ERR_OUT_OF_MEMORY);
+		Variant *slots = &array[0];
+		for (uint32_t i = 0; i < count; i++) {
+			slots[i] = std::move(pending[p_first + i]);
+		}
+		pending.resize(p_first);
+	}
+	r_value = array;
+	return OK;
+}
+
 template <bool OBJECT>
 Error Reader::read_container(Variant &r_value, int p_depth) {
 	const JSON::TokenType close = OBJECT ? JSON::TK_CURLY_BRACKET_CLOSE : JSON::TK_BRACKET_CLOSE;
 	const char *const end_message = OBJECT ? "Expected '}'" : "Expected ']'";
-	std::conditional_t<OBJECT, Dictionary, Array> container;
+	// Objects are read straight into their dictionary; array elements wait on the pending stack.
+	[[maybe_unused]] std::conditional_t<OBJECT, Dictionary, bool> container{};
+	const uint32_t first_pending = pending.size();
 	bool need_comma = false;
 	while (index < len) {
 		Error result = next();
@@ -418,8 +443,11 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			return result;
 		}
 		if (type == close) {
-			r_value = container;
-			return OK;
+			if constexpr (OBJECT) {
+				r_value = container;
+				return OK;
+			}
+			return take_array(first_pending, r_value);
 		}
 		if (need_comma) {
 			if (type != JSON::TK_COMMA) {
@@ -428,12 +456,13 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			need_comma = false;
 			continue;
 		}
-		Variant *slot;
+		Variant element;
+		Variant *slot = &element;
 		if constexpr (OBJECT) {
 			if (type != JSON::TK_STRING) {
 				return fail("Expected key");
 			}
-			const Variant key = text;
+			const Variant key = std::move(text);
 			if ((result = next()) != OK) {
 				return result;
 			}
@@ -444,13 +473,13 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 				return result;
 			}
 			slot = &container[key];
-		} else {
-			container.push_back(Variant());
-			slot = &container[container.size() - 1];
 		}
 		result = read_value(*slot, p_depth + 1);
 		if (result != OK) {
 			return result;
+		}
+		if constexpr (!OBJECT) {
+			pending.push_back(std::move(element));
 		}
 		need_comma = true;
 	}

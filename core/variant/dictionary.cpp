@@ -71,23 +71,39 @@ Variant &Dictionary::_fallback_default() {
 	return *_p->fallback_slot;
 }
 
+// The slot of a key that passed its check: the entry (added when missing) or,
+// on a read-only record, the scratch slot; null when the map refuses the entry
+// (out of memory, or at its largest capacity), which it has reported.
+namespace dictionary_local {
+Variant *dictionary_slot(DictionaryPrivate *p_record, const Variant &p_key) {
+	if (p_record->read_only) {
+		const Variant *value = p_record->variant_map.getptr(p_key);
+		*p_record->read_only = value ? *value : variant_default_of(p_record->typed_value.type);
+		return p_record->read_only;
+	}
+	if (Variant *value = p_record->variant_map.getptr(p_key)) {
+		return value;
+	}
+	const DictionaryMap::Iterator added =
+			p_record->variant_map.insert(p_key, variant_default_of(p_record->typed_value.type));
+	return added ? &added->value : nullptr;
+}
+} // namespace dictionary_local
+
+// Untyped keys are looked up as given; typed ones through a validated copy,
+// which may convert them. A refused key or entry gets the fallback slot, and
+// nothing is stored.
 Variant &Dictionary::operator[](const Variant &p_key) {
-	Variant key = p_key;
-	if (!_p->typed_key.validate(key, "use `operator[]`")) {
-		return _fallback_default();
+	Variant *slot = nullptr;
+	if (!_p->typed_key.is_typed()) {
+		slot = dictionary_local::dictionary_slot(_p, p_key);
+	} else {
+		Variant key = p_key;
+		if (_p->typed_key.validate(key, "use `operator[]`")) {
+			slot = dictionary_local::dictionary_slot(_p, key);
+		}
 	}
-	if (_p->read_only) {
-		const Variant *value = _p->variant_map.getptr(key);
-		*_p->read_only = value ? *value : variant_default_of(_p->typed_value.type);
-		return *_p->read_only;
-	}
-	if (Variant *value = _p->variant_map.getptr(key)) {
-		return *value;
-	}
-	const DictionaryMap::Iterator added = _p->variant_map.insert(key, variant_default_of(_p->typed_value.type));
-	// A map that refuses the entry (out of memory, or at its largest capacity) has
-	// reported it; the caller writes into the fallback slot and nothing is stored.
-	return added ? added->value : _fallback_default();
+	return slot ? *slot : _fallback_default();
 }
 
 const Variant &Dictionary::operator[](const Variant &p_key) const {
@@ -105,6 +121,9 @@ const Variant &Dictionary::operator[](const Variant &p_key) const {
 }
 
 const Variant *Dictionary::getptr(const Variant &p_key) const {
+	if (!_p->typed_key.is_typed()) {
+		return _p->variant_map.getptr(p_key);
+	}
 	Variant key = p_key;
 	if (!_p->typed_key.validate(key, "getptr")) {
 		return nullptr;
@@ -122,6 +141,10 @@ Variant *Dictionary::getptr(const Variant &p_key) {
 }
 
 Variant Dictionary::get_valid(const Variant &p_key) const {
+	if (!_p->typed_key.is_typed()) {
+		const Variant *value = _p->variant_map.getptr(p_key);
+		return value ? *value : Variant();
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get_valid"), Variant());
 	const Variant *value = _p->variant_map.getptr(key);
@@ -149,6 +172,9 @@ Variant Dictionary::get_or_add(const Variant &p_key, const Variant &p_default) {
 }
 
 bool Dictionary::has(const Variant &p_key) const {
+	if (!_p->typed_key.is_typed()) {
+		return _p->variant_map.has(p_key);
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "use 'has'"), false);
 	return _p->variant_map.has(key);
@@ -202,6 +228,9 @@ bool Dictionary::visit_entries(bool (*p_visit)(void *p_context, const Variant &p
 
 bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 	ERR_FAIL_COND_V_MSG(_p->read_only, false, "Dictionary is in read-only state.");
+	if (!_p->typed_key.is_typed() && !_p->typed_value.is_typed()) {
+		return bool(_p->variant_map.insert(p_key, p_value));
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "set"), false);
 	Variant value = p_value;

@@ -20,6 +20,7 @@
 #include "core/error/error_list.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/local_vector.h"
 #include "core/variant/variant.h"
 
 class FileAccess;
@@ -33,11 +34,16 @@ public:
 	// text, owned by the caller.
 	class Stream {
 		static constexpr uint32_t READAHEAD_SIZE = 2048;
+		static constexpr int SHARED_TEXTS = 64;
+		static constexpr uint32_t MAX_SHARED_LENGTH = 32;
 
 		char32_t readahead_buffer[READAHEAD_SIZE];
 		uint32_t readahead_pointer = 0;
 		uint32_t readahead_filled = 0;
 		bool end_reached = false;
+		// Short texts met recently, by a hash of their code points: keys and
+		// identifiers repeat across a text and share one String.
+		String shared_texts[SHARED_TEXTS];
 
 		// Refills the read-ahead buffer and returns its first code point.
 		char32_t _refill();
@@ -69,6 +75,12 @@ public:
 			return readahead_pointer < readahead_filled ? readahead_filled - readahead_pointer : 0;
 		}
 		void skip(uint32_t p_count) { readahead_pointer += p_count; }
+		// The String of p_length ASCII code points, shared with the last equal
+		// short text this stream handed out.
+		String shared_text(const char32_t *p_chars, uint32_t p_length);
+		// Elements of the untyped arrays being read from this stream, innermost
+		// last: each array is filled once, when it closes.
+		LocalVector<Variant> pending_elements;
 
 		explicit Stream(bool p_buffered = true) : buffered(p_buffered) {}
 		virtual ~Stream() {}

@@ -20,6 +20,21 @@ char32_t VariantParser::Stream::_refill() {
 	return readahead_buffer[0];
 }
 
+String VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_length) {
+	if (p_length == 0 || p_length > MAX_SHARED_LENGTH) {
+		return String(p_chars, int(p_length));
+	}
+	uint32_t hash = 2166136261u;
+	for (uint32_t i = 0; i < p_length; i++) {
+		hash = (hash ^ uint32_t(p_chars[i])) * 16777619u;
+	}
+	String &shared = shared_texts[hash % SHARED_TEXTS];
+	if (shared.length() != int(p_length) || memcmp(shared.ptr(), p_chars, sizeof(char32_t) * p_length) != 0) {
+		shared = String(p_chars, int(p_length));
+	}
+	return shared;
+}
+
 Error VariantParser::StreamFile::open(const String &p_path) {
 	ERR_FAIL_COND_V_MSG(file != nullptr, ERR_ALREADY_IN_USE, "The stream already reads a file.");
 	Error err = OK;

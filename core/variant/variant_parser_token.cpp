@@ -158,9 +158,35 @@ void append_plain_run(VariantParser::Stream *p_stream, LiteralCollector &r_colle
 
 const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
 
+// A literal read ahead whole, plain ASCII without an escape, taken straight
+// from the read-ahead code points and shared with an equal one read before;
+// false (nothing consumed) for any other literal.
+bool read_plain_literal(VariantParser::Stream *p_stream, String &r_text, int &r_line) {
+	const char32_t *run = p_stream->buffered_text();
+	const uint32_t available = p_stream->buffered_length();
+	int line_feeds = 0;
+	for (uint32_t length = 0; length < available; length++) {
+		const char32_t c = run[length];
+		if (c == '"') {
+			r_text = p_stream->shared_text(run, length);
+			r_line += line_feeds;
+			p_stream->skip(length + 1);
+			return true;
+		}
+		if (c == '\\' || c == 0 || c >= 0x80) {
+			return false;
+		}
+		line_feeds += c == '\n';
+	}
+	return false;
+}
+
 // Reads a string literal after its opening quote into r_text.
 Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, VariantParser::Token &r_token, int &r_line,
 						  String &r_err_str) {
+	if (read_plain_literal(p_stream, r_text, r_line)) {
+		return OK;
+	}
 	LiteralCollector collector(p_stream->decodes_utf8());
 	char32_t lead = 0;
 	while (true) {
@@ -234,9 +260,9 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) 
 	r_token.value = Color::html(text.build_string());
 }
 
-// The text of one number token, kept in place while short; longer texts,
-// which hardly occur, move to a String.
-class NumberText {
+// The text of one number or identifier token, kept in place while short;
+// longer texts, which hardly occur, move to a String.
+class TokenText {
 	static constexpr int INLINE_LENGTH = 64;
 
 	char32_t inline_text[INLINE_LENGTH + 1];
@@ -333,7 +359,7 @@ char32_t read_run(VariantParser::Stream *p_stream, Text &r_text, Accept &&p_acce
 }
 
 // A number from its first digit; the code point after it is pushed back.
-void read_number(VariantParser::Stream *p_stream, char32_t p_first, NumberText &r_text, VariantParser::Token &r_token) {
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, TokenText &r_text, VariantParser::Token &r_token) {
 	NumberGrammar grammar;
 	grammar.accept(p_first);
 	r_text.append(p_first);
@@ -350,7 +376,7 @@ void read_number(VariantParser::Stream *p_stream, char32_t p_first, NumberText &
 // point after it is pushed back.
 void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_negative,
 					 VariantParser::Token &r_token) {
-	StringBuffer<> text;
+	TokenText text;
 	if (p_negative) {
 		text.append('-');
 	}
@@ -358,7 +384,7 @@ void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_n
 	p_stream->pushed_back =
 			read_run(p_stream, text, [](char32_t p_char) { return is_ascii_alphanumeric(p_char) || p_char == '_'; });
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
-	r_token.value = text.build_string();
+	r_token.value = p_stream->shared_text(text.get_data(), uint32_t(text.length()));
 }
 
 // A number, an identifier or an error, starting with p_char.
@@ -369,7 +395,7 @@ Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser:
 		c = p_stream->read_char();
 	}
 	if (is_digit(c)) {
-		NumberText text;
+		TokenText text;
 		if (negative) {
 			text.append('-');
 		}

@@ -5,6 +5,8 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include <utility>
+
 using namespace variant_parser_internal;
 
 namespace {
@@ -182,6 +184,29 @@ Error VariantParser::_parse_simple_form(const String &p_id, Token &r_token, Vari
 	return expect_token(p_stream, r_token, TOKEN_PAREN_CLOSE, "Expected ')'", r_line, r_err_str);
 }
 
+namespace variant_parser_value_local {
+// Appends the pending elements from p_first on to the array, which is untyped
+// and writable, and takes them off the stack.
+void append_pending(Array &r_array, LocalVector<Variant> &r_pending, uint32_t p_first) {
+	const uint32_t count = r_pending.size() - p_first;
+	if (count == 0) {
+		return;
+	}
+	const int start = r_array.size();
+	// A failed resize has reported itself; the elements are dropped.
+	if (r_array.resize(start + int(count)) == OK) {
+		Variant *slots = &r_array[start];
+		for (uint32_t i = 0; i < count; i++) {
+			slots[i] = std::move(r_pending[p_first + i]);
+		}
+	}
+	r_pending.resize(p_first);
+}
+} // namespace variant_parser_value_local
+
+// Elements of an untyped, writable array wait on the stream's pending stack and
+// are appended together, also when an element fails; typed and read-only arrays
+// take each element as it is read, so each is checked or refused in turn.
 Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str,
 										Context &p_context) {
 	if (p_context.depth >= MAX_NESTING) {
@@ -189,6 +214,23 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 	}
 	NestingScope nesting(p_context.depth);
 	Token token;
+	if (!r_array.is_typed() && !r_array.is_read_only()) {
+		LocalVector<Variant> &pending = p_stream->pending_elements;
+		const uint32_t first = pending.size();
+		const Error err =
+				read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
+									 "Expected ','", r_line, r_err_str, [&](Token &r_first) {
+										 Variant value;
+										 const Error item_err =
+												 _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+										 if (item_err == OK) {
+											 pending.push_back(std::move(value));
+										 }
+										 return item_err;
+									 });
+		variant_parser_value_local::append_pending(r_array, pending, first);
+		return err;
+	}
 	return read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
 								"Expected ','", r_line, r_err_str, [&](Token &r_first) {
 									Variant value;
@@ -242,7 +284,7 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 									if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
 										return err;
 									}
-									r_dictionary[key] = value;
+									r_dictionary[key] = std::move(value);
 									return OK;
 								});
 }

@@ -98,6 +98,31 @@ TEST(JSON, ValuesAndLines) {
 	EXPECT_EQ(json->get_data().get_type(), Variant::NIL);
 }
 
+// Array elements wait on one stack shared by every open array until their
+// array closes: each array gets its own elements, in order, at any nesting.
+TEST(JSON, NestedArraysKeepTheirOwnElements) {
+	const struct {
+		const char *text;
+		const char *written;
+	} cases[] = {
+			{"[[1,[2,[]],3],[],[[[]]]]", "[[1.0,[2.0,[]],3.0],[],[[[]]]]"},
+			{"{\"a\":[4,[5]],\"b\":[],\"c\":{\"d\":[\"x\",\"x\",{\"e\":[6]}]}}",
+			 "{\"a\":[4.0,[5.0]],\"b\":[],\"c\":{\"d\":[\"x\",\"x\",{\"e\":[6.0]}]}}"},
+			{"[{\"k\":[1,2]},{\"k\":[3]},[{\"k\":[]}],\"s\",null,true]",
+			 "[{\"k\":[1.0,2.0]},{\"k\":[3.0]},[{\"k\":[]}],\"s\",null,true]"},
+	};
+	for (const auto &c : cases) {
+		Ref<JSON> json;
+		json.instantiate();
+		ASSERT_EQ(parse(*json.ptr(), c.text), OK) << c.text;
+		EXPECT_EQ(JSON::stringify(json->get_data(), "", false), c.written) << c.text;
+	}
+	Ref<JSON> json;
+	json.instantiate();
+	EXPECT_EQ(parse(*json.ptr(), "[[1,2],[3,[4,5 6]]]"), ERR_PARSE_ERROR);
+	EXPECT_EQ(json->get_error_message(), "Expected ','");
+}
+
 TEST(JSON, NestingIsLimited) {
 	Ref<JSON> json;
 	json.instantiate();

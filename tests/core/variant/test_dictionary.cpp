@@ -139,6 +139,27 @@ std::string text_of(const Dictionary &p_dictionary) {
 	return String(Variant(p_dictionary)).utf8().get_data();
 }
 
+// Untyped dictionaries look keys up as given and typed ones through a checked
+// copy; either way a key that is one of the dictionary's own values, or a
+// StringName for a String key, finds or adds the same entry.
+TEST(Dictionary, KeysReadFromTheDictionaryItselfAreTakenAsTheyWere) {
+	for (const Variant::Type key_type : {Variant::NIL, Variant::STRING}) {
+		SCOPED_TRACE(Variant::get_type_name(key_type).utf8().get_data());
+		Dictionary dictionary;
+		if (key_type != Variant::NIL) {
+			dictionary.set_typed(key_type, StringName(), Variant(), Variant::NIL, StringName(), Variant());
+		}
+		dictionary["a"] = "b";
+		dictionary[dictionary["a"]] = "c";
+		EXPECT_TRUE(dictionary.set(*dictionary.getptr("b"), "d"));
+		dictionary[StringName("d")] = dictionary["d"];
+		EXPECT_EQ(text_of(dictionary), "{ \"a\": \"b\", \"b\": \"c\", \"c\": \"d\", \"d\": <null> }");
+		EXPECT_TRUE(dictionary.has(dictionary["c"]));
+		EXPECT_EQ(String(dictionary.get_valid(StringName("a"))), "b");
+		EXPECT_EQ(dictionary.getptr(*dictionary.getptr("a")), dictionary.getptr("b"));
+	}
+}
+
 TEST(Dictionary, ReadOnlyRefusesWrites) {
 	struct Case {
 		const char *name;

@@ -187,6 +187,36 @@ TEST(VariantParserValue, Containers) {
 	expect_values(cases, std::size(cases));
 }
 
+// Untyped arrays wait for their elements on the stream's pending stack: at any
+// nesting, beside typed arrays and dictionaries, each gets its own elements.
+TEST(VariantParserValue, NestedArraysKeepTheirOwnElements) {
+	Array typed;
+	typed.set_typed(Variant::INT, StringName());
+	typed.push_back(5);
+	typed.push_back(6);
+	Dictionary holder;
+	holder["k"] = array_of({array_of({}), array_of({7, typed})});
+	const ValueCase cases[] = {
+			{"[[1, [2, []], 3], [], [[[]]]]",
+			 array_of({array_of({1, array_of({2, Array()}), 3}), Array(), array_of({array_of({Array()})})})},
+			{"[{ \"k\": [[], [7, Array[int]([5, 6])]] }, 8]", array_of({holder, 8})},
+	};
+	expect_values(cases, std::size(cases));
+}
+
+// A failed element leaves the elements read before it appended, after the
+// array's own, as when each was appended on its own.
+TEST(VariantParserValue, ArrayItemsReadBeforeAFailureStayAppended) {
+	VP::StreamString stream("1, [2, 3], \"a\" 4]");
+	Array array = array_of({0});
+	int line = 1;
+	String message;
+	EXPECT_EQ(VP::read_array_items(array, &stream, line, message), ERR_PARSE_ERROR);
+	EXPECT_EQ(message, "Expected ','");
+	EXPECT_TRUE(Variant(array).hash_compare(array_of({0, 1, array_of({2, 3}), "a"})))
+			<< Variant(array).stringify().utf8().get_data();
+}
+
 TEST(VariantParserValue, RepeatedKeyKeepsFirstPositionAndLastValue) {
 	const Parsed parsed = parse("{\"a\": 1, \"b\": 2, \"a\": 3}");
 	ASSERT_EQ(parsed.error, OK);

@@ -138,6 +138,40 @@ TEST(VariantParserToken, TokensCutByARefillReadWhole) {
 	}
 }
 
+// Plain literals and identifiers read ahead whole are shared between equal
+// texts; each reads as it does one code point at a time unbuffered, whichever
+// texts share a slot of the stream's table and however often one repeats.
+TEST(VariantParserToken, SharedTextsReadAsCollectedOnes) {
+	String many_keys;
+	for (int i = 0; i < 300; i++) {
+		many_keys += "\"key_" + itos(i % 150) + "\" id" + itos(i % 97) + " ";
+	}
+	const String cases[] = {
+			"\"name\" \"name\" name name \"\" \"name\"",
+			"\"two\nlines\" \"two\nlines\" x",
+			U"\"caf\u00e9\" \"caf\u00e9\" \"caf\" \"a\\tb\" \"a\tb\"",
+			"\"" + String("k").repeat(32) + "\" \"" + String("k").repeat(33) + "\" " + String("i").repeat(33),
+			"&\"name\" \"name\" -name name",
+			many_keys,
+	};
+	for (const String &text : cases) {
+		VP::StreamString unbuffered(text, false);
+		int unbuffered_line = 1;
+		const std::vector<ReadToken> expected = read_tokens(unbuffered, nullptr, &unbuffered_line);
+		VP::StreamString buffered(text);
+		int line = 1;
+		expect_tokens(read_tokens(buffered, nullptr, &line), expected, text);
+		EXPECT_EQ(line, unbuffered_line) << text.utf8().get_data();
+	}
+	VP::StreamString stream(many_keys);
+	const std::vector<ReadToken> tokens = read_tokens(stream);
+	ASSERT_EQ(tokens.size(), 600u);
+	for (int i = 0; i < 300; i++) {
+		EXPECT_EQ(String(tokens[2 * i].value), "key_" + itos(i % 150));
+		EXPECT_EQ(String(tokens[2 * i + 1].value), "id" + itos(i % 97));
+	}
+}
+
 TEST(VariantParserToken, StringEscapes) {
 	struct Case {
 		const char32_t *text;
