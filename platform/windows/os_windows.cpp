@@ -14,8 +14,11 @@
 #include "platform/windows/windows_utils.h"
 
 #include <bcrypt.h>
+#include <io.h>
 #include <mmsystem.h>
 #include <objbase.h>
+
+#include <cstdio>
 
 namespace os_windows_local {
 
@@ -41,6 +44,28 @@ void normalize_current_directory() {
 	}
 }
 
+// Whether a run-time library stream has no system handle behind it, as the
+// standard streams of a program started without a console have none.
+bool stream_lacks_handle(FILE *p_stream) {
+	const int fd = _fileno(p_stream);
+	return fd < 0 || _get_osfhandle(fd) < 0;
+}
+
+// Reopens a standard stream on the console when its Windows handle is valid
+// but the stream itself leads nowhere, unbuffered so that output interleaves
+// with the console's other writers.
+void reopen_stream_on_console(DWORD p_which, FILE *p_stream, const char16_t *p_name, const char16_t *p_mode) {
+	HANDLE handle = GetStdHandle(p_which);
+	if (!handle || handle == INVALID_HANDLE_VALUE || !stream_lacks_handle(p_stream)) {
+		return;
+	}
+	const Char16String name(p_name);
+	const Char16String mode(p_mode);
+	if (_wfreopen(WindowsUtils::wide(name), WindowsUtils::wide(mode), p_stream)) {
+		setvbuf(p_stream, nullptr, _IONBF, 0);
+	}
+}
+
 // Attaches to the console of the process that started this one, keeping any
 // standard handle that was already redirected.
 void attach_parent_console() {
@@ -59,6 +84,9 @@ void attach_parent_console() {
 	if (err) {
 		SetStdHandle(STD_ERROR_HANDLE, err);
 	}
+	reopen_stream_on_console(STD_INPUT_HANDLE, stdin, u"CONIN$", u"r");
+	reopen_stream_on_console(STD_OUTPUT_HANDLE, stdout, u"CONOUT$", u"w");
+	reopen_stream_on_console(STD_ERROR_HANDLE, stderr, u"CONOUT$", u"w");
 }
 
 } // namespace os_windows_local
@@ -199,11 +227,6 @@ String OS_Windows::get_platform_string(PlatformString p_id) const {
 
 bool OS_Windows::has_platform_feature(const String &p_feature) const {
 	return p_feature == "pc" || (p_feature == "system_fonts" && dwrite_init);
-}
-
-Vector<String> OS_Windows::get_video_adapter_driver_info() const {
-	// Without a rendering server there is no adapter to describe.
-	return Vector<String>();
 }
 
 Error OS_Windows::get_entropy(uint8_t *r_buffer, int p_bytes) {

@@ -73,6 +73,8 @@ private:
 	IDWriteFontFallback *system_font_fallback = nullptr;
 	bool dwrite_init = false;
 	bool dwrite2_init = false;
+	// The display adapter's driver [provider, version] once found; kept for the run.
+	mutable Vector<String> video_adapter_driver_info;
 
 	void remove_temp_library(void *p_library_handle);
 	Error start_process(const String &p_path, const List<String> &p_arguments, bool p_open_console,

@@ -15,21 +15,8 @@ namespace os_windows_machine_local {
 
 constexpr DWORD VALUE_BUFFER_BYTES = 256;
 
-// A string value of an open key, trimmed; empty when it is missing or does not fit.
 String read_string_value(HKEY p_key, const char16_t *p_name) {
-	WCHAR buffer[VALUE_BUFFER_BYTES / sizeof(WCHAR)] = {};
-	DWORD size = VALUE_BUFFER_BYTES;
-	Char16String name(p_name);
-	if (RegQueryValueExW(p_key, WindowsUtils::wide(name), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size) !=
-		ERROR_SUCCESS) {
-		return String();
-	}
-	// The stored text need not end in a terminator: stop at the first one or at the size read.
-	int length = 0;
-	while (length < int(size / sizeof(WCHAR)) && buffer[length] != 0) {
-		length++;
-	}
-	return WindowsUtils::from_wide(buffer, length).strip_edges();
+	return WindowsUtils::read_registry_string(p_key, p_name, VALUE_BUFFER_BYTES);
 }
 
 bool open_machine_key(const char16_t *p_path, HKEY &r_key) {

@@ -1,5 +1,7 @@
 #include "platform/windows/windows_utils.h"
 
+#include <cstring>
+
 namespace WindowsUtils {
 
 String strip_long_prefix(const String &p_path) {
@@ -64,6 +66,25 @@ String quote_argument(const String &p_argument) {
 		quoted += "\\";
 	}
 	return quoted + "\"";
+}
+
+String read_registry_string(HKEY p_key, const char16_t *p_name, DWORD p_buffer_bytes) {
+	Char16String buffer;
+	buffer.resize(int64_t(p_buffer_bytes / sizeof(WCHAR)) + 1);
+	memset(buffer.ptrw(), 0, size_t(buffer.size()) * sizeof(char16_t));
+	DWORD size = p_buffer_bytes;
+	Char16String name(p_name);
+	if (RegQueryValueExW(p_key, wide(name), nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.ptrw()), &size) !=
+		ERROR_SUCCESS) {
+		return String();
+	}
+	// The stored text need not end in a terminator: stop at the first one or at the size read.
+	const WCHAR *text = reinterpret_cast<const WCHAR *>(buffer.get_data());
+	int length = 0;
+	while (length < int(size / sizeof(WCHAR)) && text[length] != 0) {
+		length++;
+	}
+	return from_wide(text, length).strip_edges();
 }
 
 String get_system_error_text(DWORD p_code) {

@@ -8,6 +8,8 @@
 
 #include "platform/windows/windows_system.h"
 
+#include <winreg.h>
+
 namespace WindowsUtils {
 
 // A wide-character view of a UTF-16 buffer, for the W functions of the API.
@@ -36,6 +38,9 @@ String fix_path(const String &p_path);
 // reads it back unchanged: quotes inside are escaped and backslashes before a
 // quote or the closing quote doubled, so no argument can split into others.
 String quote_argument(const String &p_argument);
+// A string value of an open registry key, trimmed; empty when it is missing or
+// does not fit in a buffer of the given size.
+String read_registry_string(HKEY p_key, const char16_t *p_name, DWORD p_buffer_bytes);
 // "Error N: message" for a system error code, the message without line breaks.
 String get_system_error_text(DWORD p_code);
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,16 @@ void set_root_store(const std::string &p_pem_path, const std::vector<std::pair<s
 // recorded (the bytes still go to descriptors 1 and 2).
 void set_virtual_console(bool p_enabled);
 bool is_virtual_console();
+// Whether AttachConsole finds a parent console to attach to (default none).
+void set_parent_console(bool p_present);
+// The standard descriptors (0 to 2) whose run-time library streams have no
+// system handle behind them, as in a program started without a console:
+// _get_osfhandle answers -2 for them until the stream is reopened on the
+// console. Setting them forgets the recorded reopens.
+void set_detached_streams(const std::vector<int> &p_fds);
+// The standard streams reopened on the console, as "descriptor name mode"
+// ("1 CONOUT$ w"), in order.
+std::vector<std::string> console_reopens();
 
 // System information.
 // The identity GetCurrentApplicationUserModelId answers (default empty: the
@@ -166,6 +177,17 @@ void reset_registry();
 // Sets a string value under HKEY_LOCAL_MACHINE (or HKEY_CURRENT_USER), making its key.
 void set_registry_value(bool p_local_machine, const std::string &p_key, const std::string &p_name,
 						const std::string &p_value);
+
+// The management service (class WbemLocator): the signed-driver records its
+// "Win32_PnPSignedDriver" class answers, each its string properties by name
+// ("DeviceName", "DriverVersion", ...). Setting them forgets the queries run.
+// Calls fail through fail_next with "IWbemLocator::ConnectServer",
+// "IWbemServices::ExecQuery" or "IEnumWbemClassObject::Next".
+void set_wmi_drivers(const std::vector<std::map<std::string, std::string>> &p_drivers);
+// The query texts run since the records were set, in order.
+std::vector<std::string> wmi_queries();
+// The service's objects not yet released.
+int wmi_objects_alive();
 
 // The audio engine: a scriptable set of render and capture endpoints behind the
 // device enumerator (class MMDeviceEnumerator), with a virtual clock that the

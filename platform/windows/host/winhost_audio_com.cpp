@@ -10,9 +10,11 @@
 #include <functiondiscoverykeys_devpkey.h>
 #include <ksmedia.h>
 #include <mmdeviceapi.h>
+#include <wbemidl.h>
 
 namespace winhost {
 IUnknown *create_audio_enumerator();
+IUnknown *create_wbem_locator();
 } // namespace winhost
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -59,10 +61,14 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown *pUnkOuter, DWORD, REFIID rii
 	if (winhost::injected_failure("CoCreateInstance")) {
 		return HRESULT(GetLastError());
 	}
-	if (pUnkOuter || !IsEqualGUID(rclsid, CLSID_MMDeviceEnumerator)) {
+	IUnknown *object = nullptr;
+	if (!pUnkOuter && IsEqualGUID(rclsid, CLSID_MMDeviceEnumerator)) {
+		object = winhost::create_audio_enumerator();
+	} else if (!pUnkOuter && IsEqualGUID(rclsid, CLSID_WbemLocator)) {
+		object = winhost::create_wbem_locator();
+	} else {
 		return REGDB_E_CLASSNOTREG;
 	}
-	IUnknown *object = winhost::create_audio_enumerator();
 	HRESULT hr = object->QueryInterface(riid, ppv);
 	object->Release();
 	return hr;

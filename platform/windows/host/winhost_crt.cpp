@@ -10,10 +10,23 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace winhost_crt_local {
+
+struct ConsoleStreams {
+	std::mutex mutex;
+	std::set<int> detached;
+	std::vector<std::string> reopens;
+};
+
+ConsoleStreams &console_streams() {
+	static ConsoleStreams instance;
+	return instance;
+}
 
 DWORD share_flags(int p_shflag) {
 	switch (p_shflag) {
@@ -100,4 +113,60 @@ int _setmaxstdio(int p_new_max) {
 int _getmaxstdio() {
 	struct rlimit limit;
 	return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? int(limit.rlim_cur) : -1;
+}
+
+namespace winhost {
+
+void set_detached_streams(const std::vector<int> &p_fds) {
+	winhost_crt_local::ConsoleStreams &streams = winhost_crt_local::console_streams();
+	std::lock_guard lock(streams.mutex);
+	streams.detached = std::set<int>(p_fds.begin(), p_fds.end());
+	streams.reopens.clear();
+}
+
+std::vector<std::string> console_reopens() {
+	winhost_crt_local::ConsoleStreams &streams = winhost_crt_local::console_streams();
+	std::lock_guard lock(streams.mutex);
+	return streams.reopens;
+}
+
+} // namespace winhost
+
+intptr_t _get_osfhandle(int p_fd) {
+	{
+		winhost_crt_local::ConsoleStreams &streams = winhost_crt_local::console_streams();
+		std::lock_guard lock(streams.mutex);
+		if (streams.detached.count(p_fd)) {
+			return -2;
+		}
+	}
+	if (p_fd >= 0 && p_fd <= 2) {
+		return reinterpret_cast<intptr_t>(GetStdHandle(DWORD(STD_INPUT_HANDLE - DWORD(p_fd))));
+	}
+	if (fcntl(p_fd, F_GETFD) == -1) {
+		errno = EBADF;
+		return -1;
+	}
+	return p_fd;
+}
+
+FILE *_wfreopen(const char16_t *p_filename, const char16_t *p_mode, FILE *p_stream) {
+	const std::string name = winhost::narrow(p_filename);
+	const std::string mode = winhost::narrow(p_mode);
+	if (name == "CONIN$" || name == "CONOUT$") {
+		// The console of this host is the process's own standard descriptors, so a
+		// stream reopened on it keeps its descriptor.
+		winhost_crt_local::ConsoleStreams &streams = winhost_crt_local::console_streams();
+		std::lock_guard lock(streams.mutex);
+		const int fd = fileno(p_stream);
+		streams.detached.erase(fd);
+		streams.reopens.push_back(std::to_string(fd) + " " + name + " " + mode);
+		return p_stream;
+	}
+	std::string path;
+	if (!winhost::to_host_path(p_filename, path)) {
+		errno = ENOENT;
+		return nullptr;
+	}
+	return freopen(path.c_str(), mode.c_str(), p_stream);
 }

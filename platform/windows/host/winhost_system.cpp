@@ -144,6 +144,7 @@ SYSTEMTIME to_systemtime(const tm &p_tm, long p_nsec) {
 }
 
 bool virtual_console = false;
+bool parent_console = false;
 WORD console_attributes = 0x07;
 std::vector<DWORD> console_processes;
 
@@ -154,6 +155,10 @@ namespace winhost {
 void set_virtual_console(bool p_enabled) {
 	winhost_system_local::virtual_console = p_enabled;
 	winhost_system_local::console_attributes = 0x07;
+}
+
+void set_parent_console(bool p_present) {
+	winhost_system_local::parent_console = p_present;
 }
 
 bool is_virtual_console() {
@@ -398,7 +403,7 @@ BOOL SetStdHandle(DWORD, HANDLE) {
 }
 
 BOOL AttachConsole(DWORD) {
-	return winhost::fail(ERROR_INVALID_HANDLE);
+	return winhost_system_local::parent_console ? TRUE : winhost::fail(ERROR_INVALID_HANDLE);
 }
 
 BOOL GetConsoleMode(HANDLE hConsoleHandle, LPDWORD lpMode) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace winhost_system_registry_local {
 
@@ -211,4 +212,34 @@ LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags
 		RegCloseKey(key);
 	}
 	return status;
+}
+
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD, LPWSTR, LPDWORD, PFILETIME) {
+	using namespace winhost_system_registry_local;
+	if (winhost::injected_failure("RegEnumKeyExW")) {
+		return LSTATUS(GetLastError());
+	}
+	Registry &reg = registry();
+	std::lock_guard<std::mutex> lock(reg.mutex);
+	fill_from_machine(reg);
+	const std::u16string path = key_path(reg, hKey);
+	if (path.empty()) {
+		return ERROR_INVALID_HANDLE;
+	}
+	const std::u16string prefix = path + u"\\";
+	std::set<std::u16string> children;
+	for (auto it = reg.keys.lower_bound(prefix); it != reg.keys.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+		const std::u16string rest = it->first.substr(prefix.size());
+		children.insert(rest.substr(0, rest.find(u'\\')));
+	}
+	if (dwIndex >= children.size()) {
+		return ERROR_NO_MORE_ITEMS;
+	}
+	const std::u16string &child = *std::next(children.begin(), dwIndex);
+	if (child.size() + 1 > *lpcchName) {
+		return ERROR_MORE_DATA;
+	}
+	memcpy(lpName, child.c_str(), (child.size() + 1) * sizeof(WCHAR));
+	*lpcchName = DWORD(child.size());
+	return ERROR_SUCCESS;
 }

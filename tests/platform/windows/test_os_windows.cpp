@@ -7,11 +7,41 @@
 #include "tests/support/error_capture.h"
 #include "tests/support/string_print.h"
 
+#include "platform/windows/host/winhost.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace test_os_windows_local {
 
 using OSWindowsLifecycleTest = OSWindowsTest;
+
+TEST_F(OSWindowsLifecycleTest, AttachingToTheParentConsoleReopensStreamsThatLeadNowhere) {
+	struct Case {
+		const char *label;
+		bool parent_console;
+		std::vector<int> detached; // Descriptors whose streams have no handle behind them.
+		std::vector<std::string> reopens;
+	};
+	const Case cases[] = {
+			{"no parent console", false, {0, 1, 2}, {}},
+			{"streams with a handle are left alone", true, {}, {}},
+			{"every stream without a handle", true, {0, 1, 2}, {"0 CONIN$ r", "1 CONOUT$ w", "2 CONOUT$ w"}},
+			{"only the error stream", true, {2}, {"2 CONOUT$ w"}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.label);
+		winhost::set_parent_console(c.parent_console);
+		winhost::set_detached_streams(c.detached);
+		OS_Windows *attached = new OS_Windows;
+		EXPECT_EQ(winhost::console_reopens(), c.reopens);
+		delete attached;
+	}
+	winhost::set_parent_console(false);
+	winhost::set_detached_streams({});
+}
 
 TEST_F(OSWindowsLifecycleTest, TheMainLoopIsDeletedOnceWhileItLives) {
 	struct Case {

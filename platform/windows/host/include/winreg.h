@@ -11,6 +11,7 @@ typedef HKEY *PHKEY;
 typedef DWORD REGSAM;
 typedef LONG LSTATUS;
 typedef BYTE *LPBYTE;
+typedef FILETIME *PFILETIME;
 
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
 #define HKEY_LOCAL_MACHINE ((HKEY)(ULONG_PTR)((LONG)0x80000002))
@@ -24,6 +25,10 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDe
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
 						 LPDWORD lpcbData);
 LSTATUS RegCloseKey(HKEY hKey);
+// The name of a key's subkey by position, in name order; ERROR_NO_MORE_ITEMS past
+// the last one. The class and the write time are never filled in.
+LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPWSTR lpClass,
+					  LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
 // A value of a key or of one of its subkeys, restricted to the types the flags
 // allow; a string comes back with its terminator.
 LSTATUS RegGetValueW(HKEY hkey, LPCWSTR lpSubKey, LPCWSTR lpValue, DWORD dwFlags, LPDWORD pdwType, PVOID pvData,
