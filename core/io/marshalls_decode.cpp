@@ -306,12 +306,21 @@ Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p
 	}
 	// Every pair takes at least 8 bytes.
 	d.reserve(int(MIN(MIN(count, uint32_t(len / 8)), RESERVE_CAP)));
-	// Each value is decoded straight into the slot the key's write access gives.
+	// An untyped dictionary takes each value straight into the slot the key's
+	// write access gives. A typed one checks the value as well as the key, so
+	// a payload cannot put a value of another type into it.
+	const bool typed = d.is_typed();
 	for (uint32_t i = 0; i < count; i++) {
 		Variant key;
 		err = decode_element(key, c, p_allow_objects, p_depth);
-		if (err == OK) {
+		if (err == OK && !typed) {
 			err = decode_element(d[key], c, p_allow_objects, p_depth);
+		} else if (err == OK) {
+			Variant value;
+			err = decode_element(value, c, p_allow_objects, p_depth);
+			if (err == OK) {
+				d.set(key, value);
+			}
 		}
 		if (err != OK) {
 			return err;

@@ -2,6 +2,7 @@
 
 #include "core/object/object.h"
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 #include "tests/support/error_capture.h"
 #include "tests/support/same_value.h"
@@ -323,6 +324,30 @@ TEST(MarshallsDecode, ScriptTypedArrayWithoutObjectsLoadsNothing) {
 	EXPECT_EQ(used, int(bytes.size()));
 	EXPECT_EQ(Array(back).get_typed_builtin(), Variant::OBJECT);
 	EXPECT_EQ(Array(back).get_typed_class_name(), StringName("EncodedObjectAsID"));
+}
+
+// A typed dictionary from outside checks its values too: a value of another
+// type is refused like an element of a typed array, and the rest is kept.
+TEST(MarshallsDecode, TypedDictionaryRefusesValuesOfAnotherType) {
+	const std::vector<uint8_t> bytes = concat({{27, 0, 4, 0},
+											   {2, 0, 0, 0},
+											   {2, 0, 0, 0},
+											   {4, 0, 0, 0},
+											   string_field("a"),
+											   {4, 0, 0, 0},
+											   string_field("text"),
+											   {4, 0, 0, 0},
+											   string_field("b"),
+											   {2, 0, 0, 0},
+											   {7, 0, 0, 0}});
+	Variant back;
+	ErrorCapture capture;
+	ASSERT_EQ(decode_variant(back, bytes.data(), int(bytes.size())), OK);
+	EXPECT_FALSE(capture.get_shown_errors().empty());
+	const Dictionary dictionary = back;
+	EXPECT_EQ(Variant::Type(dictionary.get_typed_value_builtin()), Variant::INT);
+	ASSERT_EQ(dictionary.size(), 1);
+	EXPECT_EQ(int64_t(dictionary["b"]), 7);
 }
 
 TEST(MarshallsDecodeErrors, NestedFailureIsReportedByEachContainer) {
