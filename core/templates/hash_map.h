@@ -97,7 +97,22 @@ private:
 		return p_pos >= home ? p_pos - home : p_pos + _capacity() - home;
 	}
 
-	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const;
+	// Slots whose stored hashes a look-up compares at once, from the key's home slot on.
+	static constexpr uint32_t PROBE_WINDOW = 8;
+	// Four stored hashes, compared in one vector operation.
+	using HashLanes = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
+	// Bit i set where slot p_pos + i of the window holds p_hash.
+	uint32_t _window_bits(uint32_t p_pos, uint32_t p_hash) const {
+		HashLanes low;
+		HashLanes high;
+		memcpy(&low, hashes + p_pos, sizeof(low));
+		memcpy(&high, hashes + p_pos + 4, sizeof(high));
+		const HashLanes bits =
+				((low == p_hash) & HashLanes{1, 2, 4, 8}) | ((high == p_hash) & HashLanes{16, 32, 64, 128});
+		return bits[0] | bits[1] | bits[2] | bits[3];
+	}
+
+	[[gnu::always_inline]] inline bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const;
 	void _place(uint32_t p_hash, Element *p_element);
 	bool _resize_and_rehash(uint32_t p_capacity_index);
 	Element *_insert_new(const TKey &p_key, const TValue &p_value);
@@ -183,9 +198,37 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_pos(const TKe
 	const uint64_t inverse = hash_table_size_primes_inv.values[_capacity_idx];
 	const uint32_t hash = _hash(p_key);
 	uint32_t pos = fastmod(hash, inverse, capacity);
+	// Most present keys sit in their home slot: checked alone, the loads of the slot, its
+	// element and the key overlap.
+	if (hashes[pos] == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
+		r_pos = pos;
+		return true;
+	}
+	uint32_t distance = 0;
+	if (pos + PROBE_WINDOW <= capacity) {
+		// The rest of the window is compared at once: a probe loop that stops at a varying
+		// distance mispredicts on most look-ups.
+		uint32_t matches = _window_bits(pos, hash) & ~1u;
+		const uint32_t empties = _window_bits(pos, EMPTY_HASH);
+		// The key, if present, lies before the first empty slot of its run.
+		matches &= (empties & (0u - empties)) - 1u;
+		for (; matches != 0; matches &= matches - 1) {
+			const uint32_t candidate = pos + uint32_t(__builtin_ctz(matches));
+			if (Comparator::compare(elements[candidate]->data.key, p_key)) {
+				r_pos = candidate;
+				return true;
+			}
+		}
+		if (empties != 0) {
+			return false;
+		}
+		pos += PROBE_WINDOW;
+		distance = PROBE_WINDOW;
+		pos = pos == capacity ? 0 : pos;
+	}
 	// A matching hash has the key's home slot, so its probe length is the distance walked:
 	// only a mismatch needs the resident's home to decide whether the key could lie further.
-	for (uint32_t distance = 0;; distance++) {
+	for (;; distance++) {
 		const uint32_t resident = hashes[pos];
 		if (resident == EMPTY_HASH) {
 			return false;

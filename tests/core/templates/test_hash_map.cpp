@@ -201,6 +201,72 @@ TEST_F(HashMapTest, ErasureShiftsCollidingEntriesBack) {
 	EXPECT_EQ(pairs_of(map), (std::vector<std::pair<int, int>>{{22, 1}, {68, 3}, {1, 4}, {0, 5}}));
 }
 
+// Look-ups compare a window of slots after the home slot at once and walk on
+// past it; the cases put runs of colliding keys inside the window, past its end,
+// and across the end of the slot array, where the walk wraps to slot 0.
+TEST_F(HashMapTest, CollidingRunsAreFoundWhereverTheyLie) {
+	constexpr int CAPACITY = 97;
+	struct RunCase {
+		int home;
+		int run_length;
+	};
+	const RunCase cases[] = {{0, 3}, {0, 12}, {40, 9}, {89, 5}, {89, 14}, {93, 3}, {95, 11}};
+	for (const RunCase &run : cases) {
+		SCOPED_TRACE(testing::Message() << "home " << run.home << ", run of " << run.run_length);
+		IdentityMap map;
+		map.reserve(CAPACITY);
+		ASSERT_EQ(map.get_capacity(), uint32_t(CAPACITY));
+		// Keys of one home slot, interleaved with keys homed two slots later.
+		std::vector<int> keys;
+		for (int i = 0; i < run.run_length; i++) {
+			keys.push_back(run.home + CAPACITY * i);
+			keys.push_back((run.home + 2) % CAPACITY + CAPACITY * (i + 1));
+		}
+		for (size_t i = 0; i < keys.size(); i++) {
+			map.insert(keys[i], int(i));
+		}
+		for (size_t i = 0; i < keys.size(); i++) {
+			const int *value = map.getptr(keys[i]);
+			ASSERT_NE(value, nullptr) << keys[i];
+			EXPECT_EQ(*value, int(i));
+		}
+		for (const int absent : {run.home + CAPACITY * run.run_length, (run.home + 1) % CAPACITY,
+								 (run.home + 2) % CAPACITY, (run.home + 3) % CAPACITY + CAPACITY}) {
+			EXPECT_FALSE(map.has(absent)) << absent;
+		}
+		// Erasing every other key shifts the rest back; all must still be found.
+		for (size_t i = 0; i < keys.size(); i += 2) {
+			EXPECT_TRUE(map.erase(keys[i]));
+		}
+		for (size_t i = 0; i < keys.size(); i++) {
+			EXPECT_EQ(map.has(keys[i]), i % 2 == 1) << keys[i];
+		}
+	}
+}
+
+// All keys share one hash, so every slot of the window matches and only the key
+// comparison tells them apart.
+TEST_F(HashMapTest, KeysSharingOneHashAreToldApartByTheirKeys) {
+	struct SameHasher {
+		static uint32_t hash(int) { return 7; }
+	};
+	HashMap<int, int, SameHasher> map;
+	for (int key = 0; key < 20; key++) {
+		map.insert(key, key * 10);
+	}
+	for (int key = 0; key < 20; key++) {
+		ASSERT_NE(map.getptr(key), nullptr) << key;
+		EXPECT_EQ(*map.getptr(key), key * 10);
+	}
+	EXPECT_FALSE(map.has(20));
+	for (int key = 0; key < 20; key += 3) {
+		EXPECT_TRUE(map.erase(key));
+	}
+	for (int key = 0; key < 20; key++) {
+		EXPECT_EQ(map.has(key), key % 3 != 0) << key;
+	}
+}
+
 TEST_F(HashMapTest, ClearKeepsTheSlotArrays) {
 	IntMap map;
 	for (int i = 0; i < 100; i++) {
