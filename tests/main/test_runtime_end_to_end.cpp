@@ -1,10 +1,9 @@
 // The real program, started as a process on a project staged beside it.
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/staged_runtime.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,29 +18,11 @@ std::string read_text(const std::filesystem::path &p_path) {
 	return text.str();
 }
 
-class RuntimeEndToEndTest : public TempDirTest {
+class RuntimeEndToEndTest : public StagedRuntimeTest {
 protected:
-	std::filesystem::path runtime;
-
-	void SetUp() override {
-		TempDirTest::SetUp();
-		std::filesystem::create_directories(path_of("game"));
-		runtime = path_of("game/zorva_runtime");
-		std::filesystem::copy_file(ZV_RUNTIME_PATH, runtime);
-		std::filesystem::copy_file(std::filesystem::path(ZV_MINIMAL_PROJECT) / "project.zorva",
-								   path_of("game/project.zorva"));
-	}
-
-	// Runs the program from the temporary folder (not the program's own), with
-	// p_environment's assignments added; answers its exit code and fills
-	// r_output with what it printed.
+	// Runs the program from the temporary folder, not the program's own.
 	int run(const std::string &p_arguments, std::string &r_output, const std::string &p_environment = std::string()) {
-		const std::filesystem::path output = path_of("output.txt");
-		const std::string command = "cd '" + root.string() + "' && " + p_environment + " HOME='" + root.string() +
-									"' '" + runtime.string() + "' " + p_arguments + " > '" + output.string() + "' 2>&1";
-		const int status = std::system(command.c_str());
-		r_output = read_text(output);
-		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		return run_in(root, p_arguments, r_output, p_environment);
 	}
 };
 

@@ -1,16 +1,14 @@
 // The real program records a movie of the minimal project, and the AVI file it
 // writes is read back.
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/staged_runtime.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,30 +26,10 @@ std::string movie_fourcc(const MovieBytes &p_file, size_t p_offset) {
 	return std::string(reinterpret_cast<const char *>(p_file.data() + p_offset), 4);
 }
 
-class MovieWriterEndToEndTest : public TempDirTest {
+class MovieWriterEndToEndTest : public StagedRuntimeTest {
 protected:
-	std::filesystem::path game;
-
-	void SetUp() override {
-		TempDirTest::SetUp();
-		game = path_of("game");
-		std::filesystem::create_directories(game);
-		std::filesystem::copy_file(ZV_RUNTIME_PATH, game / "zorva_runtime");
-		std::filesystem::copy_file(std::filesystem::path(ZV_MINIMAL_PROJECT) / "project.zorva", game / "project.zorva");
-	}
-
-	// Runs the program in the project's folder; answers its exit code and fills r_output.
-	int run(const std::string &p_arguments, std::string &r_output) {
-		const std::filesystem::path output = path_of("output.txt");
-		const std::string command = "cd '" + game.string() + "' && HOME='" + root.string() + "' ./zorva_runtime " +
-									p_arguments + " > '" + output.string() + "' 2>&1";
-		const int status = std::system(command.c_str());
-		std::ifstream file(output);
-		std::stringstream text;
-		text << file.rdbuf();
-		r_output = text.str();
-		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	}
+	// Runs the program in the project's folder.
+	int run(const std::string &p_arguments, std::string &r_output) { return run_in(game, p_arguments, r_output); }
 };
 
 TEST_F(MovieWriterEndToEndTest, HeadlessRunRecordsOneJPEGAndOneAudioChunkPerFrame) {
