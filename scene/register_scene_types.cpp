@@ -4,11 +4,14 @@
 #include "scene/main/scene_tree.h"
 #include "scene/main/window.h"
 #include "scene/resources/image_texture.h"
+#include "scene/resources/packed_scene.h"
 #include "scene/resources/texture.h"
 
 void register_scene_types() {
 	ClassDB::register_class<Node>();
 	ClassDB::register_class<Window>();
+	ClassDB::register_abstract_class<SceneState>();
+	ClassDB::register_class<PackedScene>();
 	ClassDB::register_class<SceneTree>();
 
 	ClassDB::register_class<Texture>();

@@ -109,7 +109,8 @@ public:
 	// Rewrites the file so that its external references found in p_map name
 	// the mapped paths; relative references stay relative.
 	Error rename_dependencies(const String &p_path, const HashMap<String, String> &p_map) override;
-	// The classes of the file's records that the class database knows.
+	// The classes of the file's records that the class database knows; for a
+	// scene also its node types and the classes of objects in node properties.
 	void get_classes_used(const String &p_path, HashSet<StringName> *r_classes) override;
 };
 

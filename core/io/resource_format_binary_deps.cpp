@@ -39,6 +39,29 @@ String dependency_text(const ResourceLoaderBinary::ExtResource &p_entry, bool p_
 	return text;
 }
 
+void add_known_class(const StringName &p_class, HashSet<StringName> *r_classes) {
+	if (ClassDB::class_exists(p_class)) {
+		r_classes->insert(p_class);
+	}
+}
+
+// The node types of a loaded scene's state and the classes of the live objects
+// its node properties hold. The scene classes live in a layer above this one,
+// so the state is read through its bound methods.
+void add_scene_classes(Object *p_state, HashSet<StringName> *r_classes) {
+	const int node_count = p_state->call("get_node_count");
+	for (int i = 0; i < node_count; i++) {
+		add_known_class(p_state->call("get_node_type", i), r_classes);
+		const int property_count = p_state->call("get_node_property_count", i);
+		for (int j = 0; j < property_count; j++) {
+			const Object *object = p_state->call("get_node_property_value", i, j).get_validated_object();
+			if (object) {
+				add_known_class(object->get_class(), r_classes);
+			}
+		}
+	}
+}
+
 } // namespace resource_format_binary_deps_local
 
 void ResourceFormatLoaderBinary::get_dependencies(const String &p_path, List<String> *p_dependencies,
@@ -64,4 +87,20 @@ void ResourceFormatLoaderBinary::get_classes_used(const String &p_path, HashSet<
 			r_classes->insert(record_type);
 		}
 	}
+	if (loader.type != "PackedScene") {
+		return;
+	}
+	ResourceLoaderBinary scene_loader;
+	scene_loader.local_path = loader.local_path;
+	scene_loader.base_path = loader.base_path;
+	Error err = loader.file->reopen(p_path, FileAccess::READ);
+	if (err == OK) {
+		scene_loader.open(loader.file);
+		err = scene_loader.load();
+	}
+	ERR_FAIL_COND(err != OK);
+	const Variant state = scene_loader.resource->call("get_state");
+	Object *state_object = state.get_validated_object();
+	ERR_FAIL_NULL(state_object);
+	resource_format_binary_deps_local::add_scene_classes(state_object, r_classes);
 }

@@ -21,12 +21,20 @@ class DepsProbe : public TableResource {
 	ZVCLASS(DepsProbe, TableResource);
 };
 
+// Its name is as long as "PackedScene", which tests write over it.
+class ScenePacked : public TableResource {
+	ZVCLASS(ScenePacked, TableResource);
+};
+
 class BinaryDependenciesTest : public ResourceProjectTest {
 protected:
 	Ref<ResourceFormatLoaderBinary> binary;
 	ResourceUID::ID ext_id = ResourceUID::INVALID_ID;
 
-	static void SetUpTestSuite() { register_table_resource<DepsProbe>(); }
+	static void SetUpTestSuite() {
+		register_table_resource<DepsProbe>();
+		register_table_resource<ScenePacked>();
+	}
 	void SetUp() override {
 		ResourceProjectTest::SetUp();
 		binary.instantiate();
@@ -110,6 +118,32 @@ TEST_F(BinaryDependenciesTest, ClassesUsedAreTheKnownRecordTypes) {
 	binary->get_classes_used("res://main.res", &classes);
 	EXPECT_EQ(classes.size(), 1u);
 	EXPECT_TRUE(classes.has("DepsProbe"));
+}
+
+// The scene classes are not part of this program, so a file that names itself
+// a "PackedScene" fails to load after its record types were collected.
+TEST_F(BinaryDependenciesTest, SceneThatFailsToLoadKeepsTheRecordTypes) {
+	Ref<DepsProbe> sub(memnew(DepsProbe));
+	Ref<ScenePacked> main(memnew(ScenePacked));
+	main->values["sub"] = Variant(static_cast<Object *>(sub.ptr()));
+	ASSERT_EQ(ResourceSaver::save(main, "res://scene.res"), OK);
+	std::fstream file(path_of("scene.res"), std::ios::in | std::ios::out | std::ios::binary);
+	std::string bytes((std::istreambuf_iterator<char>(file)), {});
+	for (size_t at = bytes.find("ScenePacked"); at != std::string::npos; at = bytes.find("ScenePacked", at)) {
+		bytes.replace(at, 11, "PackedScene");
+	}
+	file.seekp(0);
+	file.write(bytes.data(), std::streamsize(bytes.size()));
+	file.close();
+
+	ErrorCapture capture;
+	HashSet<StringName> classes;
+	binary->get_classes_used("res://scene.res", &classes);
+	EXPECT_EQ(classes.size(), 1u);
+	EXPECT_TRUE(classes.has("DepsProbe"));
+	const std::vector<CapturedError> errors = capture.get_errors();
+	ASSERT_FALSE(errors.empty());
+	EXPECT_EQ(errors.back().error, "Condition \"err != OK\" is true.");
 }
 
 TEST_F(BinaryDependenciesTest, UnreadableFilesAddNothing) {

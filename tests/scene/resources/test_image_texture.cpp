@@ -3,8 +3,8 @@
 #include "core/object/callable_mp.h"
 #include "core/object/class_db.h"
 #include "core/variant/typed_array.h"
-#include "scene/register_scene_types.h"
 #include "servers/rendering/rendering_server_default.h"
+#include "tests/scene/scene_types_registration.h"
 #include "tests/support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ bool same_pixels(const Ref<Image> &p_a, const Ref<Image> &p_b) {
 // A rendering server for the textures to live on, and the scene classes registered.
 class ImageTextureTest : public testing::Test {
 protected:
-	static void SetUpTestSuite() { register_scene_types(); }
+	static void SetUpTestSuite() { register_scene_types_on_main_thread(); }
 	void SetUp() override { server = memnew(RenderingServerDefault); }
 	void TearDown() override {
 		EXPECT_EQ(server->get_texture_storage().get_texture_count(), 0u) << "a texture was left on the server";
