@@ -37,7 +37,7 @@ void main_load_autoloads(Window *p_root) {
 	for (const ProjectSettings::AutoloadInfo &info : autoloads) {
 		Node *n = nullptr;
 		if (ResourceLoader::get_resource_type(info.path) == "PackedScene") {
-			// Scene resources are not built yet, so no scene autoload can be created.
+			// Packed scenes cannot be instanced yet, so no scene autoload can be created.
 			const Ref<Resource> scn;
 			ERR_CONTINUE_MSG(scn.is_null(),
 							 vformat("Failed to instantiate an autoload, can't load from path: %s.", info.path));

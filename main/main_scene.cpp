@@ -19,8 +19,8 @@ bool is_absolute(const String &p_path) {
 	return p_path.length() >= 1 && (p_path[0] == '/' || (p_path.length() >= 2 && p_path[1] == ':'));
 }
 
-// The node tree of a loaded scene. Scene resources are not built yet, so no
-// resource gives one and loading a main scene fails.
+// The node tree of a loaded scene. Packed scenes cannot be instanced yet, so
+// no resource gives one and loading a main scene fails.
 Node *instantiate_scene(const Ref<Resource> &) {
 	return nullptr;
 }
