@@ -38,12 +38,16 @@ public:
 		static constexpr uint32_t MAX_SHARED_LENGTH = 32;
 
 		char32_t readahead_buffer[READAHEAD_SIZE];
+		// The code points read ahead: readahead_buffer, or text the source lends.
+		const char32_t *readahead = readahead_buffer;
 		uint32_t readahead_pointer = 0;
 		uint32_t readahead_filled = 0;
 		bool end_reached = false;
 		// Short texts met recently, by a hash of their code points: keys and
 		// identifiers repeat across a text and share one String.
 		String shared_texts[SHARED_TEXTS];
+		// The last text too long or too short to share.
+		String unshared_text;
 
 		// Refills the read-ahead buffer and returns its first code point.
 		char32_t _refill();
@@ -53,6 +57,14 @@ public:
 
 		// Fills p_buffer with up to p_count code points; 0 at the end of the source.
 		virtual uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) = 0;
+		// A source that holds its text in memory lends up to p_count code points
+		// of it in place, valid until the next read, and sets r_count (0 at the
+		// end); one that does not returns null and is read through _read_buffer.
+		virtual const char32_t *_lend_text(uint32_t p_count, uint32_t &r_count) {
+			(void)p_count;
+			(void)r_count;
+			return nullptr;
+		}
 		// Whether the source itself is exhausted.
 		virtual bool _source_at_end() const = 0;
 
@@ -64,20 +76,20 @@ public:
 		virtual bool decodes_utf8() const = 0;
 		// The next code point; 0 at the end and on every call after it.
 		char32_t read_char() {
-			return readahead_pointer < readahead_filled ? readahead_buffer[readahead_pointer++] : _refill();
+			return readahead_pointer < readahead_filled ? readahead[readahead_pointer++] : _refill();
 		}
 		bool reached_end() const { return buffered ? end_reached : _source_at_end(); }
 		// The code points read ahead and not yet consumed, so that a reader can
 		// scan a run of them in place; skip() consumes the first p_count. Empty
 		// when read_char() would refill.
-		const char32_t *buffered_text() const { return readahead_buffer + readahead_pointer; }
+		const char32_t *buffered_text() const { return readahead + readahead_pointer; }
 		uint32_t buffered_length() const {
 			return readahead_pointer < readahead_filled ? readahead_filled - readahead_pointer : 0;
 		}
 		void skip(uint32_t p_count) { readahead_pointer += p_count; }
 		// The String of p_length ASCII code points, shared with the last equal
-		// short text this stream handed out.
-		String shared_text(const char32_t *p_chars, uint32_t p_length);
+		// short text this stream handed out; valid until the next call.
+		const String &shared_text(const char32_t *p_chars, uint32_t p_length);
 		// Elements of the untyped arrays being read from this stream, innermost
 		// last: each array is filled once, when it closes.
 		LocalVector<Variant> pending_elements;
@@ -107,12 +119,16 @@ public:
 		~StreamFile() override;
 	};
 
-	// Reads the code points of a String as they are.
+	// Reads the code points of a String as they are, lending them in place:
+	// read buffered, the whole text is one read-ahead run.
 	class StreamString : public Stream {
 		int pos = 0;
+		// Keeps the block of the lent text alive should `s` change.
+		String lent;
 
 	protected:
 		uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) override;
+		const char32_t *_lend_text(uint32_t p_count, uint32_t &r_count) override;
 		bool _source_at_end() const override;
 
 	public:

@@ -11,18 +11,29 @@ constexpr size_t READ_CHUNK = 2048;
 } // namespace
 
 char32_t VariantParser::Stream::_refill() {
-	readahead_filled = _read_buffer(readahead_buffer, buffered ? READAHEAD_SIZE : 1);
+	// Lent text needs no copy, so a buffered read takes all there is.
+	const char32_t *lent = _lend_text(buffered ? UINT32_MAX : 1, readahead_filled);
+	if (lent) {
+		readahead = lent;
+	} else {
+		readahead = readahead_buffer;
+		readahead_filled = _read_buffer(readahead_buffer, buffered ? READAHEAD_SIZE : 1);
+	}
 	readahead_pointer = 1;
 	if (readahead_filled == 0) {
 		end_reached = true;
 		return 0;
 	}
-	return readahead_buffer[0];
+	return readahead[0];
 }
 
-String VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_length) {
+const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_length) {
+	// ASCII needs none of the checks of the validating constructor.
+	const Span<char32_t> chars(p_chars, p_length);
 	if (p_length == 0 || p_length > MAX_SHARED_LENGTH) {
-		return String(p_chars, int(p_length));
+		unshared_text = String();
+		unshared_text.append_span(chars);
+		return unshared_text;
 	}
 	uint32_t hash = 2166136261u;
 	for (uint32_t i = 0; i < p_length; i++) {
@@ -30,7 +41,8 @@ String VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_le
 	}
 	String &shared = shared_texts[hash % SHARED_TEXTS];
 	if (shared.length() != int(p_length) || memcmp(shared.ptr(), p_chars, sizeof(char32_t) * p_length) != 0) {
-		shared = String(p_chars, int(p_length));
+		shared = String();
+		shared.append_span(chars);
 	}
 	return shared;
 }
@@ -83,24 +95,33 @@ VariantParser::StreamFile::~StreamFile() {
 	}
 }
 
-uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t p_count) {
-	ERR_FAIL_COND_V(p_count == 0, 0);
-	ERR_FAIL_NULL_V(p_buffer, 0);
-	const int length = s.length();
-	const int available = pos < length ? length - pos : 0;
-	if (uint32_t(available) >= p_count) {
-		memcpy(p_buffer, s.ptr() + pos, p_count * sizeof(char32_t));
+const char32_t *VariantParser::StreamString::_lend_text(uint32_t p_count, uint32_t &r_count) {
+	ERR_FAIL_COND_V(p_count == 0, nullptr);
+	if (lent.ptr() != s.ptr()) {
+		lent = s;
+	}
+	const int length = lent.length();
+	const uint32_t available = pos < length ? uint32_t(length - pos) : 0;
+	const char32_t *text = lent.ptr() + MIN(pos, length);
+	if (available >= p_count) {
 		pos += int(p_count);
-		return p_count;
+		r_count = p_count;
+		return text;
 	}
-	// The rest followed by a 0; the position moves past that 0, so the source
-	// reports its end once everything has been handed out.
-	if (available > 0) {
-		memcpy(p_buffer, s.ptr() + pos, size_t(available) * sizeof(char32_t));
-	}
-	p_buffer[available] = 0;
+	// The rest, which the String's own 0 follows; the position moves past that
+	// 0, so the source reports its end once everything has been handed out.
 	pos = length + 1;
-	return uint32_t(available);
+	r_count = available;
+	return text;
+}
+
+uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t p_count) {
+	uint32_t count = 0;
+	const char32_t *text = _lend_text(p_count, count);
+	if (text && count > 0) {
+		memcpy(p_buffer, text, sizeof(char32_t) * count);
+	}
+	return count;
 }
 
 bool VariantParser::StreamString::_source_at_end() const {

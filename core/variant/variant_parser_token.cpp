@@ -4,6 +4,8 @@
 #include "core/string/string_buffer.h"
 #include "core/variant/variant_parser_internal.h"
 
+#include <cstring>
+
 using namespace variant_parser_internal;
 
 namespace {
@@ -160,33 +162,31 @@ const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unp
 
 // A literal read ahead whole, plain ASCII without an escape, taken straight
 // from the read-ahead code points and shared with an equal one read before;
-// false (nothing consumed) for any other literal.
-bool read_plain_literal(VariantParser::Stream *p_stream, String &r_text, int &r_line) {
+// null (nothing consumed) for any other literal. The text stays valid until the
+// stream's next shared text.
+const String *read_plain_literal(VariantParser::Stream *p_stream, int &r_line) {
 	const char32_t *run = p_stream->buffered_text();
 	const uint32_t available = p_stream->buffered_length();
 	int line_feeds = 0;
 	for (uint32_t length = 0; length < available; length++) {
 		const char32_t c = run[length];
 		if (c == '"') {
-			r_text = p_stream->shared_text(run, length);
+			const String &text = p_stream->shared_text(run, length);
 			r_line += line_feeds;
 			p_stream->skip(length + 1);
-			return true;
+			return &text;
 		}
 		if (c == '\\' || c == 0 || c >= 0x80) {
-			return false;
+			return nullptr;
 		}
 		line_feeds += c == '\n';
 	}
-	return false;
+	return nullptr;
 }
 
-// Reads a string literal after its opening quote into r_text.
+// Reads a string literal after its opening quote into r_text, escapes and all.
 Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, VariantParser::Token &r_token, int &r_line,
 						  String &r_err_str) {
-	if (read_plain_literal(p_stream, r_text, r_line)) {
-		return OK;
-	}
 	LiteralCollector collector(p_stream->decodes_utf8());
 	char32_t lead = 0;
 	while (true) {
@@ -270,20 +270,17 @@ class TokenText {
 	String long_text;
 
 public:
-	void append(char32_t p_char) {
-		if (long_text.is_empty() && inline_length < INLINE_LENGTH) {
-			inline_text[inline_length++] = p_char;
+	void append(char32_t p_char) { append(&p_char, 1); }
+	void append(const char32_t *p_chars, uint32_t p_count) {
+		if (long_text.is_empty() && p_count <= uint32_t(INLINE_LENGTH - inline_length)) {
+			memcpy(inline_text + inline_length, p_chars, sizeof(char32_t) * p_count);
+			inline_length += int(p_count);
 			return;
 		}
 		if (long_text.is_empty()) {
 			long_text.append_span(Span<char32_t>(inline_text, inline_length));
 		}
-		long_text += p_char;
-	}
-	void append(const char32_t *p_chars, uint32_t p_count) {
-		for (uint32_t i = 0; i < p_count; i++) {
-			append(p_chars[i]);
-		}
+		long_text.append_span(Span<char32_t>(p_chars, p_count));
 	}
 	// The zero-terminated text.
 	const char32_t *get_data() {
@@ -449,17 +446,21 @@ bool punctuation_token(char32_t p_char, VariantParser::TokenType &r_type) {
 // A string or string-name literal after its opening quote.
 Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line,
 						String &r_err_str) {
-	String text;
-	const Error err = read_string_literal(p_stream, text, r_token, r_line, r_err_str);
-	if (err != OK) {
-		return err;
+	String collected;
+	const String *text = read_plain_literal(p_stream, r_line);
+	if (!text) {
+		const Error err = read_string_literal(p_stream, collected, r_token, r_line, r_err_str);
+		if (err != OK) {
+			return err;
+		}
+		text = &collected;
 	}
 	if (p_name) {
 		r_token.type = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(text);
+		r_token.value = StringName(*text);
 	} else {
 		r_token.type = VariantParser::TOKEN_STRING;
-		r_token.value = text;
+		r_token.value = *text;
 	}
 	return OK;
 }

@@ -115,11 +115,28 @@ void append_float_value(Output &r_out, double p_value, bool p_compat) {
 	}
 }
 
-// Whether the text holds any of the ASCII characters in p_chars.
-bool has_any_of(const String &p_text, std::string_view p_chars) {
+// A set of ASCII code points, one bit each.
+struct AsciiSet {
+	uint64_t words[2] = {0, 0};
+
+	constexpr explicit AsciiSet(std::string_view p_chars) {
+		for (const char c : p_chars) {
+			words[uint8_t(c) / 64] |= uint64_t(1) << (uint8_t(c) % 64);
+		}
+	}
+	bool has(char32_t p_char) const { return p_char < 128 && ((words[p_char / 64] >> (p_char % 64)) & 1); }
+};
+
+// Code points that the escapes of a written string change.
+constexpr AsciiSet C_ESCAPED("\\\a\b\f\n\r\t\v'\"");
+constexpr AsciiSet KEEP_LINES_ESCAPED("\\\"");
+
+// Whether the text holds any code point of the set.
+bool has_any_of(const String &p_text, const AsciiSet &p_set) {
 	const char32_t *chars = p_text.ptr();
-	for (int i = 0; i < p_text.length(); i++) {
-		if (chars[i] < 0x80 && p_chars.find(char(chars[i])) != p_chars.npos) {
+	const int length = p_text.length();
+	for (int i = 0; i < length; i++) {
+		if (p_set.has(chars[i])) {
 			return true;
 		}
 	}
@@ -129,11 +146,19 @@ bool has_any_of(const String &p_text, std::string_view p_chars) {
 // The escapes give back the text itself when nothing in it is escaped; testing
 // first spares that common case a scan that builds a copy.
 void append_c_escaped(Output &r_out, const String &p_text) {
-	r_out.text(has_any_of(p_text, "\\\a\b\f\n\r\t\v'\"") ? p_text.c_escape() : p_text);
+	if (has_any_of(p_text, C_ESCAPED)) {
+		r_out.text(p_text.c_escape());
+	} else {
+		r_out.text(p_text);
+	}
 }
 
 void append_keep_lines_escaped(Output &r_out, const String &p_text) {
-	r_out.text(has_any_of(p_text, "\\\"") ? p_text.c_escape_keep_lines() : p_text);
+	if (has_any_of(p_text, KEEP_LINES_ESCAPED)) {
+		r_out.text(p_text.c_escape_keep_lines());
+	} else {
+		r_out.text(p_text);
+	}
 }
 
 void append_rid(Output &r_out, const RID &p_rid) {
@@ -373,15 +398,12 @@ void VariantWriterOutput::text(const String &p_text) {
 	used += length;
 }
 
-void VariantWriterOutput::text(const char *p_text, int p_length) {
-	if (used + p_length > capacity && direct_text && !_grow(p_length)) {
-		return;
-	}
-	if (used + p_length <= capacity) {
-		for (int i = 0; i < p_length; i++) {
-			gathered[used + i] = uint8_t(p_text[i]);
+void VariantWriterOutput::_text_beyond_capacity(const char *p_text, int p_length) {
+	if (direct_text) {
+		if (!_grow(p_length)) {
+			return;
 		}
-		used += p_length;
+		text(p_text, p_length);
 		return;
 	}
 	for (int i = 0; i < p_length; i++) {
@@ -396,17 +418,12 @@ void VariantWriterOutput::text(const char *p_text) {
 	text(p_text, int(strlen(p_text)));
 }
 
-void VariantWriterOutput::text(char32_t p_char) {
-	if (used == capacity) {
-		if (direct_text) {
-			if (!_grow(1)) {
-				return;
-			}
-		} else {
-			flush();
-		}
+bool VariantWriterOutput::_make_room_for_char() {
+	if (direct_text) {
+		return _grow(1);
 	}
-	gathered[used++] = p_char;
+	flush();
+	return true;
 }
 
 void VariantWriterOutput::flush() {

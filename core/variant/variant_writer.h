@@ -59,12 +59,29 @@ struct VariantWriterOutput {
 	void text(const String &p_text);
 	// Latin-1 text.
 	void text(const char *p_text);
-	void text(const char *p_text, int p_length);
-	void text(char32_t p_char);
+	void text(const char *p_text, int p_length) {
+		if (used + p_length > capacity) {
+			_text_beyond_capacity(p_text, p_length);
+			return;
+		}
+		for (int i = 0; i < p_length; i++) {
+			gathered[used + i] = uint8_t(p_text[i]);
+		}
+		used += p_length;
+	}
+	void text(char32_t p_char) {
+		if (used == capacity && !_make_room_for_char()) {
+			return;
+		}
+		gathered[used++] = p_char;
+	}
 	// Hands the gathered text to the sink, or ends the direct String after it.
 	void flush();
 
 private:
+	// The paths of text() once the gathered text is full.
+	void _text_beyond_capacity(const char *p_text, int p_length);
+	bool _make_room_for_char();
 	// Grows the direct String's block to hold p_count more code points; false,
 	// reported, past the longest String.
 	bool _grow(int p_count);

@@ -19,20 +19,30 @@ namespace {
 constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE;
 
 // A dictionary entry in the writer's key order, pointing into the dictionary,
-// which the caller keeps unchanged while it is written. The text of a String
-// key is read in place; a StringName key's text is taken once into name_text,
-// so that sorting copies no text.
+// which the caller keeps unchanged while it is written. The zero-terminated
+// code points of a String key are read in place; a StringName key's text is
+// taken once into name_text, so that sorting copies no text and reaches it
+// without going through the key.
 struct SortedEntry {
 	const Variant *key = nullptr;
 	const Variant *value = nullptr;
-	const String *text = nullptr;
+	const char32_t *text = nullptr;
 	String name_text;
 };
 
 // Two texts by code point whatever their kind, everything else by value order.
 struct SortedEntryLess {
 	bool operator()(const SortedEntry &p_a, const SortedEntry &p_b) const {
-		return p_a.text && p_b.text ? *p_a.text < *p_b.text : *p_a.key < *p_b.key;
+		if (!p_a.text || !p_b.text) {
+			return *p_a.key < *p_b.key;
+		}
+		const char32_t *a = p_a.text;
+		const char32_t *b = p_b.text;
+		while (*a && *a == *b) {
+			a++;
+			b++;
+		}
+		return *a < *b;
 	}
 };
 
@@ -49,10 +59,10 @@ bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_va
 	write->key = &p_key;
 	write->value = &p_value;
 	if (p_key.get_type() == Variant::STRING) {
-		write->text = &VariantInternal::get<String>(p_key);
+		write->text = VariantInternal::get<String>(p_key).ptr();
 	} else if (p_key.get_type() == Variant::STRING_NAME) {
 		write->name_text = VariantInternal::get<StringName>(p_key);
-		write->text = &write->name_text;
+		write->text = write->name_text.ptr();
 	}
 	write++;
 	return true;
@@ -104,7 +114,7 @@ void VariantWriter::_write_object(const Variant &p_variant, Output &p_out, int p
 }
 
 void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, int p_depth) {
-	const Dictionary dictionary = p_variant;
+	const Dictionary &dictionary = VariantInternal::get<Dictionary>(p_variant);
 	const bool typed = dictionary.is_typed();
 	if (typed) {
 		p_out.text("Dictionary[" +
@@ -120,14 +130,18 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 		p_out.text("{}");
 	} else {
 		const Vector<SortedEntry> entries = sorted_entries(dictionary);
-		p_out.text("{\n");
+		p_out.text("{\n", 2);
 		for (int64_t i = 0; i < entries.size(); i++) {
 			_write_value(*entries[i].key, p_out, p_depth + 1);
-			p_out.text(": ");
+			p_out.text(": ", 2);
 			_write_value(*entries[i].value, p_out, p_depth + 1);
-			p_out.text(i + 1 < entries.size() ? ",\n" : "\n");
+			if (i + 1 < entries.size()) {
+				p_out.text(",\n", 2);
+			} else {
+				p_out.text(U'\n');
+			}
 		}
-		p_out.text("}");
+		p_out.text(U'}');
 	}
 	if (typed) {
 		p_out.text(")");
@@ -135,7 +149,7 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 }
 
 void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_depth) {
-	const Array array = p_variant;
+	const Array &array = VariantInternal::get<Array>(p_variant);
 	const bool typed = array.is_typed();
 	if (typed) {
 		p_out.text("Array[" + type_text(array.get_typed_builtin(), array.get_typed_class_name()) + "](");
@@ -143,14 +157,15 @@ void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_
 	if (p_depth > MAX_DEPTH) {
 		p_out.text("[]");
 	} else {
-		p_out.text("[");
-		for (int i = 0; i < array.size(); i++) {
-			if (i > 0) {
-				p_out.text(", ");
+		p_out.text(U'[');
+		const Variant *const end = array.end();
+		for (const Variant *element = array.begin(); element != end; element++) {
+			if (element != array.begin()) {
+				p_out.text(", ", 2);
 			}
-			_write_value(array[i], p_out, p_depth + 1);
+			_write_value(*element, p_out, p_depth + 1);
 		}
-		p_out.text("]");
+		p_out.text(U']');
 	}
 	if (typed) {
 		p_out.text(")");

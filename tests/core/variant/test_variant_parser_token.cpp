@@ -105,15 +105,45 @@ TEST(VariantParserToken, Kinds) {
 	}
 }
 
+// A String read through the read-ahead buffer, as a source that cannot lend its
+// text in place is read. Buffered only: its end shows as soon as the last code
+// point has been handed out.
+class CopiedStringStream : public VP::Stream {
+	String text;
+	int position = 0;
+
+protected:
+	uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_count) override {
+		uint32_t count = 0;
+		while (count < p_count && position < text.length()) {
+			p_buffer[count++] = text[position++];
+		}
+		return count;
+	}
+	bool _source_at_end() const override { return position >= text.length(); }
+
+public:
+	bool decodes_utf8() const override { return false; }
+	explicit CopiedStringStream(const String &p_text) : text(p_text) {}
+};
+
 TEST(VariantParserToken, LongTokensSpillPastTheInlineBuffer) {
 	const String name = String("n").repeat(200);
 	const String digits = String("1").repeat(70) + ".5";
-	expect_tokens(tokens_of(name + " " + digits), {{VP::TOKEN_IDENTIFIER, name}, {VP::TOKEN_NUMBER, digits.to_float()}},
-				  "long");
+	const String text = name + " " + digits;
+	const std::vector<ReadToken> expected = {{VP::TOKEN_IDENTIFIER, name}, {VP::TOKEN_NUMBER, digits.to_float()}};
+	expect_tokens(tokens_of(text), expected, "long");
+	// A refill cuts the name, then the number, inside their first 64 code points and past them.
+	for (const int cut : {10, 100, 201 + 10, 201 + 68}) {
+		SCOPED_TRACE(cut);
+		CopiedStringStream copied(String(" ").repeat(2048 - cut) + text);
+		expect_tokens(read_tokens(copied), expected, "long, copied");
+	}
 }
 
 // Tokens are scanned as runs of the read-ahead buffer; wherever a refill cuts
-// one, it reads as a whole, as it does one code point at a time unbuffered.
+// one, it reads as a whole, as it does from lent text and one code point at a
+// time unbuffered.
 TEST(VariantParserToken, TokensCutByARefillReadWhole) {
 	const String tokens = U"name_2x -12.5e+3 7e 0.25E-2 \"a\\\"b\\n\nc\\uD83D\\uDE00d\" &\"n\" -x9";
 	const std::vector<ReadToken> expected = {
@@ -135,6 +165,11 @@ TEST(VariantParserToken, TokensCutByARefillReadWhole) {
 			expect_tokens(read_tokens(stream, nullptr, &line), expected, text);
 			EXPECT_EQ(line, 2);
 		}
+		SCOPED_TRACE(std::to_string(padding) + " copied");
+		CopiedStringStream copied(text);
+		int line = 0;
+		expect_tokens(read_tokens(copied, nullptr, &line), expected, text);
+		EXPECT_EQ(line, 2);
 	}
 }
 

@@ -194,6 +194,8 @@ TEST(VariantWriter, ContainersWithSortedKeys) {
 	texts_and_names["ab"] = 1;
 	texts_and_names["a"] = 0;
 	texts_and_names[StringName("B")] = 3;
+	texts_and_names[String(U"\u00e9")] = 4;
+	texts_and_names[""] = 5;
 	Dictionary numbers;
 	numbers[2.5] = Array();
 	numbers[-1.0] = Dictionary();
@@ -211,7 +213,7 @@ TEST(VariantWriter, ContainersWithSortedKeys) {
 			{Variant(Dictionary()), "{}"},
 			{Variant(Array()), "[]"},
 			{Variant(keys_of_mixed_types), "{\n1: \"one\",\n\"a\": 1,\n\"b\": 2\n}"},
-			{Variant(texts_and_names), "{\n&\"B\": 3,\n\"a\": 0,\n\"ab\": 1,\n&\"b\": 2\n}"},
+			{Variant(texts_and_names), "{\n\"\": 5,\n&\"B\": 3,\n\"a\": 0,\n\"ab\": 1,\n&\"b\": 2,\n\"\xe9\": 4\n}"},
 			{Variant(numbers), "{\n-1.0: {},\n2.5: []\n}"},
 			{Variant(array_of({1, "x", array_of({}), Vector2(1, 2)})), "[1, \"x\", [], Vector2(1, 2)]"},
 			{Variant(typed_ints), "Array[int]([1])"},
