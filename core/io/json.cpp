@@ -354,9 +354,10 @@ Error Reader::next() {
 // (which replaces and reports) unless p_valid says it would keep them all.
 void Reader::push_string(const char32_t *p_chars, int p_count, bool p_valid) {
 	if (p_valid && p_count <= MAX_SHARED_LENGTH) {
-		uint32_t hash = 0;
-		for (int i = 0; i < p_count; i++) {
-			hash = hash * 31 + uint32_t(p_chars[i]);
+		// The length and three code points pick the slot; the whole text decides a match.
+		uint32_t hash = uint32_t(p_count);
+		if (p_count > 0) {
+			hash = ((hash * 31 + p_chars[0]) * 31 + p_chars[p_count / 2]) * 31 + p_chars[p_count - 1];
 		}
 		SharedString &shared = shared_strings[hash % SHARED_STRINGS];
 		const bool same =
@@ -530,8 +531,9 @@ void Reader::take_dictionary(uint32_t p_first) {
 	if (end > p_first) {
 		dictionary.reserve(int((end - p_first) / 2));
 	}
+	// set hashes and probes the key once where indexing would do it twice.
 	for (uint32_t i = p_first; i < end; i += 2) {
-		dictionary[pending[i]] = std::move(pending[i + 1]);
+		dictionary.set(pending[i], pending[i + 1]);
 	}
 	pending.resize(p_first);
 	pending.push_back(dictionary);
