@@ -531,7 +531,7 @@ void Reader::take_dictionary(uint32_t p_first) {
 	if (end > p_first) {
 		dictionary.reserve(int((end - p_first) / 2));
 	}
-	// set hashes and probes the key once where indexing would do it twice.
+	// set probes the map for the key once, where indexing probes twice.
 	for (uint32_t i = p_first; i < end; i += 2) {
 		dictionary.set(pending[i], pending[i + 1]);
 	}
