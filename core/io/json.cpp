@@ -245,8 +245,10 @@ void copy_to_string(const char32_t *p_chars, int p_count, String &r_string) {
 // Reads JSON text from a null-terminated UTF-32 buffer, one token ahead.
 // Values are built on one stack shared by every level: a string token goes
 // onto it as soon as it is read (its key or value slot is the top by then),
-// other values when the value reader meets them, and a container takes its
-// elements (or key and value pairs) off the top when it closes, sized once.
+// other values when the value reader meets them. An array takes its elements
+// off the top when it closes, sized once; an object takes each key and value
+// as soon as the value is complete, so the tree is allocated in the order of
+// the text, which is the order later walks read it in.
 struct Reader {
 	const char32_t *str = nullptr;
 	int len = 0;
@@ -286,7 +288,6 @@ struct Reader {
 	template <bool OBJECT>
 	Error read_container(int p_depth);
 	Error take_array(uint32_t p_first);
-	void take_dictionary(uint32_t p_first);
 };
 
 Error Reader::next() {
@@ -524,26 +525,12 @@ Error Reader::take_array(uint32_t p_first) {
 	return OK;
 }
 
-// A repeated key keeps its first place and takes the later value.
-void Reader::take_dictionary(uint32_t p_first) {
-	Dictionary dictionary;
-	const uint32_t end = pending.size();
-	if (end > p_first) {
-		dictionary.reserve(int((end - p_first) / 2));
-	}
-	// set probes the map for the key once, where indexing probes twice.
-	for (uint32_t i = p_first; i < end; i += 2) {
-		dictionary.set(pending[i], pending[i + 1]);
-	}
-	pending.resize(p_first);
-	pending.push_back(dictionary);
-}
-
 template <bool OBJECT>
 Error Reader::read_container(int p_depth) {
 	const JSON::TokenType close = OBJECT ? JSON::TK_CURLY_BRACKET_CLOSE : JSON::TK_BRACKET_CLOSE;
 	const char *const end_message = OBJECT ? "Expected '}'" : "Expected ']'";
 	const uint32_t first = pending.size();
+	[[maybe_unused]] std::conditional_t<OBJECT, Dictionary, bool> container{};
 	bool need_comma = false;
 	while (index < len) {
 		Error result = next();
@@ -552,7 +539,7 @@ Error Reader::read_container(int p_depth) {
 		}
 		if (type == close) {
 			if constexpr (OBJECT) {
-				take_dictionary(first);
+				pending.push_back(container);
 				return OK;
 			}
 			return take_array(first);
@@ -582,6 +569,13 @@ Error Reader::read_container(int p_depth) {
 		result = read_value(p_depth + 1);
 		if (result != OK) {
 			return result;
+		}
+		if constexpr (OBJECT) {
+			// set probes the map for the key once, where indexing probes twice. A
+			// repeated key keeps its first place and takes the later value.
+			const uint32_t key = pending.size() - 2;
+			container.set(pending[key], pending[key + 1]);
+			pending.resize(key);
 		}
 		need_comma = true;
 	}
