@@ -221,9 +221,34 @@ void put_float_text(double p_value, bool p_full_precision, LocalVector<char> &r_
 
 bool nan_warned = false;
 
+// Code points that end a run of a string token's text: the quote, the
+// backslash, the terminator, and the line feed, which is counted.
+constexpr std::array<bool, 128> STRING_RUN_ENDS = [] {
+	std::array<bool, 128> ends{};
+	ends['"'] = ends['\\'] = ends[0] = ends['\n'] = true;
+	return ends;
+}();
+
+// Code points that a String's validating append replaces.
+bool is_invalid_code_point(char32_t p_c) {
+	return (p_c & 0xFFFFF800) == 0xD800 || p_c >= 0x110000;
+}
+
+// p_count code points as a String, copied as they are.
+void copy_to_string(const char32_t *p_chars, int p_count, String &r_string) {
+	if (p_count > 0 && r_string.resize(int64_t(p_count) + 1) == OK) {
+		memcpy(r_string.ptrw(), p_chars, sizeof(char32_t) * p_count);
+		r_string.ptrw()[p_count] = 0;
+	}
+}
+
 // Reads JSON text from a null-terminated UTF-32 buffer, one token ahead.
-// Strings are appended in runs between escapes, and values are read straight
-// into their container slots, so no value is copied on its way up.
+// Values are built on one stack shared by every level: a string token goes
+// onto it as soon as it is read (its key or value slot is the top by then),
+// other values when the value reader meets them. An array takes its elements
+// off the top when it closes, sized once; an object takes each key and value
+// as soon as the value is complete, so the tree is allocated in the order of
+// the text, which is the order later walks read it in.
 struct Reader {
 	const char32_t *str = nullptr;
 	int len = 0;
@@ -232,18 +257,23 @@ struct Reader {
 	String err;
 
 	JSON::TokenType type = JSON::TK_EOF;
-	Variant text;			  // A string token's value, a String moved out by its reader.
 	double number = 0.0;	  // A number token's value.
 	int identifier_start = 0; // An identifier token is str[identifier_start, index).
 
 	// Short strings met recently, by a hash of their text: keys and repeated
-	// values share one String instead of allocating each time.
-	static constexpr int SHARED_STRINGS = 64;
+	// values share one String instead of allocating each time. A slot gives way
+	// only to the second different text in a row, so a text met once (a name, an
+	// id) does not push out a key that recurs around it.
+	static constexpr int SHARED_STRINGS = 128;
 	static constexpr int MAX_SHARED_LENGTH = 32;
-	String shared_strings[SHARED_STRINGS];
-	// Elements of the arrays being read, innermost last: an array is sized once,
-	// when it closes, instead of growing element by element.
+	struct SharedString {
+		String text;
+		bool missed = false;
+	};
+	SharedString shared_strings[SHARED_STRINGS];
 	LocalVector<Variant> pending;
+	// The text of a string with escapes, gathered before it becomes a String.
+	LocalVector<char32_t> unescaped;
 
 	Error fail(const char *p_message) {
 		err = p_message;
@@ -251,12 +281,13 @@ struct Reader {
 	}
 	Error next();
 	Error read_string();
+	Error read_escaped_string(const char32_t *p_start, const char32_t *p_at, bool p_valid);
+	void push_string(const char32_t *p_chars, int p_count, bool p_valid);
 	bool identifier_is(const char *p_word) const;
-	Error read_value(Variant &r_value, int p_depth);
+	Error read_value(int p_depth);
 	template <bool OBJECT>
-	Error read_container(Variant &r_value, int p_depth);
-	// The array of the pending elements from p_first on, which leave the stack.
-	Error take_array(uint32_t p_first, Variant &r_value);
+	Error read_container(int p_depth);
+	Error take_array(uint32_t p_first);
 };
 
 Error Reader::next() {
@@ -320,53 +351,118 @@ Error Reader::next() {
 	}
 }
 
-Error Reader::read_string() {
-	index++;
-	const int start = index;
-	text = String();
-	// The Variant is ours and holds a String: the text is built where it stays.
-	String &built = const_cast<String &>(VariantInternal::get<String>(text));
-	int run = index;
-	uint32_t hash = 0;
-	bool plain = true; // No escape and only code points a String keeps as they are.
-	while (true) {
-		const char32_t c = str[index];
-		if (c == '"' || c == 0 || c == '\\') {
-			if (c == '"' && plain && index - start <= MAX_SHARED_LENGTH) {
-				String &shared = shared_strings[hash % SHARED_STRINGS];
-				if (shared.length() != index - start ||
-					memcmp(shared.ptr(), str + start, sizeof(char32_t) * (index - start)) != 0) {
-					shared = String();
-					shared.append_utf32(Span<char32_t>(str + start, index - start));
-				}
-				text = shared;
-				index++;
-				type = JSON::TK_STRING;
-				return OK;
+// Pushes the string of p_count code points, through the validating append
+// (which replaces and reports) unless p_valid says it would keep them all.
+void Reader::push_string(const char32_t *p_chars, int p_count, bool p_valid) {
+	if (p_valid && p_count <= MAX_SHARED_LENGTH) {
+		// The length and three code points pick the slot; the whole text decides a match.
+		uint32_t hash = uint32_t(p_count);
+		if (p_count > 0) {
+			hash = ((hash * 31 + p_chars[0]) * 31 + p_chars[p_count / 2]) * 31 + p_chars[p_count - 1];
+		}
+		SharedString &shared = shared_strings[hash % SHARED_STRINGS];
+		const bool same =
+				shared.text.length() == p_count && memcmp(shared.text.ptr(), p_chars, sizeof(char32_t) * p_count) == 0;
+		if (same || shared.missed || shared.text.is_empty()) {
+			if (!same) {
+				shared.text = String();
+				copy_to_string(p_chars, p_count, shared.text);
 			}
-			built.append_utf32(Span<char32_t>(str + run, index - run));
+			shared.missed = false;
+			pending.push_back(shared.text);
+			return;
+		}
+		shared.missed = true;
+	}
+	pending.push_back(String());
+	// The Variant on the stack is ours and holds a String: the text is built where it stays.
+	String &built = const_cast<String &>(VariantInternal::get<String>(pending[pending.size() - 1]));
+	if (p_valid) {
+		copy_to_string(p_chars, p_count, built);
+	} else {
+		built.append_utf32(Span<char32_t>(p_chars, p_count));
+	}
+}
+
+Error Reader::read_string() {
+	const char32_t *const start = str + index + 1;
+	const char32_t *at = start;
+	bool valid = true;
+	while (true) {
+		const char32_t c = *at;
+		if (c < STRING_RUN_ENDS.size()) {
+			if (STRING_RUN_ENDS[c]) {
+				if (c != '\n') {
+					break;
+				}
+				line++;
+			}
+		} else if (is_invalid_code_point(c)) {
+			valid = false;
+		}
+		at++;
+	}
+	if (*at != '"') {
+		return read_escaped_string(start, at, valid);
+	}
+	push_string(start, int(at - start), valid);
+	index = int(at + 1 - str);
+	type = JSON::TK_STRING;
+	return OK;
+}
+
+// The rest of a string from its first escape (or its terminator) at p_at on:
+// runs and decoded escapes are gathered, then made into one String.
+Error Reader::read_escaped_string(const char32_t *p_start, const char32_t *p_at, bool p_valid) {
+	unescaped.clear();
+	const char32_t *run = p_start;
+	const char32_t *at = p_at;
+	bool valid = p_valid;
+	Error result = OK;
+	while (true) {
+		const char32_t c = *at;
+		if (c == '"' || c == 0 || c == '\\') {
+			const uint32_t count = uint32_t(at - run);
+			if (count > 0) {
+				const uint32_t size = unescaped.size();
+				unescaped.resize(size + count);
+				memcpy(unescaped.ptr() + size, run, sizeof(char32_t) * count);
+			}
 			if (c == '"') {
-				index++;
-				type = JSON::TK_STRING;
-				return OK;
+				break;
 			}
 			if (c == 0) {
-				return fail("Unterminated string");
+				result = fail("Unterminated string");
+				break;
 			}
+			int escape_index = int(at - str);
 			char32_t decoded;
-			if (read_escape(str, index, decoded, err) != OK) {
-				return ERR_PARSE_ERROR;
+			if (read_escape(str, escape_index, decoded, err) != OK) {
+				result = ERR_PARSE_ERROR;
+				break;
 			}
-			built.append_utf32(Span<char32_t>(&decoded, 1));
-			run = index + 1;
-			plain = false;
-		} else if (c == '\n') {
-			line++;
+			unescaped.push_back(decoded);
+			valid = valid && decoded != 0;
+			at = str + escape_index + 1;
+			run = at;
+			continue;
 		}
-		hash = hash * 31 + uint32_t(c);
-		plain = plain && (c & 0xFFFFF800) != 0xD800 && c < 0x110000;
-		index++;
+		if (c == '\n') {
+			line++;
+		} else if (is_invalid_code_point(c)) {
+			valid = false;
+		}
+		at++;
 	}
+	if (result == OK) {
+		push_string(unescaped.ptr(), int(unescaped.size()), valid);
+		index = int(at + 1 - str);
+		type = JSON::TK_STRING;
+	} else if (!valid) {
+		// The text read before the failure is still reported where it would be replaced.
+		String().append_utf32(Span<char32_t>(unescaped.ptr(), unescaped.size()));
+	}
+	return result;
 }
 
 bool Reader::identifier_is(const char *p_word) const {
@@ -379,25 +475,25 @@ bool Reader::identifier_is(const char *p_word) const {
 	return i == index;
 }
 
-Error Reader::read_value(Variant &r_value, int p_depth) {
+Error Reader::read_value(int p_depth) {
 	if (p_depth > JSON::MAX_DEPTH) {
 		err = "JSON structure is too deep";
 		return ERR_OUT_OF_MEMORY;
 	}
 	switch (type) {
 		case JSON::TK_STRING:
-			r_value = std::move(text);
+			// Already on the stack.
 			return OK;
 		case JSON::TK_NUMBER:
-			r_value = number;
+			pending.push_back(number);
 			return OK;
 		case JSON::TK_IDENTIFIER:
 			if (identifier_is("true")) {
-				r_value = true;
+				pending.push_back(true);
 			} else if (identifier_is("false")) {
-				r_value = false;
+				pending.push_back(false);
 			} else if (identifier_is("null")) {
-				r_value = Variant();
+				pending.push_back(Variant());
 			} else {
 				err = vformat("Expected 'true', 'false', or 'null', got '%s'",
 							  String(str + identifier_start, index - identifier_start));
@@ -405,16 +501,16 @@ Error Reader::read_value(Variant &r_value, int p_depth) {
 			}
 			return OK;
 		case JSON::TK_CURLY_BRACKET_OPEN:
-			return read_container<true>(r_value, p_depth);
+			return read_container<true>(p_depth);
 		case JSON::TK_BRACKET_OPEN:
-			return read_container<false>(r_value, p_depth);
+			return read_container<false>(p_depth);
 		default:
 			err = vformat("Expected value, got '%s'", TOKEN_NAMES[type]);
 			return ERR_PARSE_ERROR;
 	}
 }
 
-Error Reader::take_array(uint32_t p_first, Variant &r_value) {
+Error Reader::take_array(uint32_t p_first) {
 	Array array;
 	const uint32_t count = pending.size() - p_first;
 	if (count > 0) {
@@ -425,17 +521,16 @@ Error Reader::take_array(uint32_t p_first, Variant &r_value) {
 		}
 		pending.resize(p_first);
 	}
-	r_value = array;
+	pending.push_back(array);
 	return OK;
 }
 
 template <bool OBJECT>
-Error Reader::read_container(Variant &r_value, int p_depth) {
+Error Reader::read_container(int p_depth) {
 	const JSON::TokenType close = OBJECT ? JSON::TK_CURLY_BRACKET_CLOSE : JSON::TK_BRACKET_CLOSE;
 	const char *const end_message = OBJECT ? "Expected '}'" : "Expected ']'";
-	// Objects are read straight into their dictionary; array elements wait on the pending stack.
+	const uint32_t first = pending.size();
 	[[maybe_unused]] std::conditional_t<OBJECT, Dictionary, bool> container{};
-	const uint32_t first_pending = pending.size();
 	bool need_comma = false;
 	while (index < len) {
 		Error result = next();
@@ -444,10 +539,10 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 		}
 		if (type == close) {
 			if constexpr (OBJECT) {
-				r_value = container;
+				pending.push_back(container);
 				return OK;
 			}
-			return take_array(first_pending, r_value);
+			return take_array(first);
 		}
 		if (need_comma) {
 			if (type != JSON::TK_COMMA) {
@@ -456,13 +551,11 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			need_comma = false;
 			continue;
 		}
-		Variant element;
-		Variant *slot = &element;
 		if constexpr (OBJECT) {
+			// The key is on the stack; its value goes above it.
 			if (type != JSON::TK_STRING) {
 				return fail("Expected key");
 			}
-			const Variant key = std::move(text);
 			if ((result = next()) != OK) {
 				return result;
 			}
@@ -472,14 +565,17 @@ Error Reader::read_container(Variant &r_value, int p_depth) {
 			if ((result = next()) != OK) {
 				return result;
 			}
-			slot = &container[key];
 		}
-		result = read_value(*slot, p_depth + 1);
+		result = read_value(p_depth + 1);
 		if (result != OK) {
 			return result;
 		}
-		if constexpr (!OBJECT) {
-			pending.push_back(std::move(element));
+		if constexpr (OBJECT) {
+			// set probes the map for the key once, where indexing probes twice. A
+			// repeated key keeps its first place and takes the later value.
+			const uint32_t key = pending.size() - 2;
+			container.set(pending[key], pending[key + 1]);
+			pending.resize(key);
 		}
 		need_comma = true;
 	}
@@ -796,8 +892,7 @@ Error JSON::parse(const String &p_json_string, bool p_keep_text) {
 	reader.len = p_json_string.length();
 	Error err = reader.next();
 	if (err == OK) {
-		Variant value;
-		err = reader.read_value(value, 0);
+		err = reader.read_value(0);
 		if (err == OK && reader.index < reader.len) {
 			const Error tail = reader.next();
 			if (tail != OK || reader.type != TK_EOF) {
@@ -807,7 +902,7 @@ Error JSON::parse(const String &p_json_string, bool p_keep_text) {
 			}
 		}
 		if (err == OK) {
-			data = value;
+			data = std::move(reader.pending[0]);
 			reader.line = 0;
 		}
 	}

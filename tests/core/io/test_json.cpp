@@ -3,6 +3,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "tests/support/error_capture.h"
+#include "tests/support/string_print.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace test_json_local {
 
@@ -121,6 +123,132 @@ TEST(JSON, NestedArraysKeepTheirOwnElements) {
 	json.instantiate();
 	EXPECT_EQ(parse(*json.ptr(), "[[1,2],[3,[4,5 6]]]"), ERR_PARSE_ERROR);
 	EXPECT_EQ(json->get_error_message(), "Expected ','");
+}
+
+// A String of exactly these code points, invalid ones included.
+String raw_string(const std::u32string &p_chars) {
+	String text;
+	text.resize(int64_t(p_chars.size()) + 1);
+	std::copy(p_chars.begin(), p_chars.end(), text.ptrw());
+	text.ptrw()[p_chars.size()] = 0;
+	return text;
+}
+
+// Each text is read as an array element, a key and its value: texts up to
+// 32 code points and longer ones, escapes at the ends, in runs and between
+// long plain stretches, and a raw line feed after an escape.
+TEST(JSON, StringsReadTheSameAtAnyLengthAndEscapes) {
+	std::u32string many_escapes;
+	std::u32string many_escapes_read;
+	for (int i = 0; i < 100; i++) {
+		many_escapes += U"ab\\n\\u00e9";
+		many_escapes_read += U"ab\n\u00e9";
+	}
+	const struct {
+		std::u32string body;
+		std::u32string read;
+	} cases[] = {
+			{U"plain", U"plain"},
+			{U"", U""},
+			{std::u32string(32, 'a'), std::u32string(32, 'a')},
+			{std::u32string(33, 'b'), std::u32string(33, 'b')},
+			{U"\\tstart and end\\n", U"\tstart and end\n"},
+			{std::u32string(20, 'x') + U"\\\"" + std::u32string(20, 'y'),
+			 std::u32string(20, 'x') + U"\"" + std::u32string(20, 'y')},
+			{U"\\u0041\\u00e9\\ud83d\\ude00", U"A\u00e9\U0001F600"},
+			{U"\u00e9\U0001F600\\/", U"\u00e9\U0001F600/"},
+			{many_escapes, many_escapes_read},
+			{U"\\t\nx", U"\t\nx"},
+	};
+	for (const auto &c : cases) {
+		const String body = raw_string(c.body);
+		Ref<JSON> json;
+		json.instantiate();
+		ASSERT_EQ(json->parse("[\"" + body + "\", {\"" + body + "\": \"" + body + "\"}]"), OK)
+				<< json->get_error_message().utf8().get_data();
+		const Array read = json->get_data();
+		const Dictionary object = read[1];
+		const String expected = raw_string(c.read);
+		EXPECT_EQ(code_points(read[0]), code_points(expected));
+		ASSERT_EQ(object.size(), 1);
+		EXPECT_EQ(code_points(object.keys()[0]), code_points(expected));
+		EXPECT_EQ(code_points(object.values()[0]), code_points(expected));
+	}
+	// Raw line feeds count inside strings with and without escapes.
+	Ref<JSON> json;
+	json.instantiate();
+	EXPECT_EQ(json->parse("[\"\\t\n\",\n\"a\nb\" 1]"), ERR_PARSE_ERROR);
+	EXPECT_EQ(json->get_error_message(), "Expected ','");
+	EXPECT_EQ(json->get_error_line(), 3);
+}
+
+// Code points a String cannot hold, raw in the text or as an escaped NUL, are
+// replaced and reported once each, also when the string then fails.
+TEST(JSON, StringsReplaceAndReportBadCodePoints) {
+	const std::u32string bad = {'a', 0xD800, 'b'};
+	const struct {
+		std::u32string text;
+		std::u32string read; // empty when the read fails
+		const char *error;
+	} cases[] = {
+			{U"[\"a\\u0000b\"]", {'a', 0xFFFD, 'b'}, nullptr},
+			{U"[\"" + bad + U"\"]", {'a', 0xFFFD, 'b'}, nullptr},
+			{U"[\"" + bad + U"\\n\"]", {'a', 0xFFFD, 'b', '\n'}, nullptr},
+			{U"[\"" + bad + std::u32string(40, 'c') + U"\"]",
+			 std::u32string({'a', 0xFFFD, 'b'}) + std::u32string(40, 'c'), nullptr},
+			{U"[\"" + bad, U"", "Unterminated string"},
+			{U"[\"" + bad + U"\\nc", U"", "Unterminated string"},
+			{U"[\"" + bad + U"\\x\"]", U"", "Invalid escape sequence"},
+	};
+	for (const auto &c : cases) {
+		ErrorCapture capture;
+		Ref<JSON> json;
+		json.instantiate();
+		const Error err = json->parse(raw_string(c.text));
+		EXPECT_EQ(capture.get_printed_errors().size(), 1u);
+		if (c.error) {
+			EXPECT_EQ(err, ERR_PARSE_ERROR);
+			EXPECT_EQ(json->get_error_message(), c.error);
+			continue;
+		}
+		ASSERT_EQ(err, OK);
+		EXPECT_EQ(code_points(Array(json->get_data())[0]), std::vector<char32_t>(c.read.begin(), c.read.end()));
+	}
+}
+
+// Many distinct texts, short and long, as keys and values, with repeats: each
+// reads back as itself, in its place (the reader shares short repeated texts).
+TEST(JSON, RepeatedAndDistinctTextsKeepTheirValues) {
+	std::string object = "{";
+	for (int i = 0; i < 300; i++) {
+		object += i ? "," : "";
+		object += "\"" + std::string(i % 40, 'k') + std::to_string(i) + "\":\"v" + std::to_string(i % 7) + "\"";
+	}
+	object += "}";
+	const std::string text = "[" + object + ",[\"v1\",\"v2\",\"v1\"]," + object + "]";
+	Ref<JSON> json;
+	json.instantiate();
+	ASSERT_EQ(json->parse(String::from_utf8(text.c_str())), OK);
+	EXPECT_EQ(JSON::stringify(json->get_data(), "", false), String::from_utf8(text.c_str()));
+}
+
+// A repeated key keeps the place of its first occurrence and takes the last
+// value, at every level; members of nested objects stay with their own object.
+TEST(JSON, ObjectsKeepFirstPlaceAndLastValueOfAKey) {
+	const struct {
+		const char *text;
+		const char *written;
+	} cases[] = {
+			{"{\"a\":1,\"b\":{\"a\":[1,{\"a\":2,\"a\":3}],\"c\":4,\"a\":5},\"a\":6}",
+			 "{\"a\":6.0,\"b\":{\"a\":5.0,\"c\":4.0}}"},
+			{"{\"x\":{},\"y\":{\"z\":{}},\"x\":[{\"x\":\"x\"}]}", "{\"x\":[{\"x\":\"x\"}],\"y\":{\"z\":{}}}"},
+	};
+	for (const auto &c : cases) {
+		Ref<JSON> json;
+		json.instantiate();
+		ASSERT_EQ(json->parse(c.text), OK) << c.text;
+		EXPECT_EQ(JSON::stringify(json->get_data(), "", false), c.written) << c.text;
+	}
 }
 
 TEST(JSON, NestingIsLimited) {
