@@ -38,69 +38,23 @@ namespace marshalls_decode_local {
 
 // Short ASCII texts already decoded within one call, by content. Keys repeat
 // across the records of a payload: sharing the first copy (strings are
-// copy-on-write) saves a conversion and an allocation per repeat. Each content
-// has two places; a text that has been shared is kept over a newer one until
-// texts that were not seen again have worn its count down, so one-off values
-// do not push out the keys.
+// copy-on-write) saves a conversion and an allocation per repeat.
 class TextCache {
-	static constexpr uint32_t SETS = 64;
+	static constexpr int SLOTS = 64;
 	static constexpr int32_t MAX_LENGTH = 32;
-	static constexpr uint8_t MAX_USES = 15;
-
-	struct Entry {
-		String text;
-		uint32_t hash = 0;
-		uint8_t uses = 0;
-	};
-	Entry entries[SETS][2];
+	String slots[SLOTS];
 
 public:
-	// Where the text of these bytes stands: a cached equal text, or else the
-	// entry it may take (null when it is not to be cached).
-	struct Probe {
-		const String *hit = nullptr;
-		Entry *fill = nullptr;
-		uint32_t hash = 0;
-	};
-
-	Probe probe(const uint8_t *p_bytes, int32_t p_length) {
-		Probe probe;
-		if (p_length == 0 || p_length > MAX_LENGTH) {
-			return probe;
+	// The slot for text of these bytes when such text is cached at all, else null.
+	String *slot_for(const uint8_t *p_bytes, int32_t p_length) {
+		if (p_length == 0 || p_length > MAX_LENGTH || !is_plain_ascii(p_bytes, p_length)) {
+			return nullptr;
 		}
-		// FNV-1a over the bytes, which must be plain ASCII as is_plain_ascii checks.
 		uint32_t hash = 2166136261u;
-		uint8_t any = 0;
 		for (int32_t i = 0; i < p_length; i++) {
-			any |= p_bytes[i] | uint8_t(p_bytes[i] - 1);
 			hash = (hash ^ p_bytes[i]) * 16777619u;
 		}
-		if (any >= 0x80) {
-			return probe;
-		}
-		probe.hash = hash;
-		Entry *set = entries[(hash ^ hash >> 16) % SETS];
-		for (int way = 0; way < 2; way++) {
-			Entry &entry = set[way];
-			if (entry.hash == hash && holds(entry.text, p_bytes, p_length)) {
-				entry.uses += entry.uses < MAX_USES ? 1 : 0;
-				probe.hit = &entry.text;
-				return probe;
-			}
-		}
-		Entry &victim = set[0].text.is_empty() || set[0].uses < set[1].uses ? set[0] : set[1];
-		if (victim.uses > 0) {
-			victim.uses--;
-			return probe;
-		}
-		probe.fill = &victim;
-		return probe;
-	}
-	static void fill(const Probe &p_probe, const String &p_text) {
-		if (p_probe.fill) {
-			p_probe.fill->text = p_text;
-			p_probe.fill->hash = p_probe.hash;
-		}
+		return &slots[hash % SLOTS];
 	}
 	// Whether p_text is the text of the bytes, which are plain ASCII.
 	static bool holds(const String &p_text, const uint8_t *p_bytes, int32_t p_length) {
@@ -212,17 +166,17 @@ Error decode_string_value(Variant &r_variant, Cursor &c) {
 	if (err != OK) {
 		return err;
 	}
-	const TextCache::Probe probe = c.texts.probe(text, length);
-	if (probe.hit) {
-		r_variant = *probe.hit;
+	String *cached = c.texts.slot_for(text, length);
+	if (cached && TextCache::holds(*cached, text, length)) {
+		r_variant = *cached;
 		return OK;
 	}
 	r_variant = String();
 	// The Variant is ours and holds a String: its text is written where it stays.
 	String &str = const_cast<String &>(VariantInternal::get<String>(r_variant));
 	err = decode_text(str, text, length);
-	if (err == OK) {
-		TextCache::fill(probe, str);
+	if (err == OK && cached) {
+		*cached = str;
 	}
 	return err;
 }
