@@ -11,6 +11,7 @@
 #include "core/error/error_list.h"
 
 #include <cstdint>
+#include <cstring>
 
 class Variant;
 
@@ -29,13 +30,48 @@ enum ContainerKind {
 	CONTAINER_KIND_SCRIPT = 3,
 };
 
-void store_le_uint32(uint32_t p_value, uint8_t *p_dst);
-int store_le_uint64(uint64_t p_value, uint8_t *p_dst);
-int store_le_double(double p_value, uint8_t *p_dst);
-uint32_t load_le_uint32(const uint8_t *p_src);
-float load_le_float(const uint8_t *p_src);
-uint64_t load_le_uint64(const uint8_t *p_src);
-double load_le_double(const uint8_t *p_src);
+// Little-endian numbers at any alignment, assembled byte by byte (a compiler
+// turns each into one load or store).
+inline void store_le_uint32(uint32_t p_value, uint8_t *p_dst) {
+	for (int i = 0; i < 4; i++) {
+		p_dst[i] = uint8_t(p_value >> (8 * i));
+	}
+}
+
+inline int store_le_uint64(uint64_t p_value, uint8_t *p_dst) {
+	for (int i = 0; i < 8; i++) {
+		p_dst[i] = uint8_t(p_value >> (8 * i));
+	}
+	return 8;
+}
+
+inline int store_le_double(double p_value, uint8_t *p_dst) {
+	uint64_t bits;
+	memcpy(&bits, &p_value, 8);
+	return store_le_uint64(bits, p_dst);
+}
+
+inline uint32_t load_le_uint32(const uint8_t *p_src) {
+	return uint32_t(p_src[0]) | uint32_t(p_src[1]) << 8 | uint32_t(p_src[2]) << 16 | uint32_t(p_src[3]) << 24;
+}
+
+inline float load_le_float(const uint8_t *p_src) {
+	const uint32_t bits = load_le_uint32(p_src);
+	float value;
+	memcpy(&value, &bits, 4);
+	return value;
+}
+
+inline uint64_t load_le_uint64(const uint8_t *p_src) {
+	return uint64_t(load_le_uint32(p_src)) | uint64_t(load_le_uint32(p_src + 4)) << 32;
+}
+
+inline double load_le_double(const uint8_t *p_src) {
+	const uint64_t bits = load_le_uint64(p_src);
+	double value;
+	memcpy(&value, &bits, 8);
+	return value;
+}
 
 // Without a buffer only measures r_len. With one, r_len on entry is the
 // buffer's capacity: the value is written only if it fits (its encoding may

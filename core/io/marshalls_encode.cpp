@@ -41,10 +41,15 @@ struct Writer {
 	int len = 0;
 	bool overflow = false;
 
+	// Whether p_count more bytes may be written; once one write does not fit,
+	// nothing more is written or counted.
+	bool fits(int p_count) {
+		overflow = overflow || p_count > capacity - len;
+		return !overflow;
+	}
 	void bytes(const void *p_src, int p_count) {
 		if (buf) {
-			if (overflow || p_count > capacity - len) {
-				overflow = true;
+			if (!fits(p_count)) {
 				return;
 			}
 			if (p_count > 0) {
@@ -54,14 +59,22 @@ struct Writer {
 		len += p_count;
 	}
 	void u32(uint32_t p_value) {
-		uint8_t b[4];
-		store_le_uint32(p_value, b);
-		bytes(b, 4);
+		if (buf) {
+			if (!fits(4)) {
+				return;
+			}
+			store_le_uint32(p_value, buf + len);
+		}
+		len += 4;
 	}
 	void u64(uint64_t p_value) {
-		uint8_t b[8];
-		store_le_uint64(p_value, b);
-		bytes(b, 8);
+		if (buf) {
+			if (!fits(8)) {
+				return;
+			}
+			store_le_uint64(p_value, buf + len);
+		}
+		len += 8;
 	}
 	void f32(float p_value) {
 		uint32_t bits;
@@ -75,35 +88,42 @@ struct Writer {
 		}
 	}
 	void string(const String &p_string) {
-		if (!ascii(p_string)) {
-			const CharString utf8 = p_string.utf8();
-			u32(uint32_t(utf8.length()));
-			bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
+		const char32_t *chars = p_string.ptr();
+		const int n = p_string.length();
+		// ASCII text is its own UTF-8: counted as it is, or written straight
+		// from the characters while checking that it is ASCII.
+		if (!buf ? ascii(chars, n) : write_ascii(chars, n)) {
+			len += 4 + n;
 			pad();
 			return;
 		}
-		// ASCII text is its own UTF-8: written straight from the characters.
-		const int n = p_string.length();
-		u32(uint32_t(n));
-		if (buf && !overflow && n <= capacity - len) {
-			const char32_t *chars = p_string.ptr();
-			for (int i = 0; i < n; i++) {
-				buf[len + i] = uint8_t(chars[i]);
-			}
-		} else if (buf) {
-			overflow = true;
-		}
-		len += n;
+		const CharString utf8 = p_string.utf8();
+		u32(uint32_t(utf8.length()));
+		bytes(utf8.get_data() ? utf8.get_data() : "", utf8.length());
 		pad();
 	}
-	static bool ascii(const String &p_string) {
-		const char32_t *chars = p_string.ptr();
-		const int n = p_string.length();
-		for (int i = 0; i < n; i++) {
-			if (chars[i] >= 0x80) {
+	static bool ascii(const char32_t *p_chars, int p_count) {
+		for (int i = 0; i < p_count; i++) {
+			if (p_chars[i] >= 0x80) {
 				return false;
 			}
 		}
+		return true;
+	}
+	// Writes the length and the characters of ASCII text as its field; false,
+	// with nothing counted, when the text is not ASCII or does not fit.
+	bool write_ascii(const char32_t *p_chars, int p_count) {
+		if (overflow || p_count > capacity - len - 4) {
+			return false;
+		}
+		uint8_t *dst = buf + len + 4;
+		for (int i = 0; i < p_count; i++) {
+			if (p_chars[i] >= 0x80) {
+				return false;
+			}
+			dst[i] = uint8_t(p_chars[i]);
+		}
+		store_le_uint32(uint32_t(p_count), buf + len);
 		return true;
 	}
 };
@@ -246,28 +266,35 @@ bool write_entry(void *p_context, const Variant &p_key, const Variant &p_value) 
 	return entries.err == OK;
 }
 
-Error encode_containers(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
-	if (p_variant.get_type() == Variant::ARRAY) {
-		const Array &a = VariantInternal::get<Array>(p_variant);
-		write_container_type(w, a.get_typed(), p_full_objects);
-		const int size = a.size();
-		w.u32(uint32_t(size));
-		for (int i = 0; i < size; i++) {
-			const Error err = encode_nested(a[i], w, p_full_objects, p_depth);
-			if (err != OK) {
-				return err;
-			}
+Error encode_array(const Array &p_array, Writer &w, bool p_full_objects, int p_depth) {
+	const ContainerTypeValidate &type = p_array.get_typed();
+	w.u32(Variant::ARRAY | container_kind(type) << VARIANT_HEADER_KIND_SHIFT);
+	write_container_type(w, type, p_full_objects);
+	w.u32(uint32_t(p_array.size()));
+	for (const Variant *element = p_array.begin(), *end = p_array.end(); element != end; element++) {
+		const Error err = encode_nested(*element, w, p_full_objects, p_depth);
+		if (err != OK) {
+			return err;
 		}
-		return OK;
 	}
-	const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
-	if (d.is_typed()) {
-		write_container_type(w, key_type(d), p_full_objects);
-		write_container_type(w, value_type(d), p_full_objects);
+	return OK;
+}
+
+Error encode_dictionary(const Dictionary &p_dictionary, Writer &w, bool p_full_objects, int p_depth) {
+	// Most dictionaries are untyped: their type records are not built.
+	if (!p_dictionary.is_typed()) {
+		w.u32(Variant::DICTIONARY);
+	} else {
+		const ContainerTypeValidate keys = key_type(p_dictionary);
+		const ContainerTypeValidate values = value_type(p_dictionary);
+		w.u32(Variant::DICTIONARY | container_kind(keys) << VARIANT_HEADER_KIND_SHIFT |
+			  container_kind(values) << VARIANT_HEADER_VALUE_KIND_SHIFT);
+		write_container_type(w, keys, p_full_objects);
+		write_container_type(w, values, p_full_objects);
 	}
-	w.u32(uint32_t(d.size()));
+	w.u32(uint32_t(p_dictionary.size()));
 	EntryWriter entries{w, p_full_objects, p_depth};
-	d.visit_entries(write_entry, &entries);
+	p_dictionary.visit_entries(write_entry, &entries);
 	return entries.err;
 }
 
@@ -377,50 +404,28 @@ bool float_is_wide(double p_value) {
 	return double(float(p_value)) != p_value;
 }
 
-uint32_t header_flags(const Variant &p_variant, bool p_full_objects) {
-	switch (p_variant.get_type()) {
-		case Variant::INT:
-			return int_is_wide(VariantInternal::get<int64_t>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
-		case Variant::FLOAT:
-			return float_is_wide(VariantInternal::get<double>(p_variant)) ? VARIANT_HEADER_WIDE : 0;
-		case Variant::OBJECT:
-			return p_full_objects ? 0 : VARIANT_HEADER_AS_ID;
-		case Variant::ARRAY:
-			return container_kind(VariantInternal::get<Array>(p_variant).get_typed()) << VARIANT_HEADER_KIND_SHIFT;
-		case Variant::DICTIONARY: {
-			// Most dictionaries are untyped: their type records are not built.
-			const Dictionary &d = VariantInternal::get<Dictionary>(p_variant);
-			if (!d.is_typed()) {
-				return 0;
-			}
-			return container_kind(key_type(d)) << VARIANT_HEADER_KIND_SHIFT |
-				   container_kind(value_type(d)) << VARIANT_HEADER_VALUE_KIND_SHIFT;
-		}
-		default:
-			return 0;
-	}
-}
-
 Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_depth) {
 	ERR_FAIL_COND_V_MSG(p_depth > Variant::MAX_RECURSION_DEPTH, ERR_OUT_OF_MEMORY,
 						"Potential infinite recursion detected. Bailing.");
 	const Variant::Type type = p_variant.get_type();
-	Object *object = type == Variant::OBJECT ? p_variant.get_validated_object() : nullptr;
-	if (type == Variant::OBJECT && !object) {
-		w.u32(Variant::NIL);
-		return OK;
-	}
-	w.u32(uint32_t(type) | header_flags(p_variant, p_full_objects));
 	switch (type) {
 		case Variant::NIL:
 		case Variant::CALLABLE:
+			w.u32(type);
 			return OK;
 		case Variant::BOOL:
+			w.u32(type);
 			w.u32(VariantInternal::get<bool>(p_variant) ? 1 : 0);
 			return OK;
 		case Variant::INT: {
 			const int64_t value = VariantInternal::get<int64_t>(p_variant);
-			int_is_wide(value) ? w.u64(uint64_t(value)) : w.u32(uint32_t(value));
+			if (int_is_wide(value)) {
+				w.u32(uint32_t(type) | VARIANT_HEADER_WIDE);
+				w.u64(uint64_t(value));
+			} else {
+				w.u32(type);
+				w.u32(uint32_t(value));
+			}
 			return OK;
 		}
 		case Variant::FLOAT: {
@@ -428,15 +433,37 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 			if (float_is_wide(value)) {
 				uint64_t bits;
 				memcpy(&bits, &value, 8);
+				w.u32(uint32_t(type) | VARIANT_HEADER_WIDE);
 				w.u64(bits);
 			} else {
+				w.u32(type);
 				w.f32(float(value));
 			}
 			return OK;
 		}
 		case Variant::STRING:
+			w.u32(type);
 			w.string(VariantInternal::get<String>(p_variant));
 			return OK;
+		case Variant::OBJECT: {
+			// A null or freed object travels as Nil.
+			Object *object = p_variant.get_validated_object();
+			if (!object) {
+				w.u32(Variant::NIL);
+				return OK;
+			}
+			w.u32(type | (p_full_objects ? 0 : VARIANT_HEADER_AS_ID));
+			return encode_object(object, w, p_full_objects, p_depth);
+		}
+		case Variant::ARRAY:
+			return encode_array(VariantInternal::get<Array>(p_variant), w, p_full_objects, p_depth);
+		case Variant::DICTIONARY:
+			return encode_dictionary(VariantInternal::get<Dictionary>(p_variant), w, p_full_objects, p_depth);
+		default:
+			break;
+	}
+	w.u32(type);
+	switch (type) {
 		case Variant::STRING_NAME:
 			w.string(p_variant);
 			return OK;
@@ -446,17 +473,12 @@ Error encode(const Variant &p_variant, Writer &w, bool p_full_objects, int p_dep
 		case Variant::RID:
 			w.u64(::RID(p_variant).get_id());
 			return OK;
-		case Variant::OBJECT:
-			return encode_object(object, w, p_full_objects, p_depth);
 		case Variant::SIGNAL: {
 			const Signal signal = p_variant;
 			w.string(signal.get_name());
 			w.u64(uint64_t(signal.get_object_id()));
 			return OK;
 		}
-		case Variant::ARRAY:
-		case Variant::DICTIONARY:
-			return encode_containers(p_variant, w, p_full_objects, p_depth);
 		default:
 			break;
 	}

@@ -269,10 +269,14 @@ TEST(MarshallsDecode, RepeatedTextsComeBackAsTheirOwnDecoding) {
 			{"", ""},
 			{"id", "id"},
 	};
-	// Enough distinct keys to make cached texts replace one another.
+	// Enough distinct keys to make cached texts replace one another, and
+	// one-off texts between repeated ones that may not push them out.
 	std::vector<std::string> keys;
 	for (int i = 0; i < 300; i++) {
 		keys.push_back("key" + std::to_string(i % 150));
+	}
+	for (int i = 0; i < 300; i++) {
+		keys.push_back(i % 2 ? "once" + std::to_string(i) : "key" + std::to_string(i % 8));
 	}
 	std::vector<uint8_t> bytes = {28, 0, 0, 0};
 	bytes.resize(8);
@@ -293,6 +297,30 @@ TEST(MarshallsDecode, RepeatedTextsComeBackAsTheirOwnDecoding) {
 	for (size_t i = 0; i < keys.size(); i++) {
 		EXPECT_EQ(String(array[int(std::size(texts) + i)]), String(keys[i].c_str())) << keys[i];
 	}
+}
+
+// Equal texts of one decoding share a buffer: changing one leaves the others,
+// and a later decoding, as they were.
+TEST(MarshallsDecode, SharedTextsStayIndependent) {
+	std::vector<uint8_t> bytes = {28, 0, 0, 0, 3, 0, 0, 0};
+	for (int i = 0; i < 3; i++) {
+		bytes = concat({bytes, {4, 0, 0, 0}, string_field("name")});
+	}
+	Variant back;
+	ASSERT_EQ(decode_variant(back, bytes.data(), int(bytes.size())), OK);
+	Array array = back;
+	String changed = array[0];
+	changed.set(0, 'N');
+	array[0] = changed;
+	String appended = array[1];
+	appended += "s";
+	array[1] = appended;
+	EXPECT_EQ(String(array[0]), "Name");
+	EXPECT_EQ(String(array[1]), "names");
+	EXPECT_EQ(String(array[2]), "name");
+	Variant again;
+	ASSERT_EQ(decode_variant(again, bytes.data(), int(bytes.size())), OK);
+	EXPECT_EQ(String(Array(again)[0]), "name");
 }
 
 // Elements past the room made up front are appended one by one.
