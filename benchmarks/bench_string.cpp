@@ -11,6 +11,10 @@
 //   short decimals, whole values) read as doubles: built_in_strtod against the
 //   C library's strtod and fast_float::from_chars. All three must agree bit for
 //   bit before the run.
+// - shortest_digits: the same 1000 values, sign dropped and zeros left out,
+//   turned into the digits that read back to them: grisu2_digits against
+//   std::to_chars' shortest round-trip form. Ours must read back exactly before
+//   the run.
 // - nocasecmp: 1000 word pairs that differ only in case, so every comparison
 //   runs to the end: String::nocasecmp_to against ICU's u_strcasecmp (default
 //   case folding). Both must find every pair equal.
@@ -23,6 +27,7 @@
 
 #include "benchmarks/bench_ratio.h"
 
+#include "core/string/grisu2.h"
 #include "core/string/string_name.h"
 #include "core/string/ustring.h"
 
@@ -127,6 +132,58 @@ void number_case(benchmark::State &p_state, const Numbers &p_numbers) {
 		}
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * int64_t(p_numbers.values.size()));
+}
+
+// Shortest digits.
+
+std::vector<double> positive_values(const Numbers &p_numbers) {
+	std::vector<double> values;
+	for (const double value : p_numbers.values) {
+		if (value != 0.0) {
+			values.push_back(std::fabs(value));
+		}
+	}
+	return values;
+}
+
+bool engine_digits_read_back(double p_value) {
+	char digits[GRISU2_MAX_DIGITS];
+	int exponent = 0;
+	const int count = grisu2_digits(p_value, digits, &exponent);
+	const std::string text = std::string(digits, size_t(count)) + "e" + std::to_string(exponent);
+	return std::strtod(text.c_str(), nullptr) == p_value;
+}
+
+void digits_engine(benchmark::State &p_state, const Numbers &p_numbers) {
+	const std::vector<double> values = positive_values(p_numbers);
+	for (const double value : values) {
+		if (!engine_digits_read_back(value)) {
+			p_state.SkipWithError(("digits do not read back to " + std::to_string(value)).c_str());
+			return;
+		}
+	}
+	char digits[GRISU2_MAX_DIGITS];
+	for (auto _ : p_state) {
+		for (const double value : values) {
+			int exponent = 0;
+			benchmark::DoNotOptimize(grisu2_digits(value, digits, &exponent));
+			benchmark::DoNotOptimize(exponent);
+			benchmark::ClobberMemory();
+		}
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(values.size()));
+}
+
+void digits_to_chars(benchmark::State &p_state, const Numbers &p_numbers) {
+	const std::vector<double> values = positive_values(p_numbers);
+	char text[32];
+	for (auto _ : p_state) {
+		for (const double value : values) {
+			benchmark::DoNotOptimize(std::to_chars(text, text + sizeof(text), value).ptr);
+			benchmark::ClobberMemory();
+		}
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * int64_t(values.size()));
 }
 
 // Case-insensitive comparison.
@@ -322,6 +379,8 @@ void register_all() {
 	bench::add_benchmark({"built_in_strtod", "strtod", number_count}, number_case<read_strtod>, std::cref(numbers));
 	bench::add_benchmark({"built_in_strtod", "fast_float", number_count}, number_case<read_fast_float>,
 						 std::cref(numbers));
+	bench::add_benchmark({"shortest_digits", "engine", number_count}, digits_engine, std::cref(numbers));
+	bench::add_benchmark({"shortest_digits", "to_chars", number_count}, digits_to_chars, std::cref(numbers));
 	const std::string word_count = std::to_string(WORD_COUNT);
 	for (const bool mixed : {false, true}) {
 		const WordPairs &pairs = bench::keep(make_word_pairs(mixed));

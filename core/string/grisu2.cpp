@@ -22,25 +22,15 @@ struct BinaryFormat {
 constexpr BinaryFormat DOUBLE_FORMAT = {52, 11, 1023};
 constexpr BinaryFormat FLOAT_FORMAT = {23, 8, 127};
 
-constexpr uint64_t TOP_BIT = uint64_t(1) << 63;
-
 DiyFp normalize(DiyFp p_value) {
-	while (!(p_value.f & TOP_BIT)) {
-		p_value.f <<= 1;
-		p_value.e--;
-	}
-	return p_value;
+	const int shift = __builtin_clzll(p_value.f);
+	return {p_value.f << shift, p_value.e - shift};
 }
 
 // Upper 64 bits of the 128-bit product, rounded half up.
 DiyFp multiply(const DiyFp &p_a, const DiyFp &p_b) {
-	const uint64_t mask = 0xFFFFFFFFu;
-	const uint64_t a = p_a.f >> 32, b = p_a.f & mask;
-	const uint64_t c = p_b.f >> 32, d = p_b.f & mask;
-	const uint64_t ac = a * c, bc = b * c, ad = a * d, bd = b * d;
-	uint64_t middle = (bd >> 32) + (ad & mask) + (bc & mask);
-	middle += uint64_t(1) << 31;
-	return {ac + (ad >> 32) + (bc >> 32) + (middle >> 32), p_a.e + p_b.e + 64};
+	const unsigned __int128 product = (unsigned __int128)p_a.f * p_b.f + (uint64_t(1) << 63);
+	return {uint64_t(product >> 64), p_a.e + p_b.e + 64};
 }
 
 static_assert(GRISU2_CACHED_POWERS[0].decimal_exponent == -300, "the row index below assumes the first q is -300");
@@ -61,16 +51,49 @@ void round_last_digit(char *p_digits, int p_count, uint64_t p_delta, uint64_t p_
 	}
 }
 
-// Number of decimal digits of p_value and the largest power of ten not above it.
-int integer_digit_count(uint32_t p_value, uint32_t *r_power) {
-	uint32_t power = 1000000000u;
-	int count = 10;
-	while (power > p_value && power > 1) {
-		power /= 10;
-		count--;
+constexpr uint32_t GRISU2_POWERS_OF_TEN[10] = {1,	   10,		100,	  1000,		 10000,
+											   100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Number of decimal digits of p_value (1 for zero): the bit length gives the
+// count or one more, and one comparison tells which.
+int decimal_digit_count(uint32_t p_value) {
+	const uint32_t value = p_value | 1;
+	const int estimate = ((32 - __builtin_clz(value)) * 1233) >> 12;
+	return estimate + (value >= GRISU2_POWERS_OF_TEN[estimate] ? 1 : 0);
+}
+
+template <uint32_t Power>
+uint32_t split_leading_digit(uint32_t &r_value) {
+	const uint32_t digit = r_value / Power;
+	r_value %= Power;
+	return digit;
+}
+
+// Takes the leading digit off r_value, a number of p_count digits. The divisor is
+// a constant in each case so that the division becomes a multiplication.
+uint32_t take_leading_digit(uint32_t &r_value, int p_count) {
+	switch (p_count) {
+		case 10:
+			return split_leading_digit<1000000000u>(r_value);
+		case 9:
+			return split_leading_digit<100000000u>(r_value);
+		case 8:
+			return split_leading_digit<10000000u>(r_value);
+		case 7:
+			return split_leading_digit<1000000u>(r_value);
+		case 6:
+			return split_leading_digit<100000u>(r_value);
+		case 5:
+			return split_leading_digit<10000u>(r_value);
+		case 4:
+			return split_leading_digit<1000u>(r_value);
+		case 3:
+			return split_leading_digit<100u>(r_value);
+		case 2:
+			return split_leading_digit<10u>(r_value);
+		default:
+			return split_leading_digit<1u>(r_value);
 	}
-	*r_power = power;
-	return count;
 }
 
 int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, char *r_digits, int *r_exponent) {
@@ -79,20 +102,17 @@ int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, ch
 	uint64_t dist = p_upper.f - p_w.f;
 	uint32_t p1 = uint32_t(p_upper.f >> shift);
 	uint64_t p2 = p_upper.f & (one - 1);
-	uint32_t power;
-	int left = integer_digit_count(p1, &power);
+	int left = decimal_digit_count(p1);
 	int count = 0;
 	while (left > 0) {
-		r_digits[count++] = char('0' + p1 / power);
-		p1 %= power;
+		r_digits[count++] = char('0' + take_leading_digit(p1, left));
 		left--;
 		const uint64_t rest = (uint64_t(p1) << shift) + p2;
 		if (rest <= p_delta) {
 			*r_exponent += left;
-			round_last_digit(r_digits, count, p_delta, rest, uint64_t(power) << shift, dist);
+			round_last_digit(r_digits, count, p_delta, rest, uint64_t(GRISU2_POWERS_OF_TEN[left]) << shift, dist);
 			return count;
 		}
-		power /= 10;
 	}
 	int fraction_digits = 0;
 	do {
@@ -108,14 +128,15 @@ int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, ch
 	return count;
 }
 
-// Digits of the finite value above zero whose bit pattern in p_format is p_bits.
+// Digits of the finite value above zero whose bit pattern in Format is p_bits.
 // Only the boundaries m- and m+ depend on the precision.
-int shortest_digits(uint64_t p_bits, const BinaryFormat &p_format, char *r_digits, int *r_exponent) {
-	const uint64_t hidden_bit = uint64_t(1) << p_format.fraction_bits;
+template <BinaryFormat Format>
+int shortest_digits(uint64_t p_bits, char *r_digits, int *r_exponent) {
+	const uint64_t hidden_bit = uint64_t(1) << Format.fraction_bits;
 	const uint64_t fraction = p_bits & (hidden_bit - 1);
-	const uint64_t exponent_mask = (uint64_t(1) << p_format.exponent_bits) - 1;
-	const int biased = int((p_bits >> p_format.fraction_bits) & exponent_mask);
-	const int denormal_exponent = 1 - p_format.exponent_bias - p_format.fraction_bits;
+	const uint64_t exponent_mask = (uint64_t(1) << Format.exponent_bits) - 1;
+	const int biased = int((p_bits >> Format.fraction_bits) & exponent_mask);
+	const int denormal_exponent = 1 - Format.exponent_bias - Format.fraction_bits;
 	const DiyFp v = biased != 0 ? DiyFp{fraction + hidden_bit, biased + denormal_exponent - 1}
 								: DiyFp{fraction, denormal_exponent};
 
@@ -140,11 +161,11 @@ int shortest_digits(uint64_t p_bits, const BinaryFormat &p_format, char *r_digit
 int grisu2_digits(double p_value, char *r_digits, int *r_exponent) {
 	uint64_t bits;
 	memcpy(&bits, &p_value, sizeof(bits));
-	return shortest_digits(bits, DOUBLE_FORMAT, r_digits, r_exponent);
+	return shortest_digits<DOUBLE_FORMAT>(bits, r_digits, r_exponent);
 }
 
 int grisu2_digits_float(float p_value, char *r_digits, int *r_exponent) {
 	uint32_t bits;
 	memcpy(&bits, &p_value, sizeof(bits));
-	return shortest_digits(bits, FLOAT_FORMAT, r_digits, r_exponent);
+	return shortest_digits<FLOAT_FORMAT>(bits, r_digits, r_exponent);
 }
