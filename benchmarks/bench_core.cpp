@@ -15,7 +15,9 @@
 //   hash, where ours uses StringName.
 // - UTF-8 decode: String::from_utf8 against ICU's u_strFromUTF8 (UTF-16); encode:
 //   String::utf8() against u_strToUTF8 from the UTF-16 form. Each side allocates
-//   its own output, ICU to an upper bound with no preflight pass.
+//   its own output, ICU to an upper bound with no preflight pass. decode_short:
+//   the same for 1000 separate texts of about 16 bytes, where the set-up of each
+//   call counts as much as the decoding.
 // - num_scientific: shortest round-trip text of 1000 doubles, ours into a new
 //   String (allocation included), std::to_chars into a stack buffer.
 
@@ -308,6 +310,60 @@ void utf8_encode_icu(benchmark::State &p_state, const Text &p_text) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_text.utf8.size()));
 }
 
+// Short texts as the parsers of stored data decode them (names, keys, short
+// values): many separate texts cut from the sample at whole code points, each
+// decoded into its own new output.
+std::vector<std::string> make_short_texts(const char *p_sample, int p_bytes, int p_count) {
+	const Text text = make_text(p_sample, p_bytes * (p_count + 1));
+	std::vector<std::string> texts;
+	size_t start = 0;
+	for (int i = 0; i < p_count; i++) {
+		size_t end = start + size_t(p_bytes);
+		while ((uint8_t(text.utf8[end]) & 0xC0) == 0x80) {
+			end--;
+		}
+		texts.push_back(text.utf8.substr(start, end - start));
+		start = end;
+	}
+	return texts;
+}
+
+int64_t total_bytes(const std::vector<std::string> &p_texts) {
+	int64_t bytes = 0;
+	for (const std::string &text : p_texts) {
+		bytes += int64_t(text.size());
+	}
+	return bytes;
+}
+
+void utf8_decode_short_engine(benchmark::State &p_state, const std::vector<std::string> &p_texts) {
+	for (auto _ : p_state) {
+		for (const std::string &text : p_texts) {
+			const String decoded = String::from_utf8(text.data(), int(text.size()));
+			benchmark::DoNotOptimize(decoded.ptr());
+		}
+		benchmark::ClobberMemory();
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * total_bytes(p_texts));
+}
+
+void utf8_decode_short_icu(benchmark::State &p_state, const std::vector<std::string> &p_texts) {
+	UErrorCode status = U_ZERO_ERROR;
+	for (auto _ : p_state) {
+		for (const std::string &text : p_texts) {
+			const std::unique_ptr<UChar[]> decoded(new UChar[text.size() + 1]);
+			int32_t length = 0;
+			u_strFromUTF8(decoded.get(), int32_t(text.size() + 1), &length, text.data(), int32_t(text.size()), &status);
+			benchmark::DoNotOptimize(decoded.get());
+		}
+		benchmark::ClobberMemory();
+	}
+	if (U_FAILURE(status)) {
+		p_state.SkipWithError("ICU did not decode every text");
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * total_bytes(p_texts));
+}
+
 constexpr const char *ASCII_SAMPLE = "The quick brown fox jumps over the lazy dog while the player collects 42 coins. ";
 constexpr const char *MIXED_SAMPLE = "Start game. Начать игру. Έναρξη παιχνιδιού. ゲームを始める。开始游戏。"
 									 "ابدأ اللعبة. התחל משחק. 게임 시작. 🎮🏆 ";
@@ -385,6 +441,18 @@ void register_texts(int p_bytes) {
 	}
 }
 
+void register_short_texts(int p_bytes) {
+	constexpr int TEXT_COUNT = 1000;
+	const std::string count = std::to_string(p_bytes);
+	for (const bool mixed : {false, true}) {
+		const std::vector<std::string> &texts =
+				keep(make_short_texts(mixed ? MIXED_SAMPLE : ASCII_SAMPLE, p_bytes, TEXT_COUNT));
+		const char *kind = mixed ? "mixed" : "ascii";
+		add_benchmark({"UTF8", "decode_short", kind, "engine", count}, utf8_decode_short_engine, std::cref(texts));
+		add_benchmark({"UTF8", "decode_short", kind, "icu", count}, utf8_decode_short_icu, std::cref(texts));
+	}
+}
+
 void register_all() {
 	for (const int count : SIZES) {
 		register_vectors(count);
@@ -401,6 +469,7 @@ void register_all() {
 	for (const int count : SIZES) {
 		register_texts(count);
 	}
+	register_short_texts(16);
 	const std::vector<double> &numbers = keep(make_numbers());
 	const std::string count = std::to_string(NUMBER_COUNT);
 	add_benchmark({"num_scientific", "engine", count}, number_engine, std::cref(numbers));

@@ -28,6 +28,14 @@ void report(const char *p_format, bool p_critical, Values... p_values) {
 	String::print_unicode_error(vformat(p_format, uint32_t(p_values)...), p_critical);
 }
 
+// Whether the eight bytes at p_src are all ASCII and none is 0: a byte of 0 or
+// one past 0x7F sets its top bit in the word or in the word minus one per byte.
+bool plain_ascii_word(const uint8_t *p_src) {
+	uint64_t word;
+	memcpy(&word, p_src, sizeof(word));
+	return ((word | (word - 0x0101010101010101)) & 0x8080808080808080) == 0;
+}
+
 // Checks the second and third bytes of a sequence of three or four bytes (0 when
 // missing); the second must lie in [p_low, p_high], which keeps out overlong forms
 // and, for three bytes, encoded surrogates. Returns 0 when both are good, else
@@ -204,28 +212,16 @@ int64_t utf8_size_reporting(const char32_t *p_chars, int p_count) {
 	return bytes;
 }
 
-// Whether the eight code points at p_chars are all ASCII.
-bool ascii_block(const char32_t *p_chars) {
-	return (p_chars[0] | p_chars[1] | p_chars[2] | p_chars[3] | p_chars[4] | p_chars[5] | p_chars[6] | p_chars[7]) <
-		   0x80;
-}
-
 // Writes the UTF-8 form of the code points in [p_from, p_to) at p_dst, which
-// holds their size. One branch per code point picks its form; after an ASCII
-// code point the ones that follow are copied eight a pass while they stay
-// ASCII. Only code points past U+1FFFFF take the general encoder.
+// holds their size. One well-ordered branch per code point picks its form: in
+// text that mixes scripts the forms change every few code points, and a plain
+// chain of tests costs less there than runs detected ahead or branch-free
+// forms. Only code points past U+1FFFFF take the general encoder.
 void write_utf8(const char32_t *p_from, const char32_t *p_to, uint8_t *p_dst) {
 	while (p_from < p_to) {
 		const char32_t c = *p_from++;
 		if (c < 0x80) {
 			*p_dst++ = uint8_t(c);
-			while (p_to - p_from >= 8 && ascii_block(p_from)) {
-				for (int i = 0; i < 8; i++) {
-					p_dst[i] = uint8_t(p_from[i]);
-				}
-				p_dst += 8;
-				p_from += 8;
-			}
 		} else if (c < 0x800) {
 			p_dst[0] = uint8_t(0xC0 | (c >> 6));
 			p_dst[1] = uint8_t(0x80 | (c & 0x3F));
@@ -342,9 +338,42 @@ Error String::append_utf8(const char *p_utf8, int p_length) {
 	char32_t *dst = ptrw() + start;
 	int64_t written = 0;
 	bool malformed = false;
-	for (int64_t i = 0; i < byte_count && src[i] != 0;) {
+	int64_t i = 0;
+	while (i < byte_count) {
+		const uint8_t lead = src[i];
+		if (lead == 0) {
+			break;
+		}
+		if (lead < 0x80) {
+			if (byte_count - i >= 8 && plain_ascii_word(src + i)) {
+				for (int k = 0; k < 8; k++) {
+					dst[written + k] = src[i + k];
+				}
+				written += 8;
+				i += 8;
+			} else {
+				dst[written++] = lead;
+				i++;
+			}
+			continue;
+		}
+		const int64_t left = byte_count - i;
+		if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && is_continuation(src[i + 1])) {
+			dst[written++] = (char32_t(lead & 0x1F) << 6) | (src[i + 1] & 0x3F);
+			i += 2;
+			continue;
+		}
+		if ((lead & 0xF0) == 0xE0 && left >= 3 && is_continuation(src[i + 1]) && is_continuation(src[i + 2])) {
+			const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(src[i + 1] & 0x3F) << 6) | (src[i + 2] & 0x3F);
+			// Overlong forms and encoded surrogates take the checked path, which reports them.
+			if (c >= 0x800 && (c & 0xF800) != 0xD800) {
+				dst[written++] = c;
+				i += 3;
+				continue;
+			}
+		}
 		bool error = false;
-		i += decode_utf8_sequence(src + i, byte_count - i, dst + written, &error);
+		i += decode_utf8_sequence(src + i, left, dst + written, &error);
 		malformed = malformed || error;
 		written++;
 	}
@@ -368,7 +397,14 @@ CharString String::utf8() const {
 						"UTF-8 text would exceed the longest length a CharString can hold.");
 	ERR_FAIL_COND_V(result.resize(bytes + 1) != OK, result);
 	uint8_t *dst = reinterpret_cast<uint8_t *>(result.ptrw());
-	write_utf8(chars, chars + count, dst);
+	if (bytes == count) {
+		// All ASCII: a narrowing copy, which the compiler turns into vector code.
+		for (int i = 0; i < count; i++) {
+			dst[i] = uint8_t(chars[i]);
+		}
+	} else {
+		write_utf8(chars, chars + count, dst);
+	}
 	dst[bytes] = 0;
 	return result;
 }

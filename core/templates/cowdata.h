@@ -101,16 +101,34 @@ private:
 	template <typename V>
 	Error _insert(Size p_pos, V &&p_value);
 	// Appends in place when the block is private and has room; else takes the general insert path.
+	//
+	// The pointer, size and capacity are read before the reference count. While this owner holds
+	// the block nobody else writes them (a shared block is never written, a private one only by its
+	// owner), so the early reads are not a race. The count's acquire load, which orders the writes
+	// below after the reads of any owner that has just let the block go, is a barrier to the
+	// compiler: whatever it cannot keep in registers across it is read from memory again. Small
+	// trivially copyable values go to the slow path by value, so that the caller's variable never
+	// has its address taken and stays in a register across that barrier.
 	template <typename V>
 	Error _push_back(V &&p_value) {
-		if (_ptr) {
-			const Size count = *_size_ptr();
+		T *const ptr = _ptr;
+		if (ptr) {
+			Size *const size_field = _size_ptr();
+			const Size count = *size_field;
 			if (USize(count) < *_capacity_ptr() && !_is_shared()) {
-				memnew_placement(_ptr + count, T(static_cast<V &&>(p_value)));
-				*_size_ptr() = count + 1;
+				memnew_placement(ptr + count, T(static_cast<V &&>(p_value)));
+				*size_field = count + 1;
 				return OK;
 			}
 		}
+		if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void *)) {
+			return _push_back_slow<T>(T(p_value));
+		} else {
+			return _push_back_slow<V &&>(static_cast<V &&>(p_value));
+		}
+	}
+	template <typename V>
+	__attribute__((noinline)) Error _push_back_slow(V p_value) {
 		return _insert(size(), static_cast<V &&>(p_value));
 	}
 

@@ -127,6 +127,95 @@ TEST(StringEncoding, Utf8DecodingReportsEveryMalformedSequence) {
 	}
 }
 
+// The decoder reads ASCII eight bytes at a time and takes well-formed two- and
+// three-byte sequences on a short path: a sequence of every kind placed at each
+// position of an ASCII text, around and across the eight-byte steps, must decode
+// and report as on its own, a zero byte must still end the text, and a sequence
+// cut by the length must not be completed from the bytes past it.
+TEST(StringEncoding, Utf8DecodingKeepsEverySequenceAtEveryPositionOfAnAsciiRun) {
+	const char32_t R = 0xFFFD;
+	const std::vector<Utf8DecodeCase> sequences = {
+			{{0xC3, 0xA9}, 0, {0xE9}, {}, OK},
+			{{0xE2, 0x82, 0xAC}, 0, {0x20AC}, {}, OK},
+			{{0xEF, 0xBF, 0xBF}, 0, {0xFFFF}, {}, OK},
+			{{0xF0, 0x9F, 0x98, 0x80}, 0, {0x1F600}, {}, OK},
+			{{0x80}, 0, {R}, {critical("Invalid UTF-8 leading byte (80)")}, ERR_INVALID_DATA},
+			{{0xC0, 0x80},
+			 0,
+			 {R, R},
+			 {plain("Overlong encoding (c0 80)"), critical("Invalid UTF-8 leading byte (80)")},
+			 ERR_INVALID_DATA},
+			{{0xE0, 0x9F, 0xBF},
+			 0,
+			 {R, R, R},
+			 {plain("Byte 9f is not a correct continuation byte after e0"), critical("Invalid UTF-8 leading byte (9f)"),
+			  critical("Invalid UTF-8 leading byte (bf)")},
+			 ERR_INVALID_DATA},
+			{{0xED, 0xBF, 0xBF},
+			 0,
+			 {R, R, R},
+			 {plain("Byte bf is not a correct continuation byte after ed"), critical("Invalid UTF-8 leading byte (bf)"),
+			  critical("Invalid UTF-8 leading byte (bf)")},
+			 ERR_INVALID_DATA},
+	};
+	for (const Utf8DecodeCase &sequence : sequences) {
+		for (int length = 1; length <= 20; length++) {
+			for (int position = 0; position < length; position++) {
+				SCOPED_TRACE("sequence " + std::to_string(sequence.bytes[0]) + " at " + std::to_string(position) +
+							 " of " + std::to_string(length));
+				std::vector<char> bytes;
+				std::vector<char32_t> expected;
+				for (int i = 0; i < length; i++) {
+					const char ascii = char('A' + i);
+					if (i == position) {
+						bytes.insert(bytes.end(), sequence.bytes.begin(), sequence.bytes.end());
+						expected.insert(expected.end(), sequence.expected.begin(), sequence.expected.end());
+					} else {
+						bytes.push_back(ascii);
+						expected.push_back(char32_t(ascii));
+					}
+				}
+				ErrorCapture capture;
+				String text;
+				EXPECT_EQ(text.append_utf8(bytes.data(), int(bytes.size())), sequence.error);
+				EXPECT_EQ(code_points(text), expected);
+				EXPECT_EQ(capture.get_printed_errors(), sequence.reports);
+
+				std::vector<char> ended(bytes.begin(), bytes.end());
+				ended.insert(ended.begin() + position, 0);
+				String cut;
+				EXPECT_EQ(cut.append_utf8(ended.data(), int(ended.size())), OK);
+				EXPECT_EQ(code_points(cut), std::vector<char32_t>(expected.begin(), expected.begin() + position));
+			}
+		}
+	}
+
+	const std::vector<Utf8DecodeCase> cut_sequences = {
+			{{0xC3, 0xA9}, 1, {R}, {critical("Missing c3 UTF-8 continuation byte")}, ERR_INVALID_DATA},
+			{{0xE2, 0x82, 0xAC},
+			 2,
+			 {R, R},
+			 {critical("Missing e2 82 UTF-8 continuation byte"), critical("Invalid UTF-8 leading byte (82)")},
+			 ERR_INVALID_DATA},
+			{{0xE2, 0x82, 0xAC}, 1, {R}, {critical("Missing e2 UTF-8 continuation byte")}, ERR_INVALID_DATA},
+	};
+	for (const Utf8DecodeCase &sequence : cut_sequences) {
+		for (int ascii_count = 0; ascii_count <= 17; ascii_count++) {
+			SCOPED_TRACE("cut after " + std::to_string(sequence.length) + " bytes, behind " +
+						 std::to_string(ascii_count) + " ASCII bytes");
+			std::vector<char> bytes(size_t(ascii_count), 'a');
+			bytes.insert(bytes.end(), sequence.bytes.begin(), sequence.bytes.end());
+			std::vector<char32_t> expected(size_t(ascii_count), 'a');
+			expected.insert(expected.end(), sequence.expected.begin(), sequence.expected.end());
+			ErrorCapture capture;
+			String text;
+			EXPECT_EQ(text.append_utf8(bytes.data(), ascii_count + sequence.length), sequence.error);
+			EXPECT_EQ(code_points(text), expected);
+			EXPECT_EQ(capture.get_printed_errors(), sequence.reports);
+		}
+	}
+}
+
 TEST(StringEncoding, Utf8AppendsAfterExistingTextAndRefusesNull) {
 	String text = "ab";
 	EXPECT_EQ(text.append_utf8(nullptr), ERR_INVALID_DATA);
@@ -219,9 +308,9 @@ TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
 	EXPECT_EQ(String().utf8().size(), 0);
 }
 
-// ASCII runs are copied in blocks: a code point of every form placed at each
-// position of texts around the block size must come out whole, between the
-// right ASCII bytes, and one past U+1FFFFF is still reported once.
+// All-ASCII texts take a copy of their own: a code point of every form placed at
+// each position of an ASCII text must come out whole, between the right ASCII
+// bytes, and one past U+1FFFFF is still reported once.
 TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
 	const std::vector<EncodeCase> forms = {
 			{{0xE9}, {0xC3, 0xA9}, {}},

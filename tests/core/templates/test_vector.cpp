@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_vector_local {
@@ -137,6 +139,61 @@ TEST_F(VectorTest, FailedAppendsWriteNothing) {
 	}
 	EXPECT_EQ(values_of(vector), (std::vector<int>{1, 2}));
 	EXPECT_EQ(capture.get_errors().size(), 4u);
+}
+
+// Appending an element of the vector itself must copy it before the growth
+// moves or frees the storage it lives in, for elements passed by value to the
+// growth path and for those passed by reference alike.
+TEST_F(VectorTest, AppendingAnOwnElementThroughGrowthCopiesItFirst) {
+	Vector<int> numbers = {1, 2};
+	ASSERT_EQ(numbers.capacity(), 2u);
+	EXPECT_EQ(numbers.push_back(numbers[0]), OK);
+	EXPECT_EQ(values_of(numbers), (std::vector<int>{1, 2, 1}));
+
+	Vector<String> texts = {"a long enough text to live on the heap", "b"};
+	ASSERT_EQ(texts.capacity(), 2u);
+	EXPECT_EQ(texts.push_back(texts[0]), OK);
+	EXPECT_EQ(texts, Vector<String>({"a long enough text to live on the heap", "b",
+									 "a long enough text to live on the heap"}));
+}
+
+// Other threads read copies of the owner's block and drop them; the owner then
+// appends in place. The threads signal that they are done through a relaxed
+// counter, which orders nothing, so the only thing that can order their reads
+// before the owner's writes is the reference count itself: the thread sanitizer
+// reports a race if the append's look at the count does not.
+TEST(VectorConcurrency, AppendsInPlaceAfterOtherThreadsDropTheirCopies) {
+	constexpr int THREADS = 3;
+	constexpr int ROUNDS = 100;
+	for (int round = 0; round < ROUNDS; round++) {
+		Vector<int> owner = {0, 1, 2, 3};
+		ASSERT_EQ(owner.reserve(8), OK);
+		const int *block = owner.ptr();
+		std::vector<Vector<int>> copies(THREADS, owner);
+		std::vector<int> sums(THREADS, 0);
+		std::atomic<int> done{0};
+		std::vector<std::thread> threads;
+		for (int t = 0; t < THREADS; t++) {
+			threads.emplace_back([&copies, &sums, &done, t] {
+				Vector<int> copy = static_cast<Vector<int> &&>(copies[t]);
+				for (int i = 0; i < copy.size(); i++) {
+					sums[t] += copy[i];
+				}
+				copy.clear();
+				done.fetch_add(1, std::memory_order_relaxed);
+			});
+		}
+		while (done.load(std::memory_order_relaxed) != THREADS) {
+			std::this_thread::yield();
+		}
+		EXPECT_EQ(owner.push_back(4), OK);
+		EXPECT_EQ(owner.ptr(), block); // In place: the copies were gone.
+		for (std::thread &thread : threads) {
+			thread.join();
+		}
+		EXPECT_EQ(sums, std::vector<int>(THREADS, 6));
+		EXPECT_EQ(values_of(owner), (std::vector<int>{0, 1, 2, 3, 4}));
+	}
 }
 
 TEST(VectorDeathTest, WriteProxyOutOfRangeIsFatal) {
