@@ -4,7 +4,8 @@
 //
 // Elements are carved from chunks that double in size (1, 2, 4 ... up to
 // MAX_CHUNK_CELLS elements), so a small map pays about one allocation per
-// doubling and a large one one per MAX_CHUNK_CELLS elements, and the elements
+// doubling and a large one one per MAX_CHUNK_CELLS elements; reserve makes the
+// next chunk as large as a known count needs, so that count costs one. The elements
 // sit packed together instead of scattered among the allocator's other
 // blocks. An element's address never changes. Freed elements are reused
 // last-freed-first; chunks go back to the allocator only when the pool is
@@ -30,18 +31,23 @@ class ElementPool {
 	Cell *free_cells = nullptr;
 	Cell *fresh_cells = nullptr;
 	uint32_t fresh_count = 0;
+	uint32_t free_count = 0;
 	uint32_t next_chunk_cells = 1;
+	// Cells the next chunk must have at least, set by reserve.
+	uint32_t reserved_cells = 0;
 	void *last_chunk = nullptr;
 
 	bool _add_chunk() {
-		uint8_t *chunk = static_cast<uint8_t *>(Memory::alloc_static(CHUNK_HEADER + sizeof(Cell) * next_chunk_cells));
+		const uint32_t cells = reserved_cells > next_chunk_cells ? reserved_cells : next_chunk_cells;
+		uint8_t *chunk = static_cast<uint8_t *>(Memory::alloc_static(CHUNK_HEADER + sizeof(Cell) * size_t(cells)));
 		if (!chunk) {
 			return false;
 		}
 		*reinterpret_cast<void **>(chunk) = last_chunk;
 		last_chunk = chunk;
 		fresh_cells = reinterpret_cast<Cell *>(chunk + CHUNK_HEADER);
-		fresh_count = next_chunk_cells;
+		fresh_count = cells;
+		reserved_cells = 0;
 		if (next_chunk_cells < MAX_CHUNK_CELLS) {
 			next_chunk_cells *= 2;
 		}
@@ -57,6 +63,7 @@ public:
 		Cell *cell = free_cells;
 		if (cell) {
 			free_cells = cell->next_free;
+			free_count--;
 		} else {
 			if (fresh_count == 0 && !_add_chunk()) {
 				return nullptr;
@@ -72,6 +79,15 @@ public:
 		Cell *cell = reinterpret_cast<Cell *>(p_element);
 		cell->next_free = free_cells;
 		free_cells = cell;
+		free_count++;
+	}
+
+	// Lets the next p_count allocations take cells that exist or one new chunk. Allocates nothing.
+	void reserve(uint32_t p_count) {
+		const uint32_t ready = free_count + fresh_count;
+		if (p_count > ready) {
+			reserved_cells = p_count - ready;
+		}
 	}
 
 	ElementPool() = default;
@@ -80,11 +96,14 @@ public:
 	// The elements move with their chunks: a map being moved hands both over.
 	ElementPool(ElementPool &&p_other)
 		: free_cells(p_other.free_cells), fresh_cells(p_other.fresh_cells), fresh_count(p_other.fresh_count),
-		  next_chunk_cells(p_other.next_chunk_cells), last_chunk(p_other.last_chunk) {
+		  free_count(p_other.free_count), next_chunk_cells(p_other.next_chunk_cells),
+		  reserved_cells(p_other.reserved_cells), last_chunk(p_other.last_chunk) {
 		p_other.free_cells = nullptr;
 		p_other.fresh_cells = nullptr;
 		p_other.fresh_count = 0;
+		p_other.free_count = 0;
 		p_other.next_chunk_cells = 1;
+		p_other.reserved_cells = 0;
 		p_other.last_chunk = nullptr;
 	}
 	// Frees the chunks; the elements in them must already be freed.

@@ -27,7 +27,11 @@ struct KeyValue {
 	const TKey key;
 	TValue value;
 
-	KeyValue(const TKey &p_key, const TValue &p_value) : key(p_key), value(p_value) {}
+	// The key and value are copied or moved in as given; no value argument makes a default value.
+	template <typename K, typename... V>
+	requires std::is_constructible_v<TKey, K &&>
+	explicit KeyValue(K &&p_key, V &&...p_value)
+		: key(static_cast<K &&>(p_key)), value(static_cast<V &&>(p_value)...) {}
 };
 
 template <typename TKey, typename TValue>
@@ -36,7 +40,10 @@ struct HashMapElement {
 	HashMapElement *prev = nullptr;
 	KeyValue<TKey, TValue> data;
 
-	HashMapElement(const TKey &p_key, const TValue &p_value) : data(p_key, p_value) {}
+	template <typename K, typename... V>
+	requires std::is_constructible_v<TKey, K &&>
+	explicit HashMapElement(K &&p_key, V &&...p_value)
+		: data(static_cast<K &&>(p_key), static_cast<V &&>(p_value)...) {}
 };
 
 template <typename TKey, typename TValue, typename Hasher = HashMapHasherDefault,
@@ -75,6 +82,7 @@ public:
 
 private:
 	Allocator element_alloc;
+	// One block per table: the element pointers, then the hashes (see _resize_and_rehash).
 	Element **elements = nullptr;
 	uint32_t *hashes = nullptr;
 	Element *head_element = nullptr;
@@ -97,7 +105,9 @@ private:
 		return p_pos >= home ? p_pos - home : p_pos + _capacity() - home;
 	}
 
-	// Slots whose stored hashes a look-up compares at once, from the key's home slot on.
+	// Slots whose stored hashes a look-up compares at once, from the key's home slot on. The
+	// hash array has PROBE_WINDOW - 1 zero entries past its last slot, so a window starting at
+	// any slot can be read whole.
 	static constexpr uint32_t PROBE_WINDOW = 8;
 	// Four stored hashes, compared in one vector operation.
 	using HashLanes = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
@@ -112,19 +122,46 @@ private:
 		return bits[0] | bits[1] | bits[2] | bits[3];
 	}
 
-	[[gnu::always_inline]] inline bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const;
+	// Whether the key, of the given hash, is stored (its slot in r_pos). The arrays must exist.
+	// An insertion after a miss reuses the hash.
+	[[gnu::always_inline]] inline bool _lookup_hashed(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const;
+	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
+		return hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, _hash(p_key), r_pos);
+	}
 	void _place(uint32_t p_hash, Element *p_element);
 	bool _resize_and_rehash(uint32_t p_capacity_index);
-	Element *_insert_new(const TKey &p_key, const TValue &p_value);
+	void _reserve_slots(uint32_t p_new_capacity);
+	// A new pair for a key known to be absent, with its hash; null when refused (reported).
+	template <typename K, typename... V>
+	Element *_insert_new(uint32_t p_hash, K &&p_key, V &&...p_value);
+	template <typename K, typename V>
+	Iterator _insert(K &&p_key, V &&p_value);
 	void _free_elements();
+	static TValue &_value_or_crash(Iterator p_pair) {
+		// A refused insertion leaves no value to refer to.
+		CRASH_COND_MSG(!p_pair, "HashMap could not insert the key.");
+		return p_pair->value;
+	}
 
 public:
 	uint32_t size() const { return num_elements; }
 	bool is_empty() const { return num_elements == 0; }
 	uint32_t get_capacity() const { return _capacity(); }
 
-	Iterator insert(const TKey &p_key, const TValue &p_value);
+	// An existing key gets the value and keeps its place; a new one is appended. The end
+	// iterator when a new pair was refused (out of memory, or the largest capacity is full).
+	Iterator insert(const TKey &p_key, const TValue &p_value) { return _insert(p_key, p_value); }
+	Iterator insert(const TKey &p_key, TValue &&p_value) { return _insert(p_key, static_cast<TValue &&>(p_value)); }
+	Iterator insert(TKey &&p_key, TValue &&p_value) {
+		return _insert(static_cast<TKey &&>(p_key), static_cast<TValue &&>(p_value));
+	}
+	// The pair of the key, appended with a default value when absent; the end iterator when
+	// that was refused. The key is hashed and probed for once.
+	template <typename K>
+	requires std::is_same_v<std::remove_cvref_t<K>, TKey> Iterator find_or_insert(K &&p_key);
 	bool erase(const TKey &p_key);
+	// Makes room for p_new_capacity pairs: the slots (a prime of at least that many) and,
+	// when the element allocator can, the elements.
 	void reserve(uint32_t p_new_capacity);
 	// Drops every pair and keeps the slot arrays and the capacity.
 	void clear();
@@ -160,7 +197,8 @@ public:
 	}
 	const TValue &get(const TKey &p_key) const { return const_cast<HashMap *>(this)->get(p_key); }
 	// Inserts a default value for an absent key.
-	TValue &operator[](const TKey &p_key);
+	TValue &operator[](const TKey &p_key) { return _value_or_crash(find_or_insert(p_key)); }
+	TValue &operator[](TKey &&p_key) { return _value_or_crash(find_or_insert(static_cast<TKey &&>(p_key))); }
 	const TValue &operator[](const TKey &p_key) const {
 		uint32_t pos = 0;
 		const bool exists = _lookup_pos(p_key, pos);
@@ -190,42 +228,37 @@ public:
 };
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
-	if (hashes == nullptr || num_elements == 0) {
-		return false;
-	}
+bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_hashed(const TKey &p_key, uint32_t p_hash,
+																		  uint32_t &r_pos) const {
 	const uint32_t capacity = _capacity();
 	const uint64_t inverse = hash_table_size_primes_inv.values[_capacity_idx];
-	const uint32_t hash = _hash(p_key);
-	uint32_t pos = fastmod(hash, inverse, capacity);
+	uint32_t pos = fastmod(p_hash, inverse, capacity);
 	// Most present keys sit in their home slot: checked alone, the loads of the slot, its
 	// element and the key overlap.
-	if (hashes[pos] == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
+	if (hashes[pos] == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
 		r_pos = pos;
 		return true;
 	}
-	uint32_t distance = 0;
-	if (pos + PROBE_WINDOW <= capacity) {
-		// The rest of the window is compared at once: a probe loop that stops at a varying
-		// distance mispredicts on most look-ups.
-		uint32_t matches = _window_bits(pos, hash) & ~1u;
-		const uint32_t empties = _window_bits(pos, EMPTY_HASH);
-		// The key, if present, lies before the first empty slot of its run.
-		matches &= (empties & (0u - empties)) - 1u;
-		for (; matches != 0; matches &= matches - 1) {
-			const uint32_t candidate = pos + uint32_t(__builtin_ctz(matches));
-			if (Comparator::compare(elements[candidate]->data.key, p_key)) {
-				r_pos = candidate;
-				return true;
-			}
+	// The rest of the window is compared at once: a probe loop that stops at a varying
+	// distance mispredicts on most look-ups. Slots past the end of the table are masked off.
+	const uint32_t in_table = capacity - pos >= PROBE_WINDOW ? (1u << PROBE_WINDOW) - 1 : (1u << (capacity - pos)) - 1;
+	const uint32_t empties = _window_bits(pos, EMPTY_HASH) & in_table;
+	// The key, if present, lies before the first empty slot of its run.
+	uint32_t matches = _window_bits(pos, p_hash) & ((empties & (0u - empties)) - 1u) & in_table & ~1u;
+	for (; matches != 0; matches &= matches - 1) {
+		const uint32_t candidate = pos + uint32_t(__builtin_ctz(matches));
+		if (Comparator::compare(elements[candidate]->data.key, p_key)) {
+			r_pos = candidate;
+			return true;
 		}
-		if (empties != 0) {
-			return false;
-		}
-		pos += PROBE_WINDOW;
-		distance = PROBE_WINDOW;
-		pos = pos == capacity ? 0 : pos;
 	}
+	if (empties != 0) {
+		return false;
+	}
+	// A full window (or one cut by the end of the table): walk on from the slot after it.
+	uint32_t distance = uint32_t(__builtin_popcount(in_table));
+	pos += distance;
+	pos = pos == capacity ? 0 : pos;
 	// A matching hash has the key's home slot, so its probe length is the distance walked:
 	// only a mismatch needs the resident's home to decide whether the key could lie further.
 	for (;; distance++) {
@@ -233,7 +266,7 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_pos(const TKe
 		if (resident == EMPTY_HASH) {
 			return false;
 		}
-		if (resident == hash && Comparator::compare(elements[pos]->data.key, p_key)) {
+		if (resident == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
 			r_pos = pos;
 			return true;
 		}
@@ -269,25 +302,26 @@ void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_place(uint32_t p_has
 	num_elements++;
 }
 
+// Both arrays of a table live in one block, the pointers first (they need the stricter
+// alignment): capacity element pointers, then capacity hashes and the zero entries that let
+// a look-up window run past the last slot. Only the hashes are zero-filled.
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
 bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_resize_and_rehash(uint32_t p_capacity_index) {
 	const uint32_t new_idx = MAX(p_capacity_index, MIN_CAPACITY_INDEX);
 	const size_t new_capacity = hash_table_size_primes[new_idx];
-	uint32_t *new_hashes = static_cast<uint32_t *>(Memory::alloc_static_zeroed(new_capacity * sizeof(uint32_t)));
-	Element **new_elements =
-			new_hashes ? static_cast<Element **>(Memory::alloc_static(new_capacity * sizeof(Element *))) : nullptr;
-	if (!new_elements) {
-		if (new_hashes) {
-			Memory::free_static(new_hashes);
-		}
+	const size_t hash_count = new_capacity + PROBE_WINDOW - 1;
+	uint8_t *block = static_cast<uint8_t *>(
+			Memory::alloc_static(new_capacity * sizeof(Element *) + hash_count * sizeof(uint32_t)));
+	if (!block) {
 		return false;
 	}
 	const uint32_t old_capacity = _capacity();
 	uint32_t *old_hashes = hashes;
 	Element **old_elements = elements;
 	_capacity_idx = new_idx;
-	hashes = new_hashes;
-	elements = new_elements;
+	elements = reinterpret_cast<Element **>(block);
+	hashes = reinterpret_cast<uint32_t *>(block + new_capacity * sizeof(Element *));
+	memset(hashes, 0, hash_count * sizeof(uint32_t));
 	num_elements = 0;
 	if (old_hashes == nullptr) {
 		return true;
@@ -297,14 +331,14 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_resize_and_rehash(ui
 			_place(old_hashes[i], old_elements[i]);
 		}
 	}
-	Memory::free_static(old_hashes);
 	Memory::free_static(old_elements);
 	return true;
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+template <typename K, typename... V>
 typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Element *
-HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(const TKey &p_key, const TValue &p_value) {
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(uint32_t p_hash, K &&p_key, V &&...p_value) {
 	if (elements == nullptr && !_resize_and_rehash(_capacity_idx)) {
 		return nullptr;
 	}
@@ -315,7 +349,7 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(const TKey &p_
 			return nullptr;
 		}
 	}
-	Element *element = element_alloc.alloc(p_key, p_value);
+	Element *element = element_alloc.alloc(static_cast<K &&>(p_key), static_cast<V &&>(p_value)...);
 	if (!element) {
 		return nullptr;
 	}
@@ -326,31 +360,34 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert_new(const TKey &p_
 		head_element = element;
 	}
 	tail_element = element;
-	_place(_hash(p_key), element);
+	_place(p_hash, element);
 	return element;
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+template <typename K, typename V>
 typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Iterator
-HashMap<TKey, TValue, Hasher, Comparator, Allocator>::insert(const TKey &p_key, const TValue &p_value) {
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert(K &&p_key, V &&p_value) {
 	uint32_t pos = 0;
-	if (_lookup_pos(p_key, pos)) {
-		elements[pos]->data.value = p_value;
+	const uint32_t hash = _hash(p_key);
+	if (hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, hash, pos)) {
+		elements[pos]->data.value = static_cast<V &&>(p_value);
 		return Iterator(elements[pos]);
 	}
-	return Iterator(_insert_new(p_key, p_value));
+	return Iterator(_insert_new(hash, static_cast<K &&>(p_key), static_cast<V &&>(p_value)));
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-TValue &HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator[](const TKey &p_key) {
+template <typename K>
+requires std::is_same_v<std::remove_cvref_t<K>, TKey>
+typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Iterator
+HashMap<TKey, TValue, Hasher, Comparator, Allocator>::find_or_insert(K &&p_key) {
 	uint32_t pos = 0;
-	if (_lookup_pos(p_key, pos)) {
-		return elements[pos]->data.value;
+	const uint32_t hash = _hash(p_key);
+	if (hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, hash, pos)) {
+		return Iterator(elements[pos]);
 	}
-	Element *element = _insert_new(p_key, TValue());
-	// A refused insertion leaves no value to refer to.
-	CRASH_COND_MSG(!element, "HashMap could not insert the key.");
-	return element->data.value;
+	return Iterator(_insert_new(hash, static_cast<K &&>(p_key)));
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
@@ -385,7 +422,7 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::erase(const TKey &p_k
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
-void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::reserve(uint32_t p_new_capacity) {
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_reserve_slots(uint32_t p_new_capacity) {
 	uint32_t new_idx = _capacity_idx;
 	while (hash_table_size_primes[new_idx] < p_new_capacity) {
 		ERR_FAIL_COND(new_idx + 1 == (uint32_t)HASH_TABLE_SIZE_MAX);
@@ -402,6 +439,20 @@ void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::reserve(uint32_t p_ne
 		return;
 	}
 	_resize_and_rehash(new_idx);
+}
+
+template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
+void HashMap<TKey, TValue, Hasher, Comparator, Allocator>::reserve(uint32_t p_new_capacity) {
+	_reserve_slots(p_new_capacity);
+	// A refused request (too large, or out of memory) reserves no elements either.
+	if (hash_table_size_primes[_capacity_idx] < p_new_capacity) {
+		return;
+	}
+	if constexpr (requires { element_alloc.reserve(p_new_capacity); }) {
+		if (p_new_capacity > num_elements) {
+			element_alloc.reserve(p_new_capacity - num_elements);
+		}
+	}
 }
 
 template <typename TKey, typename TValue, typename Hasher, typename Comparator, typename Allocator>
@@ -432,7 +483,10 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::operator=(const HashMap &p
 		return *this;
 	}
 	clear();
-	reserve(p_other.get_capacity());
+	_reserve_slots(p_other.get_capacity());
+	if constexpr (requires { element_alloc.reserve(p_other.num_elements); }) {
+		element_alloc.reserve(p_other.num_elements);
+	}
 	for (const Element *element = p_other.head_element; element; element = element->next) {
 		insert(element->data.key, element->data.value);
 	}
@@ -462,6 +516,5 @@ HashMap<TKey, TValue, Hasher, Comparator, Allocator>::~HashMap() {
 	_free_elements();
 	if (elements != nullptr) {
 		Memory::free_static(elements);
-		Memory::free_static(hashes);
 	}
 }

@@ -71,22 +71,26 @@ Variant &Dictionary::_fallback_default() {
 	return *_p->fallback_slot;
 }
 
-// The slot of a key that passed its check: the entry (added when missing) or,
-// on a read-only record, the scratch slot; null when the map refuses the entry
-// (out of memory, or at its largest capacity), which it has reported.
+// The slot of a key that passed its check: the entry (added when missing, with one probe)
+// or, on a read-only record, the scratch slot; null when the map refuses the entry (out of
+// memory, or at its largest capacity), which it has reported.
 namespace dictionary_local {
-Variant *dictionary_slot(DictionaryPrivate *p_record, const Variant &p_key) {
+template <typename K>
+Variant *dictionary_slot(DictionaryPrivate *p_record, K &&p_key) {
 	if (p_record->read_only) {
 		const Variant *value = p_record->variant_map.getptr(p_key);
 		*p_record->read_only = value ? *value : variant_default_of(p_record->typed_value.type);
 		return p_record->read_only;
 	}
-	if (Variant *value = p_record->variant_map.getptr(p_key)) {
-		return value;
+	const uint32_t count = p_record->variant_map.size();
+	const DictionaryMap::Iterator pair = p_record->variant_map.find_or_insert(static_cast<K &&>(p_key));
+	if (!pair) {
+		return nullptr;
 	}
-	const DictionaryMap::Iterator added =
-			p_record->variant_map.insert(p_key, variant_default_of(p_record->typed_value.type));
-	return added ? &added->value : nullptr;
+	if (p_record->variant_map.size() != count && p_record->typed_value.type != Variant::NIL) {
+		pair->value = variant_default_of(p_record->typed_value.type);
+	}
+	return &pair->value;
 }
 } // namespace dictionary_local
 
@@ -100,8 +104,16 @@ Variant &Dictionary::operator[](const Variant &p_key) {
 	} else {
 		Variant key = p_key;
 		if (_p->typed_key.validate(key, "use `operator[]`")) {
-			slot = dictionary_local::dictionary_slot(_p, key);
+			slot = dictionary_local::dictionary_slot(_p, static_cast<Variant &&>(key));
 		}
+	}
+	return slot ? *slot : _fallback_default();
+}
+
+Variant &Dictionary::operator[](Variant &&p_key) {
+	Variant *slot = nullptr;
+	if (!_p->typed_key.is_typed() || _p->typed_key.validate(p_key, "use `operator[]`")) {
+		slot = dictionary_local::dictionary_slot(_p, static_cast<Variant &&>(p_key));
 	}
 	return slot ? *slot : _fallback_default();
 }
@@ -236,7 +248,7 @@ bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 	Variant value = p_value;
 	ERR_FAIL_COND_V(!_p->typed_value.validate(value, "set"), false);
 	// False when the map refuses a new entry; it has reported why.
-	return bool(_p->variant_map.insert(key, value));
+	return bool(_p->variant_map.insert(static_cast<Variant &&>(key), static_cast<Variant &&>(value)));
 }
 
 // The key is checked before the read-only state, unlike set.

@@ -36,6 +36,8 @@ public:
 	// Inserts the value type's default at the end when the key is missing. On a
 	// read-only record it hands out the scratch slot instead.
 	Variant &operator[](const Variant &p_key);
+	// As above, moving the key into a new entry; a decoder filling a dictionary uses this.
+	Variant &operator[](Variant &&p_key);
 	// A missing key is reported and gives a shared nil value.
 	const Variant &operator[](const Variant &p_key) const;
 	// The stored value, or null when the key is missing or refused.

@@ -71,6 +71,42 @@ TEST_F(ElementPoolTest, FreedCellsAreReusedLastFreedFirst) {
 	}
 }
 
+// A reservation makes the next chunk big enough for what the free and fresh cells
+// cannot hold; the doubling goes on after it.
+TEST_F(ElementPoolTest, ReserveSizesTheNextChunk) {
+	const int64_t blocks = Memory::get_blocks_in_use();
+	{
+		ElementPool<PoolThing> pool;
+		pool.reserve(100);
+		EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+		std::vector<PoolThing *> things;
+		for (int i = 0; i < 100; i++) {
+			things.push_back(pool.alloc(i));
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 1);
+		// Ten freed cells and a reservation of ten take no chunk.
+		for (int i = 0; i < 10; i++) {
+			pool.free(things.back());
+			things.pop_back();
+		}
+		pool.reserve(10);
+		for (int i = 0; i < 10; i++) {
+			things.push_back(pool.alloc(i));
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 1);
+		// Past the reservation, chunks double from where they were: 2 cells.
+		things.push_back(pool.alloc(0));
+		things.push_back(pool.alloc(0));
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 2);
+		things.push_back(pool.alloc(0));
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 3);
+		for (PoolThing *thing : things) {
+			pool.free(thing);
+		}
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+}
+
 TEST_F(ElementPoolTest, CellsKeepTheElementAlignment) {
 	ElementPool<WidePoolThing> pool;
 	std::vector<WidePoolThing *> things;

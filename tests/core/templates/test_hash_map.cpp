@@ -20,6 +20,38 @@ struct IdentityHasher {
 	static uint32_t hash(int p_key) { return uint32_t(p_key); }
 };
 
+// Counts the hashes taken, so a test sees how often an operation hashes its key.
+struct CountingHasher {
+	static inline int calls = 0;
+	static uint32_t hash(const String &p_key) {
+		calls++;
+		return p_key.hash();
+	}
+};
+
+// A value that records whether it was copied, or moved from.
+struct MoveProbe {
+	int value = 0;
+	bool copied = false;
+	bool moved_from = false;
+
+	MoveProbe() = default;
+	explicit MoveProbe(int p_value) : value(p_value) {}
+	MoveProbe(const MoveProbe &p_other) : value(p_other.value), copied(true) {}
+	MoveProbe(MoveProbe &&p_other) : value(p_other.value) { p_other.moved_from = true; }
+	MoveProbe &operator=(const MoveProbe &p_other) {
+		value = p_other.value;
+		copied = true;
+		return *this;
+	}
+	MoveProbe &operator=(MoveProbe &&p_other) {
+		value = p_other.value;
+		copied = false;
+		p_other.moved_from = true;
+		return *this;
+	}
+};
+
 using IntMap = HashMap<int, int>;
 using IdentityMap = HashMap<int, int, IdentityHasher>;
 
@@ -335,6 +367,101 @@ TEST_F(HashMapTest, CopiesKeepOrderAndCapacity) {
 	EXPECT_FALSE(copy.has(1));
 }
 
+// Every insertion form hashes its key once, whether the key is new or present; a
+// present key gets the value in its old place in the order.
+TEST_F(HashMapTest, InsertionFormsHashTheKeyOnce) {
+	using CountingMap = HashMap<String, int, CountingHasher>;
+	struct Form {
+		const char *name;
+		void (*write)(CountingMap &p_map, const String &p_key, int p_value);
+	};
+	const Form forms[] = {
+			{"insert", [](CountingMap &p_map, const String &p_key, int p_value) { p_map.insert(p_key, p_value); }},
+			{"insert moving the value",
+			 [](CountingMap &p_map, const String &p_key, int p_value) { p_map.insert(p_key, int(p_value)); }},
+			{"insert moving both",
+			 [](CountingMap &p_map, const String &p_key, int p_value) { p_map.insert(String(p_key), int(p_value)); }},
+			{"operator[]", [](CountingMap &p_map, const String &p_key, int p_value) { p_map[p_key] = p_value; }},
+			{"operator[] moving the key",
+			 [](CountingMap &p_map, const String &p_key, int p_value) { p_map[String(p_key)] = p_value; }},
+			{"find_or_insert", [](CountingMap &p_map, const String &p_key,
+								  int p_value) { p_map.find_or_insert(p_key)->value = p_value; }},
+	};
+	for (const Form &form : forms) {
+		SCOPED_TRACE(form.name);
+		CountingMap map;
+		// 40 keys take the map through two growths, which rehash by the stored hashes.
+		for (int i = 0; i < 40; i++) {
+			CountingHasher::calls = 0;
+			form.write(map, itos(i), i);
+			ASSERT_EQ(CountingHasher::calls, 1) << i;
+		}
+		CountingHasher::calls = 0;
+		form.write(map, itos(0), 100);
+		EXPECT_EQ(CountingHasher::calls, 1);
+		EXPECT_EQ(map.size(), 40u);
+		EXPECT_EQ(map.begin()->key, itos(0));
+		EXPECT_EQ(map.begin()->value, 100);
+		EXPECT_EQ(map.get(itos(39)), 39);
+	}
+}
+
+TEST_F(HashMapTest, MovingInsertionsTakeTheValueAndKeyWithoutCopies) {
+	HashMap<String, MoveProbe> map;
+	MoveProbe fresh(1);
+	String key = "alpha";
+	map.insert(static_cast<String &&>(key), static_cast<MoveProbe &&>(fresh));
+	EXPECT_TRUE(fresh.moved_from);
+	EXPECT_TRUE(key.is_empty());
+	EXPECT_FALSE(map.get("alpha").copied);
+
+	MoveProbe replacement(2);
+	map.insert("alpha", static_cast<MoveProbe &&>(replacement));
+	EXPECT_TRUE(replacement.moved_from);
+	EXPECT_EQ(map.get("alpha").value, 2);
+	EXPECT_FALSE(map.get("alpha").copied);
+
+	const MoveProbe kept(3);
+	map.insert("alpha", kept);
+	EXPECT_TRUE(map.get("alpha").copied);
+
+	// A key new to the map gets a default value built in place.
+	EXPECT_EQ(map.find_or_insert(String("beta"))->value.value, 0);
+	EXPECT_FALSE(map.get("beta").copied);
+	EXPECT_EQ(pairs_of(map).size(), 2u);
+}
+
+// Reserving before filling makes the slot block and one element chunk, however many pairs.
+TEST_F(HashMapTest, ReservingSizesTheSlotsAndTheElementsInOneAllocationEach) {
+	for (const int count : {1, 7, 17, 18, 300, 5000}) {
+		SCOPED_TRACE(count);
+		const int64_t blocks = Memory::get_blocks_in_use();
+		IntMap map;
+		map.reserve(uint32_t(count));
+		EXPECT_EQ(Memory::get_blocks_in_use(), blocks);
+		for (int i = 0; i < count; i++) {
+			map.insert(i, i);
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 2);
+		// Cells freed by erasing count toward a later reservation.
+		for (int i = 0; i < count; i++) {
+			map.erase(i);
+		}
+		map.reserve(uint32_t(count));
+		for (int i = 0; i < count; i++) {
+			map.insert(i + count, i);
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 2);
+	}
+	// Without a reservation the chunks double: 1, 2, 4 elements for 7 pairs.
+	const int64_t blocks = Memory::get_blocks_in_use();
+	IntMap map;
+	for (int i = 0; i < 7; i++) {
+		map.insert(i, i);
+	}
+	EXPECT_EQ(Memory::get_blocks_in_use() - blocks, 4);
+}
+
 TEST_F(HashMapTest, KeysWithTheirOwnHash) {
 	HashMap<String, int> map;
 	map[String("alpha")] = 1;
@@ -367,20 +494,24 @@ TEST_F(HashMapTest, PagedElementsAreReturnedToThePool) {
 TEST_F(HashMapTest, FailedAllocationsRefuseTheInsertion) {
 	struct Case {
 		const char *name;
+		uint32_t reserve;
 		int prefill;
 		int64_t successes;
 	};
 	const Case cases[] = {
-			{"first slot array", 0, 0},
-			{"second slot array", 0, 1},
-			{"element", 1, 0},
-			{"rehash", 17, 0},
+			{"first slot block", 0, 0, 0},
+			{"first element chunk", 0, 0, 1},
+			{"reserved element chunk", 10, 0, 1},
+			{"element chunk", 0, 1, 0},
+			{"rehash", 0, 17, 0},
+			{"rehashed block", 0, 35, 0},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		const int64_t blocks = Memory::get_blocks_in_use();
 		{
 			IntMap map;
+			map.reserve(c.reserve);
 			for (int i = 0; i < c.prefill; i++) {
 				map[i] = i;
 			}

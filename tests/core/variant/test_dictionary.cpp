@@ -225,6 +225,24 @@ TEST(Dictionary, ReserveRefusesNegative) {
 	EXPECT_EQ(errors[0].message, "New capacity must be non-negative.");
 }
 
+// A dictionary filled after a reservation costs its record, one slot block and one block
+// of entries; without one, the entries come in blocks of 1, 2, 4 ...
+TEST(Dictionary, ReservedEntriesTakeOneBlock) {
+	for (const bool reserved : {true, false}) {
+		SCOPED_TRACE(reserved ? "reserved" : "not reserved");
+		const int64_t blocks = Memory::get_blocks_in_use();
+		Dictionary dictionary;
+		if (reserved) {
+			dictionary.reserve(7);
+		}
+		for (int i = 0; i < 7; i++) {
+			dictionary[Variant(i)] = Variant(i * 2);
+		}
+		EXPECT_EQ(Memory::get_blocks_in_use() - blocks, reserved ? 3 : 5);
+		EXPECT_EQ(text_of(dictionary), "{ 0: 0, 1: 2, 2: 4, 3: 6, 4: 8, 5: 10, 6: 12 }");
+	}
+}
+
 TEST(Dictionary, Reading) {
 	Dictionary dictionary =
 			make_dictionary({{Variant("a"), Variant(1)}, {Variant("b"), Variant(2)}, {Variant("c"), Variant(1)}});

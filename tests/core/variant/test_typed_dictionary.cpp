@@ -65,6 +65,26 @@ TEST(TypedDictionary, KeyChecks) {
 	EXPECT_TRUE(by_int.is_empty());
 }
 
+// The writable index adds a missing key, converted to the key type, with the value type's
+// default, and leaves a present key's value and place alone, whether it keeps or moves the key.
+TEST(TypedDictionary, WritableIndexAddsTheValueTypeDefault) {
+	Dictionary dictionary = typed(Variant::STRING, Variant::INT);
+	dictionary[Variant("a")] = Variant(7);
+	const Variant kept_key = Variant(StringName("b"));
+	const Variant &kept = dictionary[kept_key];
+	EXPECT_EQ(kept.get_type(), Variant::INT);
+	Variant moved_key = Variant(StringName("c"));
+	const Variant &moved = dictionary[static_cast<Variant &&>(moved_key)];
+	EXPECT_EQ(moved.get_type(), Variant::INT);
+	Variant present_key = Variant(StringName("a"));
+	EXPECT_EQ(int64_t(dictionary[static_cast<Variant &&>(present_key)]), 7);
+	EXPECT_EQ(String(Variant(dictionary.keys())), String("[\"a\", \"b\", \"c\"]"));
+	for (int i = 0; i < 3; i++) {
+		EXPECT_EQ(dictionary.keys()[i].get_type(), Variant::STRING) << i;
+	}
+	EXPECT_EQ(String(Variant(dictionary.values())), String("[7, 0, 0]"));
+}
+
 TEST(TypedDictionary, ObjectValuesAcceptNothing) {
 	Dictionary dictionary = typed(Variant::NIL, Variant::OBJECT);
 	ErrorCapture capture;
