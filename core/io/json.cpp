@@ -571,10 +571,10 @@ Error Reader::read_container(int p_depth) {
 			return result;
 		}
 		if constexpr (OBJECT) {
-			// set probes the map for the key once, where indexing probes twice. A
-			// repeated key keeps its first place and takes the later value.
+			// One probe of the map, with the key and the value moved in. A repeated
+			// key keeps its first place and takes the later value.
 			const uint32_t key = pending.size() - 2;
-			container.set(pending[key], pending[key + 1]);
+			container[std::move(pending[key])] = std::move(pending[key + 1]);
 			pending.resize(key);
 		}
 		need_comma = true;

@@ -314,7 +314,7 @@ Error decode_dictionary(Variant &r_variant, Cursor &c, uint32_t p_header, bool p
 		Variant key;
 		err = decode_element(key, c, p_allow_objects, p_depth);
 		if (err == OK && !typed) {
-			err = decode_element(d[key], c, p_allow_objects, p_depth);
+			err = decode_element(d[static_cast<Variant &&>(key)], c, p_allow_objects, p_depth);
 		} else if (err == OK) {
 			Variant value;
 			err = decode_element(value, c, p_allow_objects, p_depth);
