@@ -154,9 +154,10 @@ void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_
 		p_out.text("[]");
 	} else {
 		p_out.text(U'[');
+		const Variant *const begin = array.begin();
 		const Variant *const end = array.end();
-		for (const Variant *element = array.begin(); element != end; element++) {
-			if (element != array.begin()) {
+		for (const Variant *element = begin; element != end; element++) {
+			if (element != begin) {
 				p_out.text(", ", 2);
 			}
 			_write_value(*element, p_out, p_depth + 1);
