@@ -131,34 +131,67 @@ struct AsciiSet {
 constexpr AsciiSet C_ESCAPED("\\\a\b\f\n\r\t\v'\"");
 constexpr AsciiSet KEEP_LINES_ESCAPED("\\\"");
 
-// Whether the text holds any code point of the set.
-bool has_any_of(const String &p_text, const AsciiSet &p_set) {
-	const char32_t *chars = p_text.ptr();
-	const int length = p_text.length();
-	for (int i = 0; i < length; i++) {
-		if (p_set.has(chars[i])) {
-			return true;
-		}
+// The letter after the backslash in the escape of p_char.
+char32_t escape_letter(char32_t p_char) {
+	switch (p_char) {
+		case '\a':
+			return 'a';
+		case '\b':
+			return 'b';
+		case '\f':
+			return 'f';
+		case '\n':
+			return 'n';
+		case '\r':
+			return 'r';
+		case '\t':
+			return 't';
+		case '\v':
+			return 'v';
+		default:
+			return p_char;
 	}
-	return false;
 }
 
-// The escapes give back the text itself when nothing in it is escaped; testing
-// first spares that common case a scan that builds a copy.
-void append_c_escaped(Output &r_out, const String &p_text) {
-	if (has_any_of(p_text, C_ESCAPED)) {
-		r_out.text(p_text.c_escape());
-	} else {
-		r_out.text(p_text);
+// Writes p_text with a backslash escape for each code point of p_set, the same
+// text as p_escape gives. A text short enough for one buffer is escaped straight
+// into the output, sparing it a String of its own; a longer one goes through
+// p_escape, so that it still reaches a sink as a single piece.
+void append_escaped(Output &r_out, const String &p_text, const AsciiSet &p_set, String (String::*p_escape)() const) {
+	const char32_t *chars = p_text.ptr();
+	const int length = p_text.length();
+	int64_t escaped = 0;
+	for (int i = 0; i < length; i++) {
+		escaped += p_set.has(chars[i]);
 	}
+	if (escaped == 0) {
+		r_out.text(p_text);
+		return;
+	}
+	if (length + escaped > Output::BUFFER_SIZE) {
+		r_out.text((p_text.*p_escape)());
+		return;
+	}
+	char32_t *to = r_out.claim(int(length + escaped));
+	if (!to) {
+		return;
+	}
+	for (int i = 0; i < length; i++) {
+		if (p_set.has(chars[i])) {
+			*to++ = U'\\';
+			*to++ = escape_letter(chars[i]);
+		} else {
+			*to++ = chars[i];
+		}
+	}
+}
+
+void append_c_escaped(Output &r_out, const String &p_text) {
+	append_escaped(r_out, p_text, C_ESCAPED, &String::c_escape);
 }
 
 void append_keep_lines_escaped(Output &r_out, const String &p_text) {
-	if (has_any_of(p_text, KEEP_LINES_ESCAPED)) {
-		r_out.text(p_text.c_escape_keep_lines());
-	} else {
-		r_out.text(p_text);
-	}
+	append_escaped(r_out, p_text, KEEP_LINES_ESCAPED, &String::c_escape_keep_lines);
 }
 
 void append_rid(Output &r_out, const RID &p_rid) {
@@ -396,6 +429,21 @@ void VariantWriterOutput::text(const String &p_text) {
 	}
 	memcpy(gathered + used, p_text.ptr(), size_t(length) * sizeof(char32_t));
 	used += length;
+}
+
+char32_t *VariantWriterOutput::claim(int p_length) {
+	if (used + p_length > capacity) {
+		if (direct_text) {
+			if (!_grow(p_length)) {
+				return nullptr;
+			}
+		} else {
+			flush();
+		}
+	}
+	char32_t *at = gathered + used;
+	used += p_length;
+	return at;
 }
 
 void VariantWriterOutput::_text_beyond_capacity(const char *p_text, int p_length) {

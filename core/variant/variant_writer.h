@@ -17,6 +17,7 @@
 
 #include "core/error/error_list.h"
 #include "core/string/ustring.h"
+#include "core/templates/local_vector.h"
 
 class Variant;
 class Resource;
@@ -34,6 +35,18 @@ struct VariantWriterOutput {
 	// Code points gathered before they are handed to the sink.
 	static constexpr int BUFFER_SIZE = 4096;
 
+	// A dictionary entry in the writer's key order, pointing into the
+	// dictionary, which the caller keeps unchanged while it is written. The
+	// zero-terminated code points of a String key are read in place; a
+	// StringName key's text is taken once into name_text, so that sorting copies
+	// no text and reaches it without going through the key.
+	struct SortedEntry {
+		const Variant *key = nullptr;
+		const Variant *value = nullptr;
+		const char32_t *text = nullptr;
+		String name_text;
+	};
+
 	typedef Error (*StoreTextFunc)(void *p_userdata, const String &p_text);
 	typedef String (*ResourceTextFunc)(void *p_userdata, const Ref<Resource> &p_resource);
 
@@ -48,6 +61,11 @@ struct VariantWriterOutput {
 	char32_t *gathered = buffer;
 	int capacity = BUFFER_SIZE;
 	int used = 0;
+	// The sorted entries of every dictionary being written, outermost first: a
+	// nested dictionary gathers its own after its parent's and drops them when
+	// done, so one block serves the whole write. Read by index, as a nested
+	// dictionary may move the block.
+	LocalVector<SortedEntry> sorted_entries;
 	// Left uninitialized: only the first `used` code points are ever read.
 	char32_t buffer[BUFFER_SIZE];
 
@@ -75,6 +93,10 @@ struct VariantWriterOutput {
 		}
 		gathered[used++] = p_char;
 	}
+	// Room for p_length more code points, counted as written: the caller fills
+	// all of them. At most BUFFER_SIZE before a sink. Null, reported, with
+	// nothing counted, when the direct String cannot grow that far.
+	char32_t *claim(int p_length);
 	// Hands the gathered text to the sink, or ends the direct String after it.
 	void flush();
 

@@ -8,6 +8,7 @@
 
 #include "core/object/object.h"
 #include "core/templates/list.h"
+#include "core/templates/sort_array.h"
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/dictionary.h"
@@ -18,17 +19,7 @@ namespace {
 // Properties that a written object keeps: stored ones and script variables.
 constexpr uint32_t WRITTEN_PROPERTY_USAGE = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE;
 
-// A dictionary entry in the writer's key order, pointing into the dictionary,
-// which the caller keeps unchanged while it is written. The zero-terminated
-// code points of a String key are read in place; a StringName key's text is
-// taken once into name_text, so that sorting copies no text and reaches it
-// without going through the key.
-struct SortedEntry {
-	const Variant *key = nullptr;
-	const Variant *value = nullptr;
-	const char32_t *text = nullptr;
-	String name_text;
-};
+using SortedEntry = VariantWriterOutput::SortedEntry;
 
 // Two texts by code point whatever their kind, everything else by value order.
 struct SortedEntryLess {
@@ -68,16 +59,17 @@ bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_va
 	return true;
 }
 
-// The entries of a dictionary in key order, gathered in entry order first, so
-// that equal texts of both kinds keep the order the sort gives them. Empty when
-// they cannot be held.
-Vector<SortedEntry> sorted_entries(const Dictionary &p_dictionary) {
-	Vector<SortedEntry> entries;
-	ERR_FAIL_COND_V(entries.resize(p_dictionary.size()) != OK, entries);
-	SortedEntry *write = entries.ptrw();
+// Appends the entries of a dictionary to r_entries and sorts them into key
+// order. They are gathered in entry order first, so that equal texts of both
+// kinds keep the order the sort gives them.
+void append_sorted_entries(const Dictionary &p_dictionary, LocalVector<SortedEntry> &r_entries) {
+	const uint32_t start = r_entries.size();
+	const uint32_t count = uint32_t(p_dictionary.size());
+	r_entries.resize(start + count);
+	SortedEntry *write = r_entries.ptr() + start;
 	p_dictionary.visit_entries(add_sorted_entry, &write);
-	entries.sort_custom<SortedEntryLess>();
-	return entries;
+	SortArray<SortedEntry, SortedEntryLess> sorter;
+	sorter.sort(r_entries.ptr() + start, count);
 }
 
 } // namespace
@@ -129,18 +121,22 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 	} else if (dictionary.is_empty()) {
 		p_out.text("{}");
 	} else {
-		const Vector<SortedEntry> entries = sorted_entries(dictionary);
+		const uint32_t start = p_out.sorted_entries.size();
+		append_sorted_entries(dictionary, p_out.sorted_entries);
+		const uint32_t end = p_out.sorted_entries.size();
 		p_out.text("{\n", 2);
-		for (int64_t i = 0; i < entries.size(); i++) {
-			_write_value(*entries[i].key, p_out, p_depth + 1);
+		for (uint32_t i = start; i < end; i++) {
+			const Variant &value = *p_out.sorted_entries[i].value;
+			_write_value(*p_out.sorted_entries[i].key, p_out, p_depth + 1);
 			p_out.text(": ", 2);
-			_write_value(*entries[i].value, p_out, p_depth + 1);
-			if (i + 1 < entries.size()) {
+			_write_value(value, p_out, p_depth + 1);
+			if (i + 1 < end) {
 				p_out.text(",\n", 2);
 			} else {
 				p_out.text(U'\n');
 			}
 		}
+		p_out.sorted_entries.resize(start);
 		p_out.text(U'}');
 	}
 	if (typed) {
@@ -158,9 +154,10 @@ void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_
 		p_out.text("[]");
 	} else {
 		p_out.text(U'[');
+		const Variant *const begin = array.begin();
 		const Variant *const end = array.end();
-		for (const Variant *element = array.begin(); element != end; element++) {
-			if (element != array.begin()) {
+		for (const Variant *element = begin; element != end; element++) {
+			if (element != begin) {
 				p_out.text(", ", 2);
 			}
 			_write_value(*element, p_out, p_depth + 1);

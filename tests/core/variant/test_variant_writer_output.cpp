@@ -49,4 +49,35 @@ TEST(VariantWriterOutput, TextsAroundTheBufferSizeKeepTheirOrder) {
 	}
 }
 
+// Escaped texts whose escaped length falls around the buffer size, after text
+// that half fills it, are written as the String escapes give them, through a
+// sink and through write_to_text.
+TEST(VariantWriterOutput, EscapedTextsAroundTheBufferSizeMatchTheStringEscapes) {
+	// Each repeat of "q\"\t" escapes to 5 code points as a StringName, 4 as a String.
+	const int repeats[] = {1, 500, 819, 820, 1023, 1024, 1025, 3000};
+	for (const int count : repeats) {
+		SCOPED_TRACE(count);
+		const String filler = String("f").repeat(2000);
+		const String text = String("q\"\t").repeat(count);
+		Array array;
+		array.push_back(filler);
+		array.push_back(text);
+		array.push_back(StringName(text));
+		const String expected =
+				"[\"" + filler + "\", \"" + text.c_escape_keep_lines() + "\", &\"" + text.c_escape() + "\"]";
+
+		String direct;
+		EXPECT_EQ(VariantWriter::write_to_text(array, direct), OK);
+		EXPECT_EQ(direct, expected);
+
+		Pieces pieces;
+		EXPECT_EQ(VariantWriter::write(array, Pieces::store, &pieces, nullptr, nullptr, 0, true), OK);
+		String joined;
+		for (const String &piece : pieces.texts) {
+			joined += piece;
+		}
+		EXPECT_EQ(joined, expected);
+	}
+}
+
 } // namespace test_variant_writer_output_local
