@@ -20,6 +20,23 @@ struct Pieces {
 	}
 };
 
+// Writes p_value through write_to_text (over older text) and through a sink,
+// expecting p_expected both ways; a sink never receives an empty piece.
+void expect_written(const Array &p_value, const String &p_expected) {
+	String direct = "old text";
+	EXPECT_EQ(VariantWriter::write_to_text(p_value, direct), OK);
+	EXPECT_EQ(direct, p_expected);
+
+	Pieces pieces;
+	EXPECT_EQ(VariantWriter::write(p_value, Pieces::store, &pieces, nullptr, nullptr, 0, true), OK);
+	String joined;
+	for (const String &piece : pieces.texts) {
+		EXPECT_FALSE(piece.is_empty());
+		joined += piece;
+	}
+	EXPECT_EQ(joined, p_expected);
+}
+
 // Strings around the size of the writer's buffer, after text that half fills
 // it, arrive whole and in order through a sink and through write_to_text.
 TEST(VariantWriterOutput, TextsAroundTheBufferSizeKeepTheirOrder) {
@@ -32,20 +49,7 @@ TEST(VariantWriterOutput, TextsAroundTheBufferSizeKeepTheirOrder) {
 		array.push_back(filler);
 		array.push_back(long_text);
 		array.push_back(-42);
-		const String expected = "[\"" + filler + "\", \"" + long_text + "\", -42]";
-
-		String direct = "old text";
-		EXPECT_EQ(VariantWriter::write_to_text(array, direct), OK);
-		EXPECT_EQ(direct, expected);
-
-		Pieces pieces;
-		EXPECT_EQ(VariantWriter::write(array, Pieces::store, &pieces, nullptr, nullptr, 0, true), OK);
-		String joined;
-		for (const String &piece : pieces.texts) {
-			EXPECT_FALSE(piece.is_empty());
-			joined += piece;
-		}
-		EXPECT_EQ(joined, expected);
+		expect_written(array, "[\"" + filler + "\", \"" + long_text + "\", -42]");
 	}
 }
 
@@ -63,20 +67,8 @@ TEST(VariantWriterOutput, EscapedTextsAroundTheBufferSizeMatchTheStringEscapes) 
 		array.push_back(filler);
 		array.push_back(text);
 		array.push_back(StringName(text));
-		const String expected =
-				"[\"" + filler + "\", \"" + text.c_escape_keep_lines() + "\", &\"" + text.c_escape() + "\"]";
-
-		String direct;
-		EXPECT_EQ(VariantWriter::write_to_text(array, direct), OK);
-		EXPECT_EQ(direct, expected);
-
-		Pieces pieces;
-		EXPECT_EQ(VariantWriter::write(array, Pieces::store, &pieces, nullptr, nullptr, 0, true), OK);
-		String joined;
-		for (const String &piece : pieces.texts) {
-			joined += piece;
-		}
-		EXPECT_EQ(joined, expected);
+		expect_written(array,
+					   "[\"" + filler + "\", \"" + text.c_escape_keep_lines() + "\", &\"" + text.c_escape() + "\"]");
 	}
 }
 
