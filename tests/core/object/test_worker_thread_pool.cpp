@@ -6,6 +6,7 @@
 #include "core/os/safe_binary_mutex.h"
 #include "core/os/semaphore.h"
 #include "core/templates/command_queue_mt.h"
+#include "tests/core/variant/test_function_callable.h"
 #include "tests/support/capture_logger.h"
 #include "tests/support/error_capture.h"
 
@@ -56,34 +57,14 @@ struct ElementLog {
 	}
 };
 
-// A Callable running a test's function on the call's arguments; callable from
-// several pool threads at once when the function is.
-class PoolTestCallable : public CallableCustom {
-	std::function<void(const Variant **, int)> function;
-
-	static bool compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a == p_b; }
-	static bool compare_less(const CallableCustom *p_a, const CallableCustom *p_b) { return p_a < p_b; }
-
-public:
-	uint32_t hash() const override { return uint32_t(reinterpret_cast<uintptr_t>(this)); }
-	String get_as_text() const override { return "PoolTestCallable"; }
-	CompareEqualFunc get_equal_function() const override { return compare_equal; }
-	CompareLessFunc get_less_function() const override { return compare_less; }
-	ObjectID get_object() const override { return ObjectID(); }
-	bool is_valid() const override { return true; }
-	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
-			  Callable::CallError &r_call_error) const override {
-		r_call_error.error = Callable::CallError::CALL_OK;
-		function(p_arguments, p_argcount);
-		r_return_value = Variant();
-	}
-
-	explicit PoolTestCallable(std::function<void(const Variant **, int)> p_function)
-		: function(std::move(p_function)) {}
-};
-
 Callable make_pool_callable(std::function<void(const Variant **, int)> p_function) {
-	return Callable(memnew(PoolTestCallable(std::move(p_function))));
+	// No call counter: pool threads call it at once.
+	return Callable(memnew(FunctionCallable(
+			[function = std::move(p_function)](const Variant **p_arguments, int p_argcount) {
+				function(p_arguments, p_argcount);
+				return Variant();
+			},
+			nullptr)));
 }
 
 struct Accumulator {

@@ -1,7 +1,9 @@
 #pragma once
 
 // A custom callable running a test's lambda on the arguments, for the array
-// operations that take a predicate, a mapper or a comparator. It counts its calls.
+// operations that take a predicate, a mapper or a comparator. It counts its calls
+// when given a counter; without one it can be called from several threads at once
+// when the lambda can.
 
 #include "core/variant/callable.h"
 #include "core/variant/variant.h"
@@ -25,7 +27,9 @@ public:
 	bool is_valid() const override { return true; }
 	void call(const Variant **p_arguments, int p_argcount, Variant &r_return_value,
 			  Callable::CallError &r_call_error) const override {
-		++*calls;
+		if (calls) {
+			++*calls;
+		}
 		r_call_error.error = Callable::CallError::CALL_OK;
 		r_return_value = function(p_arguments, p_argcount);
 	}
