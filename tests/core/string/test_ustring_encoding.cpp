@@ -345,6 +345,56 @@ TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
 	}
 }
 
+// Long texts whose UTF-8 size lies far below four bytes per code point after
+// their ASCII prefix, or exactly at it, must come out whole and exactly sized;
+// a code point past U+1FFFFF late in a long text is still reported before any
+// output, and every first-pass report comes before every second-pass one.
+TEST(StringEncoding, Utf8EncodingOfLongTextsFarFromAndAtFourBytesPerCodePoint) {
+	const EncodeCase ascii = {{'x'}, {'x'}, {}};
+	const EncodeCase e_acute = {{0xE9}, {0xC3, 0xA9}, {}};
+	const EncodeCase cjk = {{0x6E38}, {0xE6, 0xB8, 0xB8}, {}};
+	const EncodeCase emoji = {{0x1F600}, {0xF0, 0x9F, 0x98, 0x80}, {}};
+	const EncodeCase beyond = {{0x200000}, {0xF8, 0x88, 0x80, 0x80, 0x80}, {}};
+	const EncodeCase non_scalar = {{0x80000000}, {0xEF, 0xBF, 0xBD}, {}};
+	struct Run {
+		const EncodeCase *piece;
+		int times;
+	};
+	struct LongCase {
+		std::vector<Run> runs;
+		std::vector<std::string> reports;
+	};
+	const std::vector<LongCase> cases = {
+			{{{&e_acute, 1}, {&ascii, 5000}}, {}},
+			{{{&emoji, 5000}}, {}},
+			{{{&ascii, 37}, {&emoji, 3000}}, {}},
+			{{{&ascii, 40}, {&cjk, 1}, {&ascii, 3000}, {&emoji, 1}}, {}},
+			{{{&cjk, 3000}, {&e_acute, 3000}, {&beyond, 1}}, {plain("Invalid unicode codepoint (200000)")}},
+			{{{&emoji, 3000}, {&non_scalar, 1}, {&beyond, 1}, {&ascii, 2}, {&non_scalar, 1}},
+			 {critical("Invalid unicode codepoint (80000000), cannot represent as UTF-8"),
+			  plain("Invalid unicode codepoint (200000)"),
+			  critical("Invalid unicode codepoint (80000000), cannot represent as UTF-8"),
+			  critical("Non scalar value (80000000)"), critical("Non scalar value (80000000)")}},
+	};
+	for (size_t i = 0; i < cases.size(); i++) {
+		SCOPED_TRACE("case " + std::to_string(i));
+		std::vector<char32_t> chars;
+		std::vector<uint8_t> expected;
+		for (const Run &run : cases[i].runs) {
+			for (int n = 0; n < run.times; n++) {
+				chars.insert(chars.end(), run.piece->chars.begin(), run.piece->chars.end());
+				expected.insert(expected.end(), run.piece->utf8.begin(), run.piece->utf8.end());
+			}
+		}
+		ErrorCapture capture;
+		const CharString utf8 = raw(chars).utf8();
+		ASSERT_EQ(utf8.size(), int64_t(expected.size()) + 1);
+		EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), expected);
+		EXPECT_EQ(utf8.get_data()[utf8.length()], 0);
+		EXPECT_EQ(capture.get_printed_errors(), cases[i].reports);
+	}
+}
+
 TEST(StringEncoding, Utf16EncodingSplitsSupplementaryCodePoints) {
 	ErrorCapture capture;
 	const Char16String pair = raw({'a', 0x10FFFF}).utf16();
