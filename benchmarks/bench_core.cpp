@@ -15,9 +15,10 @@
 //   hash, where ours uses StringName.
 // - UTF-8 decode: String::from_utf8 against ICU's u_strFromUTF8 (UTF-16); encode:
 //   String::utf8() against u_strToUTF8 from the UTF-16 form. Each side allocates
-//   its own output, ICU to an upper bound with no preflight pass. decode_short:
-//   the same for 1000 separate texts of about 16 bytes, where the set-up of each
-//   call counts as much as the decoding.
+//   its own output, ICU to an upper bound with no preflight pass. The texts are
+//   ASCII, many scripts mixed, and Latin scripts (ASCII runs broken by letters of
+//   two bytes). decode_short: the same for 1000 separate texts of about 16
+//   bytes, where the set-up of each call counts as much as the decoding.
 // - num_scientific: shortest round-trip text of 1000 doubles, ours into a new
 //   String (allocation included), std::to_chars into a stack buffer.
 
@@ -44,6 +45,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -367,6 +369,11 @@ void utf8_decode_short_icu(benchmark::State &p_state, const std::vector<std::str
 constexpr const char *ASCII_SAMPLE = "The quick brown fox jumps over the lazy dog while the player collects 42 coins. ";
 constexpr const char *MIXED_SAMPLE = "Start game. Начать игру. Έναρξη παιχνιδιού. ゲームを始める。开始游戏。"
 									 "ابدأ اللعبة. התחל משחק. 게임 시작. 🎮🏆 ";
+// Text in Latin scripts: runs of ASCII broken by a letter of two bytes here and there.
+constexpr const char *LATIN_SAMPLE = "Démarrer la partie. Spiel starten, Größe wählen. Iniciar el juego. "
+									 "Começar o jogo. Rozpocznij grę. ";
+constexpr std::pair<const char *, const char *> TEXT_SAMPLES[] = {
+		{"ascii", ASCII_SAMPLE}, {"mixed", MIXED_SAMPLE}, {"latin", LATIN_SAMPLE}};
 
 // Numbers.
 
@@ -431,9 +438,8 @@ void register_vectors(int p_count) {
 
 void register_texts(int p_bytes) {
 	const std::string count = std::to_string(p_bytes);
-	for (const bool mixed : {false, true}) {
-		const Text &text = keep(make_text(mixed ? MIXED_SAMPLE : ASCII_SAMPLE, p_bytes));
-		const char *kind = mixed ? "mixed" : "ascii";
+	for (const auto &[kind, sample] : TEXT_SAMPLES) {
+		const Text &text = keep(make_text(sample, p_bytes));
 		add_benchmark({"UTF8", "decode", kind, "engine", count}, utf8_decode_engine, std::cref(text));
 		add_benchmark({"UTF8", "decode", kind, "icu", count}, utf8_decode_icu, std::cref(text));
 		add_benchmark({"UTF8", "encode", kind, "engine", count}, utf8_encode_engine, std::cref(text));

@@ -212,18 +212,45 @@ int64_t utf8_size_reporting(const char32_t *p_chars, int p_count) {
 	return bytes;
 }
 
+// Stores ASCII code points as bytes: a narrowing copy the compiler turns into vector code.
+void narrow_ascii(const char32_t *p_chars, int p_count, uint8_t *p_dst) {
+	for (int i = 0; i < p_count; i++) {
+		p_dst[i] = uint8_t(p_chars[i]);
+	}
+}
+
+// Code points stored at a time inside a run of ASCII.
+constexpr int ASCII_GROUP = 4;
+
+bool is_ascii_group(const char32_t *p_chars) {
+	char32_t bits = 0;
+	for (int i = 0; i < ASCII_GROUP; i++) {
+		bits |= p_chars[i];
+	}
+	return bits < 0x80;
+}
+
 // Writes the UTF-8 form of the code points from p_from on at *r_dst, up to
 // p_to or to the first code point past U+1FFFFF, whichever comes first, and
 // returns where it stopped; *r_dst moves past what was written. One
 // well-ordered branch per code point picks its form: in text that mixes
 // scripts the forms change every few code points, and a plain chain of tests
-// costs less there than runs detected ahead or branch-free forms.
+// costs less there than branch-free forms. Only runs of ASCII, the bulk of
+// text in Latin scripts, are stored a group at a time.
 const char32_t *write_utf8_short_forms(const char32_t *p_from, const char32_t *p_to, uint8_t **r_dst) {
 	uint8_t *dst = *r_dst;
 	for (; p_from < p_to; p_from++) {
 		const char32_t c = *p_from;
 		if (c < 0x80) {
 			*dst++ = uint8_t(c);
+			// The rest of an ASCII run goes a group at a time. The next code point
+			// alone is tested first: in text that mixes scripts an ASCII code point
+			// is mostly a lone space or mark, and that test costs less.
+			while (p_to - p_from > ASCII_GROUP && p_from[1] < 0x80 && is_ascii_group(p_from + 1)) {
+				narrow_ascii(p_from + 1, ASCII_GROUP, dst);
+				dst += ASCII_GROUP;
+				p_from += ASCII_GROUP;
+			}
 		} else if (c < 0x800) {
 			dst[0] = uint8_t(0xC0 | (c >> 6));
 			dst[1] = uint8_t(0x80 | (c & 0x3F));
@@ -272,13 +299,6 @@ int ascii_prefix_length(const char32_t *p_chars, int p_count) {
 		i++;
 	}
 	return i;
-}
-
-// Stores ASCII code points as bytes: a narrowing copy the compiler turns into vector code.
-void narrow_ascii(const char32_t *p_chars, int p_count, uint8_t *p_dst) {
-	for (int i = 0; i < p_count; i++) {
-		p_dst[i] = uint8_t(p_chars[i]);
-	}
 }
 
 // Largest scratch block for writing UTF-8 before its size is known. Blocks

@@ -308,9 +308,11 @@ TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
 	EXPECT_EQ(String().utf8().size(), 0);
 }
 
-// All-ASCII texts take a copy of their own: a code point of every form placed at
-// each position of an ASCII text must come out whole, between the right ASCII
-// bytes, and one past U+1FFFFF is still reported once.
+// All-ASCII texts take a copy of their own, and ASCII after another code point
+// is stored a group at a time: a code point of every form placed at each
+// position of an ASCII run, with or without a two-byte letter before the run,
+// must come out whole, between the right ASCII bytes, and one past U+1FFFFF is
+// still reported once.
 TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
 	const std::vector<EncodeCase> forms = {
 			{{0xE9}, {0xC3, 0xA9}, {}},
@@ -319,27 +321,30 @@ TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
 			{{0x1F600}, {0xF0, 0x9F, 0x98, 0x80}, {}},
 			{{0x200000}, {0xF8, 0x88, 0x80, 0x80, 0x80}, {plain("Invalid unicode codepoint (200000)")}},
 	};
-	for (const EncodeCase &form : forms) {
-		for (int length = 1; length <= 20; length++) {
-			for (int position = 0; position < length; position++) {
-				SCOPED_TRACE("code point " + std::to_string(form.chars[0]) + " at " + std::to_string(position) +
-							 " of " + std::to_string(length));
-				std::vector<char32_t> chars;
-				std::vector<uint8_t> expected;
-				for (int i = 0; i < length; i++) {
-					const char32_t ascii = char32_t('A' + i);
-					chars.push_back(i == position ? form.chars[0] : ascii);
-					if (i == position) {
-						expected.insert(expected.end(), form.utf8.begin(), form.utf8.end());
-					} else {
-						expected.push_back(uint8_t(ascii));
+	const std::vector<EncodeCase> leads = {{{}, {}, {}}, {{0xF1}, {0xC3, 0xB1}, {}}};
+	for (const EncodeCase &lead : leads) {
+		for (const EncodeCase &form : forms) {
+			for (int length = 1; length <= 20; length++) {
+				for (int position = 0; position < length; position++) {
+					SCOPED_TRACE("code point " + std::to_string(form.chars[0]) + " at " + std::to_string(position) +
+								 " of " + std::to_string(length) + (lead.chars.empty() ? "" : " after U+F1"));
+					std::vector<char32_t> chars = lead.chars;
+					std::vector<uint8_t> expected = lead.utf8;
+					for (int i = 0; i < length; i++) {
+						const char32_t ascii = char32_t('A' + i);
+						chars.push_back(i == position ? form.chars[0] : ascii);
+						if (i == position) {
+							expected.insert(expected.end(), form.utf8.begin(), form.utf8.end());
+						} else {
+							expected.push_back(uint8_t(ascii));
+						}
 					}
+					ErrorCapture capture;
+					const CharString utf8 = raw(chars).utf8();
+					ASSERT_EQ(utf8.length(), int(expected.size()));
+					EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), expected);
+					EXPECT_EQ(capture.get_printed_errors(), form.reports);
 				}
-				ErrorCapture capture;
-				const CharString utf8 = raw(chars).utf8();
-				ASSERT_EQ(utf8.length(), int(expected.size()));
-				EXPECT_EQ(std::vector<uint8_t>(utf8.get_data(), utf8.get_data() + utf8.length()), expected);
-				EXPECT_EQ(capture.get_printed_errors(), form.reports);
 			}
 		}
 	}
