@@ -20,8 +20,10 @@
 // - build: the floor the value tree itself sets for any parser. Ours builds and
 //   frees the very tree read_value returns (the same containers, insertions,
 //   string blocks and shared strings) from steps prepared before the run, with
-//   no text to scan; RapidJSON is its whole parse, as in the parse pair. The
-//   build ratio is the best parse ratio a parser returning this tree can reach.
+//   no text to scan, and is checked to build the document before the run; its
+//   throughput counts the notation text, as the parse row does. RapidJSON is
+//   its whole parse, as in the parse pair. The build ratio is the best parse
+//   ratio a parser returning this tree can reach.
 
 #include "benchmarks/bench_ratio.h"
 
@@ -256,8 +258,9 @@ public:
 };
 
 // Builds the tree of a TreeSteps, taking each container and string step the
-// way the parser does: entries inserted one by one, elements stored into an
-// array sized once, strings copied into blocks of their own.
+// way the parser does: entries inserted in order into a dictionary reserved
+// for their count, elements stored into an array sized once, strings copied
+// into blocks of their own.
 class TreeBuilder {
 	const TreeSteps &tree;
 	uint32_t step = 0;
