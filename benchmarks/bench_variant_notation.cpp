@@ -17,10 +17,18 @@
 //   VariantParser::read_value from a string stream, RapidJSON through
 //   rapidjson::Document::Parse. Both are checked to read back the document
 //   before the run.
+// - build: the floor the value tree itself sets for any parser. Ours builds and
+//   frees the very tree read_value returns (the same containers, insertions,
+//   string blocks and shared strings) from steps prepared before the run, with
+//   no text to scan, and is checked to build the document before the run; its
+//   throughput counts the notation text, as the parse row does. RapidJSON is
+//   its whole parse, as in the parse pair. The build ratio is the best parse
+//   ratio a parser returning this tree can reach.
 
 #include "benchmarks/bench_ratio.h"
 
 #include "core/register_core_types.h"
+#include "core/templates/local_vector.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
@@ -35,6 +43,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -43,11 +53,37 @@ using bench::keep;
 
 constexpr int RECORD_COUNTS[] = {200, 5000};
 
+// A value tree as the steps that build it, in the order the parser builds it:
+// a container step is followed by its entries (key, then value) or elements.
+struct TreeSteps {
+	enum Kind : uint8_t {
+		DICTIONARY,
+		ARRAY,
+		// A String made from `count` code points of `chars`; kept in slot `slot`
+		// when a later step shares its block (-1 otherwise).
+		NEW_STRING,
+		// The String kept in slot `slot`.
+		SHARED_STRING,
+		// The next value of `plain`, which holds no block of its own.
+		PLAIN,
+	};
+	struct Step {
+		Kind kind;
+		int count;
+		int slot;
+	};
+	LocalVector<Step> steps;
+	LocalVector<char32_t> chars;
+	LocalVector<Variant> plain;
+	int slots = 0;
+};
+
 struct Document {
 	Variant value;
 	String text;
 	rapidjson::Document json;
 	std::string json_text;
+	TreeSteps tree;
 };
 
 Variant make_record(std::mt19937 &p_generator, int p_index) {
@@ -134,6 +170,145 @@ Variant parse_notation(const String &p_text) {
 	return value;
 }
 
+// Records the steps that rebuild p_value. Strings are told apart by their
+// blocks: one block met twice is one String shared, as the parser shares it.
+class TreeRecorder {
+	TreeSteps &tree;
+	std::unordered_map<const char32_t *, int> uses;
+	std::unordered_map<const char32_t *, int> slots;
+
+	void count_uses(const Variant &p_value) {
+		if (p_value.get_type() == Variant::STRING) {
+			uses[String(p_value).ptr()]++;
+		} else if (p_value.get_type() == Variant::ARRAY) {
+			for (const Variant &element : Array(p_value)) {
+				count_uses(element);
+			}
+		} else if (p_value.get_type() == Variant::DICTIONARY) {
+			const Dictionary dictionary = p_value;
+			for (const Variant *key = dictionary.next(); key; key = dictionary.next(key)) {
+				count_uses(*key);
+				count_uses(dictionary.get_valid(*key));
+			}
+		}
+	}
+
+	void record_string(const String &p_string) {
+		if (p_string.is_empty()) {
+			tree.steps.push_back({TreeSteps::PLAIN, 0, -1});
+			tree.plain.push_back(p_string);
+			return;
+		}
+		const auto kept = slots.find(p_string.ptr());
+		if (kept != slots.end()) {
+			tree.steps.push_back({TreeSteps::SHARED_STRING, 0, kept->second});
+			return;
+		}
+		int slot = -1;
+		if (uses[p_string.ptr()] > 1) {
+			slot = tree.slots++;
+			slots[p_string.ptr()] = slot;
+		}
+		tree.steps.push_back({TreeSteps::NEW_STRING, p_string.length(), slot});
+		for (int i = 0; i < p_string.length(); i++) {
+			tree.chars.push_back(p_string[i]);
+		}
+	}
+
+	void record(const Variant &p_value) {
+		switch (p_value.get_type()) {
+			case Variant::STRING:
+				record_string(p_value);
+				return;
+			case Variant::ARRAY: {
+				const Array array = p_value;
+				tree.steps.push_back({TreeSteps::ARRAY, array.size(), -1});
+				for (const Variant &element : array) {
+					record(element);
+				}
+				return;
+			}
+			case Variant::DICTIONARY: {
+				const Dictionary dictionary = p_value;
+				tree.steps.push_back({TreeSteps::DICTIONARY, dictionary.size(), -1});
+				for (const Variant *key = dictionary.next(); key; key = dictionary.next(key)) {
+					record(*key);
+					record(dictionary.get_valid(*key));
+				}
+				return;
+			}
+			case Variant::INT:
+			case Variant::FLOAT:
+			case Variant::VECTOR2:
+			case Variant::VECTOR3:
+				tree.steps.push_back({TreeSteps::PLAIN, 0, -1});
+				tree.plain.push_back(p_value);
+				return;
+			default:
+				print_error("The document holds a value the tree steps do not cover.");
+				std::abort();
+		}
+	}
+
+public:
+	TreeRecorder(TreeSteps &r_tree, const Variant &p_value) : tree(r_tree) {
+		count_uses(p_value);
+		record(p_value);
+	}
+};
+
+// Builds the tree of a TreeSteps, taking each container and string step the
+// way the parser does: entries inserted in order into a dictionary reserved
+// for their count, elements stored into an array sized once, strings copied
+// into blocks of their own.
+class TreeBuilder {
+	const TreeSteps &tree;
+	uint32_t step = 0;
+	uint32_t chars = 0;
+	uint32_t plain = 0;
+	LocalVector<String> kept;
+
+public:
+	explicit TreeBuilder(const TreeSteps &p_tree) : tree(p_tree) { kept.resize(uint32_t(p_tree.slots)); }
+
+	Variant build() {
+		const TreeSteps::Step &current = tree.steps[step++];
+		switch (current.kind) {
+			case TreeSteps::DICTIONARY: {
+				Dictionary dictionary;
+				dictionary.reserve(current.count);
+				for (int i = 0; i < current.count; i++) {
+					Variant key = build();
+					Variant value = build();
+					dictionary[std::move(key)] = std::move(value);
+				}
+				return dictionary;
+			}
+			case TreeSteps::ARRAY: {
+				Array array;
+				array.resize(current.count);
+				for (int i = 0; i < current.count; i++) {
+					array[i] = build();
+				}
+				return array;
+			}
+			case TreeSteps::NEW_STRING: {
+				String string;
+				string.append_span(Span<char32_t>(tree.chars.ptr() + chars, current.count));
+				chars += uint32_t(current.count);
+				if (current.slot >= 0) {
+					kept[current.slot] = string;
+				}
+				return string;
+			}
+			case TreeSteps::SHARED_STRING:
+				return kept[current.slot];
+			default:
+				return tree.plain[plain++];
+		}
+	}
+};
+
 Document make_document(int p_records) {
 	std::mt19937 generator{uint32_t(p_records)};
 	Dictionary records;
@@ -153,6 +328,11 @@ Document make_document(int p_records) {
 	if (!parse_notation(document.text).hash_compare(document.value) ||
 		check.Parse(document.json_text.c_str()).HasParseError()) {
 		print_error("The written texts do not read back as the document.");
+		std::abort();
+	}
+	TreeRecorder(document.tree, parse_notation(document.text));
+	if (!TreeBuilder(document.tree).build().hash_compare(document.value)) {
+		print_error("The tree steps do not build the document.");
 		std::abort();
 	}
 	return document;
@@ -194,6 +374,14 @@ void parse_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
 }
 
+void build_engine(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		const Variant value = TreeBuilder(p_document.tree).build();
+		benchmark::DoNotOptimize(&value);
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.text.length()));
+}
+
 void register_all() {
 	bench::use_core_types();
 	for (const int records : RECORD_COUNTS) {
@@ -203,6 +391,8 @@ void register_all() {
 		add_benchmark({"notation", "write", "rapidjson", count}, write_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "engine", count}, parse_engine, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson", count}, parse_rapidjson, std::cref(document));
+		add_benchmark({"notation", "build", "engine", count}, build_engine, std::cref(document));
+		add_benchmark({"notation", "build", "rapidjson", count}, parse_rapidjson, std::cref(document));
 	}
 }
 

@@ -90,8 +90,9 @@ public:
 		// The String of p_length ASCII code points, shared with the last equal
 		// short text this stream handed out; valid until the next call.
 		const String &shared_text(const char32_t *p_chars, uint32_t p_length);
-		// Elements of the untyped arrays being read from this stream, innermost
-		// last: each array is filled once, when it closes.
+		// Elements of the untyped arrays and key and value pairs of the untyped
+		// dictionaries being read from this stream, innermost last: each
+		// container is filled once, when it closes.
 		LocalVector<Variant> pending_elements;
 
 		explicit Stream(bool p_buffered = true) : buffered(p_buffered) {}
@@ -237,8 +238,14 @@ private:
 									Context &p_context);
 	static Error _parse_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
 										 Context &p_context);
+	// _parse_value for a reader that owns r_token and reads no value from it
+	// afterwards: a value token's value is moved out instead of copied.
+	static Error _parse_owned_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str,
+									Context &p_context);
+	// The colon after a key, then the value; with p_token_owned the value is
+	// read as by _parse_owned_value.
 	static Error _parse_pair_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line, String &r_err_str,
-								   Context &p_context, const char *p_eof_message);
+								   Context &p_context, const char *p_eof_message, bool p_token_owned = false);
 	static Error _parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, bool p_simple,
 							Context &p_context);
 

@@ -124,7 +124,8 @@ Error VariantParser::_parse_value(Token &r_token, Variant &r_value, Stream *p_st
 	}
 
 	const String id = r_token.value;
-	if (parse_keyword(id, r_value)) {
+	// The keywords start with a small letter or a minus sign, the named forms with a capital.
+	if ((id[0] >= 'a' || id[0] == '-') && parse_keyword(id, r_value)) {
 		return OK;
 	}
 	Error err = OK;
@@ -202,6 +203,21 @@ void append_pending(Array &r_array, LocalVector<Variant> &r_pending, uint32_t p_
 	}
 	r_pending.resize(p_first);
 }
+
+// Inserts the pending key and value pairs from p_first on into the dictionary,
+// which is untyped and writable, in their order (a repeated key keeps its first
+// position and takes the last value), and takes them off the stack.
+void insert_pending(Dictionary &r_dictionary, LocalVector<Variant> &r_pending, uint32_t p_first) {
+	const uint32_t count = (r_pending.size() - p_first) / 2;
+	if (count == 0) {
+		return;
+	}
+	r_dictionary.reserve(r_dictionary.size() + int(count));
+	for (uint32_t i = p_first; i < p_first + count * 2; i += 2) {
+		r_dictionary[std::move(r_pending[i])] = std::move(r_pending[i + 1]);
+	}
+	r_pending.resize(p_first);
+}
 } // namespace variant_parser_value_local
 
 // Elements of an untyped, writable array wait on the stream's pending stack and
@@ -217,17 +233,16 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 	if (!r_array.is_typed() && !r_array.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
 		const uint32_t first = pending.size();
-		const Error err =
-				read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
-									 "Expected ','", r_line, r_err_str, [&](Token &r_first) {
-										 Variant value;
-										 const Error item_err =
-												 _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
-										 if (item_err == OK) {
-											 pending.push_back(std::move(value));
-										 }
-										 return item_err;
-									 });
+		const Error err = read_delimited_items(
+				p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array", "Expected ','", r_line,
+				r_err_str, [&](Token &r_first) {
+					Variant value;
+					const Error item_err = _parse_owned_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+					if (item_err == OK) {
+						pending.push_back(std::move(value));
+					}
+					return item_err;
+				});
 		variant_parser_value_local::append_pending(r_array, pending, first);
 		return err;
 	}
@@ -235,7 +250,7 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 								"Expected ','", r_line, r_err_str, [&](Token &r_first) {
 									Variant value;
 									const Error err =
-											_parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+											_parse_owned_value(r_first, value, p_stream, r_line, r_err_str, p_context);
 									if (err == OK) {
 										r_array.push_back(value);
 									}
@@ -243,10 +258,24 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 								});
 }
 
-// The colon after a key, then the value; the input ending before the value is
-// reported with p_eof_message.
+Error VariantParser::_parse_owned_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
+										String &r_err_str, Context &p_context) {
+	switch (r_token.type) {
+		case TOKEN_STRING:
+		case TOKEN_STRING_NAME:
+		case TOKEN_NUMBER:
+		case TOKEN_COLOR:
+			r_value = std::move(r_token.value);
+			return OK;
+		default:
+			return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
+}
+
+// The input ending before the value is reported with p_eof_message.
 Error VariantParser::_parse_pair_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
-									   String &r_err_str, Context &p_context, const char *p_eof_message) {
+									   String &r_err_str, Context &p_context, const char *p_eof_message,
+									   bool p_token_owned) {
 	Error err = read_expected_token(p_stream, r_token, TOKEN_COLON, "Expected ':'", r_line, r_err_str);
 	if (err != OK) {
 		return err;
@@ -259,9 +288,16 @@ Error VariantParser::_parse_pair_value(Token &r_token, Variant &r_value, Stream 
 	if (err != OK) {
 		return err;
 	}
+	if (p_token_owned) {
+		return _parse_owned_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	}
 	return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
 }
 
+// Entries of an untyped, writable dictionary wait on the stream's pending stack
+// as key and value pairs and are inserted together once their count is known,
+// also when an entry fails; typed and read-only dictionaries take each entry as
+// it is read, so each is checked or refused in turn.
 Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str,
 											 Context &p_context) {
 	if (p_context.depth >= MAX_NESTING) {
@@ -270,21 +306,34 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 	NestingScope nesting(p_context.depth);
 	constexpr const char *EOF_MESSAGE = "Unexpected EOF while parsing dictionary";
 	Token token;
-	return read_delimited_items(p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line,
-								r_err_str, [&](Token &r_first) {
-									Variant key;
-									Error err = _parse_value(r_first, key, p_stream, r_line, r_err_str, p_context);
-									if (err != OK) {
-										return err;
-									}
-									Variant value;
-									err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str, p_context,
-															EOF_MESSAGE);
-									// A value whose resources are missing is kept; the rest of the file still loads.
-									if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
-										return err;
-									}
-									r_dictionary[key] = std::move(value);
-									return OK;
-								});
+	const auto read_entries = [&](auto &&p_store) {
+		return read_delimited_items(
+				p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line, r_err_str,
+				[&](Token &r_first) {
+					Variant key;
+					Error err = _parse_owned_value(r_first, key, p_stream, r_line, r_err_str, p_context);
+					if (err != OK) {
+						return err;
+					}
+					Variant value;
+					err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str, p_context, EOF_MESSAGE, true);
+					// A value whose resources are missing is kept; the rest of the file still loads.
+					if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+						return err;
+					}
+					p_store(std::move(key), std::move(value));
+					return OK;
+				});
+	};
+	if (!r_dictionary.is_typed() && !r_dictionary.is_read_only()) {
+		LocalVector<Variant> &pending = p_stream->pending_elements;
+		const uint32_t first = pending.size();
+		const Error err = read_entries([&](Variant &&p_key, Variant &&p_value) {
+			pending.push_back(std::move(p_key));
+			pending.push_back(std::move(p_value));
+		});
+		variant_parser_value_local::insert_pending(r_dictionary, pending, first);
+		return err;
+	}
+	return read_entries([&](Variant &&p_key, Variant &&p_value) { r_dictionary[p_key] = std::move(p_value); });
 }

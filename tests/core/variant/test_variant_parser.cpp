@@ -187,8 +187,9 @@ TEST(VariantParserValue, Containers) {
 	expect_values(cases, std::size(cases));
 }
 
-// Untyped arrays wait for their elements on the stream's pending stack: at any
-// nesting, beside typed arrays and dictionaries, each gets its own elements.
+// Untyped arrays and dictionaries wait for their contents on the stream's
+// pending stack: at any nesting, beside typed arrays and dictionaries, each
+// gets its own elements or entries.
 TEST(VariantParserValue, NestedArraysKeepTheirOwnElements) {
 	Array typed;
 	typed.set_typed(Variant::INT, StringName());
@@ -196,10 +197,20 @@ TEST(VariantParserValue, NestedArraysKeepTheirOwnElements) {
 	typed.push_back(6);
 	Dictionary holder;
 	holder["k"] = array_of({array_of({}), array_of({7, typed})});
+	Dictionary inner;
+	inner["c"] = 2;
+	Dictionary middle;
+	middle["b"] = array_of({1, inner});
+	middle["d"] = Dictionary();
+	Dictionary outer;
+	outer["a"] = middle;
+	outer[array_of({inner})] = inner;
+	outer["e"] = 3;
 	const ValueCase cases[] = {
 			{"[[1, [2, []], 3], [], [[[]]]]",
 			 array_of({array_of({1, array_of({2, Array()}), 3}), Array(), array_of({array_of({Array()})})})},
 			{"[{ \"k\": [[], [7, Array[int]([5, 6])]] }, 8]", array_of({holder, 8})},
+			{"{\"a\": {\"b\": [1, {\"c\": 2}], \"d\": {}}, [{\"c\": 2}]: {\"c\": 2}, \"e\": 3}", outer},
 	};
 	expect_values(cases, std::size(cases));
 }
@@ -215,6 +226,32 @@ TEST(VariantParserValue, ArrayItemsReadBeforeAFailureStayAppended) {
 	EXPECT_EQ(message, "Expected ','");
 	EXPECT_TRUE(Variant(array).hash_compare(array_of({0, 1, array_of({2, 3}), "a"})))
 			<< Variant(array).stringify().utf8().get_data();
+}
+
+// A failed entry leaves the entries read before it inserted, after the
+// dictionary's own, and the failed entry's key out.
+TEST(VariantParserValue, DictionaryEntriesReadBeforeAFailureStayInserted) {
+	VP::StreamString stream("\"a\": 1, \"z\": [2], \"b\": 3 \"c\": 4}");
+	Dictionary dictionary;
+	dictionary["z"] = 0;
+	int line = 1;
+	String message;
+	EXPECT_EQ(VP::read_dictionary_items(dictionary, &stream, line, message), ERR_PARSE_ERROR);
+	EXPECT_EQ(message, "Expected '}' or ','");
+	Dictionary expected;
+	expected["z"] = array_of({2});
+	expected["a"] = 1;
+	expected["b"] = 3;
+	EXPECT_TRUE(Variant(dictionary).hash_compare(expected)) << Variant(dictionary).stringify().utf8().get_data();
+	EXPECT_TRUE(dictionary.keys()[0].hash_compare("z"));
+
+	VP::StreamString failing("\"a\": 1, \"b\": Vector2(1)}");
+	Dictionary partial;
+	EXPECT_EQ(VP::read_dictionary_items(partial, &failing, line, message), ERR_PARSE_ERROR);
+	EXPECT_EQ(message, "Expected 2 arguments for constructor");
+	Dictionary only_a;
+	only_a["a"] = 1;
+	EXPECT_TRUE(Variant(partial).hash_compare(only_a)) << Variant(partial).stringify().utf8().get_data();
 }
 
 TEST(VariantParserValue, RepeatedKeyKeepsFirstPositionAndLastValue) {
@@ -300,17 +337,35 @@ TEST(VariantParserValue, Errors) {
 	}
 }
 
+// The token is the caller's: it ends as the last token read, and punctuation
+// leaves the value of the last value token in it.
 TEST(VariantParserValue, ValueFromTokenLeavesTheLastTokenRead) {
-	VP::StreamString stream("(\"a\") x");
-	VP::Token token;
-	token.type = VP::TOKEN_IDENTIFIER;
-	token.value = "NodePath";
-	Variant value;
-	int line = 1;
-	String message;
-	ASSERT_EQ(VP::value_from_token(token, value, &stream, line, message), OK);
-	EXPECT_EQ(token.type, VP::TOKEN_PAREN_CLOSE);
-	EXPECT_TRUE(value.hash_compare(NodePath("a")));
+	struct Case {
+		VP::TokenType first_type;
+		Variant first_value;
+		const char *rest;
+		Variant expected;
+		VP::TokenType last_type;
+		Variant last_value;
+	};
+	const Case cases[] = {
+			{VP::TOKEN_IDENTIFIER, "NodePath", "(\"a\") x", NodePath("a"), VP::TOKEN_PAREN_CLOSE, "a"},
+			{VP::TOKEN_STRING, "s", " x", "s", VP::TOKEN_STRING, "s"},
+			{VP::TOKEN_NUMBER, 4, "", 4, VP::TOKEN_NUMBER, 4},
+	};
+	for (const Case &c : cases) {
+		VP::StreamString stream(c.rest);
+		VP::Token token;
+		token.type = c.first_type;
+		token.value = c.first_value;
+		Variant value;
+		int line = 1;
+		String message;
+		ASSERT_EQ(VP::value_from_token(token, value, &stream, line, message), OK) << c.rest;
+		EXPECT_EQ(token.type, c.last_type) << c.rest;
+		EXPECT_TRUE(token.value.hash_compare(c.last_value)) << c.rest;
+		EXPECT_TRUE(value.hash_compare(c.expected)) << c.rest;
+	}
 }
 
 TEST(VariantParserValue, FloatFromName) {
