@@ -1,8 +1,8 @@
 // UTF-8, UTF-16 and 8-bit conversions of String, and the byte-string types
 // that carry their results. Decoders never stop at malformed input: each bad
 // unit or sequence is reported once, replaced where the rules say so, and
-// decoding goes on; the caller learns of it from the returned Error. Every
-// encoder returns a block of the exact size of its result.
+// decoding goes on; the caller learns of it from the returned Error. Encoders
+// count first and allocate once, exactly.
 
 #include "core/string/ustring.h"
 
@@ -212,73 +212,34 @@ int64_t utf8_size_reporting(const char32_t *p_chars, int p_count) {
 	return bytes;
 }
 
-// Stores ASCII code points as bytes: a narrowing copy the compiler turns into vector code.
-void narrow_ascii(const char32_t *p_chars, int p_count, uint8_t *p_dst) {
-	for (int i = 0; i < p_count; i++) {
-		p_dst[i] = uint8_t(p_chars[i]);
-	}
-}
-
-// Code points stored at a time inside a run of ASCII.
-constexpr int ASCII_GROUP = 4;
-
-bool is_ascii_group(const char32_t *p_chars) {
-	char32_t bits = 0;
-	for (int i = 0; i < ASCII_GROUP; i++) {
-		bits |= p_chars[i];
-	}
-	return bits < 0x80;
-}
-
-// Writes the UTF-8 form of the code points from p_from on at *r_dst, up to
-// p_to or to the first code point past U+1FFFFF, whichever comes first, and
-// returns where it stopped; *r_dst moves past what was written. One
-// well-ordered branch per code point picks its form: in text that mixes
-// scripts the forms change every few code points, and a plain chain of tests
-// costs less there than branch-free forms. Only runs of ASCII, the bulk of
-// text in Latin scripts, are stored a group at a time.
-const char32_t *write_utf8_short_forms(const char32_t *p_from, const char32_t *p_to, uint8_t **r_dst) {
-	uint8_t *dst = *r_dst;
-	for (; p_from < p_to; p_from++) {
-		const char32_t c = *p_from;
-		if (c < 0x80) {
-			*dst++ = uint8_t(c);
-			// The rest of an ASCII run goes a group at a time. The next code point
-			// alone is tested first: in text that mixes scripts an ASCII code point
-			// is mostly a lone space or mark, and that test costs less.
-			while (p_to - p_from > ASCII_GROUP && p_from[1] < 0x80 && is_ascii_group(p_from + 1)) {
-				narrow_ascii(p_from + 1, ASCII_GROUP, dst);
-				dst += ASCII_GROUP;
-				p_from += ASCII_GROUP;
-			}
-		} else if (c < 0x800) {
-			dst[0] = uint8_t(0xC0 | (c >> 6));
-			dst[1] = uint8_t(0x80 | (c & 0x3F));
-			dst += 2;
-		} else if (c < 0x10000) {
-			dst[0] = uint8_t(0xE0 | (c >> 12));
-			dst[1] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-			dst[2] = uint8_t(0x80 | (c & 0x3F));
-			dst += 3;
-		} else if (c < 0x200000) {
-			dst[0] = uint8_t(0xF0 | (c >> 18));
-			dst[1] = uint8_t(0x80 | ((c >> 12) & 0x3F));
-			dst[2] = uint8_t(0x80 | ((c >> 6) & 0x3F));
-			dst[3] = uint8_t(0x80 | (c & 0x3F));
-			dst += 4;
-		} else {
-			break;
-		}
-	}
-	*r_dst = dst;
-	return p_from;
-}
-
 // Writes the UTF-8 form of the code points in [p_from, p_to) at p_dst, which
-// holds their size. Only code points past U+1FFFFF take the general encoder.
+// holds their size. One well-ordered branch per code point picks its form: in
+// text that mixes scripts the forms change every few code points, and a plain
+// chain of tests costs less there than runs detected ahead or branch-free
+// forms. Only code points past U+1FFFFF take the general encoder.
 void write_utf8(const char32_t *p_from, const char32_t *p_to, uint8_t *p_dst) {
-	while ((p_from = write_utf8_short_forms(p_from, p_to, &p_dst)) < p_to) {
-		p_dst = encode_utf8(*p_from++, p_dst);
+	while (p_from < p_to) {
+		const char32_t c = *p_from++;
+		if (c < 0x80) {
+			*p_dst++ = uint8_t(c);
+		} else if (c < 0x800) {
+			p_dst[0] = uint8_t(0xC0 | (c >> 6));
+			p_dst[1] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 2;
+		} else if (c < 0x10000) {
+			p_dst[0] = uint8_t(0xE0 | (c >> 12));
+			p_dst[1] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+			p_dst[2] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 3;
+		} else if (c < 0x200000) {
+			p_dst[0] = uint8_t(0xF0 | (c >> 18));
+			p_dst[1] = uint8_t(0x80 | ((c >> 12) & 0x3F));
+			p_dst[2] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+			p_dst[3] = uint8_t(0x80 | (c & 0x3F));
+			p_dst += 4;
+		} else {
+			p_dst = encode_utf8(c, p_dst);
+		}
 	}
 }
 
@@ -300,11 +261,6 @@ int ascii_prefix_length(const char32_t *p_chars, int p_count) {
 	}
 	return i;
 }
-
-// Largest scratch block for writing UTF-8 before its size is known. Blocks
-// past a few tens of MiB come fresh from the system on every call, and
-// touching their new pages costs more than counting the text first.
-constexpr int64_t UTF8_SCRATCH_LIMIT = int64_t(1) << 24;
 
 bool is_lead_surrogate(char16_t p_unit) {
 	return (p_unit & 0xFC00) == 0xD800;
@@ -445,51 +401,30 @@ Error String::append_utf8(const char *p_utf8, int p_length) {
 	return malformed ? ERR_INVALID_DATA : OK;
 }
 
-// Text that is not all ASCII is written, without a counting pass, into a
-// scratch block with room for four bytes per code point after the ASCII
-// prefix, then copied into a block of its exact size: the copy costs far less
-// than the count. Text holding a code point past U+1FFFFF, whose report must
-// come before any output, and text too long for the scratch block are counted
-// first.
 CharString String::utf8() const {
 	const int count = length();
-	CharString result;
 	if (count == 0) {
-		return result;
+		return CharString();
 	}
+	// The ASCII prefix counts one byte per code point, found a block at a time;
+	// only the rest needs the counting sum.
 	const char32_t *chars = ptr();
 	const int ascii = ascii_prefix_length(chars, count);
-	if (ascii == count) {
-		ERR_FAIL_COND_V(result.resize(int64_t(count) + 1) != OK, result);
-		uint8_t *dst = reinterpret_cast<uint8_t *>(result.ptrw());
-		narrow_ascii(chars, count, dst);
-		dst[count] = 0;
-		return result;
+	int64_t bytes = ascii;
+	if (ascii < count) {
+		const int64_t rest = utf8_size_of_short_forms(chars + ascii, count - ascii);
+		bytes = rest < 0 ? utf8_size_reporting(chars, count) : ascii + rest;
 	}
-	const int64_t bound = ascii + int64_t(count - ascii) * 4;
-	if (bound <= UTF8_SCRATCH_LIMIT) {
-		CharString scratch;
-		ERR_FAIL_COND_V(scratch.resize(bound) != OK, result);
-		uint8_t *const start = reinterpret_cast<uint8_t *>(scratch.ptrw());
-		uint8_t *end = start + ascii;
-		narrow_ascii(chars, ascii, start);
-		if (write_utf8_short_forms(chars + ascii, chars + count, &end) == chars + count) {
-			const int64_t bytes = end - start;
-			ERR_FAIL_COND_V(result.resize(bytes + 1) != OK, result);
-			memcpy(result.ptrw(), start, size_t(bytes));
-			result.ptrw()[bytes] = 0;
-			return result;
-		}
-	}
-	int64_t bytes = utf8_size_of_short_forms(chars, count);
-	if (bytes < 0) {
-		bytes = utf8_size_reporting(chars, count);
-	}
+	CharString result;
 	ERR_FAIL_COND_V_MSG(bytes > MAX_LENGTH, result,
 						"UTF-8 text would exceed the longest length a CharString can hold.");
 	ERR_FAIL_COND_V(result.resize(bytes + 1) != OK, result);
 	uint8_t *dst = reinterpret_cast<uint8_t *>(result.ptrw());
-	write_utf8(chars, chars + count, dst);
+	// The prefix is a narrowing copy, which the compiler turns into vector code.
+	for (int i = 0; i < ascii; i++) {
+		dst[i] = uint8_t(chars[i]);
+	}
+	write_utf8(chars + ascii, chars + count, dst + ascii);
 	dst[bytes] = 0;
 	return result;
 }

@@ -308,11 +308,10 @@ TEST(StringEncoding, Utf8EncodingCountsThenWritesEachCodePoint) {
 	EXPECT_EQ(String().utf8().size(), 0);
 }
 
-// All-ASCII texts take a copy of their own, and ASCII after another code point
-// is stored a group at a time: a code point of every form placed at each
-// position of an ASCII run, with or without a two-byte letter before the run,
-// must come out whole, between the right ASCII bytes, and one past U+1FFFFF is
-// still reported once.
+// An ASCII prefix is counted and copied apart from the rest: a code point of
+// every form placed at each position of an ASCII run, with or without a
+// two-byte letter before the run, must come out whole, between the right ASCII
+// bytes, and one past U+1FFFFF is still reported once.
 TEST(StringEncoding, Utf8EncodingKeepsEveryFormAtEveryPositionOfAnAsciiRun) {
 	const std::vector<EncodeCase> forms = {
 			{{0xE9}, {0xC3, 0xA9}, {}},
