@@ -24,6 +24,10 @@
 //   throughput counts the notation text, as the parse row does. RapidJSON is
 //   its whole parse, as in the parse pair. The build ratio is the best parse
 //   ratio a parser returning this tree can reach.
+// - parse, rapidjson_scan: RapidJSON's reader over the same text with a handler
+//   that keeps nothing, so its time is scanning alone. The build time plus this
+//   scan time bounds from below what a parser returning our tree and scanning as
+//   fast as RapidJSON would take.
 
 #include "benchmarks/bench_ratio.h"
 
@@ -37,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -374,6 +379,21 @@ void parse_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
 }
 
+// RapidJSON's reader with a handler that keeps nothing: the cost of scanning
+// the text alone, which a parser pays on top of building its tree.
+void scan_rapidjson(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		rapidjson::Reader reader;
+		rapidjson::BaseReaderHandler<> handler;
+		rapidjson::StringStream stream(p_document.json_text.c_str());
+		if (reader.Parse(stream, handler).IsError()) {
+			p_state.SkipWithError("the text does not scan");
+			return;
+		}
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
+}
+
 void build_engine(benchmark::State &p_state, const Document &p_document) {
 	for (auto _ : p_state) {
 		const Variant value = TreeBuilder(p_document.tree).build();
@@ -391,6 +411,7 @@ void register_all() {
 		add_benchmark({"notation", "write", "rapidjson", count}, write_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "engine", count}, parse_engine, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson", count}, parse_rapidjson, std::cref(document));
+		add_benchmark({"notation", "parse", "rapidjson_scan", count}, scan_rapidjson, std::cref(document));
 		add_benchmark({"notation", "build", "engine", count}, build_engine, std::cref(document));
 		add_benchmark({"notation", "build", "rapidjson", count}, parse_rapidjson, std::cref(document));
 	}
