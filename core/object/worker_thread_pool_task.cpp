@@ -33,9 +33,10 @@ bool spin_until_set(const bool *p_flag) {
 
 // Tries for the pool lock this many times before sleeping on it, pausing after
 // each failure for twice as long as after the one before, up to MAX_LOCK_PAUSES:
-// about 50 microseconds in all. The growing pause keeps threads that wait for the
-// lock from taking its cache line away from the holder on every round.
-constexpr uint32_t LOCK_TRIES = 16;
+// about as long in all as the watch of SPIN_ROUNDS. The growing pause keeps
+// threads that wait for the lock from taking its cache line away from the holder
+// on every round.
+constexpr uint32_t LOCK_TRIES = 12;
 constexpr uint32_t MAX_LOCK_PAUSES = 256;
 
 } // namespace worker_thread_pool_task_local
