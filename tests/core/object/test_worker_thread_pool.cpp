@@ -740,12 +740,26 @@ TEST(WorkerThreadPoolConcurrency, ThreadsAsleepInTheKernelAreWoken) {
 			 }},
 			{"two threads outside the pool wait for one task",
 			 [&](WorkerThreadPool &p_pool) {
-				 Job slow{[&] { std::this_thread::sleep_for(LATE); }};
+				 Semaphore gate;
+				 Job slow{[&] { gate.wait(); }};
 				 const TaskID id = add_job(p_pool, slow, true);
+				 std::latch waiting(3);
 				 std::atomic<int> waits_ok = 0;
-				 std::thread other([&] { waits_ok += p_pool.wait_for_task_completion(id) == OK; });
-				 waits_ok += p_pool.wait_for_task_completion(id) == OK;
-				 other.join();
+				 std::vector<std::thread> waiters;
+				 for (int i = 0; i < 2; i++) {
+					 waiters.emplace_back([&] {
+						 waiting.arrive_and_wait();
+						 waits_ok += p_pool.wait_for_task_completion(id) == OK;
+					 });
+				 }
+				 // Long enough for both waiters to be counted: the first to leave must
+				 // not release the id under the second.
+				 waiting.arrive_and_wait();
+				 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+				 gate.post();
+				 for (std::thread &waiter : waiters) {
+					 waiter.join();
+				 }
 				 EXPECT_EQ(waits_ok, 2);
 				 // The second waiter to leave released the id.
 				 ErrorCapture capture;
