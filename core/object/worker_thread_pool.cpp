@@ -122,7 +122,7 @@ void WorkerThreadPool::_worker_main(void *p_thread_data) {
 				spin_ran_out = !pool->_spin_for_wake_up(thread, lock);
 				continue;
 			}
-			thread->wake.wait(lock);
+			pool->_sleep(thread, lock);
 			spin_ran_out = false;
 		}
 		Task *task = pool->ready_queue.first()->self();
@@ -161,14 +161,13 @@ void WorkerThreadPool::_enter_stage(Stage p_stage) {
 	stage = p_stage;
 	stage_counter = 0;
 	for (ThreadData &thread : threads) {
-		thread.set_signaled(true);
-		thread.wake.notify_one();
+		_wake_thread(thread, nullptr);
 	}
 	stage_cond.notify_all();
 }
 
 void WorkerThreadPool::leave_languages() {
-	Lock lock(pool_mutex);
+	PlainLock lock(pool_mutex.plain());
 	if (threads.is_empty()) {
 		return;
 	}

@@ -105,6 +105,8 @@ private:
 		SelfList<Task> queue_link{this};
 		uint32_t pool_waiters = 0;
 		uint32_t user_waiters = 0;
+		// The waiters of `user_waiters` that sleep on `done`: one post each.
+		uint32_t user_sleepers = 0;
 		bool low_priority = false;
 		BaseTemplateUserdata *template_userdata = nullptr;
 		int32_t thread_index = -1;
@@ -136,6 +138,9 @@ private:
 		bool drained = false;
 		bool languages_left = false;
 		bool runs_pump_task = false;
+		// Asleep on `wake`: only then does a wake-up need a notification, which costs
+		// a system call.
+		bool asleep = false;
 		// The innermost task this thread runs.
 		Task *current_task = nullptr;
 		// What this thread sleeps for while helping: a task or the yield marker.
@@ -144,6 +149,19 @@ private:
 		WorkerThreadPool *pool = nullptr;
 
 		void set_signaled(bool p_signaled) { __atomic_store_n(&signaled, p_signaled, __ATOMIC_RELEASE); }
+	};
+
+	// The pool lock. It guards short bookkeeping only, so a thread that finds it
+	// held keeps trying for a while, pausing in between, before it sleeps: going to
+	// sleep and being woken again through the kernel costs more than the wait.
+	class PoolMutex {
+		PlainMutex mutex;
+
+	public:
+		void lock() const;
+		void unlock() const { mutex.unlock(); }
+		// For waits on a condition variable, which take the plain mutex.
+		const PlainMutex &plain() const { return mutex; }
 	};
 
 	enum Stage {
@@ -161,7 +179,7 @@ private:
 	PagedAllocator<Group, false, 256> group_pool;
 	SelfList<Task>::List ready_queue;
 	SelfList<Task>::List low_priority_backlog;
-	PlainMutex pool_mutex;
+	PoolMutex pool_mutex;
 	LocalVector<ThreadData> threads;
 	Stage stage = STAGE_RUNNING;
 	// Threads idle in STAGE_DRAIN, or detached in STAGE_LEAVE_LANGUAGES.
@@ -179,7 +197,8 @@ private:
 	int64_t next_id = 1;
 	int32_t pump_task_total = 0;
 
-	using Lock = MutexLock<PlainMutex>;
+	using Lock = MutexLock<PoolMutex>;
+	using PlainLock = MutexLock<PlainMutex>;
 
 	static void _worker_main(void *p_thread_data);
 	// The methods below expect `pool_mutex` held unless they say otherwise.
@@ -190,7 +209,11 @@ private:
 	void _enter_stage(Stage p_stage);
 	void _discard_queued_shares();
 	void _queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, Lock &p_lock, bool p_pump);
+	// Sets the thread's `signaled`; notifies `wake` only when the thread sleeps on it
+	// and is not p_current.
 	void _wake_thread(ThreadData &p_thread, const ThreadData *p_current);
+	// Sleeps until the thread is signaled; the lock is released meanwhile.
+	void _sleep(ThreadData *p_thread, Lock &p_lock);
 	void _wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote);
 	bool _promote_low_priority_task();
 	void _promote_awaited_task(Task *p_task);

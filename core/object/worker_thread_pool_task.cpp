@@ -3,8 +3,6 @@
 #include "core/object/message_queue.h"
 #include "core/os/memory.h"
 
-#include <thread>
-
 namespace worker_thread_pool_task_local {
 
 // Stands for the awaited task while a thread yields; never dereferenced.
@@ -12,6 +10,8 @@ char yield_marker_byte;
 
 // How long a thread watches for a flag before it sleeps: about as long as a
 // wake-up through the kernel takes, which it saves whenever the flag comes in time.
+// The watch only pauses, without giving up the processor: a system call per round
+// would cost what the watch is meant to save.
 constexpr uint32_t SPIN_ROUNDS = 1000;
 
 void spin_pause() {
@@ -20,26 +20,41 @@ void spin_pause() {
 #endif
 }
 
-// Every so many rounds the spinning thread offers its processor to other threads:
-// with more threads than processors, the one that would set the flag may be waiting.
-constexpr uint32_t ROUNDS_PER_YIELD = 64;
-
 // Watches a flag that is only ever written atomically; true once it is set.
 bool spin_until_set(const bool *p_flag) {
-	for (uint32_t i = 1; i <= SPIN_ROUNDS; i++) {
+	for (uint32_t i = 0; i < SPIN_ROUNDS; i++) {
 		if (__atomic_load_n(p_flag, __ATOMIC_ACQUIRE)) {
 			return true;
 		}
-		if (i % ROUNDS_PER_YIELD == 0) {
-			std::this_thread::yield();
-		} else {
-			spin_pause();
-		}
+		spin_pause();
 	}
 	return false;
 }
 
+// Tries for the pool lock this many times before sleeping on it, pausing after
+// each failure for twice as long as after the one before, up to MAX_LOCK_PAUSES:
+// about as long in all as the watch of SPIN_ROUNDS. The growing pause keeps
+// threads that wait for the lock from taking its cache line away from the holder
+// on every round.
+constexpr uint32_t LOCK_TRIES = 12;
+constexpr uint32_t MAX_LOCK_PAUSES = 256;
+
 } // namespace worker_thread_pool_task_local
+
+void WorkerThreadPool::PoolMutex::lock() const {
+	using namespace worker_thread_pool_task_local;
+	uint32_t pauses = 1;
+	for (uint32_t i = 0; i < LOCK_TRIES; i++) {
+		if (mutex.try_lock()) {
+			return;
+		}
+		for (uint32_t j = 0; j < pauses; j++) {
+			spin_pause();
+		}
+		pauses = MIN(pauses * 2, MAX_LOCK_PAUSES);
+	}
+	mutex.lock();
+}
 
 bool WorkerThreadPool::_spin_for_wake_up(ThreadData *p_thread, Lock &p_lock) {
 	p_lock.unlock();
@@ -100,8 +115,15 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 		}
 		return;
 	}
-	while (stage == STAGE_LEAVE_LANGUAGES) {
-		stage_cond.wait(p_lock);
+	if (stage == STAGE_LEAVE_LANGUAGES) {
+		p_lock.unlock();
+		{
+			PlainLock plain(pool_mutex.plain());
+			while (stage == STAGE_LEAVE_LANGUAGES) {
+				stage_cond.wait(plain);
+			}
+		}
+		p_lock.lock();
 	}
 	const int caller_index = _get_caller_thread_index();
 	ThreadData *caller = caller_index >= 0 ? &threads[uint32_t(caller_index)] : nullptr;
@@ -123,11 +145,27 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 }
 
 void WorkerThreadPool::_wake_thread(ThreadData &p_thread, const ThreadData *p_current) {
-	// The current thread looks at the queues again anyway: only mark it.
-	if (&p_thread != p_current) {
+	p_thread.set_signaled(true);
+	// A spinning thread sees the flag by itself, and the current thread looks at
+	// the queues again anyway.
+	if (p_thread.asleep && &p_thread != p_current) {
 		p_thread.wake.notify_one();
 	}
-	p_thread.set_signaled(true);
+}
+
+void WorkerThreadPool::_sleep(ThreadData *p_thread, Lock &p_lock) {
+	// Every wake-up sets `signaled` under the lock: one that comes while the lock
+	// changes hands below is seen before the wait.
+	p_thread->asleep = true;
+	p_lock.unlock();
+	{
+		PlainLock plain(pool_mutex.plain());
+		while (!p_thread->signaled) {
+			p_thread->wake.wait(plain);
+		}
+		p_thread->asleep = false;
+	}
+	p_lock.lock();
 }
 
 void WorkerThreadPool::_wake_threads(const ThreadData *p_current, uint32_t p_to_run, uint32_t p_to_promote) {
@@ -260,8 +298,8 @@ void WorkerThreadPool::_call_task_function(Task *p_task) {
 void WorkerThreadPool::_complete_task(Task *p_task) {
 	__atomic_store_n(&p_task->completed, true, __ATOMIC_RELEASE);
 	p_task->thread_index = -1;
-	if (p_task->user_waiters > 0) {
-		p_task->done.post(p_task->user_waiters);
+	if (p_task->user_sleepers > 0) {
+		p_task->done.post(p_task->user_sleepers);
 	}
 	// Only pool threads counted in `pool_waiters` sleep for this task: without
 	// them, the other threads' records are left alone.
@@ -270,8 +308,7 @@ void WorkerThreadPool::_complete_task(Task *p_task) {
 	}
 	for (ThreadData &thread : threads) {
 		if (thread.awaited_task == p_task) {
-			thread.wake.notify_one();
-			thread.set_signaled(true);
+			_wake_thread(thread, nullptr);
 		}
 	}
 }
@@ -323,10 +360,17 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task) {
 		task->user_waiters++;
 		lock.unlock();
 		// A short task often completes before this thread could have gone to sleep
-		// and been woken again; `done` is posted for this waiter either way.
+		// and been woken again: only a waiter that still finds it running sleeps,
+		// and only sleepers get a post of `done`.
 		worker_thread_pool_task_local::spin_until_set(&task->completed);
-		task->done.wait();
 		lock.lock();
+		if (!task->completed) {
+			task->user_sleepers++;
+			lock.unlock();
+			task->done.wait();
+			lock.lock();
+			task->user_sleepers--;
+		}
 		task->user_waiters--;
 	}
 	_release_task_if_unwaited(task);
@@ -363,7 +407,7 @@ void WorkerThreadPool::_wait_helping(ThreadData *p_caller, Task *p_awaited) {
 		if (singleton == this) {
 			_release_zone_locks();
 		}
-		p_caller->wake.wait(lock);
+		_sleep(p_caller, lock);
 		p_caller->awaited_task = nullptr;
 		helping_sleepers--;
 		if (singleton == this) {
@@ -445,6 +489,5 @@ void WorkerThreadPool::notify_yield_over(TaskID p_task) {
 	}
 	ThreadData &thread = threads[uint32_t(task->thread_index)];
 	thread.yield_over = true;
-	thread.set_signaled(true);
-	thread.wake.notify_one();
+	_wake_thread(thread, nullptr);
 }

@@ -703,6 +703,91 @@ TEST(WorkerThreadPoolConcurrency, WaitingForABackloggedTaskRunsIt) {
 	EXPECT_TRUE(leaf_ran);
 }
 
+// Each case wakes a thread only after it has had time to stop watching for the
+// wake-up and sleep in the kernel: every kind of sleeper must still be woken.
+TEST(WorkerThreadPoolConcurrency, ThreadsAsleepInTheKernelAreWoken) {
+	constexpr std::chrono::milliseconds LATE(30);
+	struct Case {
+		const char *name;
+		std::function<void(WorkerThreadPool &)> run;
+	};
+	const Case cases[] = {
+			{"idle pool threads take a task added later",
+			 [&](WorkerThreadPool &p_pool) {
+				 std::this_thread::sleep_for(LATE);
+				 std::atomic<bool> ran = false;
+				 Job job{[&] { ran = true; }};
+				 EXPECT_EQ(p_pool.wait_for_task_completion(add_job(p_pool, job, true)), OK);
+				 EXPECT_TRUE(ran);
+			 }},
+			{"a pool thread waits for a task running on another one",
+			 [&](WorkerThreadPool &p_pool) {
+				 Semaphore started;
+				 std::atomic<TaskID> slow_id = WorkerThreadPool::INVALID_TASK_ID;
+				 Error inner = FAILED;
+				 Job slow{[&] {
+					 started.post();
+					 std::this_thread::sleep_for(LATE);
+				 }};
+				 Job waiter{[&] {
+					 started.wait();
+					 inner = p_pool.wait_for_task_completion(slow_id);
+				 }};
+				 const TaskID waiter_id = add_job(p_pool, waiter, true);
+				 slow_id = add_job(p_pool, slow, true);
+				 EXPECT_EQ(p_pool.wait_for_task_completion(waiter_id), OK);
+				 EXPECT_EQ(inner, OK);
+			 }},
+			{"two threads outside the pool wait for one task",
+			 [&](WorkerThreadPool &p_pool) {
+				 Semaphore gate;
+				 Job slow{[&] { gate.wait(); }};
+				 const TaskID id = add_job(p_pool, slow, true);
+				 std::latch waiting(3);
+				 std::atomic<int> waits_ok = 0;
+				 std::vector<std::thread> waiters;
+				 for (int i = 0; i < 2; i++) {
+					 waiters.emplace_back([&] {
+						 waiting.arrive_and_wait();
+						 waits_ok += p_pool.wait_for_task_completion(id) == OK;
+					 });
+				 }
+				 // Long enough for both waiters to be counted: the first to leave must
+				 // not release the id under the second.
+				 waiting.arrive_and_wait();
+				 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+				 gate.post();
+				 for (std::thread &waiter : waiters) {
+					 waiter.join();
+				 }
+				 EXPECT_EQ(waits_ok, 2);
+				 // The second waiter to leave released the id.
+				 ErrorCapture capture;
+				 EXPECT_EQ(p_pool.wait_for_task_completion(id), ERR_INVALID_PARAMETER);
+			 }},
+			{"a yielding task is told late that its yield is over",
+			 [&](WorkerThreadPool &p_pool) {
+				 std::atomic<bool> resumed = false;
+				 Job yielding{[&] {
+					 p_pool.yield();
+					 resumed = true;
+				 }};
+				 const TaskID id = add_job(p_pool, yielding, true);
+				 std::this_thread::sleep_for(LATE);
+				 EXPECT_FALSE(resumed);
+				 p_pool.notify_yield_over(id);
+				 EXPECT_EQ(p_pool.wait_for_task_completion(id), OK);
+				 EXPECT_TRUE(resumed);
+			 }},
+	};
+	for (const Case &test_case : cases) {
+		SCOPED_TRACE(test_case.name);
+		WorkerThreadPool pool;
+		pool.init(2);
+		test_case.run(pool);
+	}
+}
+
 TEST(WorkerThreadPoolConcurrency, YieldReturnsOnceNotified) {
 	WorkerThreadPool pool;
 	pool.init(2);
