@@ -5,7 +5,10 @@
 // are printed after the run (see bench_ratio.h).
 //
 // What each pair measures:
-// - Vector push_back: n ints into an empty vector, growth included.
+// - Vector push_back: n ints into an empty vector, growth included. Ours grows
+//   by half (2, 3, 5, 8, ...), one reallocation each time; the standard vector
+//   doubles. std_by_half is the standard vector made to grow as ours does: the
+//   part of the gap that the growth alone explains.
 // - Vector copy: a copy of n ints. Ours shares the block, the standard vector
 //   duplicates it; copy_write also writes one element, so both duplicate.
 // - HashMap insert: n keys into an empty map, growth and destruction included.
@@ -65,11 +68,18 @@ int *writable_data(std::vector<int> &p_vector) {
 	return p_vector.data();
 }
 
-template <typename V>
+// With GROW_BY_HALF, a full vector first reserves the capacity ours would take
+// next (up by half, at least 2), so that it reallocates as often as ours.
+template <typename V, bool GROW_BY_HALF = false>
 void vector_push_back(benchmark::State &p_state, int p_count) {
 	for (auto _ : p_state) {
 		V vector;
 		for (int i = 0; i < p_count; i++) {
+			if constexpr (GROW_BY_HALF) {
+				if (vector.size() == vector.capacity()) {
+					vector.reserve(std::max<size_t>(2, vector.capacity() + (vector.capacity() + 1) / 2));
+				}
+			}
 			vector.push_back(i);
 		}
 		benchmark::DoNotOptimize(writable_data(vector));
@@ -429,6 +439,8 @@ void register_vectors(int p_count) {
 	const std::string count = std::to_string(p_count);
 	add_benchmark({"Vector<int>", "push_back", "engine", count}, vector_push_back<Vector<int>>, p_count);
 	add_benchmark({"Vector<int>", "push_back", "std", count}, vector_push_back<std::vector<int>>, p_count);
+	add_benchmark({"Vector<int>", "push_back", "std_by_half", count}, vector_push_back<std::vector<int>, true>,
+				  p_count);
 	for (const bool write : {false, true}) {
 		const char *op = write ? "copy_write" : "copy";
 		add_benchmark({"Vector<int>", op, "engine", count}, vector_copy<Vector<int>>, std::cref(engine_source), write);

@@ -100,15 +100,43 @@ private:
 
 	template <typename V>
 	Error _insert(Size p_pos, V &&p_value);
+
+	// The owner's pointer and the error after a step taken out of line.
+	struct _Step {
+		T *ptr;
+		Error err;
+	};
+	// The out-of-line steps of the hot paths work on a stand-in owner and hand the pointer back, so
+	// the real owner's address is never taken there. An owner whose address stays within its
+	// function (a local vector being filled) can then live in a register: the count's acquire load
+	// makes the compiler read again any memory other threads might reach, so an owner whose address
+	// had been passed out would have its pointer reloaded before the size of every append.
+	template <typename V>
+	__attribute__((noinline)) static _Step _push_back_slow(T *p_ptr, V p_value) {
+		CowData owner;
+		owner._ptr = p_ptr;
+		const Error err = owner._insert(owner.size(), static_cast<V &&>(p_value));
+		const _Step step = {owner._ptr, err};
+		owner._ptr = nullptr;
+		return step;
+	}
+	__attribute__((noinline)) static _Step _private_copy(T *p_ptr) {
+		CowData owner;
+		owner._ptr = p_ptr;
+		const Error err = owner._copy_to_new_buffer(owner.capacity(), owner.size(), 0, 0);
+		const _Step step = {owner._ptr, err};
+		owner._ptr = nullptr;
+		return step;
+	}
+
 	// Appends in place when the block is private and has room; else takes the general insert path.
 	//
 	// The pointer, size and capacity are read before the reference count. While this owner holds
 	// the block nobody else writes them (a shared block is never written, a private one only by its
-	// owner), so the early reads are not a race. The count's acquire load, which orders the writes
-	// below after the reads of any owner that has just let the block go, is a barrier to the
-	// compiler: whatever it cannot keep in registers across it is read from memory again. Small
-	// trivially copyable values go to the slow path by value, so that the caller's variable never
-	// has its address taken and stays in a register across that barrier.
+	// owner), so the early reads are not a race. The count's acquire load orders the writes below
+	// after the reads of any owner that has just let the block go. Small trivially copyable values
+	// go to the slow path by value, so that the caller's variable never has its address taken
+	// either.
 	template <typename V>
 	Error _push_back(V &&p_value) {
 		T *const ptr = _ptr;
@@ -121,15 +149,14 @@ private:
 				return OK;
 			}
 		}
+		_Step step;
 		if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void *)) {
-			return _push_back_slow<T>(T(p_value));
+			step = _push_back_slow<T>(ptr, T(p_value));
 		} else {
-			return _push_back_slow<V &&>(static_cast<V &&>(p_value));
+			step = _push_back_slow<V &&>(ptr, static_cast<V &&>(p_value));
 		}
-	}
-	template <typename V>
-	__attribute__((noinline)) Error _push_back_slow(V p_value) {
-		return _insert(size(), static_cast<V &&>(p_value));
+		_ptr = step.ptr;
+		return step.err;
 	}
 
 public:
@@ -259,7 +286,9 @@ Error CowData<T>::_copy_on_write() {
 	if (!_ptr || !_is_shared()) {
 		return OK;
 	}
-	return _copy_to_new_buffer(capacity(), size(), 0, 0);
+	const _Step step = _private_copy(_ptr);
+	_ptr = step.ptr;
+	return step.err;
 }
 
 template <typename T>

@@ -105,6 +105,15 @@ TEST_F(CowDataTest, WritesCopySharedBlocksOnly) {
 	const int *unique = b.ptr();
 	b.set(1, 8);
 	EXPECT_EQ(b.ptr(), unique);
+
+	// The private copy keeps the shared block's capacity, not just its size.
+	IntCow roomy = make({1, 2, 3, 4});
+	const IntCow sharer = roomy;
+	ASSERT_EQ(roomy.capacity(), 5u);
+	EXPECT_NE(roomy.ptrw(), sharer.ptr());
+	EXPECT_EQ(roomy.capacity(), 5u);
+	EXPECT_EQ(values_of(roomy), values_of(sharer));
+	EXPECT_EQ(refcount_of(sharer), 1u);
 }
 
 TEST_F(CowDataTest, EditsOfSharedBlocksLeaveTheOtherOwnerAlone) {
