@@ -15,7 +15,12 @@
 //   hit / miss: n lookups, in shuffled order, of keys built apart from the
 //   stored ones (present, or never inserted). The references use std::string
 //   where ours uses String, and the same interned names, hashed by their stored
-//   hash, where ours uses StringName.
+//   hash, where ours uses StringName. Further references apply our map's fixed
+//   layout to the library, to measure what that layout costs: "absl_node" keeps
+//   each pair in its own node apart from the table, as ours does; "absl_u32" and
+//   "absl_node_u32" key by std::u32string, whose 4-byte characters always sit in
+//   their own heap block, as String's do; "std_fmix32" hashes int keys with our
+//   hasher, where std's own hash is the identity.
 // - UTF-8 decode: String::from_utf8 against ICU's u_strFromUTF8 (UTF-16); encode:
 //   String::utf8() against u_strToUTF8 from the UTF-16 form. Each side allocates
 //   its own output, ICU to an upper bound with no preflight pass. The texts are
@@ -34,6 +39,7 @@
 #include "core/templates/vector.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/node_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <unicode/ustring.h>
 
@@ -116,6 +122,10 @@ struct StringNameHasher {
 	size_t operator()(const StringName &p_name) const { return p_name.hash(); }
 };
 
+struct EngineIntHasher {
+	size_t operator()(int p_key) const { return HashMapHasherDefault::hash(p_key); }
+};
+
 template <typename M, typename K>
 void map_put(M &p_map, const K &p_key, int p_value) {
 	if constexpr (requires { p_map.insert_or_assign(p_key, p_value); }) {
@@ -158,6 +168,9 @@ K make_key(uint32_t p_id) {
 		return int(p_id * 0x9E3779B1u); // An odd multiplier keeps the ids distinct.
 	} else if constexpr (std::is_same_v<K, std::string>) {
 		return key_text(p_id);
+	} else if constexpr (std::is_same_v<K, std::u32string>) {
+		const std::string text = key_text(p_id);
+		return std::u32string(text.begin(), text.end());
 	} else {
 		return K(String(key_text(p_id).c_str()));
 	}
@@ -234,6 +247,17 @@ void register_map_case(std::string_view p_label, int p_count) {
 		add_benchmark({p_label, op, "engine", count}, map_lookup_all<EngineMap, EngineKey>, std::cref(engine), hits);
 		add_benchmark({p_label, op, "std", count}, map_lookup_all<StdMap, ReferenceKey>, std::cref(*reference), hits);
 		add_benchmark({p_label, op, "absl", count}, map_lookup_all<AbslMap, ReferenceKey>, std::cref(*reference), hits);
+	}
+}
+
+// A further reference for a map case, under its own name, with its own keys.
+template <typename Map, typename Key>
+void register_map_reference(std::string_view p_label, std::string_view p_name, int p_count, const KeySet<Key> &p_keys) {
+	const std::string count = std::to_string(p_count);
+	add_benchmark({p_label, "insert", p_name, count}, map_insert<Map, Key>, std::cref(p_keys));
+	for (const bool hits : {true, false}) {
+		add_benchmark({p_label, hits ? "hit" : "miss", p_name, count}, map_lookup_all<Map, Key>, std::cref(p_keys),
+					  hits);
 	}
 }
 
@@ -480,6 +504,17 @@ void register_all() {
 				"HashMap<int>", count);
 		register_map_case<HashMap<String, int>, std::unordered_map<std::string, int>,
 						  absl::flat_hash_map<std::string, int>, String, std::string>("HashMap<String>", count);
+		const KeySet<int> &int_keys = keep(make_key_set<int>(count));
+		register_map_reference<absl::node_hash_map<int, int>>("HashMap<int>", "absl_node", count, int_keys);
+		register_map_reference<std::unordered_map<int, int, EngineIntHasher>>("HashMap<int>", "std_fmix32", count,
+																			  int_keys);
+		register_map_reference<absl::node_hash_map<std::string, int>>("HashMap<String>", "absl_node", count,
+																	  keep(make_key_set<std::string>(count)));
+		const KeySet<std::u32string> &u32_keys = keep(make_key_set<std::u32string>(count));
+		register_map_reference<absl::flat_hash_map<std::u32string, int>>("HashMap<String>", "absl_u32", count,
+																		 u32_keys);
+		register_map_reference<absl::node_hash_map<std::u32string, int>>("HashMap<String>", "absl_node_u32", count,
+																		 u32_keys);
 		register_map_case<HashMap<StringName, int>, std::unordered_map<StringName, int, StringNameHasher>,
 						  absl::flat_hash_map<StringName, int, StringNameHasher>, StringName, StringName>(
 				"HashMap<StringName>", count);

@@ -216,14 +216,6 @@ String &String::operator+=(char32_t p_char) {
 	return *this;
 }
 
-bool String::operator==(const String &p_other) const {
-	const int count = length();
-	if (count != p_other.length()) {
-		return false;
-	}
-	return count == 0 || memcmp(ptr(), p_other.ptr(), size_t(count) * sizeof(char32_t)) == 0;
-}
-
 bool String::operator==(const char *p_latin1) const {
 	ERR_FAIL_NULL_V(p_latin1, false);
 	const int count = length();

@@ -24,6 +24,7 @@
 #include "core/templates/vector.h"
 
 #include <cstdint>
+#include <cstring>
 
 class Variant;
 struct StringFormatEntry;
@@ -153,7 +154,12 @@ public:
 	String &operator+=(char32_t p_char);
 
 	// Equality and plain order (code point order; upper-case ASCII before lower-case).
-	bool operator==(const String &p_other) const;
+	// Inline: hash maps call it on every stored hash that matches.
+	bool operator==(const String &p_other) const {
+		const int count = length();
+		return count == p_other.length() &&
+			   (count == 0 || memcmp(ptr(), p_other.ptr(), size_t(count) * sizeof(char32_t)) == 0);
+	}
 	bool operator==(const char *p_latin1) const;
 	bool operator!=(const String &p_other) const { return !(*this == p_other); }
 	bool operator!=(const char *p_latin1) const { return !(*this == p_latin1); }

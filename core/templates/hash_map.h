@@ -22,6 +22,35 @@
 #include <cstring>
 #include <type_traits>
 
+// For the 8 stored hashes from p_hashes on: bit i set where entry i equals p_hash, and
+// bit 8 + i where it is 0 (an empty slot).
+inline uint32_t hash_map_window_bits(const uint32_t *p_hashes, uint32_t p_hash) {
+#if defined(__SSE2__)
+	// Each comparison gives 0 or -1 per entry; the saturating packs narrow both results to
+	// one byte per entry, whose top bits make the mask.
+	using Lanes = int __attribute__((vector_size(4 * sizeof(int))));
+	Lanes low;
+	Lanes high;
+	memcpy(&low, p_hashes, sizeof(low));
+	memcpy(&high, p_hashes + 4, sizeof(high));
+	const Lanes hash = Lanes{} + int(p_hash);
+	const auto found = __builtin_ia32_packssdw128(low == hash, high == hash);
+	const auto empty = __builtin_ia32_packssdw128(low == 0, high == 0);
+	return uint32_t(__builtin_ia32_pmovmskb128(__builtin_ia32_packsswb128(found, empty)));
+#else
+	using Lanes = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
+	Lanes low;
+	Lanes high;
+	memcpy(&low, p_hashes, sizeof(low));
+	memcpy(&high, p_hashes + 4, sizeof(high));
+	const auto bits_of = [&](uint32_t p_value) {
+		const Lanes bits = ((low == p_value) & Lanes{1, 2, 4, 8}) | ((high == p_value) & Lanes{16, 32, 64, 128});
+		return bits[0] | bits[1] | bits[2] | bits[3];
+	};
+	return bits_of(p_hash) | bits_of(0) << 8;
+#endif
+}
+
 template <typename TKey, typename TValue>
 struct KeyValue {
 	const TKey key;
@@ -105,22 +134,11 @@ private:
 		return p_pos >= home ? p_pos - home : p_pos + _capacity() - home;
 	}
 
-	// Slots whose stored hashes a look-up compares at once, from the key's home slot on. The
-	// hash array has PROBE_WINDOW - 1 zero entries past its last slot, so a window starting at
-	// any slot can be read whole.
+	// Slots whose stored hashes a look-up compares at once (hash_map_window_bits), from the
+	// key's home slot on. The hash array has PROBE_WINDOW - 1 zero entries past its last slot,
+	// so a window starting at any slot can be read whole.
 	static constexpr uint32_t PROBE_WINDOW = 8;
-	// Four stored hashes, compared in one vector operation.
-	using HashLanes = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
-	// Bit i set where slot p_pos + i of the window holds p_hash.
-	uint32_t _window_bits(uint32_t p_pos, uint32_t p_hash) const {
-		HashLanes low;
-		HashLanes high;
-		memcpy(&low, hashes + p_pos, sizeof(low));
-		memcpy(&high, hashes + p_pos + 4, sizeof(high));
-		const HashLanes bits =
-				((low == p_hash) & HashLanes{1, 2, 4, 8}) | ((high == p_hash) & HashLanes{16, 32, 64, 128});
-		return bits[0] | bits[1] | bits[2] | bits[3];
-	}
+	static_assert(EMPTY_HASH == 0, "the window marks the slots whose hash is 0 as empty");
 
 	// Whether the key, of the given hash, is stored (its slot in r_pos). The arrays must exist.
 	// An insertion after a miss reuses the hash.
@@ -241,10 +259,12 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_hashed(const 
 	}
 	// The rest of the window is compared at once: a probe loop that stops at a varying
 	// distance mispredicts on most look-ups. Slots past the end of the table are masked off.
-	const uint32_t in_table = capacity - pos >= PROBE_WINDOW ? (1u << PROBE_WINDOW) - 1 : (1u << (capacity - pos)) - 1;
-	const uint32_t empties = _window_bits(pos, EMPTY_HASH) & in_table;
+	const uint32_t window = capacity - pos >= PROBE_WINDOW ? PROBE_WINDOW : capacity - pos;
+	const uint32_t in_table = (1u << window) - 1;
+	const uint32_t bits = hash_map_window_bits(hashes + pos, p_hash);
+	const uint32_t empties = (bits >> PROBE_WINDOW) & in_table;
 	// The key, if present, lies before the first empty slot of its run.
-	uint32_t matches = _window_bits(pos, p_hash) & ((empties & (0u - empties)) - 1u) & in_table & ~1u;
+	uint32_t matches = bits & ((empties & (0u - empties)) - 1u) & in_table & ~1u;
 	for (; matches != 0; matches &= matches - 1) {
 		const uint32_t candidate = pos + uint32_t(__builtin_ctz(matches));
 		if (Comparator::compare(elements[candidate]->data.key, p_key)) {
@@ -256,7 +276,7 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_hashed(const 
 		return false;
 	}
 	// A full window (or one cut by the end of the table): walk on from the slot after it.
-	uint32_t distance = uint32_t(__builtin_popcount(in_table));
+	uint32_t distance = window;
 	pos += distance;
 	pos = pos == capacity ? 0 : pos;
 	// A matching hash has the key's home slot, so its probe length is the distance walked:

@@ -141,6 +141,30 @@ TEST(String, EqualityAndOrder) {
 	EXPECT_TRUE(String("abc") != String("abd"));
 	EXPECT_TRUE("abc" == String("abc"));
 
+	// Texts that differ only in their last code point, or only in a code point's upper
+	// bytes, are told apart: every byte of every code point is compared.
+	struct EqualityCase {
+		const char32_t *left;
+		const char32_t *right;
+		bool equal;
+	};
+	const EqualityCase equality_cases[] = {
+			{U"", U"", true},
+			{U"abc", U"abc", true},
+			{U"abc", U"abd", false},
+			{U"abc", U"ab", false},
+			{U"a", U"", false},
+			{U"x\u0161", U"x\u0061", false},
+			{U"\U0001F600", U"\U0000F600", false},
+			{U"\U0001F600\u00E9", U"\U0001F600\u00E9", true},
+	};
+	for (const EqualityCase &test : equality_cases) {
+		const String left(test.left);
+		const String right(test.right);
+		EXPECT_EQ(left == right, test.equal) << left.utf8().get_data() << " / " << right.utf8().get_data();
+		EXPECT_EQ(right == left, test.equal) << left.utf8().get_data() << " / " << right.utf8().get_data();
+	}
+
 	struct OrderCase {
 		const char32_t *left;
 		const char32_t *right;
