@@ -34,7 +34,8 @@ public:
 	// text, owned by the caller.
 	class Stream {
 		static constexpr uint32_t READAHEAD_SIZE = 2048;
-		static constexpr int SHARED_TEXTS = 64;
+		// Shared texts come in sets of two, the one met last first.
+		static constexpr int SHARED_TEXTS = 256;
 		static constexpr uint32_t MAX_SHARED_LENGTH = 32;
 
 		char32_t readahead_buffer[READAHEAD_SIZE];
@@ -43,8 +44,8 @@ public:
 		uint32_t readahead_pointer = 0;
 		uint32_t readahead_filled = 0;
 		bool end_reached = false;
-		// Short texts met recently, by a hash of their code points: keys and
-		// identifiers repeat across a text and share one String.
+		// Short texts met recently, in the set a hash of their code points
+		// picks: keys and identifiers repeat across a text and share one String.
 		String shared_texts[SHARED_TEXTS];
 		// The last text too long or too short to share.
 		String unshared_text;

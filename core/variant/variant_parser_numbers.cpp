@@ -63,20 +63,20 @@ const PackedForm PACKED_FORMS[] = {
 		{{"PackedColorArray", "PoolColorArray", "ColorArray", nullptr}, Variant::PACKED_COLOR_ARRAY},
 };
 
-// Whether the token is a number: a number token or one of the number names.
-bool token_number(const VariantParser::Token &p_token, Variant &r_number) {
+// The number a token stands for: a number token's own value, or a number name's
+// value kept in r_named; null for any other token.
+const Variant *token_number(const VariantParser::Token &p_token, Variant &r_named) {
 	if (p_token.type == VariantParser::TOKEN_NUMBER) {
-		r_number = p_token.value;
-		return true;
+		return &p_token.value;
 	}
 	if (p_token.type == VariantParser::TOKEN_IDENTIFIER) {
 		const double named = VariantParser::float_from_name(p_token.value);
 		if (named != -1) {
-			r_number = named;
-			return true;
+			r_named = named;
+			return &r_named;
 		}
 	}
-	return false;
+	return nullptr;
 }
 
 // Numbers of either kind as an integer: floats truncate toward zero; NaN and
@@ -175,11 +175,12 @@ Error read_numbers(VariantParser::Stream *p_stream, int &r_line, String &r_err_s
 		return OK;
 	}
 	while (true) {
-		Variant number;
-		if (!token_number(token, number)) {
+		Variant named;
+		const Variant *number = token_number(token, named);
+		if (number == nullptr) {
 			return parse_error(r_err_str, "Expected float in constructor");
 		}
-		p_store(number_to<T>(number));
+		p_store(number_to<T>(*number));
 		VariantParser::get_token(p_stream, token, r_line, ignored);
 		if (token.type == VariantParser::TOKEN_PAREN_CLOSE) {
 			return OK;
@@ -317,11 +318,12 @@ Error read_byte_numbers(VariantParser::Token &r_token, Vector<uint8_t> &r_bytes,
 						int &r_line, String &r_err_str) {
 	String ignored;
 	while (true) {
-		Variant number;
-		if (!token_number(r_token, number)) {
+		Variant named;
+		const Variant *number = token_number(r_token, named);
+		if (number == nullptr) {
 			return parse_error(r_err_str, "Expected number in constructor");
 		}
-		r_bytes.push_back(uint8_t(uint64_t(number_to_int64(number))));
+		r_bytes.push_back(uint8_t(uint64_t(number_to_int64(*number))));
 		VariantParser::get_token(p_stream, r_token, r_line, ignored);
 		if (r_token.type == VariantParser::TOKEN_PAREN_CLOSE) {
 			return OK;

@@ -4,6 +4,7 @@
 #include "core/os/memory.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 // Bytes converted per pass of the file stream's stack buffer.
@@ -39,12 +40,20 @@ const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32
 	for (uint32_t i = 0; i < p_length; i++) {
 		hash = (hash ^ uint32_t(p_chars[i])) * 16777619u;
 	}
-	String &shared = shared_texts[hash % SHARED_TEXTS];
-	if (shared.length() != int(p_length) || memcmp(shared.ptr(), p_chars, sizeof(char32_t) * p_length) != 0) {
-		shared = String();
-		shared.append_span(chars);
+	const auto holds = [&](const String &p_text) {
+		return p_text.length() == int(p_length) && memcmp(p_text.ptr(), p_chars, sizeof(char32_t) * p_length) == 0;
+	};
+	String *set = shared_texts + (hash % (SHARED_TEXTS / 2)) * 2;
+	if (holds(set[0])) {
+		return set[0];
 	}
-	return shared;
+	// The other text of the set moves first; a new text drops the one met least recently.
+	std::swap(set[0], set[1]);
+	if (!holds(set[0])) {
+		set[0] = String();
+		set[0].append_span(chars);
+	}
+	return set[0];
 }
 
 Error VariantParser::StreamFile::open(const String &p_path) {

@@ -355,14 +355,53 @@ char32_t read_run(VariantParser::Stream *p_stream, Text &r_text, Accept &&p_acce
 	}
 }
 
+// The length of the number text that goes on after a first digit in p_chars,
+// by the grammar above, and whether a point or an exponent made it a float;
+// p_count when the text may go on past p_chars.
+uint32_t scan_number_rest(const char32_t *p_chars, uint32_t p_count, bool &r_float) {
+	uint32_t length = 0;
+	const auto skip_digits = [&]() {
+		while (length < p_count && is_digit(p_chars[length])) {
+			length++;
+		}
+	};
+	skip_digits();
+	if (length < p_count && p_chars[length] == '.') {
+		r_float = true;
+		length++;
+		skip_digits();
+	}
+	if (length < p_count && (p_chars[length] == 'e' || p_chars[length] == 'E')) {
+		r_float = true;
+		length++;
+		if (length < p_count && (p_chars[length] == '+' || p_chars[length] == '-')) {
+			length++;
+		}
+		skip_digits();
+	}
+	return length;
+}
+
 // A number from its first digit; the code point after it is pushed back.
 void read_number(VariantParser::Stream *p_stream, char32_t p_first, TokenText &r_text, VariantParser::Token &r_token) {
-	NumberGrammar grammar;
-	grammar.accept(p_first);
 	r_text.append(p_first);
-	p_stream->pushed_back = read_run(p_stream, r_text, [&](char32_t p_char) { return grammar.accept(p_char); });
+	bool is_float = false;
+	const char32_t *run = p_stream->buffered_text();
+	const uint32_t available = p_stream->buffered_length();
+	const uint32_t length = scan_number_rest(run, available, is_float);
+	if (length < available) {
+		// The whole text and the code point that ends it are read ahead.
+		r_text.append(run, length);
+		p_stream->pushed_back = run[length];
+		p_stream->skip(length + 1);
+	} else {
+		NumberGrammar grammar;
+		grammar.accept(p_first);
+		p_stream->pushed_back = read_run(p_stream, r_text, [&](char32_t p_char) { return grammar.accept(p_char); });
+		is_float = grammar.is_float;
+	}
 	r_token.type = VariantParser::TOKEN_NUMBER;
-	if (grammar.is_float) {
+	if (is_float) {
 		r_token.value = built_in_strtod(r_text.get_data());
 	} else {
 		r_token.value = String::to_int(r_text.get_data(), r_text.length(), false);
@@ -404,43 +443,6 @@ Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser:
 		return OK;
 	}
 	return token_error(r_token, r_err_str, "Unexpected character");
-}
-
-bool punctuation_token(char32_t p_char, VariantParser::TokenType &r_type) {
-	switch (p_char) {
-		case '{':
-			r_type = VariantParser::TOKEN_BRACE_OPEN;
-			return true;
-		case '}':
-			r_type = VariantParser::TOKEN_BRACE_CLOSE;
-			return true;
-		case '[':
-			r_type = VariantParser::TOKEN_BRACKET_OPEN;
-			return true;
-		case ']':
-			r_type = VariantParser::TOKEN_BRACKET_CLOSE;
-			return true;
-		case '(':
-			r_type = VariantParser::TOKEN_PAREN_OPEN;
-			return true;
-		case ')':
-			r_type = VariantParser::TOKEN_PAREN_CLOSE;
-			return true;
-		case ':':
-			r_type = VariantParser::TOKEN_COLON;
-			return true;
-		case ',':
-			r_type = VariantParser::TOKEN_COMMA;
-			return true;
-		case '.':
-			r_type = VariantParser::TOKEN_PERIOD;
-			return true;
-		case '=':
-			r_type = VariantParser::TOKEN_EQUAL;
-			return true;
-		default:
-			return false;
-	}
 }
 
 // A string or string-name literal after its opening quote.
@@ -498,32 +500,66 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				return OK;
 			}
 		}
-		TokenType punctuation;
-		if (c == '\n') {
-			r_line++;
-		} else if (c == 0) {
-			r_token.type = TOKEN_EOF;
-			return OK;
-		} else if (punctuation_token(c, punctuation)) {
-			r_token.type = punctuation;
-			return OK;
-		} else if (c == ';') {
-			if (!skip_comment(p_stream, r_line)) {
+		switch (c) {
+			case '\n':
+				r_line++;
+				break;
+			case 0:
 				r_token.type = TOKEN_EOF;
 				return OK;
-			}
-		} else if (c == '#') {
-			read_color(p_stream, r_token);
-			return OK;
-		} else if (c == '&' || c == '@') {
-			if (p_stream->read_char() != '"') {
-				return token_error(r_token, r_err_str, "Expected '\"' after '&'");
-			}
-			return read_string_token(p_stream, true, r_token, r_line, r_err_str);
-		} else if (c == '"') {
-			return read_string_token(p_stream, false, r_token, r_line, r_err_str);
-		} else if (c > 32) {
-			return read_word(p_stream, c, r_token, r_err_str);
+			case '{':
+				r_token.type = TOKEN_BRACE_OPEN;
+				return OK;
+			case '}':
+				r_token.type = TOKEN_BRACE_CLOSE;
+				return OK;
+			case '[':
+				r_token.type = TOKEN_BRACKET_OPEN;
+				return OK;
+			case ']':
+				r_token.type = TOKEN_BRACKET_CLOSE;
+				return OK;
+			case '(':
+				r_token.type = TOKEN_PAREN_OPEN;
+				return OK;
+			case ')':
+				r_token.type = TOKEN_PAREN_CLOSE;
+				return OK;
+			case ':':
+				r_token.type = TOKEN_COLON;
+				return OK;
+			case ',':
+				r_token.type = TOKEN_COMMA;
+				return OK;
+			case '.':
+				r_token.type = TOKEN_PERIOD;
+				return OK;
+			case '=':
+				r_token.type = TOKEN_EQUAL;
+				return OK;
+			case ';':
+				if (!skip_comment(p_stream, r_line)) {
+					r_token.type = TOKEN_EOF;
+					return OK;
+				}
+				break;
+			case '#':
+				read_color(p_stream, r_token);
+				return OK;
+			case '&':
+			case '@':
+				if (p_stream->read_char() != '"') {
+					return token_error(r_token, r_err_str, "Expected '\"' after '&'");
+				}
+				return read_string_token(p_stream, true, r_token, r_line, r_err_str);
+			case '"':
+				return read_string_token(p_stream, false, r_token, r_line, r_err_str);
+			default:
+				// Any other control code point or space separates tokens.
+				if (c > 32) {
+					return read_word(p_stream, c, r_token, r_err_str);
+				}
+				break;
 		}
 	}
 }

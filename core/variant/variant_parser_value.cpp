@@ -4,6 +4,7 @@
 
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "core/variant/variant_internal.h"
 
 #include <utility>
 
@@ -52,6 +53,12 @@ Error parse_string_array(VariantParser::Token &r_token, Variant &r_value, Varian
 	}
 	r_value = strings;
 	return OK;
+}
+
+// Whether a token is a whole value by itself, the value it carries.
+bool carries_value(VariantParser::TokenType p_type) {
+	return p_type == VariantParser::TOKEN_STRING || p_type == VariantParser::TOKEN_STRING_NAME ||
+		   p_type == VariantParser::TOKEN_NUMBER || p_type == VariantParser::TOKEN_COLOR;
 }
 
 bool is_string_array_name(const String &p_id) {
@@ -123,15 +130,20 @@ Error VariantParser::_parse_value(Token &r_token, Variant &r_value, Stream *p_st
 			return parse_error(r_err_str, vformat("Expected value, got '%s'", get_token_name(r_token.type)));
 	}
 
-	const String id = r_token.value;
+	// The keywords and the number forms read no further token into r_token, so
+	// they test its own text.
+	String converted;
+	const String &name = r_token.value.get_type() == Variant::STRING ? VariantInternal::get<String>(r_token.value)
+																	 : (converted = r_token.value);
 	// The keywords start with a small letter or a minus sign, the named forms with a capital.
-	if ((id[0] >= 'a' || id[0] == '-') && parse_keyword(id, r_value)) {
+	if ((name[0] >= 'a' || name[0] == '-') && parse_keyword(name, r_value)) {
 		return OK;
 	}
 	Error err = OK;
-	if (_parse_math_or_packed(id, r_value, p_stream, r_line, r_err_str, err)) {
+	if (_parse_math_or_packed(name, r_value, p_stream, r_line, r_err_str, err)) {
 		return err;
 	}
+	const String id = name;
 	if (id == "NodePath" || id == "RID" || id == "Signal" || id == "Callable") {
 		return _parse_simple_form(id, r_token, r_value, p_stream, r_line, r_err_str);
 	}
@@ -233,16 +245,22 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 	if (!r_array.is_typed() && !r_array.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
 		const uint32_t first = pending.size();
-		const Error err = read_delimited_items(
-				p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array", "Expected ','", r_line,
-				r_err_str, [&](Token &r_first) {
-					Variant value;
-					const Error item_err = _parse_owned_value(r_first, value, p_stream, r_line, r_err_str, p_context);
-					if (item_err == OK) {
-						pending.push_back(std::move(value));
-					}
-					return item_err;
-				});
+		const Error err =
+				read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
+									 "Expected ','", r_line, r_err_str, [&](Token &r_first) {
+										 // A value token's value moves straight onto the stack.
+										 if (carries_value(r_first.type)) {
+											 pending.push_back(std::move(r_first.value));
+											 return OK;
+										 }
+										 Variant value;
+										 const Error item_err =
+												 _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+										 if (item_err == OK) {
+											 pending.push_back(std::move(value));
+										 }
+										 return item_err;
+									 });
 		variant_parser_value_local::append_pending(r_array, pending, first);
 		return err;
 	}
@@ -260,16 +278,11 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 
 Error VariantParser::_parse_owned_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
 										String &r_err_str, Context &p_context) {
-	switch (r_token.type) {
-		case TOKEN_STRING:
-		case TOKEN_STRING_NAME:
-		case TOKEN_NUMBER:
-		case TOKEN_COLOR:
-			r_value = std::move(r_token.value);
-			return OK;
-		default:
-			return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
+	if (carries_value(r_token.type)) {
+		r_value = std::move(r_token.value);
+		return OK;
 	}
+	return _parse_value(r_token, r_value, p_stream, r_line, r_err_str, p_context);
 }
 
 // The input ending before the value is reported with p_eof_message.
@@ -307,23 +320,28 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 	constexpr const char *EOF_MESSAGE = "Unexpected EOF while parsing dictionary";
 	Token token;
 	const auto read_entries = [&](auto &&p_store) {
-		return read_delimited_items(
-				p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line, r_err_str,
-				[&](Token &r_first) {
-					Variant key;
-					Error err = _parse_owned_value(r_first, key, p_stream, r_line, r_err_str, p_context);
-					if (err != OK) {
-						return err;
-					}
-					Variant value;
-					err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str, p_context, EOF_MESSAGE, true);
-					// A value whose resources are missing is kept; the rest of the file still loads.
-					if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
-						return err;
-					}
-					p_store(std::move(key), std::move(value));
-					return OK;
-				});
+		return read_delimited_items(p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line,
+									r_err_str, [&](Token &r_first) {
+										const bool key_token = carries_value(r_first.type);
+										Variant key(key_token ? std::move(r_first.value) : Variant());
+										if (!key_token) {
+											const Error key_err =
+													_parse_value(r_first, key, p_stream, r_line, r_err_str, p_context);
+											if (key_err != OK) {
+												return key_err;
+											}
+										}
+										Variant value;
+										const Error err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str,
+																			p_context, EOF_MESSAGE, true);
+										// A value whose resources are missing is kept; the rest of the file still
+										// loads.
+										if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+											return err;
+										}
+										p_store(std::move(key), std::move(value));
+										return OK;
+									});
 	};
 	if (!r_dictionary.is_typed() && !r_dictionary.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
