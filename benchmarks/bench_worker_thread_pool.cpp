@@ -8,7 +8,8 @@
 // - tasks: n small tasks (a few dozen floating-point operations each) added one
 //   by one and waited for: ours with add_native_task and one wait per task,
 //   TBB with task_group::run and one wait for the group, the loop calls the
-//   same function n times.
+//   same function n times, and "one_lock" runs them through OneLockPool below,
+//   the plainest pool built on the standard library.
 // - group: one function over 10^6 elements (a square root and a multiply-add
 //   each): ours as one group task with a share per thread, TBB with
 //   parallel_for over a blocked_range under its default partitioner.
@@ -25,8 +26,13 @@
 #include <oneapi/tbb/task_group.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -34,8 +40,102 @@ namespace {
 constexpr uint32_t TASK_COUNTS[] = {1000, 10000};
 constexpr uint32_t GROUP_ELEMENTS = 1000000;
 
+// The reference for the cost of one pool lock: a minimal pool where a single
+// std::mutex guards an id-keyed map of task records and a FIFO queue of ids.
+// A worker takes a task under the lock and completes it under the lock again,
+// and sleeps on a condition variable while the queue is empty; a caller adds a
+// task and waits for its id under the same lock. Nothing else: no priorities, no
+// helping waits, no yields.
+class OneLockPool {
+public:
+	using Id = int64_t;
+	using Func = void (*)(void *);
+
+private:
+	struct Record {
+		Func func;
+		void *arg;
+		bool done = false;
+		bool awaited = false;
+	};
+
+	std::mutex mutex;
+	std::condition_variable work_ready;
+	std::condition_variable task_done;
+	std::unordered_map<Id, Record> records;
+	std::deque<Id> queue;
+	std::vector<std::thread> workers;
+	Id next_id = 1;
+	// Workers asleep on work_ready: only they need a notification.
+	uint32_t sleeping = 0;
+	bool exiting = false;
+
+	void work() {
+		std::unique_lock<std::mutex> lock(mutex);
+		while (true) {
+			while (queue.empty() && !exiting) {
+				sleeping++;
+				work_ready.wait(lock);
+				sleeping--;
+			}
+			if (queue.empty()) {
+				return;
+			}
+			const Id id = queue.front();
+			queue.pop_front();
+			const Record record = records.find(id)->second;
+			lock.unlock();
+			record.func(record.arg);
+			lock.lock();
+			Record &finished = records.find(id)->second;
+			finished.done = true;
+			if (finished.awaited) {
+				task_done.notify_all();
+			}
+		}
+	}
+
+public:
+	explicit OneLockPool(int p_threads) {
+		for (int i = 0; i < p_threads; i++) {
+			workers.emplace_back([this] { work(); });
+		}
+	}
+
+	~OneLockPool() {
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			exiting = true;
+		}
+		work_ready.notify_all();
+		for (std::thread &worker : workers) {
+			worker.join();
+		}
+	}
+
+	Id add(Func p_func, void *p_arg) {
+		std::lock_guard<std::mutex> lock(mutex);
+		const Id id = next_id++;
+		records.emplace(id, Record{p_func, p_arg});
+		queue.push_back(id);
+		if (sleeping > 0) {
+			work_ready.notify_one();
+		}
+		return id;
+	}
+
+	void wait(Id p_id) {
+		std::unique_lock<std::mutex> lock(mutex);
+		Record &record = records.find(p_id)->second;
+		record.awaited = true;
+		task_done.wait(lock, [&record] { return record.done; });
+		records.erase(p_id);
+	}
+};
+
 WorkerThreadPool *pool = nullptr;
 tbb::task_arena *arena = nullptr;
+OneLockPool *one_lock_pool = nullptr;
 
 // Inputs, and one output slot per task or element that every run overwrites.
 struct Data {
@@ -108,6 +208,24 @@ void tasks_tbb(benchmark::State &p_state, const Data &p_data) {
 	p_state.SetItemsProcessed(p_state.iterations() * count);
 }
 
+void tasks_one_lock(benchmark::State &p_state, const Data &p_data) {
+	const uint32_t count = uint32_t(p_data.input.size());
+	std::vector<TaskSlot> slots(count);
+	std::vector<OneLockPool::Id> ids(count);
+	for (uint32_t i = 0; i < count; i++) {
+		slots[i] = {&p_data, i};
+	}
+	for (auto _ : p_state) {
+		for (uint32_t i = 0; i < count; i++) {
+			ids[i] = one_lock_pool->add(&run_slot, &slots[i]);
+		}
+		for (const OneLockPool::Id id : ids) {
+			one_lock_pool->wait(id);
+		}
+	}
+	p_state.SetItemsProcessed(p_state.iterations() * count);
+}
+
 void tasks_loop(benchmark::State &p_state, const Data &p_data) {
 	const uint32_t count = uint32_t(p_data.input.size());
 	for (auto _ : p_state) {
@@ -159,6 +277,7 @@ void register_all() {
 		const std::string label = std::to_string(count);
 		bench::add_benchmark({"tasks", "engine", label}, tasks_engine, std::cref(data));
 		bench::add_benchmark({"tasks", "tbb", label}, tasks_tbb, std::cref(data));
+		bench::add_benchmark({"tasks", "one_lock", label}, tasks_one_lock, std::cref(data));
 		bench::add_benchmark({"tasks", "loop", label}, tasks_loop, std::cref(data));
 	}
 	const Data &data = bench::keep(Data(GROUP_ELEMENTS));
@@ -181,8 +300,10 @@ int main(int argc, char **argv) {
 		WorkerThreadPool engine_pool;
 		engine_pool.init(threads);
 		tbb::task_arena tbb_arena(threads);
+		OneLockPool reference_pool(threads);
 		pool = &engine_pool;
 		arena = &tbb_arena;
+		one_lock_pool = &reference_pool;
 		register_all();
 		bench::RatioReporter reporter;
 		benchmark::RunSpecifiedBenchmarks(&reporter);
