@@ -176,22 +176,30 @@ void run_element(void *p_data, uint32_t p_index) {
 	element(*static_cast<const Data *>(p_data), p_index);
 }
 
-void tasks_engine(benchmark::State &p_state, const Data &p_data) {
+// Adds each task through p_add, then waits for each id through p_wait.
+template <typename Id, typename Add, typename Wait>
+void tasks_added_then_waited(benchmark::State &p_state, const Data &p_data, Add &&p_add, Wait &&p_wait) {
 	const uint32_t count = uint32_t(p_data.input.size());
 	std::vector<TaskSlot> slots(count);
-	std::vector<WorkerThreadPool::TaskID> ids(count);
+	std::vector<Id> ids(count);
 	for (uint32_t i = 0; i < count; i++) {
 		slots[i] = {&p_data, i};
 	}
 	for (auto _ : p_state) {
 		for (uint32_t i = 0; i < count; i++) {
-			ids[i] = pool->add_native_task(&run_slot, &slots[i], true);
+			ids[i] = p_add(&slots[i]);
 		}
-		for (const WorkerThreadPool::TaskID id : ids) {
-			pool->wait_for_task_completion(id);
+		for (const Id id : ids) {
+			p_wait(id);
 		}
 	}
 	p_state.SetItemsProcessed(p_state.iterations() * count);
+}
+
+void tasks_engine(benchmark::State &p_state, const Data &p_data) {
+	tasks_added_then_waited<WorkerThreadPool::TaskID>(
+			p_state, p_data, [](TaskSlot *p_slot) { return pool->add_native_task(&run_slot, p_slot, true); },
+			[](WorkerThreadPool::TaskID p_id) { pool->wait_for_task_completion(p_id); });
 }
 
 void tasks_tbb(benchmark::State &p_state, const Data &p_data) {
@@ -209,21 +217,9 @@ void tasks_tbb(benchmark::State &p_state, const Data &p_data) {
 }
 
 void tasks_one_lock(benchmark::State &p_state, const Data &p_data) {
-	const uint32_t count = uint32_t(p_data.input.size());
-	std::vector<TaskSlot> slots(count);
-	std::vector<OneLockPool::Id> ids(count);
-	for (uint32_t i = 0; i < count; i++) {
-		slots[i] = {&p_data, i};
-	}
-	for (auto _ : p_state) {
-		for (uint32_t i = 0; i < count; i++) {
-			ids[i] = one_lock_pool->add(&run_slot, &slots[i]);
-		}
-		for (const OneLockPool::Id id : ids) {
-			one_lock_pool->wait(id);
-		}
-	}
-	p_state.SetItemsProcessed(p_state.iterations() * count);
+	tasks_added_then_waited<OneLockPool::Id>(
+			p_state, p_data, [](TaskSlot *p_slot) { return one_lock_pool->add(&run_slot, p_slot); },
+			[](OneLockPool::Id p_id) { one_lock_pool->wait(p_id); });
 }
 
 void tasks_loop(benchmark::State &p_state, const Data &p_data) {

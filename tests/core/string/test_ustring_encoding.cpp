@@ -361,7 +361,7 @@ TEST(StringEncoding, Utf8EncodingOfLongTextsFarFromAndAtFourBytesPerCodePoint) {
 	const EncodeCase beyond = {{0x200000}, {0xF8, 0x88, 0x80, 0x80, 0x80}, {}};
 	const EncodeCase non_scalar = {{0x80000000}, {0xEF, 0xBF, 0xBD}, {}};
 	struct Run {
-		const EncodeCase *piece;
+		const EncodeCase *sample;
 		int times;
 	};
 	struct LongCase {
@@ -386,8 +386,8 @@ TEST(StringEncoding, Utf8EncodingOfLongTextsFarFromAndAtFourBytesPerCodePoint) {
 		std::vector<uint8_t> expected;
 		for (const Run &run : cases[i].runs) {
 			for (int n = 0; n < run.times; n++) {
-				chars.insert(chars.end(), run.piece->chars.begin(), run.piece->chars.end());
-				expected.insert(expected.end(), run.piece->utf8.begin(), run.piece->utf8.end());
+				chars.insert(chars.end(), run.sample->chars.begin(), run.sample->chars.end());
+				expected.insert(expected.end(), run.sample->utf8.begin(), run.sample->utf8.end());
 			}
 		}
 		ErrorCapture capture;
