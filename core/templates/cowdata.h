@@ -111,22 +111,27 @@ private:
 	// function (a local vector being filled) can then live in a register: the count's acquire load
 	// makes the compiler read again any memory other threads might reach, so an owner whose address
 	// had been passed out would have its pointer reloaded before the size of every append.
-	template <typename V>
-	__attribute__((noinline)) static _Step _push_back_slow(T *p_ptr, V p_value) {
+	//
+	// _on_stand_in runs p_step on a stand-in owner of p_ptr and hands back its pointer; the
+	// stand-in lets go of the block without releasing it.
+	template <typename F>
+	static _Step _on_stand_in(T *p_ptr, F &&p_step) {
 		CowData owner;
 		owner._ptr = p_ptr;
-		const Error err = owner._insert(owner.size(), static_cast<V &&>(p_value));
+		const Error err = p_step(owner);
 		const _Step step = {owner._ptr, err};
 		owner._ptr = nullptr;
 		return step;
 	}
+	template <typename V>
+	__attribute__((noinline)) static _Step _push_back_slow(T *p_ptr, V p_value) {
+		return _on_stand_in(
+				p_ptr, [&](CowData &r_owner) { return r_owner._insert(r_owner.size(), static_cast<V &&>(p_value)); });
+	}
 	__attribute__((noinline)) static _Step _private_copy(T *p_ptr) {
-		CowData owner;
-		owner._ptr = p_ptr;
-		const Error err = owner._copy_to_new_buffer(owner.capacity(), owner.size(), 0, 0);
-		const _Step step = {owner._ptr, err};
-		owner._ptr = nullptr;
-		return step;
+		return _on_stand_in(p_ptr, [](CowData &r_owner) {
+			return r_owner._copy_to_new_buffer(r_owner.capacity(), r_owner.size(), 0, 0);
+		});
 	}
 
 	// Appends in place when the block is private and has room; else takes the general insert path.

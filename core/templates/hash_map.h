@@ -143,8 +143,9 @@ private:
 	// Whether the key, of the given hash, is stored (its slot in r_pos). The arrays must exist.
 	// An insertion after a miss reuses the hash.
 	[[gnu::always_inline]] inline bool _lookup_hashed(const TKey &p_key, uint32_t p_hash, uint32_t &r_pos) const;
+	bool _has_pairs() const { return hashes != nullptr && num_elements != 0; }
 	bool _lookup_pos(const TKey &p_key, uint32_t &r_pos) const {
-		return hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, _hash(p_key), r_pos);
+		return _has_pairs() && _lookup_hashed(p_key, _hash(p_key), r_pos);
 	}
 	void _place(uint32_t p_hash, Element *p_element);
 	bool _resize_and_rehash(uint32_t p_capacity_index);
@@ -390,7 +391,7 @@ typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Iterator
 HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_insert(K &&p_key, V &&p_value) {
 	uint32_t pos = 0;
 	const uint32_t hash = _hash(p_key);
-	if (hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, hash, pos)) {
+	if (_has_pairs() && _lookup_hashed(p_key, hash, pos)) {
 		elements[pos]->data.value = static_cast<V &&>(p_value);
 		return Iterator(elements[pos]);
 	}
@@ -404,7 +405,7 @@ typename HashMap<TKey, TValue, Hasher, Comparator, Allocator>::Iterator
 HashMap<TKey, TValue, Hasher, Comparator, Allocator>::find_or_insert(K &&p_key) {
 	uint32_t pos = 0;
 	const uint32_t hash = _hash(p_key);
-	if (hashes != nullptr && num_elements != 0 && _lookup_hashed(p_key, hash, pos)) {
+	if (_has_pairs() && _lookup_hashed(p_key, hash, pos)) {
 		return Iterator(elements[pos]);
 	}
 	return Iterator(_insert_new(hash, static_cast<K &&>(p_key)));
