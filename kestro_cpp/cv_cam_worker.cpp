@@ -281,14 +281,17 @@ cv::Mat CvCamWorker::slot_header(int32_t p_slot) const {
 
 void CvCamWorker::end(int32_t p_code) {
 	cam.worker_finishing.store(true);
-	engine::emit_signal_deferred(cam.get_owner(), "disconnected", {ZvVariant::from_int(p_code)});
 	cam.newest_index.store(-1);
 	cam.replay_start.store(-1);
 	cam.writing_slot.store(-1);
 	source.reset();
 	slots.clear();
-	std::lock_guard<std::mutex> guard(cam.ring_lock);
-	cam.frames.clear();
+	{
+		std::lock_guard<std::mutex> guard(cam.ring_lock);
+		cam.frames.clear();
+	}
+	// Last, so that a listener finds no frame left to show.
+	engine::emit_signal_deferred(cam.get_owner(), "disconnected", {ZvVariant::from_int(p_code)});
 }
 
 } // namespace kestro
