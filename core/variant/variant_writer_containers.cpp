@@ -125,6 +125,7 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 		append_sorted_entries(dictionary, p_out.sorted_entries);
 		const uint32_t end = p_out.sorted_entries.size();
 		p_out.text("{\n", 2);
+		const int64_t first_from = p_out.used;
 		for (uint32_t i = start; i < end; i++) {
 			const Variant &value = *p_out.sorted_entries[i].value;
 			_write_value(*p_out.sorted_entries[i].key, p_out, p_depth + 1);
@@ -134,6 +135,9 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 				p_out.text(",\n", 2);
 			} else {
 				p_out.text(U'\n');
+			}
+			if (i == start) {
+				p_out.expect_repeats(p_out.used - first_from, end - i - 1);
 			}
 		}
 		p_out.sorted_entries.resize(start);
@@ -160,7 +164,11 @@ void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_
 			if (element != begin) {
 				p_out.text(", ", 2);
 			}
+			const int64_t from = p_out.used;
 			_write_value(*element, p_out, p_depth + 1);
+			if (element == begin) {
+				p_out.expect_repeats(p_out.used - from + 2, end - element - 1);
+			}
 		}
 		p_out.text(U']');
 	}
