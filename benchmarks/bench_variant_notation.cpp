@@ -17,8 +17,9 @@
 //   every entry of every dictionary in entry order and reads every key's text
 //   and every leaf, writing nothing; its throughput counts the notation text,
 //   as the write row does. RapidJSON is its whole write, as in the write pair.
-//   The walk ratio is the best write ratio a writer reading this tree can reach
-//   while the tree stays in cache.
+//   The walk ratio bounds from below the write ratio of any writer reading
+//   this tree; a writer's own text also passes through the cache, where it
+//   pushes the tree out.
 // - parse: the written text back into a value tree. Ours through
 //   VariantParser::read_value from a string stream, RapidJSON through
 //   rapidjson::Document::Parse. Both are checked to read back the document
