@@ -13,6 +13,13 @@
 // - write: the whole document into a new text. Ours through
 //   VariantWriter::write_to_text (keys sorted, floats as shortest digits),
 //   RapidJSON through rapidjson::Writer into a StringBuffer.
+// - walk: the floor the value tree itself sets for any writer. Ours visits
+//   every entry of every dictionary in entry order and reads every key's text
+//   and every leaf, writing nothing; its throughput counts the notation text,
+//   as the write row does. RapidJSON is its whole write, as in the write pair.
+//   The walk ratio bounds from below the write ratio of any writer reading
+//   this tree; a writer's own text also passes through the cache, where it
+//   pushes the tree out.
 // - parse: the written text back into a value tree. Ours through
 //   VariantParser::read_value from a string stream, RapidJSON through
 //   rapidjson::Document::Parse. Both are checked to read back the document
@@ -36,6 +43,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_internal.h"
 #include "core/variant/variant_parser.h"
 #include "core/variant/variant_writer.h"
 
@@ -352,6 +360,67 @@ void write_engine(benchmark::State &p_state, const Document &p_document) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.text.length()));
 }
 
+// Reads what the writer reads of a value tree and writes nothing: every entry
+// of every dictionary in entry order, every element, the code points of every
+// key and string and every number, summed so that no read is dropped.
+class TreeWalk {
+	uint64_t sum = 0;
+
+	void read_text(const String &p_text) {
+		for (const char32_t *c = p_text.ptr(); *c; c++) {
+			sum += *c;
+		}
+	}
+
+	static bool read_entry(void *p_walk, const Variant &p_key, const Variant &p_value) {
+		TreeWalk &walk = *static_cast<TreeWalk *>(p_walk);
+		walk.read(p_key);
+		walk.read(p_value);
+		return true;
+	}
+
+	void read(const Variant &p_value) {
+		switch (p_value.get_type()) {
+			case Variant::STRING:
+				read_text(VariantInternal::get<String>(p_value));
+				return;
+			case Variant::INT:
+				sum += uint64_t(VariantInternal::get<int64_t>(p_value));
+				return;
+			case Variant::FLOAT:
+				sum += uint64_t(int64_t(VariantInternal::get<double>(p_value)));
+				return;
+			case Variant::VECTOR2: {
+				const Vector2 &v = VariantInternal::get<Vector2>(p_value);
+				sum += uint64_t(int64_t(v.x + v.y));
+				return;
+			}
+			case Variant::VECTOR3: {
+				const Vector3 &v = VariantInternal::get<Vector3>(p_value);
+				sum += uint64_t(int64_t(v.x + v.y + v.z));
+				return;
+			}
+			case Variant::ARRAY:
+				for (const Variant &element : VariantInternal::get<Array>(p_value)) {
+					read(element);
+				}
+				return;
+			case Variant::DICTIONARY:
+				VariantInternal::get<Dictionary>(p_value).visit_entries(read_entry, this);
+				return;
+			default:
+				return;
+		}
+	}
+
+public:
+	static uint64_t walk(const Variant &p_value) {
+		TreeWalk walk;
+		walk.read(p_value);
+		return walk.sum;
+	}
+};
+
 void write_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	for (auto _ : p_state) {
 		rapidjson::StringBuffer buffer;
@@ -360,6 +429,13 @@ void write_rapidjson(benchmark::State &p_state, const Document &p_document) {
 		benchmark::DoNotOptimize(buffer.GetString());
 	}
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
+}
+
+void walk_engine(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		benchmark::DoNotOptimize(TreeWalk::walk(p_document.value));
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.text.length()));
 }
 
 void parse_engine(benchmark::State &p_state, const Document &p_document) {
@@ -409,6 +485,8 @@ void register_all() {
 		const std::string count = std::to_string(records);
 		add_benchmark({"notation", "write", "engine", count}, write_engine, std::cref(document));
 		add_benchmark({"notation", "write", "rapidjson", count}, write_rapidjson, std::cref(document));
+		add_benchmark({"notation", "walk", "engine", count}, walk_engine, std::cref(document));
+		add_benchmark({"notation", "walk", "rapidjson", count}, write_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "engine", count}, parse_engine, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson", count}, parse_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson_scan", count}, scan_rapidjson, std::cref(document));

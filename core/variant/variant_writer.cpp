@@ -412,6 +412,17 @@ bool VariantWriterOutput::_grow(int p_count) {
 	return true;
 }
 
+void VariantWriterOutput::expect_repeats(int64_t p_length, int64_t p_count) {
+	if (!direct_text) {
+		return;
+	}
+	const int64_t expected =
+			MIN(MIN(p_length * p_count + p_length * p_count / 4, EXPECT_LIMIT), int64_t(String::MAX_LENGTH) - used);
+	if (used + expected > capacity) {
+		_grow(int(expected));
+	}
+}
+
 void VariantWriterOutput::text(const String &p_text) {
 	const int length = p_text.length();
 	if (used + length > capacity) {

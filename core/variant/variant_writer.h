@@ -99,6 +99,15 @@ struct VariantWriterOutput {
 	char32_t *claim(int p_length);
 	// Hands the gathered text to the sink, or ends the direct String after it.
 	void flush();
+	// The most room one estimate claims: a first entry far longer than the rest
+	// then holds on to at most this much more than the text needs.
+	static constexpr int64_t EXPECT_LIMIT = int64_t(1) << 22;
+
+	// Makes room in the direct String, in one step, for p_count more pieces of
+	// about p_length code points each and a quarter more (at most EXPECT_LIMIT):
+	// a long dictionary or array estimates its text from its first entry instead
+	// of copying the text gathered so far at every doubling. Nothing before a sink.
+	void expect_repeats(int64_t p_length, int64_t p_count);
 
 private:
 	// The paths of text() once the gathered text is full.

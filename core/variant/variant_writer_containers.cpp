@@ -45,12 +45,32 @@ String type_text(Variant::Type p_type, const StringName &p_class_name) {
 	return p_type == Variant::NIL ? String("Variant") : Variant::get_type_name(p_type);
 }
 
+// How many values ahead of the one being written a container starts loading
+// what they read first: the text of a string, the elements of an array. Their
+// cache misses then overlap instead of coming one at a time.
+constexpr uint32_t PREFETCH_AHEAD = 4;
+
+void prefetch_value(const Variant &p_value) {
+	switch (p_value.get_type()) {
+		case Variant::STRING:
+			__builtin_prefetch(VariantInternal::get<String>(p_value).ptr());
+			return;
+		case Variant::ARRAY:
+			__builtin_prefetch(VariantInternal::get<Array>(p_value).begin());
+			return;
+		default:
+			return;
+	}
+}
+
 bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_value) {
 	SortedEntry *&write = *static_cast<SortedEntry **>(p_entries);
 	write->key = &p_key;
 	write->value = &p_value;
 	if (p_key.get_type() == Variant::STRING) {
 		write->text = VariantInternal::get<String>(p_key).ptr();
+		// Read soon by the sort: the texts of all keys arrive together.
+		__builtin_prefetch(write->text);
 	} else if (p_key.get_type() == Variant::STRING_NAME) {
 		write->name_text = VariantInternal::get<StringName>(p_key);
 		write->text = write->name_text.ptr();
@@ -125,7 +145,14 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 		append_sorted_entries(dictionary, p_out.sorted_entries);
 		const uint32_t end = p_out.sorted_entries.size();
 		p_out.text("{\n", 2);
+		const int64_t first_from = p_out.used;
+		for (uint32_t i = start; i < MIN(end, start + PREFETCH_AHEAD); i++) {
+			prefetch_value(*p_out.sorted_entries[i].value);
+		}
 		for (uint32_t i = start; i < end; i++) {
+			if (i + PREFETCH_AHEAD < end) {
+				prefetch_value(*p_out.sorted_entries[i + PREFETCH_AHEAD].value);
+			}
 			const Variant &value = *p_out.sorted_entries[i].value;
 			_write_value(*p_out.sorted_entries[i].key, p_out, p_depth + 1);
 			p_out.text(": ", 2);
@@ -134,6 +161,9 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 				p_out.text(",\n", 2);
 			} else {
 				p_out.text(U'\n');
+			}
+			if (i == start) {
+				p_out.expect_repeats(p_out.used - first_from, end - i - 1);
 			}
 		}
 		p_out.sorted_entries.resize(start);
@@ -156,11 +186,21 @@ void VariantWriter::_write_array(const Variant &p_variant, Output &p_out, int p_
 		p_out.text(U'[');
 		const Variant *const begin = array.begin();
 		const Variant *const end = array.end();
+		for (const Variant *element = begin; element != end && element - begin < PREFETCH_AHEAD; element++) {
+			prefetch_value(*element);
+		}
 		for (const Variant *element = begin; element != end; element++) {
+			if (end - element > PREFETCH_AHEAD) {
+				prefetch_value(element[PREFETCH_AHEAD]);
+			}
 			if (element != begin) {
 				p_out.text(", ", 2);
 			}
+			const int64_t from = p_out.used;
 			_write_value(*element, p_out, p_depth + 1);
+			if (element == begin) {
+				p_out.expect_repeats(p_out.used - from + 2, end - element - 1);
+			}
 		}
 		p_out.text(U']');
 	}

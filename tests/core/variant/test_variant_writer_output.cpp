@@ -1,6 +1,7 @@
 #include "core/variant/variant_writer.h"
 
 #include "core/variant/array.h"
+#include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 #include "tests/support/string_print.h"
@@ -69,6 +70,41 @@ TEST(VariantWriterOutput, EscapedTextsAroundTheBufferSizeMatchTheStringEscapes) 
 		array.push_back(StringName(text));
 		expect_written(array,
 					   "[\"" + filler + "\", \"" + text.c_escape_keep_lines() + "\", &\"" + text.c_escape() + "\"]");
+	}
+}
+
+// Long containers make room for their text from their first entry; a first
+// entry far shorter or far longer than the rest must not change the text.
+TEST(VariantWriterOutput, ContainersWhoseFirstEntryMisleadsTheEstimateAreWrittenWhole) {
+	struct Case {
+		const char *name;
+		int first_length;
+		int other_length;
+	};
+	const Case cases[] = {
+			{"short first", 1, 300},
+			{"long first", 20000, 1},
+			{"even", 7, 7},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Array elements;
+		Dictionary entries;
+		String elements_text = "[";
+		String entries_text = "{\n";
+		for (int i = 0; i < 3000; i++) {
+			const String text = String(i == 0 ? "a" : "b").repeat(i == 0 ? c.first_length : c.other_length);
+			elements.push_back(text);
+			elements_text += String(i == 0 ? "\"" : ", \"") + text + "\"";
+			// Keys of one length, so that they sort as they were added.
+			const String key = "k" + itos(10000 + i);
+			entries[key] = text;
+			entries_text += "\"" + key + "\": \"" + text + (i + 1 < 3000 ? "\",\n" : "\"\n");
+		}
+		Array value;
+		value.push_back(elements);
+		value.push_back(entries);
+		expect_written(value, "[" + elements_text + "], " + entries_text + "}]");
 	}
 }
 
