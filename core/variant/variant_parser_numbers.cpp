@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 using namespace variant_parser_internal;
 
@@ -13,7 +14,7 @@ namespace {
 
 // A math constructor: its name in the text, the type it builds and its number count.
 struct MathForm {
-	const char *name;
+	std::string_view name;
 	Variant::Type type;
 	int count;
 };
@@ -392,8 +393,10 @@ Error VariantParser::read_byte_list(Vector<uint8_t> &r_bytes, Stream *p_stream, 
 
 bool VariantParser::_parse_math_or_packed(const String &p_id, Variant &r_value, Stream *p_stream, int &r_line,
 										  String &r_err_str, Error &r_error) {
+	// Most names differ from a form's in their length; only names of equal length are compared.
+	const size_t length = size_t(p_id.length());
 	for (const MathForm &form : MATH_FORMS) {
-		if (p_id == form.name) {
+		if (form.name.size() == length && p_id == form.name.data()) {
 			r_error = parse_math(form, r_value, p_stream, r_line, r_err_str);
 			return true;
 		}

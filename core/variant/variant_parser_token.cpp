@@ -240,8 +240,23 @@ Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, Varia
 	return OK;
 }
 
+// Stores a value token's value: into the token, or, given r_values, built
+// straight into a new last element of it. A value built apart and moved in
+// would be read back as a whole right after its narrower stores.
+template <typename T>
+void store_value(VariantParser::Token &r_token, LocalVector<Variant> *r_values, const T &p_value) {
+	if (r_values == nullptr) {
+		r_token.value = p_value;
+		return;
+	}
+	r_values->resize(r_values->size() + 1);
+	Variant *slot = &(*r_values)[r_values->size() - 1];
+	slot->~Variant();
+	memnew_placement(slot, Variant(p_value));
+}
+
 // A colour after its number sign; TOKEN_EOF when the input ends inside it.
-void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) {
+void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token, LocalVector<Variant> *r_values) {
 	StringBuffer<> text;
 	text.append('#');
 	while (true) {
@@ -257,7 +272,7 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) 
 		text.append(c);
 	}
 	r_token.type = VariantParser::TOKEN_COLOR;
-	r_token.value = Color::html(text.build_string());
+	store_value(r_token, r_values, Color::html(text.build_string()));
 }
 
 // The text of one number or identifier token, kept in place while short;
@@ -382,29 +397,62 @@ uint32_t scan_number_rest(const char32_t *p_chars, uint32_t p_count, bool &r_flo
 	return length;
 }
 
+// The value of a whole number text without point or exponent: up to 18 digits
+// cannot overflow and are summed here, longer texts go through String::to_int.
+int64_t integer_value(const char32_t *p_text, uint32_t p_length, bool p_negative) {
+	const uint32_t sign = p_negative ? 1 : 0;
+	if (p_length - sign > 18) {
+		return String::to_int(p_text, int(p_length), false);
+	}
+	uint64_t magnitude = 0;
+	for (uint32_t i = sign; i < p_length; i++) {
+		magnitude = magnitude * 10 + uint64_t(p_text[i] - '0');
+	}
+	return p_negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+}
+
 // A number from its first digit; the code point after it is pushed back.
-void read_number(VariantParser::Stream *p_stream, char32_t p_first, TokenText &r_text, VariantParser::Token &r_token) {
-	r_text.append(p_first);
+// p_text_start is where the number's text starts among the read-ahead code
+// points, minus sign included, or null when it does not stand there whole.
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, bool p_negative, const char32_t *p_text_start,
+				 VariantParser::Token &r_token, LocalVector<Variant> *r_values) {
 	bool is_float = false;
 	const char32_t *run = p_stream->buffered_text();
 	const uint32_t available = p_stream->buffered_length();
 	const uint32_t length = scan_number_rest(run, available, is_float);
+	r_token.type = VariantParser::TOKEN_NUMBER;
+	if (p_text_start != nullptr && length < available) {
+		// The whole text and the code point that ends it are read ahead: the
+		// text converts in place, the conversion stopping where its grammar does.
+		p_stream->pushed_back = run[length];
+		p_stream->skip(length + 1);
+		if (is_float) {
+			store_value(r_token, r_values, built_in_strtod(p_text_start));
+		} else {
+			store_value(r_token, r_values,
+						integer_value(p_text_start, uint32_t(run + length - p_text_start), p_negative));
+		}
+		return;
+	}
+	TokenText text;
+	if (p_negative) {
+		text.append('-');
+	}
+	text.append(p_first);
 	if (length < available) {
-		// The whole text and the code point that ends it are read ahead.
-		r_text.append(run, length);
+		text.append(run, length);
 		p_stream->pushed_back = run[length];
 		p_stream->skip(length + 1);
 	} else {
 		NumberGrammar grammar;
 		grammar.accept(p_first);
-		p_stream->pushed_back = read_run(p_stream, r_text, [&](char32_t p_char) { return grammar.accept(p_char); });
+		p_stream->pushed_back = read_run(p_stream, text, [&](char32_t p_char) { return grammar.accept(p_char); });
 		is_float = grammar.is_float;
 	}
-	r_token.type = VariantParser::TOKEN_NUMBER;
 	if (is_float) {
-		r_token.value = built_in_strtod(r_text.get_data());
+		store_value(r_token, r_values, built_in_strtod(text.get_data()));
 	} else {
-		r_token.value = String::to_int(r_text.get_data(), r_text.length(), false);
+		store_value(r_token, r_values, String::to_int(text.get_data(), text.length(), false));
 	}
 }
 
@@ -423,19 +471,20 @@ void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_n
 	r_token.value = p_stream->shared_text(text.get_data(), uint32_t(text.length()));
 }
 
-// A number, an identifier or an error, starting with p_char.
-Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser::Token &r_token, String &r_err_str) {
+// A number, an identifier or an error, starting with p_char; p_start is where
+// p_char stands among the read-ahead code points, or null.
+Error read_word(VariantParser::Stream *p_stream, char32_t p_char, const char32_t *p_start,
+				VariantParser::Token &r_token, LocalVector<Variant> *r_values, String &r_err_str) {
 	char32_t c = p_char;
 	const bool negative = c == '-';
 	if (negative) {
+		if (p_stream->buffered_length() == 0) {
+			p_start = nullptr;
+		}
 		c = p_stream->read_char();
 	}
 	if (is_digit(c)) {
-		TokenText text;
-		if (negative) {
-			text.append('-');
-		}
-		read_number(p_stream, c, text, r_token);
+		read_number(p_stream, c, negative, p_start, r_token, r_values);
 		return OK;
 	}
 	if (is_ascii_letter(c) || c == '_') {
@@ -446,8 +495,8 @@ Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser:
 }
 
 // A string or string-name literal after its opening quote.
-Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line,
-						String &r_err_str) {
+Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token,
+						LocalVector<Variant> *r_values, int &r_line, String &r_err_str) {
 	String collected;
 	const String *text = read_plain_literal(p_stream, r_line);
 	if (!text) {
@@ -459,10 +508,10 @@ Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantPar
 	}
 	if (p_name) {
 		r_token.type = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(*text);
+		store_value(r_token, r_values, StringName(*text));
 	} else {
 		r_token.type = VariantParser::TOKEN_STRING;
-		r_token.value = *text;
+		store_value(r_token, r_values, *text);
 	}
 	return OK;
 }
@@ -488,15 +537,26 @@ const char *VariantParser::get_token_name(TokenType p_type) {
 }
 
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
+	return read_token(p_stream, r_token, nullptr, r_line, r_err_str);
+}
+
+Error variant_parser_internal::read_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
+										  LocalVector<Variant> *r_values, int &r_line, String &r_err_str) {
+	using VP = VariantParser;
 	while (true) {
 		char32_t c;
+		// Where c stands among the read-ahead code points, when it does.
+		const char32_t *start = nullptr;
 		if (p_stream->pushed_back != 0) {
 			c = p_stream->pushed_back;
 			p_stream->pushed_back = 0;
 		} else {
+			if (p_stream->buffered_length() > 0) {
+				start = p_stream->buffered_text();
+			}
 			c = p_stream->read_char();
 			if (p_stream->reached_end()) {
-				r_token.type = TOKEN_EOF;
+				r_token.type = VP::TOKEN_EOF;
 				return OK;
 			}
 		}
@@ -505,59 +565,59 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				r_line++;
 				break;
 			case 0:
-				r_token.type = TOKEN_EOF;
+				r_token.type = VP::TOKEN_EOF;
 				return OK;
 			case '{':
-				r_token.type = TOKEN_BRACE_OPEN;
+				r_token.type = VP::TOKEN_BRACE_OPEN;
 				return OK;
 			case '}':
-				r_token.type = TOKEN_BRACE_CLOSE;
+				r_token.type = VP::TOKEN_BRACE_CLOSE;
 				return OK;
 			case '[':
-				r_token.type = TOKEN_BRACKET_OPEN;
+				r_token.type = VP::TOKEN_BRACKET_OPEN;
 				return OK;
 			case ']':
-				r_token.type = TOKEN_BRACKET_CLOSE;
+				r_token.type = VP::TOKEN_BRACKET_CLOSE;
 				return OK;
 			case '(':
-				r_token.type = TOKEN_PAREN_OPEN;
+				r_token.type = VP::TOKEN_PAREN_OPEN;
 				return OK;
 			case ')':
-				r_token.type = TOKEN_PAREN_CLOSE;
+				r_token.type = VP::TOKEN_PAREN_CLOSE;
 				return OK;
 			case ':':
-				r_token.type = TOKEN_COLON;
+				r_token.type = VP::TOKEN_COLON;
 				return OK;
 			case ',':
-				r_token.type = TOKEN_COMMA;
+				r_token.type = VP::TOKEN_COMMA;
 				return OK;
 			case '.':
-				r_token.type = TOKEN_PERIOD;
+				r_token.type = VP::TOKEN_PERIOD;
 				return OK;
 			case '=':
-				r_token.type = TOKEN_EQUAL;
+				r_token.type = VP::TOKEN_EQUAL;
 				return OK;
 			case ';':
 				if (!skip_comment(p_stream, r_line)) {
-					r_token.type = TOKEN_EOF;
+					r_token.type = VP::TOKEN_EOF;
 					return OK;
 				}
 				break;
 			case '#':
-				read_color(p_stream, r_token);
+				read_color(p_stream, r_token, r_values);
 				return OK;
 			case '&':
 			case '@':
 				if (p_stream->read_char() != '"') {
 					return token_error(r_token, r_err_str, "Expected '\"' after '&'");
 				}
-				return read_string_token(p_stream, true, r_token, r_line, r_err_str);
+				return read_string_token(p_stream, true, r_token, r_values, r_line, r_err_str);
 			case '"':
-				return read_string_token(p_stream, false, r_token, r_line, r_err_str);
+				return read_string_token(p_stream, false, r_token, r_values, r_line, r_err_str);
 			default:
 				// Any other control code point or space separates tokens.
 				if (c > 32) {
-					return read_word(p_stream, c, r_token, r_err_str);
+					return read_word(p_stream, c, start, r_token, r_values, r_err_str);
 				}
 				break;
 		}
