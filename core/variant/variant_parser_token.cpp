@@ -168,10 +168,11 @@ const String *read_plain_literal(VariantParser::Stream *p_stream, int &r_line) {
 	const char32_t *run = p_stream->buffered_text();
 	const uint32_t available = p_stream->buffered_length();
 	int line_feeds = 0;
+	uint32_t hash = VariantParser::Stream::SHARED_HASH_SEED;
 	for (uint32_t length = 0; length < available; length++) {
 		const char32_t c = run[length];
 		if (c == '"') {
-			const String &text = p_stream->shared_text(run, length);
+			const String &text = p_stream->shared_text(run, length, hash);
 			r_line += line_feeds;
 			p_stream->skip(length + 1);
 			return &text;
@@ -180,6 +181,7 @@ const String *read_plain_literal(VariantParser::Stream *p_stream, int &r_line) {
 			return nullptr;
 		}
 		line_feeds += c == '\n';
+		hash = VariantParser::Stream::shared_hash_step(hash, c);
 	}
 	return nullptr;
 }
@@ -240,17 +242,16 @@ Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, Varia
 	return OK;
 }
 
-// Stores a value token's value: into the token, or, given r_values, built
-// straight into a new last element of it. A value built apart and moved in
+// Stores a token's value: into the token, or, given r_values, into a new last
+// element of it. The value is built in its place: one built apart and moved in
 // would be read back as a whole right after its narrower stores.
 template <typename T>
 void store_value(VariantParser::Token &r_token, LocalVector<Variant> *r_values, const T &p_value) {
-	if (r_values == nullptr) {
-		r_token.value = p_value;
-		return;
+	Variant *slot = &r_token.value;
+	if (r_values != nullptr) {
+		r_values->resize(r_values->size() + 1);
+		slot = &(*r_values)[r_values->size() - 1];
 	}
-	r_values->resize(r_values->size() + 1);
-	Variant *slot = &(*r_values)[r_values->size() - 1];
 	slot->~Variant();
 	memnew_placement(slot, Variant(p_value));
 }
@@ -468,7 +469,7 @@ void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_n
 	p_stream->pushed_back =
 			read_run(p_stream, text, [](char32_t p_char) { return is_ascii_alphanumeric(p_char) || p_char == '_'; });
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
-	r_token.value = p_stream->shared_text(text.get_data(), uint32_t(text.length()));
+	store_value(r_token, nullptr, p_stream->shared_text(text.get_data(), uint32_t(text.length())));
 }
 
 // A number, an identifier or an error, starting with p_char; p_start is where
