@@ -36,8 +36,41 @@ bool is_surrogate_trail(char32_t p_char) {
 	return p_char >= 0xDC00 && p_char <= 0xDFFF;
 }
 
+// The text of one token, kept in place while short; longer texts, which
+// hardly occur, move to a String. Neither checks the code points.
+class TokenText {
+	static constexpr int INLINE_LENGTH = 64;
+
+	char32_t inline_text[INLINE_LENGTH + 1];
+	int inline_length = 0;
+	String long_text;
+
+public:
+	void append(char32_t p_char) { append(&p_char, 1); }
+	void append(const char32_t *p_chars, uint32_t p_count) {
+		if (long_text.is_empty() && p_count <= uint32_t(INLINE_LENGTH - inline_length)) {
+			memcpy(inline_text + inline_length, p_chars, sizeof(char32_t) * p_count);
+			inline_length += int(p_count);
+			return;
+		}
+		if (long_text.is_empty()) {
+			long_text.append_span(Span<char32_t>(inline_text, inline_length));
+		}
+		long_text.append_span(Span<char32_t>(p_chars, p_count));
+	}
+	// The zero-terminated text.
+	const char32_t *get_data() {
+		if (!long_text.is_empty()) {
+			return long_text.ptr();
+		}
+		inline_text[inline_length] = 0;
+		return inline_text;
+	}
+	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
+};
+
 // Appends a code point as the UTF-8 bytes a file stream's literal collects.
-void append_utf8_bytes(StringBuffer<> &r_bytes, char32_t p_char) {
+void append_utf8_bytes(TokenText &r_bytes, char32_t p_char) {
 	if (p_char < 0x80) {
 		r_bytes.append(p_char);
 	} else if (p_char < 0x800) {
@@ -59,14 +92,25 @@ void append_utf8_bytes(StringBuffer<> &r_bytes, char32_t p_char) {
 // an escape up to U+00FF is one byte of the UTF-8 text, a higher one is
 // appended as its own UTF-8 encoding.
 class LiteralCollector {
-	StringBuffer<> text;
+	// Texts up to this length are checked as String's validating constructor
+	// checks them; longer ones are taken as collected.
+	static constexpr int CHECKED_LENGTH = 63;
+
+	TokenText text;
 	const bool bytes;
+	// Whether a code point taken as it stands could be refused by the check.
+	bool unchecked_raw = false;
 
 public:
 	explicit LiteralCollector(bool p_bytes) : bytes(p_bytes) {}
 
-	void append_raw(char32_t p_char) { text.append(p_char); }
-	void append_raw(const char32_t *p_chars, uint32_t p_count) { text.append(p_chars, int(p_count)); }
+	void append_raw(char32_t p_char) { append_raw(&p_char, 1); }
+	void append_raw(const char32_t *p_chars, uint32_t p_count) {
+		for (uint32_t i = 0; i < p_count; i++) {
+			unchecked_raw |= (p_chars[i] & 0xFFFFF800) == 0xD800 || p_chars[i] >= 0x110000;
+		}
+		text.append(p_chars, p_count);
+	}
 	// An escape naming no storable code point (0, or beyond U+10FFFF) is
 	// reported and kept as U+FFFD, as String itself does with such input.
 	void append_escaped(char32_t p_char) {
@@ -81,7 +125,14 @@ public:
 		}
 	}
 	String finish() {
-		const String collected = text.build_string();
+		// Collected escapes always pass the check, so only a short text with a
+		// refusable code point of its own goes through it.
+		String collected;
+		if (unchecked_raw && text.length() <= CHECKED_LENGTH) {
+			collected = String(text.get_data());
+		} else {
+			collected.append_span(Span<char32_t>(text.get_data(), uint32_t(text.length())));
+		}
 		if (!bytes) {
 			return collected;
 		}
@@ -275,39 +326,6 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token, 
 	r_token.type = VariantParser::TOKEN_COLOR;
 	store_value(r_token, r_values, Color::html(text.build_string()));
 }
-
-// The text of one number or identifier token, kept in place while short;
-// longer texts, which hardly occur, move to a String.
-class TokenText {
-	static constexpr int INLINE_LENGTH = 64;
-
-	char32_t inline_text[INLINE_LENGTH + 1];
-	int inline_length = 0;
-	String long_text;
-
-public:
-	void append(char32_t p_char) { append(&p_char, 1); }
-	void append(const char32_t *p_chars, uint32_t p_count) {
-		if (long_text.is_empty() && p_count <= uint32_t(INLINE_LENGTH - inline_length)) {
-			memcpy(inline_text + inline_length, p_chars, sizeof(char32_t) * p_count);
-			inline_length += int(p_count);
-			return;
-		}
-		if (long_text.is_empty()) {
-			long_text.append_span(Span<char32_t>(inline_text, inline_length));
-		}
-		long_text.append_span(Span<char32_t>(p_chars, p_count));
-	}
-	// The zero-terminated text.
-	const char32_t *get_data() {
-		if (!long_text.is_empty()) {
-			return long_text.ptr();
-		}
-		inline_text[inline_length] = 0;
-		return inline_text;
-	}
-	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
-};
 
 // The grammar of a number text, one code point at a time: digits, then at most
 // one point, then at most one exponent marker with an optional sign before its

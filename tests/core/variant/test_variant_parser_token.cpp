@@ -249,6 +249,33 @@ TEST(VariantParserToken, EscapesOfUnstorableCodePointsBecomeReplacementCharacter
 	EXPECT_EQ(capture.get_printed_errors().size(), 2u);
 }
 
+// A literal with an escape is collected: a code point of the text itself that
+// String refuses is replaced and reported while the literal is short, and kept
+// as it stands once the literal is longer than 63 code points.
+TEST(VariantParserToken, CollectedLiteralsCheckTheirOwnCodePointsWhileShort) {
+	const char32_t lone[] = {0xD800};
+	String with_lone;
+	with_lone.append_span(Span<char32_t>(lone, 1));
+	struct Case {
+		int tail;
+		String expected_middle;
+		size_t errors;
+	};
+	const Case cases[] = {
+			{60, String(U"\uFFFD"), 1},
+			{61, with_lone, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.tail);
+		ErrorCapture capture;
+		const String tail = String("x").repeat(c.tail);
+		const std::vector<ReadToken> tokens = tokens_of("\"a\\t" + with_lone + tail + "\"");
+		ASSERT_EQ(tokens.size(), 1u);
+		EXPECT_EQ(code_points(tokens[0].value), code_points("a\t" + c.expected_middle + tail));
+		EXPECT_EQ(capture.get_printed_errors().size(), c.errors);
+	}
+}
+
 TEST(VariantParserToken, Errors) {
 	struct Case {
 		const char32_t *text;
