@@ -44,11 +44,10 @@ const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32
 		unshared_text.append_span(chars);
 		return unshared_text;
 	}
-	const uint32_t hash = p_hash;
 	const auto holds = [&](const String &p_text) {
 		return p_text.length() == int(p_length) && memcmp(p_text.ptr(), p_chars, sizeof(char32_t) * p_length) == 0;
 	};
-	String *set = shared_texts + (hash % (SHARED_TEXTS / 2)) * 2;
+	String *set = shared_texts + (p_hash % (SHARED_TEXTS / 2)) * 2;
 	if (holds(set[0])) {
 		return set[0];
 	}
