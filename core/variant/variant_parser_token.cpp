@@ -211,6 +211,14 @@ void append_plain_run(VariantParser::Stream *p_stream, LiteralCollector &r_colle
 
 const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
 
+// The ASCII code points a plain literal's scan stops at: its end, an escape,
+// the end of the input, and a line feed, which it counts.
+struct PlainLiteralStops {
+	bool stops[0x80] = {};
+	constexpr PlainLiteralStops() { stops['"'] = stops['\\'] = stops[0] = stops['\n'] = true; }
+};
+constexpr PlainLiteralStops PLAIN_LITERAL_STOPS;
+
 // A literal read ahead whole, plain ASCII without an escape, taken straight
 // from the read-ahead code points and shared with an equal one read before;
 // null (nothing consumed) for any other literal. The text stays valid until the
@@ -222,16 +230,18 @@ const String *read_plain_literal(VariantParser::Stream *p_stream, int &r_line) {
 	uint32_t hash = VariantParser::Stream::SHARED_HASH_SEED;
 	for (uint32_t length = 0; length < available; length++) {
 		const char32_t c = run[length];
-		if (c == '"') {
-			const String &text = p_stream->shared_text(run, length, hash);
-			r_line += line_feeds;
-			p_stream->skip(length + 1);
-			return &text;
+		if (c >= 0x80 || PLAIN_LITERAL_STOPS.stops[c]) {
+			if (c == '"') {
+				const String &text = p_stream->shared_text(run, length, hash);
+				r_line += line_feeds;
+				p_stream->skip(length + 1);
+				return &text;
+			}
+			if (c != '\n') {
+				return nullptr;
+			}
+			line_feeds++;
 		}
-		if (c == '\\' || c == 0 || c >= 0x80) {
-			return nullptr;
-		}
-		line_feeds += c == '\n';
 		hash = VariantParser::Stream::shared_hash_step(hash, c);
 	}
 	return nullptr;
