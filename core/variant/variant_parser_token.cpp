@@ -307,7 +307,7 @@ Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, Varia
 // element of it. The value is built in its place: one built apart and moved in
 // would be read back as a whole right after its narrower stores.
 template <typename T>
-void store_value(VariantParser::Token &r_token, LocalVector<Variant> *r_values, const T &p_value) {
+void store_token_value(VariantParser::Token &r_token, LocalVector<Variant> *r_values, const T &p_value) {
 	Variant *slot = &r_token.value;
 	if (r_values != nullptr) {
 		r_values->resize(r_values->size() + 1);
@@ -334,7 +334,7 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token, 
 		text.append(c);
 	}
 	r_token.type = VariantParser::TOKEN_COLOR;
-	store_value(r_token, r_values, Color::html(text.build_string()));
+	store_token_value(r_token, r_values, Color::html(text.build_string()));
 }
 
 // The grammar of a number text, one code point at a time: digits, then at most
@@ -456,10 +456,10 @@ void read_number(VariantParser::Stream *p_stream, char32_t p_first, bool p_negat
 		p_stream->pushed_back = run[length];
 		p_stream->skip(length + 1);
 		if (is_float) {
-			store_value(r_token, r_values, built_in_strtod(p_text_start));
+			store_token_value(r_token, r_values, built_in_strtod(p_text_start));
 		} else {
-			store_value(r_token, r_values,
-						integer_value(p_text_start, uint32_t(run + length - p_text_start), p_negative));
+			store_token_value(r_token, r_values,
+							  integer_value(p_text_start, uint32_t(run + length - p_text_start), p_negative));
 		}
 		return;
 	}
@@ -479,9 +479,9 @@ void read_number(VariantParser::Stream *p_stream, char32_t p_first, bool p_negat
 		is_float = grammar.is_float;
 	}
 	if (is_float) {
-		store_value(r_token, r_values, built_in_strtod(text.get_data()));
+		store_token_value(r_token, r_values, built_in_strtod(text.get_data()));
 	} else {
-		store_value(r_token, r_values, String::to_int(text.get_data(), text.length(), false));
+		store_token_value(r_token, r_values, String::to_int(text.get_data(), text.length(), false));
 	}
 }
 
@@ -497,7 +497,7 @@ void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_n
 	p_stream->pushed_back =
 			read_run(p_stream, text, [](char32_t p_char) { return is_ascii_alphanumeric(p_char) || p_char == '_'; });
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
-	store_value(r_token, nullptr, p_stream->shared_text(text.get_data(), uint32_t(text.length())));
+	store_token_value(r_token, nullptr, p_stream->shared_text(text.get_data(), uint32_t(text.length())));
 }
 
 // A number, an identifier or an error, starting with p_char; p_start is where
@@ -537,10 +537,10 @@ Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantPar
 	}
 	if (p_name) {
 		r_token.type = VariantParser::TOKEN_STRING_NAME;
-		store_value(r_token, r_values, StringName(*text));
+		store_token_value(r_token, r_values, StringName(*text));
 	} else {
 		r_token.type = VariantParser::TOKEN_STRING;
-		store_value(r_token, r_values, *text);
+		store_token_value(r_token, r_values, *text);
 	}
 	return OK;
 }
