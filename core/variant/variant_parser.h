@@ -91,6 +91,13 @@ public:
 		// The String of p_length ASCII code points, shared with the last equal
 		// short text this stream handed out; valid until the next call.
 		const String &shared_text(const char32_t *p_chars, uint32_t p_length);
+		// The same with p_hash, the shared-text hash of the code points, which
+		// a reader may fold into its own scan of them.
+		const String &shared_text(const char32_t *p_chars, uint32_t p_length, uint32_t p_hash);
+		static constexpr uint32_t SHARED_HASH_SEED = 2166136261u;
+		static uint32_t shared_hash_step(uint32_t p_hash, char32_t p_char) {
+			return (p_hash ^ uint32_t(p_char)) * 16777619u;
+		}
 		// Elements of the untyped arrays and key and value pairs of the untyped
 		// dictionaries being read from this stream, innermost last: each
 		// container is filled once, when it closes.

@@ -33,21 +33,30 @@ inline Error read_expected_token(VariantParser::Stream *p_stream, VariantParser:
 	return r_token.type == p_type ? OK : parse_error(r_err_str, p_message);
 }
 
+// Reads one token as VariantParser::get_token does; given r_values, a value
+// token's value is appended to r_values instead of stored in the token.
+Error read_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token, LocalVector<Variant> *r_values,
+				 int &r_line, String &r_err_str);
+
 // Reads comma-separated items up to the p_close token, which the caller's opening
 // token started. A comma may stand before the closing token, never first or twice
 // in a row. p_read_item reads one item from its first token (r_token) and returns
-// its error; the input ending anywhere is reported with p_eof_message.
+// its error; the input ending anywhere is reported with p_eof_message. Given
+// r_values, a value token's value is appended there as read_token does, and
+// taken off again when it stands where a comma belongs.
 template <typename ReadItem>
 Error read_delimited_items(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
 						   VariantParser::TokenType p_close, const char *p_eof_message, const char *p_comma_message,
-						   int &r_line, String &r_err_str, ReadItem &&p_read_item) {
+						   int &r_line, String &r_err_str, ReadItem &&p_read_item,
+						   LocalVector<Variant> *r_values = nullptr) {
 	bool need_comma = false;
 	while (true) {
 		if (p_stream->reached_end()) {
 			r_err_str = p_eof_message;
 			return ERR_FILE_CORRUPT;
 		}
-		Error err = VariantParser::get_token(p_stream, r_token, r_line, r_err_str);
+		const uint32_t value_count = r_values ? r_values->size() : 0;
+		Error err = read_token(p_stream, r_token, r_values, r_line, r_err_str);
 		if (err != OK) {
 			return err;
 		}
@@ -56,6 +65,9 @@ Error read_delimited_items(VariantParser::Stream *p_stream, VariantParser::Token
 		}
 		if (need_comma) {
 			if (r_token.type != VariantParser::TOKEN_COMMA) {
+				if (r_values) {
+					r_values->resize(value_count);
+				}
 				return parse_error(r_err_str, p_comma_message);
 			}
 			need_comma = false;

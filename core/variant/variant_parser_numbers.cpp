@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 using namespace variant_parser_internal;
 
@@ -13,7 +14,7 @@ namespace {
 
 // A math constructor: its name in the text, the type it builds and its number count.
 struct MathForm {
-	const char *name;
+	std::string_view name;
 	Variant::Type type;
 	int count;
 };
@@ -62,6 +63,20 @@ const PackedForm PACKED_FORMS[] = {
 		{{"PackedVector4Array", "PoolVector4Array", "Vector4Array", nullptr}, Variant::PACKED_VECTOR4_ARRAY},
 		{{"PackedColorArray", "PoolColorArray", "ColorArray", nullptr}, Variant::PACKED_COLOR_ARRAY},
 };
+
+// Whether p_id is the ASCII name p_name; most names differ in their length.
+bool is_form_name(const String &p_id, std::string_view p_name) {
+	if (size_t(p_id.length()) != p_name.size()) {
+		return false;
+	}
+	const char32_t *id = p_id.ptr();
+	for (size_t i = 0; i < p_name.size(); i++) {
+		if (id[i] != char32_t(p_name[i])) {
+			return false;
+		}
+	}
+	return true;
+}
 
 // The number a token stands for: a number token's own value, or a number name's
 // value kept in r_named; null for any other token.
@@ -393,7 +408,7 @@ Error VariantParser::read_byte_list(Vector<uint8_t> &r_bytes, Stream *p_stream, 
 bool VariantParser::_parse_math_or_packed(const String &p_id, Variant &r_value, Stream *p_stream, int &r_line,
 										  String &r_err_str, Error &r_error) {
 	for (const MathForm &form : MATH_FORMS) {
-		if (p_id == form.name) {
+		if (is_form_name(p_id, form.name)) {
 			r_error = parse_math(form, r_value, p_stream, r_line, r_err_str);
 			return true;
 		}

@@ -29,6 +29,14 @@ char32_t VariantParser::Stream::_refill() {
 }
 
 const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_length) {
+	uint32_t hash = SHARED_HASH_SEED;
+	for (uint32_t i = 0; i < p_length; i++) {
+		hash = shared_hash_step(hash, p_chars[i]);
+	}
+	return shared_text(p_chars, p_length, hash);
+}
+
+const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32_t p_length, uint32_t p_hash) {
 	// ASCII needs none of the checks of the validating constructor.
 	const Span<char32_t> chars(p_chars, p_length);
 	if (p_length == 0 || p_length > MAX_SHARED_LENGTH) {
@@ -36,14 +44,10 @@ const String &VariantParser::Stream::shared_text(const char32_t *p_chars, uint32
 		unshared_text.append_span(chars);
 		return unshared_text;
 	}
-	uint32_t hash = 2166136261u;
-	for (uint32_t i = 0; i < p_length; i++) {
-		hash = (hash ^ uint32_t(p_chars[i])) * 16777619u;
-	}
 	const auto holds = [&](const String &p_text) {
 		return p_text.length() == int(p_length) && memcmp(p_text.ptr(), p_chars, sizeof(char32_t) * p_length) == 0;
 	};
-	String *set = shared_texts + (hash % (SHARED_TEXTS / 2)) * 2;
+	String *set = shared_texts + (p_hash % (SHARED_TEXTS / 2)) * 2;
 	if (holds(set[0])) {
 		return set[0];
 	}

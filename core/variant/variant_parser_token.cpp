@@ -36,8 +36,41 @@ bool is_surrogate_trail(char32_t p_char) {
 	return p_char >= 0xDC00 && p_char <= 0xDFFF;
 }
 
+// The text of one token, kept in place while short; longer texts, which
+// hardly occur, move to a String. Neither checks the code points.
+class TokenText {
+	static constexpr int INLINE_LENGTH = 64;
+
+	char32_t inline_text[INLINE_LENGTH + 1];
+	int inline_length = 0;
+	String long_text;
+
+public:
+	void append(char32_t p_char) { append(&p_char, 1); }
+	void append(const char32_t *p_chars, uint32_t p_count) {
+		if (long_text.is_empty() && p_count <= uint32_t(INLINE_LENGTH - inline_length)) {
+			memcpy(inline_text + inline_length, p_chars, sizeof(char32_t) * p_count);
+			inline_length += int(p_count);
+			return;
+		}
+		if (long_text.is_empty()) {
+			long_text.append_span(Span<char32_t>(inline_text, inline_length));
+		}
+		long_text.append_span(Span<char32_t>(p_chars, p_count));
+	}
+	// The zero-terminated text.
+	const char32_t *get_data() {
+		if (!long_text.is_empty()) {
+			return long_text.ptr();
+		}
+		inline_text[inline_length] = 0;
+		return inline_text;
+	}
+	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
+};
+
 // Appends a code point as the UTF-8 bytes a file stream's literal collects.
-void append_utf8_bytes(StringBuffer<> &r_bytes, char32_t p_char) {
+void append_utf8_bytes(TokenText &r_bytes, char32_t p_char) {
 	if (p_char < 0x80) {
 		r_bytes.append(p_char);
 	} else if (p_char < 0x800) {
@@ -59,14 +92,25 @@ void append_utf8_bytes(StringBuffer<> &r_bytes, char32_t p_char) {
 // an escape up to U+00FF is one byte of the UTF-8 text, a higher one is
 // appended as its own UTF-8 encoding.
 class LiteralCollector {
-	StringBuffer<> text;
+	// Texts up to this length are checked as String's validating constructor
+	// checks them; longer ones are taken as collected.
+	static constexpr int CHECKED_LENGTH = 63;
+
+	TokenText text;
 	const bool bytes;
+	// Whether a code point taken as it stands could be refused by the check.
+	bool unchecked_raw = false;
 
 public:
 	explicit LiteralCollector(bool p_bytes) : bytes(p_bytes) {}
 
-	void append_raw(char32_t p_char) { text.append(p_char); }
-	void append_raw(const char32_t *p_chars, uint32_t p_count) { text.append(p_chars, int(p_count)); }
+	void append_raw(char32_t p_char) { append_raw(&p_char, 1); }
+	void append_raw(const char32_t *p_chars, uint32_t p_count) {
+		for (uint32_t i = 0; i < p_count; i++) {
+			unchecked_raw |= (p_chars[i] & 0xFFFFF800) == 0xD800 || p_chars[i] >= 0x110000;
+		}
+		text.append(p_chars, p_count);
+	}
 	// An escape naming no storable code point (0, or beyond U+10FFFF) is
 	// reported and kept as U+FFFD, as String itself does with such input.
 	void append_escaped(char32_t p_char) {
@@ -81,7 +125,14 @@ public:
 		}
 	}
 	String finish() {
-		const String collected = text.build_string();
+		// Collected escapes always pass the check, so only a short text with a
+		// refusable code point of its own goes through it.
+		String collected;
+		if (unchecked_raw && text.length() <= CHECKED_LENGTH) {
+			collected = String(text.get_data());
+		} else {
+			collected.append_span(Span<char32_t>(text.get_data(), uint32_t(text.length())));
+		}
 		if (!bytes) {
 			return collected;
 		}
@@ -160,6 +211,14 @@ void append_plain_run(VariantParser::Stream *p_stream, LiteralCollector &r_colle
 
 const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unpaired lead surrogate";
 
+// The ASCII code points a plain literal's scan stops at: its end, an escape,
+// the end of the input, and a line feed, which it counts.
+struct PlainLiteralStops {
+	bool stops[0x80] = {};
+	constexpr PlainLiteralStops() { stops['"'] = stops['\\'] = stops[0] = stops['\n'] = true; }
+};
+constexpr PlainLiteralStops PLAIN_LITERAL_STOPS;
+
 // A literal read ahead whole, plain ASCII without an escape, taken straight
 // from the read-ahead code points and shared with an equal one read before;
 // null (nothing consumed) for any other literal. The text stays valid until the
@@ -168,18 +227,22 @@ const String *read_plain_literal(VariantParser::Stream *p_stream, int &r_line) {
 	const char32_t *run = p_stream->buffered_text();
 	const uint32_t available = p_stream->buffered_length();
 	int line_feeds = 0;
+	uint32_t hash = VariantParser::Stream::SHARED_HASH_SEED;
 	for (uint32_t length = 0; length < available; length++) {
 		const char32_t c = run[length];
-		if (c == '"') {
-			const String &text = p_stream->shared_text(run, length);
-			r_line += line_feeds;
-			p_stream->skip(length + 1);
-			return &text;
+		if (c >= 0x80 || PLAIN_LITERAL_STOPS.stops[c]) {
+			if (c == '"') {
+				const String &text = p_stream->shared_text(run, length, hash);
+				r_line += line_feeds;
+				p_stream->skip(length + 1);
+				return &text;
+			}
+			if (c != '\n') {
+				return nullptr;
+			}
+			line_feeds++;
 		}
-		if (c == '\\' || c == 0 || c >= 0x80) {
-			return nullptr;
-		}
-		line_feeds += c == '\n';
+		hash = VariantParser::Stream::shared_hash_step(hash, c);
 	}
 	return nullptr;
 }
@@ -240,8 +303,22 @@ Error read_string_literal(VariantParser::Stream *p_stream, String &r_text, Varia
 	return OK;
 }
 
+// Stores a token's value: into the token, or, given r_values, into a new last
+// element of it. The value is built in its place: one built apart and moved in
+// would be read back as a whole right after its narrower stores.
+template <typename T>
+void store_token_value(VariantParser::Token &r_token, LocalVector<Variant> *r_values, const T &p_value) {
+	Variant *slot = &r_token.value;
+	if (r_values != nullptr) {
+		r_values->resize(r_values->size() + 1);
+		slot = &(*r_values)[r_values->size() - 1];
+	}
+	slot->~Variant();
+	memnew_placement(slot, Variant(p_value));
+}
+
 // A colour after its number sign; TOKEN_EOF when the input ends inside it.
-void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) {
+void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token, LocalVector<Variant> *r_values) {
 	StringBuffer<> text;
 	text.append('#');
 	while (true) {
@@ -257,41 +334,8 @@ void read_color(VariantParser::Stream *p_stream, VariantParser::Token &r_token) 
 		text.append(c);
 	}
 	r_token.type = VariantParser::TOKEN_COLOR;
-	r_token.value = Color::html(text.build_string());
+	store_token_value(r_token, r_values, Color::html(text.build_string()));
 }
-
-// The text of one number or identifier token, kept in place while short;
-// longer texts, which hardly occur, move to a String.
-class TokenText {
-	static constexpr int INLINE_LENGTH = 64;
-
-	char32_t inline_text[INLINE_LENGTH + 1];
-	int inline_length = 0;
-	String long_text;
-
-public:
-	void append(char32_t p_char) { append(&p_char, 1); }
-	void append(const char32_t *p_chars, uint32_t p_count) {
-		if (long_text.is_empty() && p_count <= uint32_t(INLINE_LENGTH - inline_length)) {
-			memcpy(inline_text + inline_length, p_chars, sizeof(char32_t) * p_count);
-			inline_length += int(p_count);
-			return;
-		}
-		if (long_text.is_empty()) {
-			long_text.append_span(Span<char32_t>(inline_text, inline_length));
-		}
-		long_text.append_span(Span<char32_t>(p_chars, p_count));
-	}
-	// The zero-terminated text.
-	const char32_t *get_data() {
-		if (!long_text.is_empty()) {
-			return long_text.ptr();
-		}
-		inline_text[inline_length] = 0;
-		return inline_text;
-	}
-	int length() const { return long_text.is_empty() ? inline_length : long_text.length(); }
-};
 
 // The grammar of a number text, one code point at a time: digits, then at most
 // one point, then at most one exponent marker with an optional sign before its
@@ -382,29 +426,62 @@ uint32_t scan_number_rest(const char32_t *p_chars, uint32_t p_count, bool &r_flo
 	return length;
 }
 
+// The value of a whole number text without point or exponent: up to 18 digits
+// cannot overflow and are summed here, longer texts go through String::to_int.
+int64_t integer_value(const char32_t *p_text, uint32_t p_length, bool p_negative) {
+	const uint32_t sign = p_negative ? 1 : 0;
+	if (p_length - sign > 18) {
+		return String::to_int(p_text, int(p_length), false);
+	}
+	uint64_t magnitude = 0;
+	for (uint32_t i = sign; i < p_length; i++) {
+		magnitude = magnitude * 10 + uint64_t(p_text[i] - '0');
+	}
+	return p_negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+}
+
 // A number from its first digit; the code point after it is pushed back.
-void read_number(VariantParser::Stream *p_stream, char32_t p_first, TokenText &r_text, VariantParser::Token &r_token) {
-	r_text.append(p_first);
+// p_text_start is where the number's text starts among the read-ahead code
+// points, minus sign included, or null when it does not stand there whole.
+void read_number(VariantParser::Stream *p_stream, char32_t p_first, bool p_negative, const char32_t *p_text_start,
+				 VariantParser::Token &r_token, LocalVector<Variant> *r_values) {
 	bool is_float = false;
 	const char32_t *run = p_stream->buffered_text();
 	const uint32_t available = p_stream->buffered_length();
 	const uint32_t length = scan_number_rest(run, available, is_float);
+	r_token.type = VariantParser::TOKEN_NUMBER;
+	if (p_text_start != nullptr && length < available) {
+		// The whole text and the code point that ends it are read ahead: the
+		// text converts in place, the conversion stopping where its grammar does.
+		p_stream->pushed_back = run[length];
+		p_stream->skip(length + 1);
+		if (is_float) {
+			store_token_value(r_token, r_values, built_in_strtod(p_text_start));
+		} else {
+			store_token_value(r_token, r_values,
+							  integer_value(p_text_start, uint32_t(run + length - p_text_start), p_negative));
+		}
+		return;
+	}
+	TokenText text;
+	if (p_negative) {
+		text.append('-');
+	}
+	text.append(p_first);
 	if (length < available) {
-		// The whole text and the code point that ends it are read ahead.
-		r_text.append(run, length);
+		text.append(run, length);
 		p_stream->pushed_back = run[length];
 		p_stream->skip(length + 1);
 	} else {
 		NumberGrammar grammar;
 		grammar.accept(p_first);
-		p_stream->pushed_back = read_run(p_stream, r_text, [&](char32_t p_char) { return grammar.accept(p_char); });
+		p_stream->pushed_back = read_run(p_stream, text, [&](char32_t p_char) { return grammar.accept(p_char); });
 		is_float = grammar.is_float;
 	}
-	r_token.type = VariantParser::TOKEN_NUMBER;
 	if (is_float) {
-		r_token.value = built_in_strtod(r_text.get_data());
+		store_token_value(r_token, r_values, built_in_strtod(text.get_data()));
 	} else {
-		r_token.value = String::to_int(r_text.get_data(), r_text.length(), false);
+		store_token_value(r_token, r_values, String::to_int(text.get_data(), text.length(), false));
 	}
 }
 
@@ -420,22 +497,23 @@ void read_identifier(VariantParser::Stream *p_stream, char32_t p_first, bool p_n
 	p_stream->pushed_back =
 			read_run(p_stream, text, [](char32_t p_char) { return is_ascii_alphanumeric(p_char) || p_char == '_'; });
 	r_token.type = VariantParser::TOKEN_IDENTIFIER;
-	r_token.value = p_stream->shared_text(text.get_data(), uint32_t(text.length()));
+	store_token_value(r_token, nullptr, p_stream->shared_text(text.get_data(), uint32_t(text.length())));
 }
 
-// A number, an identifier or an error, starting with p_char.
-Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser::Token &r_token, String &r_err_str) {
+// A number, an identifier or an error, starting with p_char; p_start is where
+// p_char stands among the read-ahead code points, or null.
+Error read_word(VariantParser::Stream *p_stream, char32_t p_char, const char32_t *p_start,
+				VariantParser::Token &r_token, LocalVector<Variant> *r_values, String &r_err_str) {
 	char32_t c = p_char;
 	const bool negative = c == '-';
 	if (negative) {
+		if (p_stream->buffered_length() == 0) {
+			p_start = nullptr;
+		}
 		c = p_stream->read_char();
 	}
 	if (is_digit(c)) {
-		TokenText text;
-		if (negative) {
-			text.append('-');
-		}
-		read_number(p_stream, c, text, r_token);
+		read_number(p_stream, c, negative, p_start, r_token, r_values);
 		return OK;
 	}
 	if (is_ascii_letter(c) || c == '_') {
@@ -446,8 +524,8 @@ Error read_word(VariantParser::Stream *p_stream, char32_t p_char, VariantParser:
 }
 
 // A string or string-name literal after its opening quote.
-Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token, int &r_line,
-						String &r_err_str) {
+Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantParser::Token &r_token,
+						LocalVector<Variant> *r_values, int &r_line, String &r_err_str) {
 	String collected;
 	const String *text = read_plain_literal(p_stream, r_line);
 	if (!text) {
@@ -459,10 +537,10 @@ Error read_string_token(VariantParser::Stream *p_stream, bool p_name, VariantPar
 	}
 	if (p_name) {
 		r_token.type = VariantParser::TOKEN_STRING_NAME;
-		r_token.value = StringName(*text);
+		store_token_value(r_token, r_values, StringName(*text));
 	} else {
 		r_token.type = VariantParser::TOKEN_STRING;
-		r_token.value = *text;
+		store_token_value(r_token, r_values, *text);
 	}
 	return OK;
 }
@@ -488,15 +566,26 @@ const char *VariantParser::get_token_name(TokenType p_type) {
 }
 
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
+	return read_token(p_stream, r_token, nullptr, r_line, r_err_str);
+}
+
+Error variant_parser_internal::read_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
+										  LocalVector<Variant> *r_values, int &r_line, String &r_err_str) {
+	using VP = VariantParser;
 	while (true) {
 		char32_t c;
+		// Where c stands among the read-ahead code points, when it does.
+		const char32_t *start = nullptr;
 		if (p_stream->pushed_back != 0) {
 			c = p_stream->pushed_back;
 			p_stream->pushed_back = 0;
 		} else {
+			if (p_stream->buffered_length() > 0) {
+				start = p_stream->buffered_text();
+			}
 			c = p_stream->read_char();
 			if (p_stream->reached_end()) {
-				r_token.type = TOKEN_EOF;
+				r_token.type = VP::TOKEN_EOF;
 				return OK;
 			}
 		}
@@ -505,59 +594,59 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				r_line++;
 				break;
 			case 0:
-				r_token.type = TOKEN_EOF;
+				r_token.type = VP::TOKEN_EOF;
 				return OK;
 			case '{':
-				r_token.type = TOKEN_BRACE_OPEN;
+				r_token.type = VP::TOKEN_BRACE_OPEN;
 				return OK;
 			case '}':
-				r_token.type = TOKEN_BRACE_CLOSE;
+				r_token.type = VP::TOKEN_BRACE_CLOSE;
 				return OK;
 			case '[':
-				r_token.type = TOKEN_BRACKET_OPEN;
+				r_token.type = VP::TOKEN_BRACKET_OPEN;
 				return OK;
 			case ']':
-				r_token.type = TOKEN_BRACKET_CLOSE;
+				r_token.type = VP::TOKEN_BRACKET_CLOSE;
 				return OK;
 			case '(':
-				r_token.type = TOKEN_PAREN_OPEN;
+				r_token.type = VP::TOKEN_PAREN_OPEN;
 				return OK;
 			case ')':
-				r_token.type = TOKEN_PAREN_CLOSE;
+				r_token.type = VP::TOKEN_PAREN_CLOSE;
 				return OK;
 			case ':':
-				r_token.type = TOKEN_COLON;
+				r_token.type = VP::TOKEN_COLON;
 				return OK;
 			case ',':
-				r_token.type = TOKEN_COMMA;
+				r_token.type = VP::TOKEN_COMMA;
 				return OK;
 			case '.':
-				r_token.type = TOKEN_PERIOD;
+				r_token.type = VP::TOKEN_PERIOD;
 				return OK;
 			case '=':
-				r_token.type = TOKEN_EQUAL;
+				r_token.type = VP::TOKEN_EQUAL;
 				return OK;
 			case ';':
 				if (!skip_comment(p_stream, r_line)) {
-					r_token.type = TOKEN_EOF;
+					r_token.type = VP::TOKEN_EOF;
 					return OK;
 				}
 				break;
 			case '#':
-				read_color(p_stream, r_token);
+				read_color(p_stream, r_token, r_values);
 				return OK;
 			case '&':
 			case '@':
 				if (p_stream->read_char() != '"') {
 					return token_error(r_token, r_err_str, "Expected '\"' after '&'");
 				}
-				return read_string_token(p_stream, true, r_token, r_line, r_err_str);
+				return read_string_token(p_stream, true, r_token, r_values, r_line, r_err_str);
 			case '"':
-				return read_string_token(p_stream, false, r_token, r_line, r_err_str);
+				return read_string_token(p_stream, false, r_token, r_values, r_line, r_err_str);
 			default:
 				// Any other control code point or space separates tokens.
 				if (c > 32) {
-					return read_word(p_stream, c, r_token, r_err_str);
+					return read_word(p_stream, c, start, r_token, r_values, r_err_str);
 				}
 				break;
 		}

@@ -245,22 +245,22 @@ Error VariantParser::_parse_array_items(Array &r_array, Stream *p_stream, int &r
 	if (!r_array.is_typed() && !r_array.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
 		const uint32_t first = pending.size();
-		const Error err =
-				read_delimited_items(p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array",
-									 "Expected ','", r_line, r_err_str, [&](Token &r_first) {
-										 // A value token's value moves straight onto the stack.
-										 if (carries_value(r_first.type)) {
-											 pending.push_back(std::move(r_first.value));
-											 return OK;
-										 }
-										 Variant value;
-										 const Error item_err =
-												 _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
-										 if (item_err == OK) {
-											 pending.push_back(std::move(value));
-										 }
-										 return item_err;
-									 });
+		// A value token's value is read straight onto the stack.
+		const Error err = read_delimited_items(
+				p_stream, token, TOKEN_BRACKET_CLOSE, "Unexpected EOF while parsing array", "Expected ','", r_line,
+				r_err_str,
+				[&](Token &r_first) {
+					if (carries_value(r_first.type)) {
+						return OK;
+					}
+					Variant value;
+					const Error item_err = _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+					if (item_err == OK) {
+						pending.push_back(std::move(value));
+					}
+					return item_err;
+				},
+				&pending);
 		variant_parser_value_local::append_pending(r_array, pending, first);
 		return err;
 	}
@@ -346,10 +346,49 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 	if (!r_dictionary.is_typed() && !r_dictionary.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
 		const uint32_t first = pending.size();
-		const Error err = read_entries([&](Variant &&p_key, Variant &&p_value) {
-			pending.push_back(std::move(p_key));
-			pending.push_back(std::move(p_value));
-		});
+		// Key and value tokens' values are read straight onto the stack; an
+		// entry that fails is taken off again.
+		const auto read_entry = [&](Token &r_first) {
+			// A key token's value is on the stack already.
+			const uint32_t entry = pending.size() - (carries_value(r_first.type) ? 1 : 0);
+			const auto drop_entry = [&](Error p_err) {
+				pending.resize(entry);
+				return p_err;
+			};
+			if (!carries_value(r_first.type)) {
+				Variant key;
+				const Error key_err = _parse_value(r_first, key, p_stream, r_line, r_err_str, p_context);
+				if (key_err != OK) {
+					return key_err;
+				}
+				pending.push_back(std::move(key));
+			}
+			Error err = read_expected_token(p_stream, r_first, TOKEN_COLON, "Expected ':'", r_line, r_err_str);
+			if (err != OK) {
+				return drop_entry(err);
+			}
+			if (p_stream->reached_end()) {
+				r_err_str = EOF_MESSAGE;
+				return drop_entry(ERR_FILE_CORRUPT);
+			}
+			err = read_token(p_stream, r_first, &pending, r_line, r_err_str);
+			if (err != OK) {
+				return drop_entry(err);
+			}
+			if (carries_value(r_first.type)) {
+				return OK;
+			}
+			Variant value;
+			err = _parse_value(r_first, value, p_stream, r_line, r_err_str, p_context);
+			// A value whose resources are missing is kept; the rest of the file still loads.
+			if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+				return drop_entry(err);
+			}
+			pending.push_back(std::move(value));
+			return OK;
+		};
+		const Error err = read_delimited_items(p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','",
+											   r_line, r_err_str, read_entry, &pending);
 		variant_parser_value_local::insert_pending(r_dictionary, pending, first);
 		return err;
 	}

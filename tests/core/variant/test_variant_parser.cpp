@@ -245,13 +245,32 @@ TEST(VariantParserValue, DictionaryEntriesReadBeforeAFailureStayInserted) {
 	EXPECT_TRUE(Variant(dictionary).hash_compare(expected)) << Variant(dictionary).stringify().utf8().get_data();
 	EXPECT_TRUE(dictionary.keys()[0].hash_compare("z"));
 
-	VP::StreamString failing("\"a\": 1, \"b\": Vector2(1)}");
-	Dictionary partial;
-	EXPECT_EQ(VP::read_dictionary_items(partial, &failing, line, message), ERR_PARSE_ERROR);
-	EXPECT_EQ(message, "Expected 2 arguments for constructor");
+	// Each entry fails at another step, with its key read as a token or as a
+	// value of its own, and none of it stays.
+	struct Case {
+		const char *text;
+		const char *message;
+	};
+	const Case failing_entries[] = {
+			{"\"a\": 1, \"b\": Vector2(1)}", "Expected 2 arguments for constructor"},
+			{"\"a\": 1, \"b\" 2}", "Expected ':'"},
+			{"\"a\": 1, 5 6}", "Expected ':'"},
+			{"\"a\": 1, \"b\": &x}", "Expected '\"' after '&'"},
+			{"\"a\": 1, \"b\": [2 3]}", "Expected ','"},
+			{"\"a\": 1, \"b\": {\"c\": 2 \"d\"}}", "Expected '}' or ','"},
+			{"\"a\": 1, [2]: ]", "Expected value, got '']''"},
+			{"\"a\": 1, [2] 3}", "Expected ':'"},
+	};
 	Dictionary only_a;
 	only_a["a"] = 1;
-	EXPECT_TRUE(Variant(partial).hash_compare(only_a)) << Variant(partial).stringify().utf8().get_data();
+	for (const Case &c : failing_entries) {
+		VP::StreamString failing(c.text);
+		Dictionary partial;
+		EXPECT_EQ(VP::read_dictionary_items(partial, &failing, line, message), ERR_PARSE_ERROR) << c.text;
+		EXPECT_EQ(message, String(c.message)) << c.text;
+		EXPECT_TRUE(Variant(partial).hash_compare(only_a))
+				<< c.text << " left " << Variant(partial).stringify().utf8().get_data();
+	}
 }
 
 TEST(VariantParserValue, RepeatedKeyKeepsFirstPositionAndLastValue) {

@@ -85,6 +85,11 @@ TEST(VariantParserToken, Kinds) {
 			{"2.5E-3", {{VP::TOKEN_NUMBER, 0.0025}}},
 			{"1e+2+", {{VP::TOKEN_NUMBER, 100.0}, {VP::TOKEN_ERROR, {}}}},
 			{"12", {{VP::TOKEN_NUMBER, 12}}},
+			{"-123456789012345678 999999999999999999",
+			 {{VP::TOKEN_NUMBER, int64_t(-123456789012345678)}, {VP::TOKEN_NUMBER, int64_t(999999999999999999)}}},
+			{"-9223372036854775808 1234567890123456789",
+			 {{VP::TOKEN_NUMBER, INT64_MIN}, {VP::TOKEN_NUMBER, int64_t(1234567890123456789)}}},
+			{"-0 007", {{VP::TOKEN_NUMBER, 0}, {VP::TOKEN_NUMBER, 7}}},
 			{"0x1F", {{VP::TOKEN_NUMBER, 0}, {VP::TOKEN_IDENTIFIER, "x1F"}}},
 			{"1.5.", {{VP::TOKEN_NUMBER, 1.5}, {VP::TOKEN_PERIOD, {}}}},
 			{"1e5e2", {{VP::TOKEN_NUMBER, 100000.0}, {VP::TOKEN_IDENTIFIER, "e2"}}},
@@ -149,10 +154,11 @@ TEST(VariantParserToken, LongTokensSpillPastTheInlineBuffer) {
 // one, it reads as a whole, as it does from lent text and one code point at a
 // time unbuffered.
 TEST(VariantParserToken, TokensCutByARefillReadWhole) {
-	const String tokens = U"name_2x -12.5e+3 7e 0.25E-2 \"a\\\"b\\n\nc\\uD83D\\uDE00d\" &\"n\" -x9";
+	const String tokens = U"name_2x -12.5e+3 -4071 7e 0.25E-2 \"a\\\"b\\n\nc\\uD83D\\uDE00d\" &\"n\" -x9";
 	const std::vector<ReadToken> expected = {
 			{VP::TOKEN_IDENTIFIER, "name_2x"},
 			{VP::TOKEN_NUMBER, -12500.0},
+			{VP::TOKEN_NUMBER, -4071},
 			{VP::TOKEN_NUMBER, 7.0},
 			{VP::TOKEN_NUMBER, 0.0025},
 			{VP::TOKEN_STRING, String(U"a\"b\n\nc\U0001F600d")},
@@ -241,6 +247,33 @@ TEST(VariantParserToken, EscapesOfUnstorableCodePointsBecomeReplacementCharacter
 	ASSERT_EQ(tokens.size(), 1u);
 	EXPECT_EQ(code_points(tokens[0].value), code_points(String(U"a\uFFFDb\uFFFD") + long_tail));
 	EXPECT_EQ(capture.get_printed_errors().size(), 2u);
+}
+
+// A literal with an escape is collected: a code point of the text itself that
+// String refuses is replaced and reported while the literal is short, and kept
+// as it stands once the literal is longer than 63 code points.
+TEST(VariantParserToken, CollectedLiteralsCheckTheirOwnCodePointsWhileShort) {
+	const char32_t lone[] = {0xD800};
+	String with_lone;
+	with_lone.append_span(Span<char32_t>(lone, 1));
+	struct Case {
+		int tail;
+		String expected_middle;
+		size_t errors;
+	};
+	const Case cases[] = {
+			{60, String(U"\uFFFD"), 1},
+			{61, with_lone, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.tail);
+		ErrorCapture capture;
+		const String tail = String("x").repeat(c.tail);
+		const std::vector<ReadToken> tokens = tokens_of("\"a\\t" + with_lone + tail + "\"");
+		ASSERT_EQ(tokens.size(), 1u);
+		EXPECT_EQ(code_points(tokens[0].value), code_points("a\t" + c.expected_middle + tail));
+		EXPECT_EQ(capture.get_printed_errors().size(), c.errors);
+	}
 }
 
 TEST(VariantParserToken, Errors) {
