@@ -35,6 +35,11 @@
 //   that keeps nothing, so its time is scanning alone. The build time plus this
 //   scan time bounds from below what a parser returning our tree and scanning as
 //   fast as RapidJSON would take.
+// - write and parse, rapidjson_u32: RapidJSON with our text's width, code
+//   points of 4 bytes both in its tree's strings and in the text it writes or
+//   reads (its UTF-32 encoding), on the same JSON. Our notation text is a String
+//   of 4-byte code points, four times the bytes of the UTF-8 JSON; this pair
+//   shows what that width alone costs the reference.
 
 #include "benchmarks/bench_ratio.h"
 
@@ -91,11 +96,19 @@ struct TreeSteps {
 	int slots = 0;
 };
 
+using Utf32 = rapidjson::UTF32<char32_t>;
+using Utf32Document = rapidjson::GenericDocument<Utf32>;
+using Utf32Buffer = rapidjson::GenericStringBuffer<Utf32>;
+using Utf32Writer = rapidjson::Writer<Utf32Buffer, Utf32, Utf32>;
+
 struct Document {
 	Variant value;
 	String text;
 	rapidjson::Document json;
 	std::string json_text;
+	// The same JSON text as 4-byte code points, and the tree read from it.
+	std::u32string json_text_u32;
+	Utf32Document json_u32;
 	TreeSteps tree;
 };
 
@@ -337,9 +350,20 @@ Document make_document(int p_records) {
 	document.json.Accept(writer);
 	document.json_text.assign(buffer.GetString(), buffer.GetSize());
 
+	const String json_text = String::from_utf8(document.json_text.c_str(), int(document.json_text.size()));
+	document.json_text_u32.assign(json_text.ptr(), size_t(json_text.length()));
+	Utf32Buffer buffer_u32;
+	Utf32Writer writer_u32(buffer_u32);
+
+	// Both of RapidJSON's trees come from its default parse, so they write the same text.
 	rapidjson::Document check;
+	rapidjson::StringBuffer rewritten;
+	rapidjson::Writer<rapidjson::StringBuffer> rewriter(rewritten);
 	if (!parse_notation(document.text).hash_compare(document.value) ||
-		check.Parse(document.json_text.c_str()).HasParseError()) {
+		check.Parse(document.json_text.c_str()).HasParseError() ||
+		document.json_u32.Parse(document.json_text_u32.c_str()).HasParseError() || !check.Accept(rewriter) ||
+		!document.json_u32.Accept(writer_u32) ||
+		String::from_utf8(rewritten.GetString(), int(rewritten.GetSize())) != String(buffer_u32.GetString())) {
 		print_error("The written texts do not read back as the document.");
 		std::abort();
 	}
@@ -431,6 +455,16 @@ void write_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
 }
 
+void write_rapidjson_u32(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		Utf32Buffer buffer;
+		Utf32Writer writer(buffer);
+		p_document.json_u32.Accept(writer);
+		benchmark::DoNotOptimize(buffer.GetString());
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
+}
+
 void walk_engine(benchmark::State &p_state, const Document &p_document) {
 	for (auto _ : p_state) {
 		benchmark::DoNotOptimize(TreeWalk::walk(p_document.value));
@@ -450,6 +484,15 @@ void parse_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	for (auto _ : p_state) {
 		rapidjson::Document json;
 		json.Parse(p_document.json_text.c_str());
+		benchmark::DoNotOptimize(&json);
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
+}
+
+void parse_rapidjson_u32(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		Utf32Document json;
+		json.Parse(p_document.json_text_u32.c_str());
 		benchmark::DoNotOptimize(&json);
 	}
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
@@ -485,11 +528,13 @@ void register_all() {
 		const std::string count = std::to_string(records);
 		add_benchmark({"notation", "write", "engine", count}, write_engine, std::cref(document));
 		add_benchmark({"notation", "write", "rapidjson", count}, write_rapidjson, std::cref(document));
+		add_benchmark({"notation", "write", "rapidjson_u32", count}, write_rapidjson_u32, std::cref(document));
 		add_benchmark({"notation", "walk", "engine", count}, walk_engine, std::cref(document));
 		add_benchmark({"notation", "walk", "rapidjson", count}, write_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "engine", count}, parse_engine, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson", count}, parse_rapidjson, std::cref(document));
 		add_benchmark({"notation", "parse", "rapidjson_scan", count}, scan_rapidjson, std::cref(document));
+		add_benchmark({"notation", "parse", "rapidjson_u32", count}, parse_rapidjson_u32, std::cref(document));
 		add_benchmark({"notation", "build", "engine", count}, build_engine, std::cref(document));
 		add_benchmark({"notation", "build", "rapidjson", count}, parse_rapidjson, std::cref(document));
 	}
