@@ -22,12 +22,11 @@
 #include <cstring>
 #include <type_traits>
 
-// For the 8 stored hashes from p_hashes on: bit i set where entry i equals p_hash, and
-// bit 8 + i where it is 0 (an empty slot).
-inline uint32_t hash_map_window_bits(const uint32_t *p_hashes, uint32_t p_hash) {
+// Bit i set where the i-th of the 8 stored hashes from p_hashes on equals p_hash.
+inline uint32_t hash_map_window_matches(const uint32_t *p_hashes, uint32_t p_hash) {
 #if defined(__SSE2__)
-	// Each comparison gives 0 or -1 per entry; the saturating packs narrow both results to
-	// one byte per entry, whose top bits make the mask.
+	// Each comparison gives 0 or -1 per entry; the saturating packs narrow them to one byte
+	// per entry, whose top bits make the mask.
 	using Lanes = int __attribute__((vector_size(4 * sizeof(int))));
 	Lanes low;
 	Lanes high;
@@ -35,19 +34,15 @@ inline uint32_t hash_map_window_bits(const uint32_t *p_hashes, uint32_t p_hash) 
 	memcpy(&high, p_hashes + 4, sizeof(high));
 	const Lanes hash = Lanes{} + int(p_hash);
 	const auto found = __builtin_ia32_packssdw128(low == hash, high == hash);
-	const auto empty = __builtin_ia32_packssdw128(low == 0, high == 0);
-	return uint32_t(__builtin_ia32_pmovmskb128(__builtin_ia32_packsswb128(found, empty)));
+	return uint32_t(__builtin_ia32_pmovmskb128(__builtin_ia32_packsswb128(found, decltype(found){})));
 #else
 	using Lanes = uint32_t __attribute__((vector_size(4 * sizeof(uint32_t))));
 	Lanes low;
 	Lanes high;
 	memcpy(&low, p_hashes, sizeof(low));
 	memcpy(&high, p_hashes + 4, sizeof(high));
-	const auto bits_of = [&](uint32_t p_value) {
-		const Lanes bits = ((low == p_value) & Lanes{1, 2, 4, 8}) | ((high == p_value) & Lanes{16, 32, 64, 128});
-		return bits[0] | bits[1] | bits[2] | bits[3];
-	};
-	return bits_of(p_hash) | bits_of(0) << 8;
+	const Lanes bits = ((low == p_hash) & Lanes{1, 2, 4, 8}) | ((high == p_hash) & Lanes{16, 32, 64, 128});
+	return bits[0] | bits[1] | bits[2] | bits[3];
 #endif
 }
 
@@ -252,28 +247,24 @@ bool HashMap<TKey, TValue, Hasher, Comparator, Allocator>::_lookup_hashed(const 
 	const uint32_t capacity = _capacity();
 	const uint64_t inverse = hash_table_size_primes_inv.values[_capacity_idx];
 	uint32_t pos = fastmod(p_hash, inverse, capacity);
-	// Most present keys sit in their home slot: checked alone, the loads of the slot, its
-	// element and the key overlap.
-	if (hashes[pos] == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
-		r_pos = pos;
-		return true;
-	}
-	// The rest of the window is compared at once: a probe loop that stops at a varying
-	// distance mispredicts on most look-ups. Slots past the end of the table are masked off.
-	const uint32_t window = capacity - pos >= PROBE_WINDOW ? PROBE_WINDOW : capacity - pos;
-	const uint32_t in_table = (1u << window) - 1;
-	const uint32_t bits = hash_map_window_bits(hashes + pos, p_hash);
-	const uint32_t empties = (bits >> PROBE_WINDOW) & in_table;
-	// The key, if present, lies before the first empty slot of its run.
-	uint32_t matches = bits & ((empties & (0u - empties)) - 1u) & in_table & ~1u;
-	for (; matches != 0; matches &= matches - 1) {
+	// The element pointers of the window are fetched while its hashes are compared, so a
+	// key found in any slot of the window costs the same as one in its home slot.
+	__builtin_prefetch(elements + pos);
+	// The whole window is compared at once, home slot included: branching on the home slot
+	// first mispredicts on every key that robin-hood placement moved away from it. A stored
+	// hash equal to the key's has the same home slot, so it lies in the key's run, before
+	// any empty slot; the zero entries past the last slot never match.
+	for (uint32_t matches = hash_map_window_matches(hashes + pos, p_hash); matches != 0; matches &= matches - 1) {
 		const uint32_t candidate = pos + uint32_t(__builtin_ctz(matches));
 		if (Comparator::compare(elements[candidate]->data.key, p_key)) {
 			r_pos = candidate;
 			return true;
 		}
 	}
-	if (empties != 0) {
+	// Absent if the run ends inside the window. Slots past the end of the table are masked
+	// off: the run may go on from slot 0.
+	const uint32_t window = capacity - pos >= PROBE_WINDOW ? PROBE_WINDOW : capacity - pos;
+	if ((hash_map_window_matches(hashes + pos, EMPTY_HASH) & ((1u << window) - 1)) != 0) {
 		return false;
 	}
 	// A full window (or one cut by the end of the table): walk on from the slot after it.

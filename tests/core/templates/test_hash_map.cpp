@@ -276,26 +276,30 @@ TEST_F(HashMapTest, CollidingRunsAreFoundWhereverTheyLie) {
 	}
 }
 
-// All keys share one hash, so every slot of the window matches and only the key
-// comparison tells them apart.
+// All keys share one hash, so every slot of their run matches and only the key
+// comparison tells them apart. A short run ends inside the look-up window, a long
+// one fills it and goes on past it.
 TEST_F(HashMapTest, KeysSharingOneHashAreToldApartByTheirKeys) {
 	struct SameHasher {
 		static uint32_t hash(int) { return 7; }
 	};
-	HashMap<int, int, SameHasher> map;
-	for (int key = 0; key < 20; key++) {
-		map.insert(key, key * 10);
-	}
-	for (int key = 0; key < 20; key++) {
-		ASSERT_NE(map.getptr(key), nullptr) << key;
-		EXPECT_EQ(*map.getptr(key), key * 10);
-	}
-	EXPECT_FALSE(map.has(20));
-	for (int key = 0; key < 20; key += 3) {
-		EXPECT_TRUE(map.erase(key));
-	}
-	for (int key = 0; key < 20; key++) {
-		EXPECT_EQ(map.has(key), key % 3 != 0) << key;
+	for (const int count : {3, 20}) {
+		SCOPED_TRACE(count);
+		HashMap<int, int, SameHasher> map;
+		for (int key = 0; key < count; key++) {
+			map.insert(key, key * 10);
+		}
+		for (int key = 0; key < count; key++) {
+			ASSERT_NE(map.getptr(key), nullptr) << key;
+			EXPECT_EQ(*map.getptr(key), key * 10);
+		}
+		EXPECT_FALSE(map.has(count));
+		for (int key = 0; key < count; key += 3) {
+			EXPECT_TRUE(map.erase(key));
+		}
+		for (int key = 0; key < count; key++) {
+			EXPECT_EQ(map.has(key), key % 3 != 0) << key;
+		}
 	}
 }
 
