@@ -215,7 +215,7 @@ const char *const LEAD_SURROGATE_ERROR = "Invalid UTF-16 sequence in string, unp
 // the end of the input, and a line feed, which it counts.
 struct PlainLiteralStops {
 	bool stops[0x80] = {};
-	constexpr PlainLiteralStops() { stops['"'] = stops['\\'] = stops[0] = stops['\n'] = true; }
+	constexpr PlainLiteralStops() { stops[U'"'] = stops[U'\\'] = stops[0] = stops[U'\n'] = true; }
 };
 constexpr PlainLiteralStops PLAIN_LITERAL_STOPS;
 
