@@ -35,6 +35,12 @@
 //   that keeps nothing, so its time is scanning alone. The build time plus this
 //   scan time bounds from below what a parser returning our tree and scanning as
 //   fast as RapidJSON would take.
+// - free: ours alone, freeing the value read_value returned, the parse itself
+//   untimed; the share of the parse row spent after reading. RapidJSON frees
+//   its tree by whole pool chunks, too fast to time against an untimed parse.
+//   At many records freeing costs more per record than at few while reading
+//   does not: the tree's blocks are spread over the heap, and by the time they
+//   are freed the tree and the text read have pushed them out of the cache.
 // - write and parse, rapidjson_u32: RapidJSON with our text's width, code
 //   points of 4 bytes both in its tree's strings and in the text it writes or
 //   reads (its UTF-32 encoding), on the same JSON. Our notation text is a String
@@ -513,6 +519,17 @@ void scan_rapidjson(benchmark::State &p_state, const Document &p_document) {
 	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.json_text.size()));
 }
 
+void free_engine(benchmark::State &p_state, const Document &p_document) {
+	for (auto _ : p_state) {
+		p_state.PauseTiming();
+		Variant value = parse_notation(p_document.text);
+		benchmark::DoNotOptimize(&value);
+		p_state.ResumeTiming();
+		value = Variant();
+	}
+	p_state.SetBytesProcessed(p_state.iterations() * int64_t(p_document.text.length()));
+}
+
 void build_engine(benchmark::State &p_state, const Document &p_document) {
 	for (auto _ : p_state) {
 		const Variant value = TreeBuilder(p_document.tree).build();
@@ -537,6 +554,7 @@ void register_all() {
 		add_benchmark({"notation", "parse", "rapidjson_u32", count}, parse_rapidjson_u32, std::cref(document));
 		add_benchmark({"notation", "build", "engine", count}, build_engine, std::cref(document));
 		add_benchmark({"notation", "build", "rapidjson", count}, parse_rapidjson, std::cref(document));
+		add_benchmark({"notation", "free", "engine", count}, free_engine, std::cref(document));
 	}
 }
 
