@@ -74,6 +74,9 @@ bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_va
 	SortedEntry *&write = *static_cast<SortedEntry **>(p_entries);
 	write->key = &p_key;
 	write->value = &p_value;
+	// Gathering waits on one entry after another; the loads a value starts here
+	// overlap those waits and arrive while the entries are sorted.
+	prefetch_value(p_value);
 	if (p_key.get_type() == Variant::STRING) {
 		write->text = VariantInternal::get<String>(p_key).ptr();
 		// Read soon by the sort: the texts of all keys arrive together.
