@@ -62,37 +62,23 @@ int decimal_digit_count(uint32_t p_value) {
 	return estimate + (value >= GRISU2_POWERS_OF_TEN[estimate] ? 1 : 0);
 }
 
-template <uint32_t Power>
-uint32_t split_leading_digit(uint32_t &r_value) {
-	const uint32_t digit = r_value / Power;
-	r_value %= Power;
-	return digit;
-}
+// The two-digit texts of 0 to 99, one after the other.
+constexpr char GRISU2_DIGIT_PAIRS[] = "0001020304050607080910111213141516171819"
+									  "2021222324252627282930313233343536373839"
+									  "4041424344454647484950515253545556575859"
+									  "6061626364656667686970717273747576777879"
+									  "8081828384858687888990919293949596979899";
 
-// Takes the leading digit off r_value, a number of p_count digits. The divisor is
-// a constant in each case so that the division becomes a multiplication.
-uint32_t take_leading_digit(uint32_t &r_value, int p_count) {
-	switch (p_count) {
-		case 10:
-			return split_leading_digit<1000000000u>(r_value);
-		case 9:
-			return split_leading_digit<100000000u>(r_value);
-		case 8:
-			return split_leading_digit<10000000u>(r_value);
-		case 7:
-			return split_leading_digit<1000000u>(r_value);
-		case 6:
-			return split_leading_digit<100000u>(r_value);
-		case 5:
-			return split_leading_digit<10000u>(r_value);
-		case 4:
-			return split_leading_digit<1000u>(r_value);
-		case 3:
-			return split_leading_digit<100u>(r_value);
-		case 2:
-			return split_leading_digit<10u>(r_value);
-		default:
-			return split_leading_digit<1u>(r_value);
+// Writes the p_count decimal digits of p_value, two at a time from the end.
+void write_all_digits(uint32_t p_value, int p_count, char *r_digits) {
+	int at = p_count;
+	while (at >= 2) {
+		at -= 2;
+		memcpy(r_digits + at, GRISU2_DIGIT_PAIRS + 2 * (p_value % 100), 2);
+		p_value /= 100;
+	}
+	if (at == 1) {
+		r_digits[0] = char('0' + p_value);
 	}
 }
 
@@ -100,19 +86,32 @@ int generate_digits(const DiyFp &p_w, const DiyFp &p_upper, uint64_t p_delta, ch
 	const int shift = -p_upper.e;
 	const uint64_t one = uint64_t(1) << shift;
 	uint64_t dist = p_upper.f - p_w.f;
-	uint32_t p1 = uint32_t(p_upper.f >> shift);
+	const uint32_t p1 = uint32_t(p_upper.f >> shift);
 	uint64_t p2 = p_upper.f & (one - 1);
-	int left = decimal_digit_count(p1);
-	int count = 0;
-	while (left > 0) {
-		r_digits[count++] = char('0' + take_leading_digit(p1, left));
-		left--;
-		const uint64_t rest = (uint64_t(p1) << shift) + p2;
-		if (rest <= p_delta) {
-			*r_exponent += left;
-			round_last_digit(r_digits, count, p_delta, rest, uint64_t(GRISU2_POWERS_OF_TEN[left]) << shift, dist);
-			return count;
+	const int integer_digits = decimal_digit_count(p1);
+	write_all_digits(p1, integer_digits, r_digits);
+	int count = integer_digits;
+	// The rest after the leading digits of p1 is never below p2, and it shrinks
+	// as more digits are taken. Within delta, the digits end after the fewest
+	// leading digits whose rest stays within it: the rest is built from the
+	// last digit up, and the last `left` digits are dropped.
+	if (p2 <= p_delta) {
+		int left = 0;
+		uint64_t rest = p2;
+		while (left + 1 < integer_digits) {
+			const uint64_t wider =
+					rest +
+					((uint64_t(r_digits[integer_digits - 1 - left] - '0') * GRISU2_POWERS_OF_TEN[left]) << shift);
+			if (wider > p_delta) {
+				break;
+			}
+			rest = wider;
+			left++;
 		}
+		*r_exponent += left;
+		round_last_digit(r_digits, integer_digits - left, p_delta, rest, uint64_t(GRISU2_POWERS_OF_TEN[left]) << shift,
+						 dist);
+		return integer_digits - left;
 	}
 	int fraction_digits = 0;
 	do {

@@ -39,11 +39,15 @@ struct VariantWriterOutput {
 	// dictionary, which the caller keeps unchanged while it is written. The
 	// zero-terminated code points of a String key are read in place; a
 	// StringName key's text is taken once into name_text, so that sorting copies
-	// no text and reaches it without going through the key.
+	// no text and reaches it without going through the key. Before the sort,
+	// text skips the prefix every key text of the dictionary shares, and lead
+	// holds its first two code points (zero past the end), so that most
+	// comparisons read no text.
 	struct SortedEntry {
 		const Variant *key = nullptr;
 		const Variant *value = nullptr;
 		const char32_t *text = nullptr;
+		uint64_t lead = 0;
 		String name_text;
 	};
 

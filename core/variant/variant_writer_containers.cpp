@@ -27,8 +27,15 @@ struct SortedEntryLess {
 		if (!p_a.text || !p_b.text) {
 			return *p_a.key < *p_b.key;
 		}
-		const char32_t *a = p_a.text;
-		const char32_t *b = p_b.text;
+		if (p_a.lead != p_b.lead) {
+			return p_a.lead < p_b.lead;
+		}
+		// Equal leads either end both texts or hold two equal code points.
+		if (uint32_t(p_a.lead) == 0) {
+			return false;
+		}
+		const char32_t *a = p_a.text + 2;
+		const char32_t *b = p_b.text + 2;
 		while (*a && *a == *b) {
 			a++;
 			b++;
@@ -67,6 +74,9 @@ bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_va
 	SortedEntry *&write = *static_cast<SortedEntry **>(p_entries);
 	write->key = &p_key;
 	write->value = &p_value;
+	// Gathering waits on one entry after another; the loads a value starts here
+	// overlap those waits and arrive while the entries are sorted.
+	prefetch_value(p_value);
 	if (p_key.get_type() == Variant::STRING) {
 		write->text = VariantInternal::get<String>(p_key).ptr();
 		// Read soon by the sort: the texts of all keys arrive together.
@@ -79,6 +89,41 @@ bool add_sorted_entry(void *p_entries, const Variant &p_key, const Variant &p_va
 	return true;
 }
 
+// Moves the text of every entry past the prefix all key texts share and takes
+// the lead code points after it. Comparing two texts from there orders them as
+// comparing them whole does.
+void prepare_texts(SortedEntry *r_entries, uint32_t p_count) {
+	const char32_t *first = nullptr;
+	uint32_t shared = 0;
+	for (uint32_t i = 0; i < p_count; i++) {
+		const char32_t *text = r_entries[i].text;
+		if (!text) {
+			continue;
+		}
+		if (!first) {
+			first = text;
+			while (first[shared]) {
+				shared++;
+			}
+			continue;
+		}
+		uint32_t same = 0;
+		while (same < shared && text[same] == first[same]) {
+			same++;
+		}
+		shared = same;
+	}
+	for (uint32_t i = 0; i < p_count; i++) {
+		SortedEntry &entry = r_entries[i];
+		if (!entry.text) {
+			continue;
+		}
+		entry.text += shared;
+		const char32_t lead = entry.text[0];
+		entry.lead = (uint64_t(lead) << 32) | (lead ? entry.text[1] : 0);
+	}
+}
+
 // Appends the entries of a dictionary to r_entries and sorts them into key
 // order. They are gathered in entry order first, so that equal texts of both
 // kinds keep the order the sort gives them.
@@ -88,6 +133,7 @@ void append_sorted_entries(const Dictionary &p_dictionary, LocalVector<SortedEnt
 	r_entries.resize(start + count);
 	SortedEntry *write = r_entries.ptr() + start;
 	p_dictionary.visit_entries(add_sorted_entry, &write);
+	prepare_texts(r_entries.ptr() + start, count);
 	SortArray<SortedEntry, SortedEntryLess> sorter;
 	sorter.sort(r_entries.ptr() + start, count);
 }

@@ -173,6 +173,21 @@ uint64_t digest_of(const std::vector<T> &p_values, DigitsOf p_digits_of) {
 	return hash;
 }
 
+// A failing digest below does not tell which value changed; this names the
+// first value whose digits no longer read back or grew past 17.
+TEST(Grisu2, DoubleDigitsOfALargeSampleReadBack) {
+	for (const double value : sample_doubles()) {
+		if (!(value > 0) || !std::isfinite(value)) {
+			continue;
+		}
+		const Digits result = digits_of(value);
+		ASSERT_LE(result.digits.size(), 17u) << value;
+		ASSERT_NE(result.digits[0], '0') << value;
+		const std::string text = result.digits + "e" + std::to_string(result.exponent);
+		ASSERT_EQ(strtod(text.c_str(), nullptr), value) << text;
+	}
+}
+
 // The digits are stored in files: these digests pin them for a large sample.
 TEST(Grisu2, DoubleDigitsOfALargeSampleAreUnchanged) {
 	EXPECT_EQ(digest_of(sample_doubles(), digits_of), DOUBLE_DIGEST);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -224,6 +225,52 @@ TEST(VariantWriter, ContainersWithSortedKeys) {
 	for (const WriteCase &c : cases) {
 		EXPECT_EQ(text_of(c.value, c.compat), String(c.text)) << c.text;
 	}
+}
+
+// Keys are sorted by code point whatever they share: a common prefix, a key that
+// is the prefix itself or ends one or two code points after it, keys equal
+// for a while past it, code points beyond 16 bits, StringNames among Strings.
+// The expected order comes from comparing the whole texts.
+TEST(VariantWriter, KeysSharingPrefixesAreSortedByTheirWholeText) {
+	struct Key {
+		std::u32string text;
+		bool name = false;
+	};
+	const std::vector<std::vector<Key>> key_sets = {
+			{{U"record_10"}, {U"record_1"}, {U"record_100"}, {U"record_"}, {U"record_2"}, {U"record_19"}},
+			{{U"abcX2"}, {U"abcX1", true}, {U"abc"}, {U"abcY"}, {U"abcXY", true}, {U"abcX"}},
+			{{U"x\U0001F600a"}, {U"x\U0001F600"}, {U"x\uFFFF"}, {U"x"}, {U"x\u00e9\U0001F600"}, {U"xa", true}},
+			{{U"b"}, {U"ba"}, {U"a"}, {U"ab"}, {U""}},
+			{{U"same_long_prefix_zz"}, {U"same_long_prefix_za"}, {U"same_long_prefix_z"}},
+			{{U"only"}},
+	};
+	for (const std::vector<Key> &keys : key_sets) {
+		Dictionary dictionary;
+		for (const Key &key : keys) {
+			const String text(key.text.c_str());
+			if (key.name) {
+				dictionary[StringName(text)] = 0;
+			} else {
+				dictionary[text] = 0;
+			}
+		}
+		std::vector<Key> sorted = keys;
+		std::sort(sorted.begin(), sorted.end(), [](const Key &p_a, const Key &p_b) { return p_a.text < p_b.text; });
+		String expected = "{\n";
+		for (size_t i = 0; i < sorted.size(); i++) {
+			expected += String(sorted[i].name ? "&\"" : "\"") + String(sorted[i].text.c_str()) + "\": 0";
+			expected += i + 1 < sorted.size() ? ",\n" : "\n";
+		}
+		expected += "}";
+		EXPECT_EQ(text_of(dictionary), expected) << text_of(dictionary).utf8().get_data();
+	}
+
+	// A key of another type keeps its place among keys that share a prefix.
+	Dictionary mixed;
+	mixed["pb"] = 0;
+	mixed[1] = 0;
+	mixed["pa"] = 0;
+	EXPECT_EQ(text_of(mixed), String("{\n1: 0,\n\"pa\": 0,\n\"pb\": 0\n}"));
 }
 
 // Adds a property that is only shown in the editor, which is not written, and a
