@@ -129,7 +129,7 @@ private:
 		return p_pos >= home ? p_pos - home : p_pos + _capacity() - home;
 	}
 
-	// Slots whose stored hashes a look-up compares at once (hash_map_window_bits), from the
+	// Slots whose stored hashes a look-up compares at once (hash_map_window_matches), from the
 	// key's home slot on. The hash array has PROBE_WINDOW - 1 zero entries past its last slot,
 	// so a window starting at any slot can be read whole.
 	static constexpr uint32_t PROBE_WINDOW = 8;

@@ -230,6 +230,23 @@ void insert_pending(Dictionary &r_dictionary, LocalVector<Variant> &r_pending, u
 	}
 	r_pending.resize(p_first);
 }
+
+// The colon after a key, then the first token of the value, whose value goes
+// to r_values when given (as read_token does); the input ending before the
+// value is reported with p_eof_message.
+Error read_pair_value_token(VariantParser::Stream *p_stream, VariantParser::Token &r_token,
+							LocalVector<Variant> *r_values, int &r_line, String &r_err_str, const char *p_eof_message) {
+	const Error err =
+			read_expected_token(p_stream, r_token, VariantParser::TOKEN_COLON, "Expected ':'", r_line, r_err_str);
+	if (err != OK) {
+		return err;
+	}
+	if (p_stream->reached_end()) {
+		r_err_str = p_eof_message;
+		return ERR_FILE_CORRUPT;
+	}
+	return read_token(p_stream, r_token, r_values, r_line, r_err_str);
+}
 } // namespace variant_parser_value_local
 
 // Elements of an untyped, writable array wait on the stream's pending stack and
@@ -289,15 +306,8 @@ Error VariantParser::_parse_owned_value(Token &r_token, Variant &r_value, Stream
 Error VariantParser::_parse_pair_value(Token &r_token, Variant &r_value, Stream *p_stream, int &r_line,
 									   String &r_err_str, Context &p_context, const char *p_eof_message,
 									   bool p_token_owned) {
-	Error err = read_expected_token(p_stream, r_token, TOKEN_COLON, "Expected ':'", r_line, r_err_str);
-	if (err != OK) {
-		return err;
-	}
-	if (p_stream->reached_end()) {
-		r_err_str = p_eof_message;
-		return ERR_FILE_CORRUPT;
-	}
-	err = get_token(p_stream, r_token, r_line, r_err_str);
+	const Error err = variant_parser_value_local::read_pair_value_token(p_stream, r_token, nullptr, r_line, r_err_str,
+																		p_eof_message);
 	if (err != OK) {
 		return err;
 	}
@@ -319,30 +329,6 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 	NestingScope nesting(p_context.depth);
 	constexpr const char *EOF_MESSAGE = "Unexpected EOF while parsing dictionary";
 	Token token;
-	const auto read_entries = [&](auto &&p_store) {
-		return read_delimited_items(p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line,
-									r_err_str, [&](Token &r_first) {
-										const bool key_token = carries_value(r_first.type);
-										Variant key(key_token ? std::move(r_first.value) : Variant());
-										if (!key_token) {
-											const Error key_err =
-													_parse_value(r_first, key, p_stream, r_line, r_err_str, p_context);
-											if (key_err != OK) {
-												return key_err;
-											}
-										}
-										Variant value;
-										const Error err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str,
-																			p_context, EOF_MESSAGE, true);
-										// A value whose resources are missing is kept; the rest of the file still
-										// loads.
-										if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
-											return err;
-										}
-										p_store(std::move(key), std::move(value));
-										return OK;
-									});
-	};
 	if (!r_dictionary.is_typed() && !r_dictionary.is_read_only()) {
 		LocalVector<Variant> &pending = p_stream->pending_elements;
 		const uint32_t first = pending.size();
@@ -363,15 +349,8 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 				}
 				pending.push_back(std::move(key));
 			}
-			Error err = read_expected_token(p_stream, r_first, TOKEN_COLON, "Expected ':'", r_line, r_err_str);
-			if (err != OK) {
-				return drop_entry(err);
-			}
-			if (p_stream->reached_end()) {
-				r_err_str = EOF_MESSAGE;
-				return drop_entry(ERR_FILE_CORRUPT);
-			}
-			err = read_token(p_stream, r_first, &pending, r_line, r_err_str);
+			Error err = variant_parser_value_local::read_pair_value_token(p_stream, r_first, &pending, r_line,
+																		  r_err_str, EOF_MESSAGE);
 			if (err != OK) {
 				return drop_entry(err);
 			}
@@ -392,5 +371,21 @@ Error VariantParser::_parse_dictionary_items(Dictionary &r_dictionary, Stream *p
 		variant_parser_value_local::insert_pending(r_dictionary, pending, first);
 		return err;
 	}
-	return read_entries([&](Variant &&p_key, Variant &&p_value) { r_dictionary[p_key] = std::move(p_value); });
+	return read_delimited_items(
+			p_stream, token, TOKEN_BRACE_CLOSE, EOF_MESSAGE, "Expected '}' or ','", r_line, r_err_str,
+			[&](Token &r_first) {
+				Variant key;
+				Error err = _parse_owned_value(r_first, key, p_stream, r_line, r_err_str, p_context);
+				if (err != OK) {
+					return err;
+				}
+				Variant value;
+				err = _parse_pair_value(r_first, value, p_stream, r_line, r_err_str, p_context, EOF_MESSAGE, true);
+				// A value whose resources are missing is kept; the rest of the file still loads.
+				if (err != OK && err != ERR_FILE_MISSING_DEPENDENCIES) {
+					return err;
+				}
+				r_dictionary[key] = std::move(value);
+				return OK;
+			});
 }

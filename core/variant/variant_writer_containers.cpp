@@ -52,9 +52,10 @@ String type_text(Variant::Type p_type, const StringName &p_class_name) {
 	return p_type == Variant::NIL ? String("Variant") : Variant::get_type_name(p_type);
 }
 
-// How many values ahead of the one being written a container starts loading
+// How many elements ahead of the one being written an array starts loading
 // what they read first: the text of a string, the elements of an array. Their
-// cache misses then overlap instead of coming one at a time.
+// cache misses then overlap instead of coming one at a time. A dictionary's
+// values start loading as its entries are gathered.
 constexpr uint32_t PREFETCH_AHEAD = 4;
 
 void prefetch_value(const Variant &p_value) {
@@ -192,13 +193,7 @@ void VariantWriter::_write_dictionary(const Variant &p_variant, Output &p_out, i
 		const uint32_t end = p_out.sorted_entries.size();
 		p_out.text("{\n", 2);
 		const int64_t first_from = p_out.used;
-		for (uint32_t i = start; i < MIN(end, start + PREFETCH_AHEAD); i++) {
-			prefetch_value(*p_out.sorted_entries[i].value);
-		}
 		for (uint32_t i = start; i < end; i++) {
-			if (i + PREFETCH_AHEAD < end) {
-				prefetch_value(*p_out.sorted_entries[i + PREFETCH_AHEAD].value);
-			}
 			const Variant &value = *p_out.sorted_entries[i].value;
 			_write_value(*p_out.sorted_entries[i].key, p_out, p_depth + 1);
 			p_out.text(": ", 2);
